@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// The user's preferences: one key-value store that keeps every value's type
+// across restarts (a bool stays a bool, a one-item list stays a list, a
+// dictionary stays a dictionary), announcing each key whose value changes.
+//
+// Every write is flushed to disk at once. A file that cannot be read is copied
+// aside (next to it, named "<file>.unreadable-<timestamp>") before anything can
+// overwrite it, and the store then starts empty.
+//
+// Main thread only.
+class Preferences : public QObject {
+    Q_OBJECT
+
+public:
+    // The application's preferences, in the standard configuration location.
+    static Preferences &shared();
+
+    explicit Preferences(const QString &filePath, QObject *parent = nullptr);
+    ~Preferences() override;
+
+    QString filePath() const;
+    // Where the unreadable file found at start-up was copied; empty when the
+    // file was readable (or absent).
+    QString unreadableCopyPath() const;
+
+    // The stored value, or an invalid QVariant when the key is absent.
+    QVariant value(const QString &key) const;
+    bool contains(const QString &key) const;
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+
+signals:
+    // The value of `key` was set to something else or removed.
+    void changed(const QString &key);
+
+private:
+    void keepUnreadableFile();
+    void flush();
+
+    std::unique_ptr<QSettings> m_settings;
+    QString m_unreadableCopyPath;
+};
