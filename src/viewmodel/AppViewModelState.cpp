@@ -1,0 +1,124 @@
+#include "viewmodel/AppViewModel.h"
+
+// Observed writes of the state; AppViewModel.h states the rule.
+
+void AppViewModel::setIsConnected(bool value)
+{
+    assign(m_isConnected, std::move(value), &AppViewModel::isConnectedChanged);
+}
+
+void AppViewModel::setConnectedHost(QString value)
+{
+    assign(m_connectedHost, std::move(value), &AppViewModel::connectedHostChanged);
+}
+
+void AppViewModel::setConnectionGroups(QStringList value)
+{
+    assign(m_connectionGroups, std::move(value), &AppViewModel::connectionGroupsChanged);
+}
+
+void AppViewModel::setDatabases(QStringList value)
+{
+    assign(m_databases, std::move(value), &AppViewModel::databasesChanged);
+}
+
+void AppViewModel::setSelectedDatabase(std::optional<QString> value)
+{
+    assign(m_selectedDatabase, std::move(value), &AppViewModel::selectedDatabaseChanged);
+}
+
+void AppViewModel::setTablesForDatabase(QHash<QString, QStringList> value)
+{
+    assign(m_tablesForDatabase, std::move(value), &AppViewModel::tablesForDatabaseChanged);
+}
+
+void AppViewModel::setViewsForDatabase(QHash<QString, QStringList> value)
+{
+    assign(m_viewsForDatabase, std::move(value), &AppViewModel::viewsForDatabaseChanged);
+}
+
+void AppViewModel::setQueryAutocompleteColumnsByItemID(QHash<QString, QStringList> value)
+{
+    assign(m_queryAutocompleteColumnsByItemID, std::move(value), &AppViewModel::queryAutocompleteColumnsByItemIDChanged);
+}
+
+void AppViewModel::setTableFilterText(QString value)
+{
+    assign(m_tableFilterText, std::move(value), &AppViewModel::tableFilterTextChanged);
+}
+
+void AppViewModel::setTableSortColumn(std::optional<QString> value)
+{
+    assign(m_tableSortColumn, std::move(value), &AppViewModel::tableSortColumnChanged);
+}
+
+void AppViewModel::setTableSortAscending(bool value)
+{
+    assign(m_tableSortAscending, std::move(value), &AppViewModel::tableSortAscendingChanged);
+}
+
+void AppViewModel::setTableContentScrollPosition(QPointF value)
+{
+    assign(m_tableContentScrollPosition, std::move(value), &AppViewModel::tableContentScrollPositionChanged);
+}
+
+void AppViewModel::setContentNeedsRefresh(bool value)
+{
+    assign(m_contentNeedsRefresh, std::move(value), &AppViewModel::contentNeedsRefreshChanged);
+}
+
+void AppViewModel::setSelectedQueryTabID(std::optional<QUuid> value)
+{
+    assign(m_selectedQueryTabID, std::move(value), &AppViewModel::selectedQueryTabIDChanged);
+}
+
+void AppViewModel::setIsImportingDatabase(bool value)
+{
+    assign(m_isImportingDatabase, std::move(value), &AppViewModel::isImportingDatabaseChanged);
+}
+
+void AppViewModel::setIsImportingCSV(bool value)
+{
+    assign(m_isImportingCSV, std::move(value), &AppViewModel::isImportingCSVChanged);
+}
+
+void AppViewModel::setIsLoading(bool value)
+{
+    assign(m_isLoading, std::move(value), &AppViewModel::isLoadingChanged);
+}
+
+void AppViewModel::setIsRunningQuery(bool value)
+{
+    assign(m_isRunningQuery, std::move(value), &AppViewModel::isRunningQueryChanged);
+}
+
+void AppViewModel::setErrorMessage(std::optional<QString> value)
+{
+    assign(m_errorMessage, std::move(value), &AppViewModel::errorMessageChanged);
+}
+
+void AppViewModel::setStatusMessage(QString value)
+{
+    assign(m_statusMessage, std::move(value), &AppViewModel::statusMessageChanged);
+}
+
+void AppViewModel::setSelectedRowIndex(std::optional<int> value)
+{
+    assign(m_selectedRowIndex, std::move(value), &AppViewModel::selectedRowIndexChanged);
+}
+
+void AppViewModel::setLatestTableContentRequestID(QUuid value)
+{
+    assign(m_latestTableContentRequestID, std::move(value), &AppViewModel::latestTableContentRequestIDChanged);
+}
+
+void AppViewModel::setContentStructurePreloadTasks(QHash<QString, TaskHandle> value)
+{
+    assign(m_contentStructurePreloadTasks, std::move(value), &AppViewModel::contentStructurePreloadTasksChanged);
+}
+
+void AppViewModel::setQueryAutocompleteWarmupTasks(QHash<QString, TaskHandle> value)
+{
+    assign(m_queryAutocompleteWarmupTasks, std::move(value), &AppViewModel::queryAutocompleteWarmupTasksChanged);
+}
+
