@@ -12,12 +12,57 @@ QString requiredEnv(const char *name)
     return value;
 }
 
-TestServer plainMariaDb()
+static TestServer mariaDbOnPort(const char *portVariable)
 {
     return TestServer{requiredEnv("SQLVEXEL_TEST_MYSQL_HOST"),
-                      requiredEnv("SQLVEXEL_TEST_MYSQL_PORT").toInt(),
+                      requiredEnv(portVariable).toInt(),
                       requiredEnv("SQLVEXEL_TEST_MYSQL_USER"),
-                      requiredEnv("SQLVEXEL_TEST_MYSQL_PASSWORD")};
+                      requiredEnv("SQLVEXEL_TEST_MYSQL_PASSWORD"),
+                      {}};
+}
+
+TestServer plainMariaDb()
+{
+    return mariaDbOnPort("SQLVEXEL_TEST_MYSQL_PORT");
+}
+
+TestServer plainMariaDbSocketRoot()
+{
+    return TestServer{QStringLiteral("localhost"), 0, QStringLiteral("root"), {}, mariaDbSocket()};
+}
+
+QString mariaDbSocket()
+{
+    return requiredEnv("SQLVEXEL_TEST_MYSQL_SOCKET");
+}
+
+TestServer tlsMariaDb()
+{
+    return mariaDbOnPort("SQLVEXEL_TEST_TLS_PORT");
+}
+
+TestServer tlsWrongNameMariaDb()
+{
+    return mariaDbOnPort("SQLVEXEL_TEST_TLS_WRONGNAME_PORT");
+}
+
+TestServer tlsUnknownCaMariaDb()
+{
+    return mariaDbOnPort("SQLVEXEL_TEST_TLS_UNKNOWNCA_PORT");
+}
+
+QString tlsCaPath()
+{
+    return requiredEnv("SQLVEXEL_TEST_TLS_CA");
+}
+
+TestSshServer sshServer()
+{
+    return TestSshServer{requiredEnv("SQLVEXEL_TEST_SSH_HOST"),
+                         requiredEnv("SQLVEXEL_TEST_SSH_PORT").toInt(),
+                         requiredEnv("SQLVEXEL_TEST_SSH_USER"),
+                         requiredEnv("SQLVEXEL_TEST_SSH_PASSWORD"),
+                         requiredEnv("SQLVEXEL_TEST_SSH_KEY")};
 }
 
 }
