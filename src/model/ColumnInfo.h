@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One column of a table as the server's DESCRIBE reports it. The id is drawn
+// anew for every decoded column and only keeps list rows apart.
+struct ColumnInfo {
+    QUuid id = QUuid::createUuid();
+    QString field;
+    QString type;
+    QString null;  // "YES" or "NO", as the server says it
+    QString key;   // "PRI", "UNI", "MUL" or empty
+    std::optional<QString> defaultValue;  // a NULL default is the text "NULL"
+    QString extra;
+
+    // The width of a BIT column: 1 for a bare or unclosed "bit(", none for
+    // other types or a width that is not a plain whole number.
+    std::optional<qint64> bitWidth() const;
+    // Whether the type holds raw bytes rather than text.
+    bool isBinaryLike() const;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/ResultRows.h"
+#include "model/SidebarItem.h"
+
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+// The outcome of one statement, or the combined outcome of a script.
+struct QueryResult {
+    QStringList columns;  // empty when no rows came
+    ResultRows rows;
+    qint64 affectedRows = 0;  // 0 for a query; the sum over a script's statements
+    bool isSelect = false;  // shown as a grid
+    double executionTime = 0;  // seconds
+    std::optional<QString> error;  // present exactly when the statement failed
+    std::optional<qint64> autoAppliedLimit;  // the row limit appended on the user's behalf
+    std::optional<SidebarItem> sourceItem;  // the one table result rows can be edited against
+    // New for every result value that is built, so that a view notices a
+    // result replaced after a row edit.
+    QUuid refreshID = QUuid::createUuid();
+
+    // "3 rows in 0.0123s", "1 row affected in 0.5000s" or "Error: " and the message.
+    QString summaryText() const;
+};

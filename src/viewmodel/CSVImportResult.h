@@ -1,0 +1,12 @@
+#pragma once
+
+#include "viewmodel/CSVImportDuplicateHandling.h"
+
+// The outcome of the last CSV import.
+struct CSVImportResult {
+    qint64 totalRows = 0;
+    qint64 insertedRows = 0;
+    qint64 skippedRows = 0;
+    qint64 replacedRows = 0;
+    CSVImportDuplicateHandling duplicateHandling = CSVImportDuplicateHandling::abort;
+};
