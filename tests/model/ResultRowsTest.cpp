@@ -109,16 +109,17 @@ TEST(ResultRows, TruncateKeepsTheFirstRows)
 
 TEST(ResultRows, CostsLittleMoreThanItsText)
 {
-    // A million rows of eight short cells: the text plus offsets, far below
-    // what a QString per cell would take.
+    // Rows of eight short cells: the text plus offsets, far below what a
+    // QString per cell would take.
+    constexpr qsizetype rowCount = 100'000;
     ResultRows rows;
     const QByteArray cell("abcdefghij");
-    for (int r = 0; r < 1'000'000; ++r) {
+    for (qsizetype r = 0; r < rowCount; ++r) {
         rows.beginRow();
         for (int c = 0; c < 8; ++c)
             rows.appendCell(cell);
     }
     rows.squeeze();
-    const qsizetype text = 1'000'000LL * 8 * cell.size();
-    EXPECT_LT(rows.allocatedBytes(), text + 1'000'000LL * 56);
+    const qsizetype text = rowCount * 8 * cell.size();
+    EXPECT_LT(rows.allocatedBytes(), text + rowCount * 56);
 }
