@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the build and tests need, builds into build/, starts the real
-# servers on loopback (random ports, one temporary folder), runs ctest with any
+# servers on loopback (free ports, one temporary folder), runs ctest with any
 # arguments given here, stops everything, and exits with ctest's status.
+#   scripts/test.sh              the whole suite
+#   scripts/test.sh -R Tunnel    only the matching tests, every server started
 set -euo pipefail
 source "$(dirname "$0")/lib/servers.sh"
 
-[[ $EUID -eq 0 ]] || vx_die "scripts/test.sh runs as root (it starts an sshd and manages a test user)"
+[[ $EUID -eq 0 ]] || vx_die "scripts/test.sh runs as root (it starts an sshd and manages its test user)"
 vx_install_packages
 vx_build build RelWithDebInfo
 
@@ -14,14 +16,16 @@ trap vx_stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-vx_log "starting test servers in $VX_RUN"
-vx_start_mariadb_servers
+vx_log "starting the test servers in $VX_RUN"
+vx_start_plain_mariadb
+vx_start_tls_servers
 vx_start_sshd
 vx_export_mariadb_env
 vx_export_tls_env
 vx_export_ssh_env
 vx_private_home
-vx_log "plain :$VX_PLAIN_PORT  tls :$VX_TLS_PORT  tls-wrongname :$VX_TLS_WRONGNAME_PORT  tls-unknownca :$VX_TLS_UNKNOWNCA_PORT  sshd :$VX_SSH_PORT"
+vx_log "MariaDB :$VX_PLAIN_PORT, TLS :$VX_TLS_PORT, wrong name :$VX_TLS_WRONGNAME_PORT," \
+  "unknown CA :$VX_TLS_UNKNOWNCA_PORT, sshd :$VX_SSH_PORT"
 
 status=0
 dbus-run-session -- bash "$VX_ROOT/scripts/lib/in-session.sh" \

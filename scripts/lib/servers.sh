@@ -1,7 +1,7 @@
 # Shared by scripts/test.sh, scripts/bench.sh and scripts/run.sh: installs the
-# packages, builds, and starts/stops the real servers the tests talk to. Every
-# server listens on loopback only, on a random free port, with its files in one
-# temporary folder per run, so several runs can go on at once on one machine.
+# packages, builds, and starts/stops the real servers. Every server listens on
+# loopback only, on a free port, with its files in one temporary folder per
+# run, so several runs can go on at once on one machine.
 #
 # Source it, then call vx_* functions. Needs bash and `set -euo pipefail`.
 
@@ -25,7 +25,12 @@ VX_SSH_PASSWORD_FILE=/var/lib/sqlvexel-test/ssh-password
 VX_DB_USER=vexel
 
 vx_log() { printf '==> %s\n' "$*" >&2; }
-vx_die() { printf 'ERROR: %s\n' "$*" >&2; exit 1; }
+vx_die() {
+  printf 'ERROR: %s\n' "$*" >&2
+  exit 1
+}
+
+vx_random_secret() { openssl rand -hex 16; }
 
 # --- packages and build -------------------------------------------------------
 
@@ -37,18 +42,25 @@ vx_missing_packages() {
   done
 }
 
+# Installs what is missing; skips apt entirely when nothing is. Services the
+# packages bring (a system MariaDB, sshd) are kept from starting: every script
+# here starts its own servers.
 vx_install_packages() {
-  local missing
-  missing="$(vx_missing_packages)"
-  [[ -z "$missing" ]] && return 0
-  if [[ $EUID -ne 0 ]]; then
-    vx_die "missing packages (run as root to install them): $(echo $missing)"
+  local missing policy=/usr/sbin/policy-rc.d own_policy=""
+  missing="$(vx_missing_packages | tr '\n' ' ')"
+  [[ -z "${missing// /}" ]] && return 0
+  [[ $EUID -eq 0 ]] || vx_die "missing packages (run as root to install them): $missing"
+  vx_log "installing: $missing"
+  if [[ ! -e "$policy" ]]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy"
+    chmod 0755 "$policy"
+    own_policy=1
   fi
-  vx_log "installing: $(echo $missing)"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  # shellcheck disable=SC2086
-  apt-get install -y --no-install-recommends $missing
+  local status=0
+  { apt-get update && apt-get install -y --no-install-recommends $missing; } || status=$?
+  [[ -n "$own_policy" ]] && rm -f "$policy"
+  ((status == 0)) || vx_die "package installation failed"
 }
 
 # vx_build DIR BUILD_TYPE [TARGET...]
@@ -60,18 +72,9 @@ vx_build() {
   cmake --build "$VX_ROOT/$dir" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"}
 }
 
-# --- run folder and cleanup ---------------------------------------------------
+# --- processes ------------------------------------------------------------------
 
 VX_PIDS=()
-
-# Creates the run folder. It is traversable (0711) so the sshd can read the
-# authorized keys as the test user; everything secret sits in 0700 subfolders.
-vx_make_run_dir() {
-  VX_RUN="$(mktemp -d "${TMPDIR:-/tmp}/sqlvexel-run.XXXXXX")"
-  chmod 0711 "$VX_RUN"
-  mkdir -m 0700 "$VX_RUN/logs"
-  export VX_RUN
-}
 
 vx_track_pid() { VX_PIDS+=("$1"); }
 
@@ -82,7 +85,7 @@ vx_stop_pids() {
   for pid in "${VX_PIDS[@]}"; do
     kill -TERM "$pid" 2>/dev/null || true
   done
-  deadline=$((SECONDS + 20))
+  deadline=$((SECONDS + 30))
   for pid in "${VX_PIDS[@]}"; do
     while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do
       sleep 0.1
@@ -93,6 +96,61 @@ vx_stop_pids() {
   VX_PIDS=()
 }
 
+# Prints the end of the log of a part that did not come up, then fails.
+vx_fail_start() {
+  local what="$1" log="$2"
+  printf 'ERROR: %s did not start; log: %s\n' "$what" "$log" >&2
+  [[ -f "$log" ]] && tail -n 30 "$log" >&2
+  exit 1
+}
+
+# vx_free_port [PREFERRED]: PREFERRED if nothing uses it, else a random port
+# below Linux's ephemeral range that nothing uses now. A server that still loses
+# the race fails to bind, and vx_start_on_free_port retries.
+vx_free_port() {
+  local port="${1:-}"
+  while [[ -z "$port" || -n "$(ss -Htan "( sport = :$port )" 2>/dev/null)" ]]; do
+    port=$((20000 + SRANDOM % 12000))
+  done
+  echo "$port"
+}
+
+# vx_start_on_free_port WHAT LOG PREFERRED READY COMMAND...
+# Runs COMMAND in the background with VX_PORT set to a free port (COMMAND
+# execs the server, so the pid is the server's) and waits for `READY PID`.
+# Tries another port when the server could not bind. Sets VX_PORT and tracks
+# the server's pid.
+vx_start_on_free_port() {
+  local what="$1" log="$2" preferred="$3" ready="$4" attempt pid
+  shift 4
+  for attempt in 1 2 3 4 5; do
+    VX_PORT="$(vx_free_port "$preferred")"
+    preferred=""
+    "$@" </dev/null >>"$log" 2>&1 &
+    pid=$!
+    if "$ready" "$pid"; then
+      vx_track_pid "$pid"
+      return 0
+    fi
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    grep -qi 'address already in use' "$log" 2>/dev/null || break
+    vx_log "port $VX_PORT was taken, trying another for $what"
+  done
+  vx_fail_start "$what" "$log"
+}
+
+# --- run folder -----------------------------------------------------------------
+
+# Creates the run folder. It is traversable (0711) so the sshd can read the
+# authorized keys as the test user; everything secret sits in 0700 subfolders.
+vx_make_run_dir() {
+  VX_RUN="$(mktemp -d "${TMPDIR:-/tmp}/sqlvexel-run.XXXXXX")"
+  export VX_RUN
+  chmod 0711 "$VX_RUN"
+  mkdir -m 0700 "$VX_RUN/logs"
+}
+
 # Stops everything and removes the run folder.
 vx_stop_all() {
   vx_stop_pids
@@ -101,100 +159,116 @@ vx_stop_all() {
   fi
 }
 
-# Prints the logs of a part that did not come up, then fails.
-vx_fail_start() {
-  local what="$1" log="$2"
-  printf 'ERROR: %s did not start; log: %s\n' "$what" "$log" >&2
-  [[ -f "$log" ]] && tail -n 30 "$log" >&2
-  exit 1
-}
-
-# A random port below Linux's ephemeral range that nothing listens on now. A
-# server that still loses the race fails to bind, and its caller retries.
-vx_free_port() {
-  local port
-  while true; do
-    port=$((20000 + SRANDOM % 12000))
-    if [[ -z "$(ss -Htan "( sport = :$port )" 2>/dev/null)" ]]; then
-      echo "$port"
-      return
-    fi
-  done
+# A private home: ~/.ssh, QStandardPaths and the keyring all live in the run
+# folder.
+vx_private_home() {
+  mkdir -m 0700 "$VX_RUN/home" "$VX_RUN/runtime"
+  export HOME="$VX_RUN/home"
+  export XDG_DATA_HOME="$HOME/.local/share"
+  export XDG_CONFIG_HOME="$HOME/.config"
+  export XDG_CACHE_HOME="$HOME/.cache"
+  export XDG_RUNTIME_DIR="$VX_RUN/runtime"
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 }
 
 # --- MariaDB --------------------------------------------------------------------
 
-vx_random_secret() { openssl rand -hex 16; }
-
-# Creates the system tables once per run; every server starts from a copy.
-vx_mariadb_seed() {
-  VX_SEED="$VX_RUN/mariadb-seed"
-  mariadb-install-db --no-defaults --datadir="$VX_SEED" --user=root \
+# vx_mariadb_install DATADIR LOG: creates the system tables. Root gets no
+# password; callers keep it on the socket only (vx_mariadb_lock_root).
+vx_mariadb_install() {
+  local user=()
+  [[ $EUID -eq 0 ]] && user=(--user=root)
+  mariadb-install-db --no-defaults --datadir="$1" "${user[@]}" \
     --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
-    --innodb-log-file-size=16M --innodb-buffer-pool-size=32M \
-    >"$VX_RUN/logs/mariadb-install.log" 2>&1 ||
-    vx_fail_start "mariadb-install-db" "$VX_RUN/logs/mariadb-install.log"
+    --innodb-log-file-size=16M --innodb-buffer-pool-size=32M >"$2" 2>&1 ||
+    vx_fail_start "mariadb-install-db" "$2"
 }
 
-# vx_start_mariadb NAME [mariadbd options...]
-# Starts a server from the seed in $VX_RUN/NAME, sets VX_MARIADB_PORT and
-# VX_MARIADB_SOCKET, and creates the test user. Root stays reachable over the
-# server's socket only (inside a 0700 folder).
-vx_start_mariadb() {
-  local name="$1"
+# vx_mariadbd DIR [options...]: execs a loopback MariaDB server on VX_PORT with
+# its data in DIR/data and its socket, pid file and log in DIR.
+vx_mariadbd() {
+  local dir="$1" user=()
   shift
-  local dir="$VX_RUN/$name" log="$VX_RUN/logs/$name.log" attempt port pid
-  mkdir -m 0700 "$dir"
-  cp -a "$VX_SEED" "$dir/data"
-  mkdir -m 0700 "$dir/tmp"
-  for attempt in 1 2 3 4 5; do
-    port="$(vx_free_port)"
-    mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" \
-      --port="$port" --bind-address=127.0.0.1 --user=root \
-      --pid-file="$dir/mariadbd.pid" --tmpdir="$dir/tmp" --log-error="$log" \
-      --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-      --skip-name-resolve --performance-schema=OFF \
-      --innodb-buffer-pool-size="${VX_MARIADB_BUFFER_POOL:-64M}" \
-      --innodb-log-file-size=16M --innodb-flush-log-at-trx-commit=2 \
-      --max-connections=500 "$@" </dev/null 2>>"$log" &
-    pid=$!
-    if vx_wait_mariadb "$pid" "$dir/sock"; then
-      vx_track_pid "$pid"
-      VX_MARIADB_PORT="$port"
-      VX_MARIADB_SOCKET="$dir/sock"
-      vx_mariadb_users "$dir/sock"
-      return 0
-    fi
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    grep -q 'Address already in use' "$log" 2>/dev/null || break
-    vx_log "port $port was taken, retrying $name"
-  done
-  vx_fail_start "MariaDB server '$name'" "$log"
+  # mariadbd refuses to run as root unless told to.
+  [[ $EUID -eq 0 ]] && user=(--user=root)
+  exec mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" \
+    --port="$VX_PORT" --bind-address=127.0.0.1 "${user[@]}" \
+    --pid-file="$dir/mariadbd.pid" --log-error="$dir/mariadbd.log" \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+    --skip-name-resolve --performance-schema=OFF \
+    --innodb-log-file-size=16M --innodb-flush-log-at-trx-commit=2 "$@"
 }
 
-vx_wait_mariadb() {
-  local pid="$1" sock="$2" deadline=$((SECONDS + 60))
+vx_mariadb_ready() {
+  local pid="$1" deadline=$((SECONDS + 60))
   while ((SECONDS < deadline)); do
     kill -0 "$pid" 2>/dev/null || return 1
-    mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1 && return 0
+    mariadb-admin --no-defaults --socket="$VX_STARTING_SOCKET" -uroot ping >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   return 1
 }
 
+# vx_start_mariadb_in DIR WHAT PREFERRED_PORT [mariadbd options...]
+# Starts a server on DIR/data; sets VX_PORT.
+vx_start_mariadb_in() {
+  local dir="$1" what="$2" preferred="$3"
+  shift 3
+  VX_STARTING_SOCKET="$dir/sock"
+  vx_start_on_free_port "$what" "$dir/mariadbd.log" "$preferred" vx_mariadb_ready \
+    vx_mariadbd "$dir" "$@"
+}
+
 vx_mariadb_root() { mariadb --no-defaults --socket="$1" -uroot --batch --skip-column-names "${@:2}"; }
 
-# The test user gets every privilege over TCP; root loses its TCP logins (they
-# have no password) and the anonymous users go.
-vx_mariadb_users() {
-  local sock="$1"
-  vx_mariadb_root "$sock" <<SQL
-DELETE FROM mysql.global_priv WHERE User = '' OR (User = 'root' AND Host <> 'localhost');
-FLUSH PRIVILEGES;
-CREATE USER '$VX_DB_USER'@'%' IDENTIFIED BY '$VX_DB_PASSWORD';
-GRANT ALL PRIVILEGES ON *.* TO '$VX_DB_USER'@'%' WITH GRANT OPTION;
-SQL
+# Root keeps its password-less login on the socket only (inside a 0700
+# folder); its TCP logins and the anonymous users go.
+vx_mariadb_lock_root() {
+  vx_mariadb_root "$1" -e "DELETE FROM mysql.global_priv WHERE User = '' OR (User = 'root' AND Host <> 'localhost');
+FLUSH PRIVILEGES;"
+}
+
+# vx_start_mariadb NAME [mariadbd options...]
+# Starts a test server from the seed in $VX_RUN/NAME with the test user, who
+# has every privilege over TCP. Sets VX_MARIADB_PORT and VX_MARIADB_SOCKET.
+vx_start_mariadb() {
+  local name="$1"
+  shift
+  local dir="$VX_RUN/$name"
+  mkdir -m 0700 "$dir" "$dir/tmp"
+  cp -a "$VX_SEED" "$dir/data"
+  vx_start_mariadb_in "$dir" "MariaDB server '$name'" "" --tmpdir="$dir/tmp" \
+    --max-connections=500 --innodb-buffer-pool-size="${VX_MARIADB_BUFFER_POOL:-64M}" "$@"
+  ln -s "$dir/mariadbd.log" "$VX_RUN/logs/$name.log"
+  VX_MARIADB_PORT="$VX_PORT"
+  VX_MARIADB_SOCKET="$dir/sock"
+  vx_mariadb_lock_root "$dir/sock"
+  vx_mariadb_root "$dir/sock" -e "CREATE USER '$VX_DB_USER'@'%' IDENTIFIED BY '$VX_DB_PASSWORD';
+GRANT ALL PRIVILEGES ON *.* TO '$VX_DB_USER'@'%' WITH GRANT OPTION;"
+}
+
+# The system tables are made once per run; every server starts from a copy.
+vx_mariadb_seed() {
+  VX_SEED="$VX_RUN/mariadb-seed"
+  vx_mariadb_install "$VX_SEED" "$VX_RUN/logs/mariadb-install.log"
+}
+
+vx_start_plain_mariadb() {
+  VX_DB_PASSWORD="${VX_DB_PASSWORD:-$(vx_random_secret)}"
+  [[ -n "${VX_SEED:-}" ]] || vx_mariadb_seed
+  vx_start_mariadb plain "$@"
+  VX_PLAIN_PORT="$VX_MARIADB_PORT"
+  VX_PLAIN_SOCKET="$VX_MARIADB_SOCKET"
+  [[ "$(vx_mariadb_root "$VX_PLAIN_SOCKET" -e 'SELECT COUNT(*) FROM mysql.seq_1_to_10')" == 10 ]] ||
+    vx_die "the sequence engine is missing on the plain server"
+}
+
+vx_export_mariadb_env() {
+  export SQLVEXEL_TEST_MYSQL_HOST=127.0.0.1
+  export SQLVEXEL_TEST_MYSQL_PORT="$VX_PLAIN_PORT"
+  export SQLVEXEL_TEST_MYSQL_USER="$VX_DB_USER"
+  export SQLVEXEL_TEST_MYSQL_PASSWORD="$VX_DB_PASSWORD"
+  export SQLVEXEL_TEST_MYSQL_SOCKET="$VX_PLAIN_SOCKET"
 }
 
 # --- TLS --------------------------------------------------------------------------
@@ -222,7 +296,7 @@ vx_make_cert() {
 }
 
 # Makes the test CA (exported), the good and wrong-name certificates from it,
-# and a certificate with the right name from a second CA nobody is told of.
+# and a certificate with the right names from a second CA nobody is told of.
 vx_make_pki() {
   VX_PKI="$VX_RUN/pki"
   mkdir -m 0700 "$VX_PKI"
@@ -232,61 +306,42 @@ vx_make_pki() {
   vx_make_cert "$VX_PKI" wrongname test-ca wrong.invalid "DNS:wrong.invalid"
   vx_make_cert "$VX_PKI" unknownca unknown-ca localhost "DNS:localhost,IP:127.0.0.1"
   rm -f "$VX_PKI"/unknown-ca.pem "$VX_PKI"/*.srl "$VX_PKI"/*-ca.key
-  # Only the test CA's certificate is public; the tests read it.
+  # Only the test CA's certificate leaves the private folder.
   mkdir -m 0755 "$VX_RUN/ca"
   mv "$VX_PKI/test-ca.pem" "$VX_RUN/ca/test-ca.pem"
   VX_CA="$VX_RUN/ca/test-ca.pem"
 }
 
-vx_tls_options() {
-  printf '%s\n' "--ssl-ca=$VX_CA" "--ssl-cert=$VX_PKI/$1.pem" "--ssl-key=$VX_PKI/$1.key"
+# vx_start_tls_mariadb NAME CERT: a test server presenting CERT.
+vx_start_tls_mariadb() {
+  vx_start_mariadb "$1" --ssl-ca="$VX_CA" --ssl-cert="$VX_PKI/$2.pem" --ssl-key="$VX_PKI/$2.key"
 }
 
-# vx_mariadb_client_check PORT SHOULD_VERIFY: the test user's TLS login with
-# full verification succeeds (yes) or is refused (no).
+# vx_tls_check PORT yes|no: the test user's TLS login with full verification
+# against the test CA succeeds and reports a cipher (yes) or is refused (no).
 vx_tls_check() {
-  local port="$1" expect="$2" out
+  local port="$1" expected="$2" out
   if out="$(mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -u "$VX_DB_USER" \
     --password="$VX_DB_PASSWORD" --ssl-ca="$VX_CA" --ssl-verify-server-cert \
     --batch --skip-column-names -e "SHOW STATUS LIKE 'Ssl_cipher'" 2>&1)"; then
-    [[ "$expect" == yes && "$out" == Ssl_cipher?* ]] && return 0
-    vx_die "TLS server on port $port: verified login should have failed, got: $out"
+    [[ "$expected" == yes && "$out" == Ssl_cipher?* ]] && return 0
+    vx_die "TLS server on port $port: the verified login should have failed, got: $out"
   fi
-  [[ "$expect" == no ]] && return 0
-  vx_die "TLS server on port $port: verified login failed: $out"
+  [[ "$expected" == no ]] && return 0
+  vx_die "TLS server on port $port: the verified login failed: $out"
 }
 
-# Starts the plain server and the three TLS servers, then checks them.
-vx_start_mariadb_servers() {
-  VX_DB_PASSWORD="$(vx_random_secret)"
-  vx_mariadb_seed
+vx_start_tls_servers() {
   vx_make_pki
-  vx_start_mariadb plain
-  VX_PLAIN_PORT="$VX_MARIADB_PORT"
-  VX_PLAIN_SOCKET="$VX_MARIADB_SOCKET"
-  mapfile -t opts < <(vx_tls_options good)
-  vx_start_mariadb tls "${opts[@]}"
+  vx_start_tls_mariadb tls good
   VX_TLS_PORT="$VX_MARIADB_PORT"
-  mapfile -t opts < <(vx_tls_options wrongname)
-  vx_start_mariadb tls-wrongname "${opts[@]}"
+  vx_start_tls_mariadb tls-wrongname wrongname
   VX_TLS_WRONGNAME_PORT="$VX_MARIADB_PORT"
-  mapfile -t opts < <(vx_tls_options unknownca)
-  vx_start_mariadb tls-unknownca "${opts[@]}"
+  vx_start_tls_mariadb tls-unknownca unknownca
   VX_TLS_UNKNOWNCA_PORT="$VX_MARIADB_PORT"
-
-  [[ "$(vx_mariadb_root "$VX_PLAIN_SOCKET" -e 'SELECT COUNT(*) FROM mysql.seq_1_to_10')" == 10 ]] ||
-    vx_die "the sequence engine is missing on the plain server"
   vx_tls_check "$VX_TLS_PORT" yes
   vx_tls_check "$VX_TLS_WRONGNAME_PORT" no
   vx_tls_check "$VX_TLS_UNKNOWNCA_PORT" no
-}
-
-vx_export_mariadb_env() {
-  export SQLVEXEL_TEST_MYSQL_HOST=127.0.0.1
-  export SQLVEXEL_TEST_MYSQL_PORT="$VX_PLAIN_PORT"
-  export SQLVEXEL_TEST_MYSQL_USER="$VX_DB_USER"
-  export SQLVEXEL_TEST_MYSQL_PASSWORD="$VX_DB_PASSWORD"
-  export SQLVEXEL_TEST_MYSQL_SOCKET="$VX_PLAIN_SOCKET"
 }
 
 vx_export_tls_env() {
@@ -301,8 +356,10 @@ vx_export_tls_env() {
 # Creates the test user once per machine and sets its password (under a lock,
 # since concurrent runs do the same).
 vx_ssh_user() {
-  mkdir -p "$(dirname "$VX_SSH_PASSWORD_FILE")"
-  chmod 0700 "$(dirname "$VX_SSH_PASSWORD_FILE")"
+  local dir
+  dir="$(dirname "$VX_SSH_PASSWORD_FILE")"
+  mkdir -p "$dir"
+  chmod 0700 "$dir"
   (
     flock 9
     id "$VX_TEST_SSH_USER" >/dev/null 2>&1 || useradd -m -s /bin/sh "$VX_TEST_SSH_USER"
@@ -310,12 +367,28 @@ vx_ssh_user() {
       (umask 077 && vx_random_secret >"$VX_SSH_PASSWORD_FILE")
     fi
     printf '%s:%s\n' "$VX_TEST_SSH_USER" "$(cat "$VX_SSH_PASSWORD_FILE")" | chpasswd
-  ) 9>"$(dirname "$VX_SSH_PASSWORD_FILE")/lock"
+  ) 9>"$dir/lock"
   VX_SSH_PASSWORD="$(cat "$VX_SSH_PASSWORD_FILE")"
 }
 
+# vx_sshd CONFIG LOG: execs the sshd with the port set to VX_PORT.
+vx_sshd() {
+  sed -i "s/^Port .*/Port $VX_PORT/" "$1"
+  exec /usr/sbin/sshd -D -f "$1" -E "$2"
+}
+
+vx_sshd_ready() {
+  local pid="$1" deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    [[ -n "$(ss -Hltn "( sport = :$VX_PORT )" 2>/dev/null)" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 vx_start_sshd() {
-  local dir="$VX_RUN/sshd" log="$VX_RUN/logs/sshd.log" attempt port pid
+  local dir="$VX_RUN/sshd" log="$VX_RUN/logs/sshd.log"
   vx_ssh_user
   mkdir -p /run/sshd
   chmod 0755 /run/sshd
@@ -324,11 +397,9 @@ vx_start_sshd() {
   ssh-keygen -q -t ed25519 -N '' -C sqlvexel-test-host -f "$dir/private/host_ed25519" >/dev/null
   ssh-keygen -q -t ed25519 -N '' -C sqlvexel-test-client -f "$VX_RUN/ssh-client/id_ed25519" >/dev/null
   install -m 0644 "$VX_RUN/ssh-client/id_ed25519.pub" "$dir/authorized_keys"
-  for attempt in 1 2 3 4 5; do
-    port="$(vx_free_port)"
-    cat >"$dir/private/sshd_config" <<CONF
+  cat >"$dir/private/sshd_config" <<CONF
 ListenAddress 127.0.0.1
-Port $port
+Port 0
 HostKey $dir/private/host_ed25519
 PidFile $dir/private/sshd.pid
 AuthorizedKeysFile $dir/authorized_keys
@@ -344,47 +415,24 @@ X11Forwarding no
 PrintMotd no
 LogLevel VERBOSE
 CONF
-    : >"$log"
-    /usr/sbin/sshd -D -f "$dir/private/sshd_config" -E "$log" </dev/null &
-    pid=$!
-    if vx_wait_listening "$pid" "$port"; then
-      vx_track_pid "$pid"
-      VX_SSH_PORT="$port"
-      VX_SSH_KEY="$VX_RUN/ssh-client/id_ed25519"
-      vx_check_ssh_logins
-      return 0
-    fi
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    grep -q 'Address already in use' "$log" 2>/dev/null || break
-    vx_log "port $port was taken, retrying sshd"
-  done
-  vx_fail_start "sshd" "$log"
-}
-
-vx_wait_listening() {
-  local pid="$1" port="$2" deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)); do
-    kill -0 "$pid" 2>/dev/null || return 1
-    [[ -n "$(ss -Hltn "( sport = :$port )" 2>/dev/null)" ]] && return 0
-    sleep 0.1
-  done
-  return 1
+  vx_start_on_free_port sshd "$log" "" vx_sshd_ready vx_sshd "$dir/private/sshd_config" "$log"
+  VX_SSH_PORT="$VX_PORT"
+  VX_SSH_KEY="$VX_RUN/ssh-client/id_ed25519"
+  vx_check_ssh_logins
 }
 
 # Both ways in must work: the key (batch mode) and the password (typed by
 # expect, which gets it through its environment only).
 vx_check_ssh_logins() {
-  ssh -F /dev/null -o StrictHostKeyChecking=accept-new \
-    -o UserKnownHostsFile="$VX_RUN/ssh-client/known_hosts" -o BatchMode=yes \
-    -o IdentitiesOnly=yes -o IdentityAgent=none -i "$VX_SSH_KEY" -p "$VX_SSH_PORT" \
+  local ssh=(ssh -F /dev/null -o StrictHostKeyChecking=accept-new
+    -o UserKnownHostsFile="$VX_RUN/ssh-client/known_hosts" -o IdentityAgent=none
+    -p "$VX_SSH_PORT")
+  "${ssh[@]}" -o BatchMode=yes -o IdentitiesOnly=yes -i "$VX_SSH_KEY" \
     "$VX_TEST_SSH_USER@127.0.0.1" true </dev/null >"$VX_RUN/logs/ssh-key-check.log" 2>&1 ||
     vx_fail_start "sshd (key login)" "$VX_RUN/logs/sshd.log"
   VX_PW="$VX_SSH_PASSWORD" expect -f "$VX_ROOT/scripts/lib/password-login.exp" \
-    ssh -F /dev/null -o StrictHostKeyChecking=accept-new \
-    -o UserKnownHostsFile="$VX_RUN/ssh-client/known_hosts" -o PubkeyAuthentication=no \
-    -o IdentityAgent=none -p "$VX_SSH_PORT" "$VX_TEST_SSH_USER@127.0.0.1" true \
-    >"$VX_RUN/logs/ssh-password-check.log" 2>&1 </dev/null ||
+    "${ssh[@]}" -o PubkeyAuthentication=no "$VX_TEST_SSH_USER@127.0.0.1" true \
+    </dev/null >"$VX_RUN/logs/ssh-password-check.log" 2>&1 ||
     vx_fail_start "sshd (password login)" "$VX_RUN/logs/sshd.log"
 }
 
@@ -398,26 +446,14 @@ vx_export_ssh_env() {
 
 # --- Secret Service ---------------------------------------------------------------
 
-# A private home for the tests: ~/.ssh, QStandardPaths and the keyring all live
-# in the run folder.
-vx_private_home() {
-  mkdir -m 0700 "$VX_RUN/home" "$VX_RUN/runtime"
-  export HOME="$VX_RUN/home"
-  export XDG_DATA_HOME="$HOME/.local/share"
-  export XDG_CONFIG_HOME="$HOME/.config"
-  export XDG_CACHE_HOME="$HOME/.cache"
-  export XDG_RUNTIME_DIR="$VX_RUN/runtime"
-  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-}
-
 # Inside dbus-run-session: starts gnome-keyring-daemon with an unlocked login
 # keyring and checks a write and read through the Secret Service.
 vx_start_keyring() {
   local log="$VX_RUN/logs/gnome-keyring.log" pid deadline probe
   [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || vx_die "no D-Bus session (run inside dbus-run-session)"
-  vx_random_secret | tr -d '\n' >"$VX_RUN/runtime/keyring-password"
+  vx_random_secret | tr -d '\n' >"$XDG_RUNTIME_DIR/keyring-password"
   gnome-keyring-daemon --foreground --unlock --components=secrets \
-    <"$VX_RUN/runtime/keyring-password" >"$log" 2>&1 &
+    <"$XDG_RUNTIME_DIR/keyring-password" >"$log" 2>&1 &
   pid=$!
   vx_track_pid "$pid"
   # Waiting for the daemon to own the name keeps D-Bus from activating a

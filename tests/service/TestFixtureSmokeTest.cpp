@@ -21,6 +21,17 @@ QString sessionStatus(TestConnection &connection, const QString &name)
             .arg(name));
 }
 
+// Runs a keychain job on the real Secret Service, never the plain-file
+// fallback, and waits for it.
+void runJob(QKeychain::Job &job)
+{
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    QSignalSpy finished(&job, &QKeychain::Job::finished);
+    job.start();
+    EXPECT_TRUE(!finished.isEmpty() || finished.wait(10000)) << "keychain job did not finish";
+}
+
 }
 
 TEST(TestFixture, PlainServerAnswers)
@@ -127,30 +138,19 @@ TEST(TestFixture, KeyringWritesAndReads)
     const QString secret = QStringLiteral("s3cret ✓");
 
     QKeychain::WritePasswordJob write(service);
-    write.setAutoDelete(false);
-    write.setInsecureFallback(false);
     write.setKey(key);
     write.setTextData(secret);
-    QSignalSpy written(&write, &QKeychain::Job::finished);
-    write.start();
-    ASSERT_TRUE(written.wait(10000));
+    runJob(write);
     ASSERT_EQ(write.error(), QKeychain::NoError) << write.errorString().toStdString();
 
     QKeychain::ReadPasswordJob read(service);
-    read.setAutoDelete(false);
-    read.setInsecureFallback(false);
     read.setKey(key);
-    QSignalSpy readDone(&read, &QKeychain::Job::finished);
-    read.start();
-    ASSERT_TRUE(readDone.wait(10000));
+    runJob(read);
     ASSERT_EQ(read.error(), QKeychain::NoError) << read.errorString().toStdString();
     EXPECT_EQ(read.textData(), secret);
 
     QKeychain::DeletePasswordJob remove(service);
-    remove.setAutoDelete(false);
     remove.setKey(key);
-    QSignalSpy removed(&remove, &QKeychain::Job::finished);
-    remove.start();
-    ASSERT_TRUE(removed.wait(10000));
+    runJob(remove);
     EXPECT_EQ(remove.error(), QKeychain::NoError) << remove.errorString().toStdString();
 }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the app, starts a local MariaDB demo server
+# (data under ~/.local/share/sqlvexel-demo, kept across runs) with a sample
+# database, launches the app, and stops the demo server when the app exits.
+set -euo pipefail
+source "$(dirname "$0")/lib/servers.sh"
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  vx_die "no display: DISPLAY is not set. Run this in a desktop session, or as: xvfb-run -a scripts/run.sh"
+fi
+vx_install_packages
+vx_build build RelWithDebInfo sqlvexel
+
+demo="${XDG_DATA_HOME:-$HOME/.local/share}/sqlvexel-demo"
+mkdir -p "$demo"
+chmod 0700 "$demo"
+if [[ ! -d "$demo/data/mysql" ]]; then
+  vx_log "creating the demo server in $demo"
+  rm -rf "$demo/data"
+  vx_mariadb_install "$demo/data" "$demo/install.log"
+fi
+
+trap vx_stop_pids EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+if mariadb-admin --no-defaults --socket="$demo/sock" -uroot ping >/dev/null 2>&1; then
+  vx_die "the demo server in $demo is already running (another scripts/run.sh?)"
+fi
+# Keeps the port of the last run while it is free, so a saved connection stays good.
+preferred="$(cat "$demo/port" 2>/dev/null || echo 3307)"
+vx_start_mariadb_in "$demo" "the demo MariaDB server" "$preferred" --innodb-buffer-pool-size=128M
+echo "$VX_PORT" >"$demo/port"
+
+if [[ ! -s "$demo/demo-password" ]]; then
+  (umask 077 && vx_random_secret >"$demo/demo-password")
+fi
+password="$(cat "$demo/demo-password")"
+if [[ -z "$(vx_mariadb_root "$demo/sock" -e "SHOW DATABASES LIKE 'vexel_demo'")" ]]; then
+  vx_log "creating the sample database vexel_demo"
+  vx_mariadb_lock_root "$demo/sock"
+  vx_mariadb_root "$demo/sock" -e "CREATE USER IF NOT EXISTS 'demo'@'127.0.0.1' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON *.* TO 'demo'@'127.0.0.1';"
+  vx_mariadb_root "$demo/sock" <"$VX_ROOT/scripts/lib/demo.sql"
+fi
+
+cat <<INFO
+
+  Demo server   host 127.0.0.1  port $VX_PORT
+  User          demo
+  Password      $password   (kept in $demo/demo-password)
+  Database      vexel_demo
+
+INFO
+status=0
+"$VX_ROOT/build/sqlvexel" || status=$?
+vx_log "the app exited; stopping the demo server"
+exit "$status"
