@@ -1,0 +1,116 @@
+#include "service/DatabaseObjectDecoding.h"
+
+#include "model/ListOrders.h"
+#include "service/StripDefiner.h"
+
+#include <optional>
+
+namespace {
+
+using Kind = DatabaseObjectInfo::Kind;
+
+std::optional<QString> optionalCell(const ResultRows &rows, qsizetype row, qsizetype column)
+{
+    if (column < rows.cellCount(row))
+        return rows.cell(row, column);
+    return std::nullopt;
+}
+
+QString cellOrEmpty(const ResultRows &rows, qsizetype row, qsizetype column)
+{
+    return optionalCell(rows, row, column).value_or(QString());
+}
+
+// Where SHOW CREATE puts the definition: the named columns first, then fixed
+// positions for servers that name them otherwise.
+struct DefinitionSource {
+    QStringList columnNames;
+    QList<qsizetype> fallbackPositions;
+};
+
+DefinitionSource definitionSource(Kind kind)
+{
+    switch (kind) {
+    case Kind::trigger:
+        return {{QStringLiteral("SQL Original Statement"), QStringLiteral("Create Trigger")}, {2}};
+    case Kind::procedure:
+        return {{QStringLiteral("Create Procedure")}, {3, 2}};
+    case Kind::function:
+        return {{QStringLiteral("Create Function")}, {3, 2}};
+    case Kind::event:
+        return {{QStringLiteral("Create Event")}, {3}};
+    }
+    return {};
+}
+
+qsizetype indexIgnoringCase(const QStringList &names, const QString &name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString rawDefinition(Kind kind, const QStringList &columnNames, const ResultRows &rows)
+{
+    const DefinitionSource source = definitionSource(kind);
+    for (const QString &name : source.columnNames) {
+        // Only the first column of that name counts.
+        const qsizetype column = indexIgnoringCase(columnNames, name);
+        if (column < 0)
+            continue;
+        const QString text = cellOrEmpty(rows, 0, column);
+        if (!text.isEmpty())
+            return text;
+    }
+    for (const qsizetype position : source.fallbackPositions) {
+        const QString text = cellOrEmpty(rows, 0, position);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+bool objectOrder(const DatabaseObjectInfo &a, const DatabaseObjectInfo &b)
+{
+    if (a.kind != b.kind)
+        return plainTextOrder(rawValue(a.kind), rawValue(b.kind));
+    return caseInsensitiveNameOrder(a.name, b.name);
+}
+
+}
+
+namespace DatabaseObjectDecoding {
+
+QList<DatabaseObjectInfo> objects(const ResultRows &triggerRows, const ResultRows &routineRows,
+                                  const ResultRows &eventRows)
+{
+    QList<DatabaseObjectInfo> result;
+    for (qsizetype row = 0; row < triggerRows.rowCount(); ++row) {
+        result.append({Kind::trigger, cellOrEmpty(triggerRows, row, 0), optionalCell(triggerRows, row, 1),
+                       optionalCell(triggerRows, row, 2)});
+    }
+    for (qsizetype row = 0; row < routineRows.rowCount(); ++row) {
+        const QString name = cellOrEmpty(routineRows, row, 1);
+        if (name.isEmpty())
+            continue;
+        const bool isFunction = routineRows.cell(row, 0).toUpper() == u"FUNCTION";
+        result.append({isFunction ? Kind::function : Kind::procedure, name, std::nullopt, std::nullopt});
+    }
+    for (qsizetype row = 0; row < eventRows.rowCount(); ++row) {
+        result.append({Kind::event, cellOrEmpty(eventRows, row, 0), optionalCell(eventRows, row, 1),
+                       std::nullopt});
+    }
+    stableSort(result, objectOrder);
+    return result;
+}
+
+QString definition(Kind kind, const QStringList &columnNames, const ResultRows &rows)
+{
+    if (rows.isEmpty())
+        return {};
+    return stripDefiner(rawDefinition(kind, columnNames, rows));
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/DatabaseObjectInfo.h"
+#include "model/ResultRows.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Turns the rows of the object statements into object records and
+// definitions. Cells are taken by position (the definition column, looked up
+// by name first, is the one exception); missing cells take fixed defaults.
+namespace DatabaseObjectDecoding {
+
+// Triggers, routines and events, sorted: kinds by their raw texts (event,
+// function, procedure, trigger), names within a kind without regard to case.
+QList<DatabaseObjectInfo> objects(const ResultRows &triggerRows, const ResultRows &routineRows,
+                                  const ResultRows &eventRows);
+
+// The CREATE statement in the first SHOW CREATE row, without its DEFINER
+// clause; empty when none is found.
+QString definition(DatabaseObjectInfo::Kind kind, const QStringList &columnNames,
+                   const ResultRows &rows);
+
+}

@@ -1,0 +1,96 @@
+#include "service/DatabaseObjectDecoding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace DatabaseObjectDecoding;
+using Kind = DatabaseObjectInfo::Kind;
+
+TEST(DatabaseObjectDecodingList, OrdersKindsByRawTextAndNamesIgnoringCase)
+{
+    const ResultRows triggers{{"trg", "orders", "BEFORE"}};
+    const ResultRows routines{{"FUNCTION", "zeta"}, {"PROCEDURE", "proc"}, {"function", "Alpha"}};
+    const ResultRows events{{"ev", "ENABLED"}};
+    const QList<DatabaseObjectInfo> expected{
+        {Kind::event, "ev", QString("ENABLED"), std::nullopt},
+        {Kind::function, "Alpha", std::nullopt, std::nullopt},
+        {Kind::function, "zeta", std::nullopt, std::nullopt},
+        {Kind::procedure, "proc", std::nullopt, std::nullopt},
+        {Kind::trigger, "trg", QString("orders"), QString("BEFORE")},
+    };
+    EXPECT_EQ(objects(triggers, routines, events), expected);
+    EXPECT_TRUE(objects({}, {}, {}).isEmpty());
+}
+
+TEST(DatabaseObjectDecodingList, MalformedRowsTakeDefaultsOrAreSkipped)
+{
+    const ResultRows triggers{{}};
+    const ResultRows routines{{"FUNCTION"}, {"FUNCTION", ""}, {"AGGREGATE", "agg"}, {"", "b"}};
+    const ResultRows events{{"e"}};
+    const QList<DatabaseObjectInfo> expected{
+        {Kind::event, "e", std::nullopt, std::nullopt},
+        {Kind::procedure, "agg", std::nullopt, std::nullopt},
+        {Kind::procedure, "b", std::nullopt, std::nullopt},
+        {Kind::trigger, "", std::nullopt, std::nullopt},
+    };
+    EXPECT_EQ(objects(triggers, routines, events), expected);
+}
+
+TEST(DatabaseObjectDecodingList, NamesEqualIgnoringCaseKeepServerOrder)
+{
+    const ResultRows routines{{"PROCEDURE", "b"}, {"PROCEDURE", "Abc"}, {"PROCEDURE", "abc"}};
+    const QList<DatabaseObjectInfo> listed = objects({}, routines, {});
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed[0].name, "Abc");
+    EXPECT_EQ(listed[1].name, "abc");
+    EXPECT_EQ(listed[2].name, "b");
+}
+
+struct DefinitionCase {
+    const char *name;
+    Kind kind;
+    QStringList columns;
+    QStringList row;
+    const char *expected;
+};
+
+class DatabaseObjectDefinition : public ::testing::TestWithParam<DefinitionCase> {};
+
+TEST_P(DatabaseObjectDefinition, PicksTheKindsColumnThenFallbackPositions)
+{
+    const DefinitionCase &c = GetParam();
+    EXPECT_EQ(definition(c.kind, c.columns, ResultRows{c.row}).toStdString(), c.expected);
+}
+
+const QStringList triggerColumns{"Trigger", "sql_mode", "SQL Original Statement", "character_set_client"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatabaseObjectDefinition,
+    ::testing::Values(
+        DefinitionCase{"TriggerOriginalStatement", Kind::trigger, triggerColumns,
+                       {"t", "", "CREATE DEFINER=`a`@`b` TRIGGER t", "utf8"}, "CREATE TRIGGER t"},
+        DefinitionCase{"TriggerSecondColumnName", Kind::trigger, {"Trigger", "sql_mode", "create trigger"},
+                       {"t", "", " CREATE TRIGGER t2 "}, "CREATE TRIGGER t2"},
+        DefinitionCase{"TriggerFirstColumnEmpty", Kind::trigger, {"SQL Original Statement", "Create Trigger"},
+                       {"", "CREATE TRIGGER t3"}, "CREATE TRIGGER t3"},
+        DefinitionCase{"TriggerFallsBackToCellTwo", Kind::trigger, {"a", "b", "c"}, {"t", "", "CREATE TRIGGER t4"},
+                       "CREATE TRIGGER t4"},
+        DefinitionCase{"OnlyFirstColumnOfTheNameCounts", Kind::event, {"Create Event", "Create Event", "x", "y"},
+                       {"", "CREATE EVENT second", "", ""}, ""},
+        DefinitionCase{"ProcedureTriesCellThreeBeforeTwo", Kind::procedure, {"a", "b", "c", "d"},
+                       {"p", "", "two", "three"}, "three"},
+        DefinitionCase{"FunctionFallsBackToCellTwo", Kind::function, {"a", "b", "c"}, {"f", "", "two"}, "two"},
+        DefinitionCase{"EventColumn", Kind::event, {"Event", "sql_mode", "time_zone", "Create Event"},
+                       {"e", "", "SYSTEM", "CREATE DEFINER=root@localhost EVENT e"}, "CREATE EVENT e"},
+        DefinitionCase{"NothingFound", Kind::event, {"Event"}, {"e", "", "x"}, ""},
+        DefinitionCase{"ColumnBeyondShortRow", Kind::procedure, {"Procedure", "sql_mode", "Create Procedure"},
+                       {"p"}, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DatabaseObjectDefinitionRows, NoRowGivesEmptyText)
+{
+    EXPECT_EQ(definition(Kind::procedure, {"Procedure", "sql_mode", "Create Procedure"}, {}), "");
+}
+
+}
