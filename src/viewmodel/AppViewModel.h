@@ -1,11 +1,29 @@
 #pragma once
 
+#include "model/ColumnInfo.h"
+#include "model/ContentTab.h"
+#include "model/DatabaseImportProgress.h"
+#include "model/ForeignKeyInfo.h"
+#include "model/IndexInfo.h"
+#include "model/QueryHistoryEntry.h"
+#include "model/QueryTab.h"
+#include "model/SidebarItem.h"
+#include "model/TableData.h"
+#include "model/TableDetails.h"
+#include "viewmodel/CSVImportProgress.h"
+#include "viewmodel/CSVImportResult.h"
+#include "viewmodel/ProductionQueryWarning.h"
+#include "viewmodel/TableExportProgress.h"
 #include "viewmodel/TaskHandle.h"
+#include "viewmodel/ParsedSQLStatement.h"
+#include "viewmodel/ProductionQueryPlan.h"
+
 
 #include <QHash>
 #include <QList>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QPointer>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -13,6 +31,8 @@
 
 #include <QCoroTask>
 
+#include <exception>
+#include <memory>
 #include <optional>
 
 // The view model of one workspace tab: the single source of truth for every
@@ -39,24 +59,43 @@ class AppViewModel : public QObject {
     Q_PROPERTY(QHash<QString, QStringList> tablesForDatabase READ tablesForDatabase WRITE setTablesForDatabase NOTIFY tablesForDatabaseChanged)
     Q_PROPERTY(QHash<QString, QStringList> viewsForDatabase READ viewsForDatabase WRITE setViewsForDatabase NOTIFY viewsForDatabaseChanged)
     Q_PROPERTY(QHash<QString, QStringList> queryAutocompleteColumnsByItemID READ queryAutocompleteColumnsByItemID WRITE setQueryAutocompleteColumnsByItemID NOTIFY queryAutocompleteColumnsByItemIDChanged)
+    Q_PROPERTY(QHash<QString, QList<ColumnInfo>> queryEditableStructuresByItemID READ queryEditableStructuresByItemID WRITE setQueryEditableStructuresByItemID NOTIFY queryEditableStructuresByItemIDChanged)
+    Q_PROPERTY(QHash<QString, QList<IndexInfo>> queryEditableIndexesByItemID READ queryEditableIndexesByItemID WRITE setQueryEditableIndexesByItemID NOTIFY queryEditableIndexesByItemIDChanged)
+    Q_PROPERTY(std::optional<SidebarItem> selectedItem READ selectedItem WRITE setSelectedItem NOTIFY selectedItemChanged)
+    Q_PROPERTY(ContentTab activeTab READ activeTab WRITE setActiveTab NOTIFY activeTabChanged)
+    Q_PROPERTY(std::optional<TableData> tableData READ tableData WRITE setTableData NOTIFY tableDataChanged)
+    Q_PROPERTY(QList<ColumnInfo> tableStructure READ tableStructure WRITE setTableStructure NOTIFY tableStructureChanged)
+    Q_PROPERTY(QList<IndexInfo> tableIndexes READ tableIndexes WRITE setTableIndexes NOTIFY tableIndexesChanged)
+    Q_PROPERTY(QList<ForeignKeyInfo> tableForeignKeys READ tableForeignKeys WRITE setTableForeignKeys NOTIFY tableForeignKeysChanged)
+    Q_PROPERTY(std::optional<TableDetails> tableDetails READ tableDetails WRITE setTableDetails NOTIFY tableDetailsChanged)
     Q_PROPERTY(QString tableFilterText READ tableFilterText WRITE setTableFilterText NOTIFY tableFilterTextChanged)
     Q_PROPERTY(std::optional<QString> tableSortColumn READ tableSortColumn WRITE setTableSortColumn NOTIFY tableSortColumnChanged)
     Q_PROPERTY(bool tableSortAscending READ tableSortAscending WRITE setTableSortAscending NOTIFY tableSortAscendingChanged)
     Q_PROPERTY(QPointF tableContentScrollPosition READ tableContentScrollPosition WRITE setTableContentScrollPosition NOTIFY tableContentScrollPositionChanged)
     Q_PROPERTY(bool contentNeedsRefresh READ contentNeedsRefresh WRITE setContentNeedsRefresh NOTIFY contentNeedsRefreshChanged)
+    Q_PROPERTY(QList<QueryTab> queryTabs READ queryTabs WRITE setQueryTabs NOTIFY queryTabsChanged)
     Q_PROPERTY(std::optional<QUuid> selectedQueryTabID READ selectedQueryTabID WRITE setSelectedQueryTabID NOTIFY selectedQueryTabIDChanged)
+    Q_PROPERTY(QList<QueryHistoryEntry> queryHistory READ queryHistory NOTIFY queryHistoryChanged)
     Q_PROPERTY(bool isImportingDatabase READ isImportingDatabase WRITE setIsImportingDatabase NOTIFY isImportingDatabaseChanged)
+    Q_PROPERTY(std::optional<DatabaseImportProgress> importProgress READ importProgress WRITE setImportProgress NOTIFY importProgressChanged)
     Q_PROPERTY(bool isImportingCSV READ isImportingCSV WRITE setIsImportingCSV NOTIFY isImportingCSVChanged)
+    Q_PROPERTY(std::optional<CSVImportProgress> csvImportProgress READ csvImportProgress WRITE setCsvImportProgress NOTIFY csvImportProgressChanged)
+    Q_PROPERTY(std::optional<CSVImportResult> csvImportResult READ csvImportResult WRITE setCsvImportResult NOTIFY csvImportResultChanged)
+    Q_PROPERTY(std::optional<TableExportProgress> tableExportProgress READ tableExportProgress WRITE setTableExportProgress NOTIFY tableExportProgressChanged)
     Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isRunningQuery READ isRunningQuery WRITE setIsRunningQuery NOTIFY isRunningQueryChanged)
     Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage WRITE setStatusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(std::optional<int> selectedRowIndex READ selectedRowIndex WRITE setSelectedRowIndex NOTIFY selectedRowIndexChanged)
+    Q_PROPERTY(std::optional<ProductionQueryWarning> pendingProductionQueryWarning READ pendingProductionQueryWarning WRITE setPendingProductionQueryWarning NOTIFY pendingProductionQueryWarningChanged)
     Q_PROPERTY(QUuid latestTableContentRequestID READ latestTableContentRequestID WRITE setLatestTableContentRequestID NOTIFY latestTableContentRequestIDChanged)
     Q_PROPERTY(QHash<QString, TaskHandle> contentStructurePreloadTasks READ contentStructurePreloadTasks WRITE setContentStructurePreloadTasks NOTIFY contentStructurePreloadTasksChanged)
     Q_PROPERTY(QHash<QString, TaskHandle> queryAutocompleteWarmupTasks READ queryAutocompleteWarmupTasks WRITE setQueryAutocompleteWarmupTasks NOTIFY queryAutocompleteWarmupTasksChanged)
 
 public:
+    using ProductionQueryPlan = ::ProductionQueryPlan;
+    using ParsedSQLStatement = ::ParsedSQLStatement;
+
     explicit AppViewModel(QObject *parent = nullptr);
     ~AppViewModel() override;
 
@@ -71,19 +110,35 @@ public:
     const QHash<QString, QStringList> &tablesForDatabase() const { return m_tablesForDatabase; }
     const QHash<QString, QStringList> &viewsForDatabase() const { return m_viewsForDatabase; }
     const QHash<QString, QStringList> &queryAutocompleteColumnsByItemID() const { return m_queryAutocompleteColumnsByItemID; }
+    const QHash<QString, QList<ColumnInfo>> &queryEditableStructuresByItemID() const { return m_queryEditableStructuresByItemID; }
+    const QHash<QString, QList<IndexInfo>> &queryEditableIndexesByItemID() const { return m_queryEditableIndexesByItemID; }
+    const std::optional<SidebarItem> &selectedItem() const { return m_selectedItem; }
+    ContentTab activeTab() const { return m_activeTab; }
+    const std::optional<TableData> &tableData() const { return m_tableData; }
+    const QList<ColumnInfo> &tableStructure() const { return m_tableStructure; }
+    const QList<IndexInfo> &tableIndexes() const { return m_tableIndexes; }
+    const QList<ForeignKeyInfo> &tableForeignKeys() const { return m_tableForeignKeys; }
+    const std::optional<TableDetails> &tableDetails() const { return m_tableDetails; }
     const QString &tableFilterText() const { return m_tableFilterText; }
     const std::optional<QString> &tableSortColumn() const { return m_tableSortColumn; }
     bool tableSortAscending() const { return m_tableSortAscending; }
     const QPointF &tableContentScrollPosition() const { return m_tableContentScrollPosition; }
     bool contentNeedsRefresh() const { return m_contentNeedsRefresh; }
+    const QList<QueryTab> &queryTabs() const { return m_queryTabs; }
     const std::optional<QUuid> &selectedQueryTabID() const { return m_selectedQueryTabID; }
+    const QList<QueryHistoryEntry> &queryHistory() const { return m_queryHistory; }
     bool isImportingDatabase() const { return m_isImportingDatabase; }
+    const std::optional<DatabaseImportProgress> &importProgress() const { return m_importProgress; }
     bool isImportingCSV() const { return m_isImportingCSV; }
+    const std::optional<CSVImportProgress> &csvImportProgress() const { return m_csvImportProgress; }
+    const std::optional<CSVImportResult> &csvImportResult() const { return m_csvImportResult; }
+    const std::optional<TableExportProgress> &tableExportProgress() const { return m_tableExportProgress; }
     bool isLoading() const { return m_isLoading; }
     bool isRunningQuery() const { return m_isRunningQuery; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const QString &statusMessage() const { return m_statusMessage; }
     const std::optional<int> &selectedRowIndex() const { return m_selectedRowIndex; }
+    const std::optional<ProductionQueryWarning> &pendingProductionQueryWarning() const { return m_pendingProductionQueryWarning; }
     const QUuid &latestTableContentRequestID() const { return m_latestTableContentRequestID; }
     const QHash<QString, TaskHandle> &contentStructurePreloadTasks() const { return m_contentStructurePreloadTasks; }
     const QHash<QString, TaskHandle> &queryAutocompleteWarmupTasks() const { return m_queryAutocompleteWarmupTasks; }
@@ -95,24 +150,40 @@ public:
     void setTablesForDatabase(QHash<QString, QStringList> value);
     void setViewsForDatabase(QHash<QString, QStringList> value);
     void setQueryAutocompleteColumnsByItemID(QHash<QString, QStringList> value);
+    void setQueryEditableStructuresByItemID(QHash<QString, QList<ColumnInfo>> value);
+    void setQueryEditableIndexesByItemID(QHash<QString, QList<IndexInfo>> value);
+    void setSelectedItem(std::optional<SidebarItem> value);
+    void setActiveTab(ContentTab value);
+    void setTableData(std::optional<TableData> value);
+    void setTableStructure(QList<ColumnInfo> value);
+    void setTableIndexes(QList<IndexInfo> value);
+    void setTableForeignKeys(QList<ForeignKeyInfo> value);
+    void setTableDetails(std::optional<TableDetails> value);
     void setTableFilterText(QString value);
     void setTableSortColumn(std::optional<QString> value);
     void setTableSortAscending(bool value);
     void setTableContentScrollPosition(QPointF value);
     void setContentNeedsRefresh(bool value);
+    void setQueryTabs(QList<QueryTab> value);
     void setSelectedQueryTabID(std::optional<QUuid> value);
     void setIsImportingDatabase(bool value);
+    void setImportProgress(std::optional<DatabaseImportProgress> value);
     void setIsImportingCSV(bool value);
+    void setCsvImportProgress(std::optional<CSVImportProgress> value);
+    void setCsvImportResult(std::optional<CSVImportResult> value);
+    void setTableExportProgress(std::optional<TableExportProgress> value);
     void setIsLoading(bool value);
     void setIsRunningQuery(bool value);
     void setErrorMessage(std::optional<QString> value);
     void setStatusMessage(QString value);
     void setSelectedRowIndex(std::optional<int> value);
+    void setPendingProductionQueryWarning(std::optional<ProductionQueryWarning> value);
     void setLatestTableContentRequestID(QUuid value);
     void setContentStructurePreloadTasks(QHash<QString, TaskHandle> value);
     void setQueryAutocompleteWarmupTasks(QHash<QString, TaskHandle> value);
 
-
+    // Replaces the query tabs by one fresh "Query 1" and selects it.
+    void resetQueryTabs();
 
 signals:
     void isConnectedChanged();
@@ -123,25 +194,44 @@ signals:
     void tablesForDatabaseChanged();
     void viewsForDatabaseChanged();
     void queryAutocompleteColumnsByItemIDChanged();
+    void queryEditableStructuresByItemIDChanged();
+    void queryEditableIndexesByItemIDChanged();
+    void selectedItemChanged();
+    void activeTabChanged();
+    void tableDataChanged();
+    void tableStructureChanged();
+    void tableIndexesChanged();
+    void tableForeignKeysChanged();
+    void tableDetailsChanged();
     void tableFilterTextChanged();
     void tableSortColumnChanged();
     void tableSortAscendingChanged();
     void tableContentScrollPositionChanged();
     void contentNeedsRefreshChanged();
+    void queryTabsChanged();
     void selectedQueryTabIDChanged();
+    void queryHistoryChanged();
     void isImportingDatabaseChanged();
+    void importProgressChanged();
     void isImportingCSVChanged();
+    void csvImportProgressChanged();
+    void csvImportResultChanged();
+    void tableExportProgressChanged();
     void isLoadingChanged();
     void isRunningQueryChanged();
     void errorMessageChanged();
     void statusMessageChanged();
     void selectedRowIndexChanged();
+    void pendingProductionQueryWarningChanged();
     void latestTableContentRequestIDChanged();
     void contentStructurePreloadTasksChanged();
     void queryAutocompleteWarmupTasksChanged();
 
 private:
     void setConnectionGroups(QStringList value);
+    void setQueryHistory(QList<QueryHistoryEntry> value);
+
+    static QueryTab firstQueryTab();
 
     template <typename T>
     static bool sameValue(const T &a, const T &b)
@@ -184,19 +274,35 @@ private:
     QHash<QString, QStringList> m_tablesForDatabase;
     QHash<QString, QStringList> m_viewsForDatabase;
     QHash<QString, QStringList> m_queryAutocompleteColumnsByItemID;
+    QHash<QString, QList<ColumnInfo>> m_queryEditableStructuresByItemID;
+    QHash<QString, QList<IndexInfo>> m_queryEditableIndexesByItemID;
+    std::optional<SidebarItem> m_selectedItem;
+    ContentTab m_activeTab = ContentTab::content;
+    std::optional<TableData> m_tableData;
+    QList<ColumnInfo> m_tableStructure;
+    QList<IndexInfo> m_tableIndexes;
+    QList<ForeignKeyInfo> m_tableForeignKeys;
+    std::optional<TableDetails> m_tableDetails;
     QString m_tableFilterText;
     std::optional<QString> m_tableSortColumn;
     bool m_tableSortAscending = true;
     QPointF m_tableContentScrollPosition;
     bool m_contentNeedsRefresh = false;
+    QList<QueryTab> m_queryTabs;
     std::optional<QUuid> m_selectedQueryTabID;
+    QList<QueryHistoryEntry> m_queryHistory;
     bool m_isImportingDatabase = false;
+    std::optional<DatabaseImportProgress> m_importProgress;
     bool m_isImportingCSV = false;
+    std::optional<CSVImportProgress> m_csvImportProgress;
+    std::optional<CSVImportResult> m_csvImportResult;
+    std::optional<TableExportProgress> m_tableExportProgress;
     bool m_isLoading = false;
     bool m_isRunningQuery = false;
     std::optional<QString> m_errorMessage;
     QString m_statusMessage = QStringLiteral("Not connected");
     std::optional<int> m_selectedRowIndex;
+    std::optional<ProductionQueryWarning> m_pendingProductionQueryWarning;
     QUuid m_latestTableContentRequestID = QUuid::createUuid();
     QHash<QString, TaskHandle> m_contentStructurePreloadTasks;
     QHash<QString, TaskHandle> m_queryAutocompleteWarmupTasks;

@@ -42,6 +42,51 @@ void AppViewModel::setQueryAutocompleteColumnsByItemID(QHash<QString, QStringLis
     assign(m_queryAutocompleteColumnsByItemID, std::move(value), &AppViewModel::queryAutocompleteColumnsByItemIDChanged);
 }
 
+void AppViewModel::setQueryEditableStructuresByItemID(QHash<QString, QList<ColumnInfo>> value)
+{
+    assignAlways(m_queryEditableStructuresByItemID, std::move(value), &AppViewModel::queryEditableStructuresByItemIDChanged);
+}
+
+void AppViewModel::setQueryEditableIndexesByItemID(QHash<QString, QList<IndexInfo>> value)
+{
+    assign(m_queryEditableIndexesByItemID, std::move(value), &AppViewModel::queryEditableIndexesByItemIDChanged);
+}
+
+void AppViewModel::setSelectedItem(std::optional<SidebarItem> value)
+{
+    assign(m_selectedItem, std::move(value), &AppViewModel::selectedItemChanged);
+}
+
+void AppViewModel::setActiveTab(ContentTab value)
+{
+    assign(m_activeTab, std::move(value), &AppViewModel::activeTabChanged);
+}
+
+void AppViewModel::setTableData(std::optional<TableData> value)
+{
+    assignAlways(m_tableData, std::move(value), &AppViewModel::tableDataChanged);
+}
+
+void AppViewModel::setTableStructure(QList<ColumnInfo> value)
+{
+    assignAlways(m_tableStructure, std::move(value), &AppViewModel::tableStructureChanged);
+}
+
+void AppViewModel::setTableIndexes(QList<IndexInfo> value)
+{
+    assign(m_tableIndexes, std::move(value), &AppViewModel::tableIndexesChanged);
+}
+
+void AppViewModel::setTableForeignKeys(QList<ForeignKeyInfo> value)
+{
+    assign(m_tableForeignKeys, std::move(value), &AppViewModel::tableForeignKeysChanged);
+}
+
+void AppViewModel::setTableDetails(std::optional<TableDetails> value)
+{
+    assignAlways(m_tableDetails, std::move(value), &AppViewModel::tableDetailsChanged);
+}
+
 void AppViewModel::setTableFilterText(QString value)
 {
     assign(m_tableFilterText, std::move(value), &AppViewModel::tableFilterTextChanged);
@@ -67,9 +112,19 @@ void AppViewModel::setContentNeedsRefresh(bool value)
     assign(m_contentNeedsRefresh, std::move(value), &AppViewModel::contentNeedsRefreshChanged);
 }
 
+void AppViewModel::setQueryTabs(QList<QueryTab> value)
+{
+    assignAlways(m_queryTabs, std::move(value), &AppViewModel::queryTabsChanged);
+}
+
 void AppViewModel::setSelectedQueryTabID(std::optional<QUuid> value)
 {
     assign(m_selectedQueryTabID, std::move(value), &AppViewModel::selectedQueryTabIDChanged);
+}
+
+void AppViewModel::setQueryHistory(QList<QueryHistoryEntry> value)
+{
+    assign(m_queryHistory, std::move(value), &AppViewModel::queryHistoryChanged);
 }
 
 void AppViewModel::setIsImportingDatabase(bool value)
@@ -77,9 +132,29 @@ void AppViewModel::setIsImportingDatabase(bool value)
     assign(m_isImportingDatabase, std::move(value), &AppViewModel::isImportingDatabaseChanged);
 }
 
+void AppViewModel::setImportProgress(std::optional<DatabaseImportProgress> value)
+{
+    assignAlways(m_importProgress, std::move(value), &AppViewModel::importProgressChanged);
+}
+
 void AppViewModel::setIsImportingCSV(bool value)
 {
     assign(m_isImportingCSV, std::move(value), &AppViewModel::isImportingCSVChanged);
+}
+
+void AppViewModel::setCsvImportProgress(std::optional<CSVImportProgress> value)
+{
+    assignAlways(m_csvImportProgress, std::move(value), &AppViewModel::csvImportProgressChanged);
+}
+
+void AppViewModel::setCsvImportResult(std::optional<CSVImportResult> value)
+{
+    assignAlways(m_csvImportResult, std::move(value), &AppViewModel::csvImportResultChanged);
+}
+
+void AppViewModel::setTableExportProgress(std::optional<TableExportProgress> value)
+{
+    assign(m_tableExportProgress, std::move(value), &AppViewModel::tableExportProgressChanged);
 }
 
 void AppViewModel::setIsLoading(bool value)
@@ -105,6 +180,11 @@ void AppViewModel::setStatusMessage(QString value)
 void AppViewModel::setSelectedRowIndex(std::optional<int> value)
 {
     assign(m_selectedRowIndex, std::move(value), &AppViewModel::selectedRowIndexChanged);
+}
+
+void AppViewModel::setPendingProductionQueryWarning(std::optional<ProductionQueryWarning> value)
+{
+    assignAlways(m_pendingProductionQueryWarning, std::move(value), &AppViewModel::pendingProductionQueryWarningChanged);
 }
 
 void AppViewModel::setLatestTableContentRequestID(QUuid value)

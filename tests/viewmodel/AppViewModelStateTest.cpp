@@ -49,6 +49,14 @@ std::vector<WriteCase> writeCases()
     using Map = QHash<QString, QStringList>;
     return {
         {"isConnected", true},
+        {"selectedItem", QVariant::fromValue(std::optional<SidebarItem>(
+                             SidebarItem{QStringLiteral("shop"), QStringLiteral("orders"), SidebarItem::Kind::table}))},
+        {"activeTab", QVariant::fromValue(ContentTab::query)},
+        {"tableIndexes", QVariant::fromValue(QList<IndexInfo>{IndexInfo{}})},
+        {"tableForeignKeys", QVariant::fromValue(QList<ForeignKeyInfo>{ForeignKeyInfo{}})},
+        {"queryEditableIndexesByItemID",
+         QVariant::fromValue(QHash<QString, QList<IndexInfo>>{{QStringLiteral("shop.orders"), {}}})},
+        {"tableExportProgress", QVariant::fromValue(std::optional<TableExportProgress>(TableExportProgress{}))},
         {"connectedHost", QStringLiteral("root@db")},
         {"databases", QStringList{QStringLiteral("shop")}},
         {"selectedDatabase", QVariant::fromValue(std::optional<QString>(QStringLiteral("shop")))},
@@ -93,6 +101,60 @@ TEST(AppViewModelState, NewInstanceHasTheInitialValues)
     EXPECT_TRUE(model.contentStructurePreloadTasks().isEmpty());
     EXPECT_TRUE(model.queryAutocompleteWarmupTasks().isEmpty());
     EXPECT_STREQ(AppViewModel::logger().categoryName(), "com.tallowmere.sqlvexel.app");
+    EXPECT_EQ(model.activeTab(), ContentTab::content);
+    EXPECT_EQ(model.selectedItem(), std::nullopt);
+    EXPECT_FALSE(model.tableData().has_value());
+    EXPECT_TRUE(model.tableStructure().isEmpty());
+    EXPECT_FALSE(model.pendingProductionQueryWarning().has_value());
+    EXPECT_FALSE(model.tableExportProgress().has_value());
+    EXPECT_FALSE(model.csvImportProgress().has_value());
+    EXPECT_TRUE(model.queryHistory().isEmpty());
+}
+
+TEST(AppViewModelState, StartsWithOneSelectedQueryTab)
+{
+    AppViewModel model;
+    ASSERT_EQ(model.queryTabs().size(), 1);
+    const QueryTab &tab = model.queryTabs().first();
+    EXPECT_EQ(tab.title, QStringLiteral("Query 1"));
+    EXPECT_TRUE(tab.text.isEmpty());
+    EXPECT_FALSE(tab.result.has_value());
+    EXPECT_EQ(tab.resultPage, 0);
+    EXPECT_EQ(tab.resultScrollPosition, QPointF(0, 0));
+    EXPECT_EQ(tab.safetyMode, QuerySafetyMode::automatic());
+    EXPECT_EQ(model.selectedQueryTabID(), tab.id);
+}
+
+TEST(AppViewModelState, ResetQueryTabsReplacesEvenAFreshTab)
+{
+    AppViewModel model;
+    const QUuid before = model.queryTabs().first().id;
+    QSignalSpy tabsSpy(&model, &AppViewModel::queryTabsChanged);
+    model.resetQueryTabs();
+    ASSERT_EQ(model.queryTabs().size(), 1);
+    EXPECT_NE(model.queryTabs().first().id, before);
+    EXPECT_EQ(model.queryTabs().first().title, QStringLiteral("Query 1"));
+    EXPECT_EQ(model.selectedQueryTabID(), model.queryTabs().first().id);
+    EXPECT_EQ(tabsSpy.count(), 1);
+}
+
+TEST(AppViewModelState, RecordsWithoutEqualityAnnounceEveryWrite)
+{
+    AppViewModel model;
+    QSignalSpy dataSpy(&model, &AppViewModel::tableDataChanged);
+    QSignalSpy tabsSpy(&model, &AppViewModel::queryTabsChanged);
+    QSignalSpy warningSpy(&model, &AppViewModel::pendingProductionQueryWarningChanged);
+    QSignalSpy structureSpy(&model, &AppViewModel::tableStructureChanged);
+    for (int write = 0; write < 2; ++write) {
+        model.setTableData(model.tableData());
+        model.setQueryTabs(model.queryTabs());
+        model.setPendingProductionQueryWarning(model.pendingProductionQueryWarning());
+        model.setTableStructure(model.tableStructure());
+    }
+    EXPECT_EQ(dataSpy.count(), 2);
+    EXPECT_EQ(tabsSpy.count(), 2);
+    EXPECT_EQ(warningSpy.count(), 2);
+    EXPECT_EQ(structureSpy.count(), 2);
 }
 
 TEST(AppViewModelState, EachWriteAnnouncesOnlyItsOwnPropertyAndOnlyWhenTheValueChanges)
