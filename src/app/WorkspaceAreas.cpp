@@ -1,0 +1,26 @@
+#include "app/WorkspaceAreas.h"
+
+#include "app/WorkspacePlaceholders.h"
+
+#include <QDialog>
+
+WorkspaceAreas WorkspaceAreas::standard()
+{
+    WorkspaceAreas areas;
+    areas.connectionView = [](AppViewModel &, QWidget *parent) { return new ConnectionScreenPlaceholder(parent); };
+    areas.sidebarView = [](AppViewModel &, QWidget *parent) {
+        return new AreaPlaceholder(QStringLiteral("sidebar"), parent);
+    };
+    areas.tableContentView = [](AppViewModel &, QWidget *parent) {
+        return new AreaPlaceholder(QStringLiteral("tableContent"), parent);
+    };
+    areas.tableStructureView = [](AppViewModel &, QWidget *parent) {
+        return new AreaPlaceholder(QStringLiteral("tableStructure"), parent);
+    };
+    areas.queryEditorView = [](AppViewModel &, QWidget *parent) {
+        return new AreaPlaceholder(QStringLiteral("queryEditor"), parent);
+    };
+    areas.databaseDumpSheet = [](AppViewModel &, QWidget *) -> QDialog * { return nullptr; };
+    areas.databaseImportSheet = [](AppViewModel &, QWidget *) -> QDialog * { return nullptr; };
+    return areas;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QRectF>
+
+class QPainter;
+
+// Every icon of the program, drawn with QPainter: no image files, crisp at any
+// scale, coloured by the caller so it follows the palette.
+class IconFactory {
+public:
+    enum class Symbol { plus, xmark, tableCells, terminal, squareGrid3x2, gearshape };
+
+    // Draws the symbol centred in `rect` (a square fits best) with strokes of
+    // `lineWidth` pixels.
+    static void paint(QPainter &painter, const QRectF &rect, Symbol symbol, const QColor &color, qreal lineWidth);
+
+    // A square picture of `size` logical pixels for the given device pixel ratio.
+    static QPixmap pixmap(Symbol symbol, const QColor &color, int size, qreal devicePixelRatio = 1.0);
+
+    // An icon whose normal and disabled looks are the given colour and a faded one.
+    static QIcon icon(Symbol symbol, const QColor &color, int size = 16);
+};
