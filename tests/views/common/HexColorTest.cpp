@@ -30,6 +30,12 @@ INSTANTIATE_TEST_SUITE_P(HexColor, HexColorCases,
                                            HexCase{"#GG0000", 0, 0, 0}, HexCase{"0x4A90D9", 74, 144, 217},
                                            HexCase{"0X4a90d9", 74, 144, 217}, HexCase{"  #152A53 \n", 0x15, 0x2A, 0x53},
                                            HexCase{"#12zz34", 0, 0, 0x12}, HexCase{"##", 0, 0, 0},
-                                           HexCase{"#1234567890ABCDEF12", 0xCD, 0xEF, 0x12}));
+                                           HexCase{"#1234567890ABCDEF12", 0xCD, 0xEF, 0x12}),
+                         [](const auto &info) {
+                             std::string name = "text" + std::to_string(info.index) + "_";
+                             for (const char *c = info.param.text; *c; ++c)
+                                 name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 }
