@@ -1,0 +1,162 @@
+#include "model/ConnectionKeychain.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <qt6keychain/keychain.h>
+
+// These run against the real Secret Service that the test runner starts on
+// a private D-Bus session.
+namespace {
+
+const QString service = QStringLiteral("com.tallowmere.sqlvexel.connection-password");
+
+// Fails the test with the keyring's own words instead of an unknown exception.
+template <typename Call>
+auto keychain(Call call)
+{
+    try {
+        return call();
+    } catch (const ConnectionKeychainError &error) {
+        ADD_FAILURE() << "keychain refused: " << error.errorDescription().toStdString();
+        throw;
+    }
+}
+
+// Reads an item by its literal account text, bypassing the store.
+std::optional<QString> readByAccount(const QString &account)
+{
+    QKeychain::ReadPasswordJob job(service);
+    job.setAutoDelete(false);
+    job.setKey(account);
+    QSignalSpy finished(&job, &QKeychain::Job::finished);
+    job.start();
+    if (finished.isEmpty()) {
+        EXPECT_TRUE(finished.wait(10000));
+    }
+    if (job.error() != QKeychain::NoError)
+        return std::nullopt;
+    return job.textData();
+}
+
+class ConnectionKeychainRoundTrip : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        keychain([&] { deleteKeychainPassword(id, ConnectionKeychain::passwordService()); });
+        keychain([&] { deleteKeychainPassword(id, ConnectionKeychain::sshPasswordService()); });
+    }
+
+    QUuid id = QUuid::createUuid();
+};
+
+}
+
+TEST_F(ConnectionKeychainRoundTrip, MissingItemReadsAsNoneAndDeletesFine)
+{
+    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, service); }), std::nullopt);
+    keychain([&] { deleteKeychainPassword(id, service); });
+}
+
+TEST_F(ConnectionKeychainRoundTrip, SecondSaveReplacesThePassword)
+{
+    keychain([&] { saveKeychainPassword(QStringLiteral("first"), id, service); });
+    keychain([&] { saveKeychainPassword(QStringLiteral("sécond ✓"), id, service); });
+    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, service); }), QStringLiteral("sécond ✓"));
+
+    keychain([&] { deleteKeychainPassword(id, service); });
+    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, service); }), std::nullopt);
+}
+
+TEST_F(ConnectionKeychainRoundTrip, EmptyPasswordReadsBackAsEmptyNotNone)
+{
+    keychain([&] { saveKeychainPassword(QString(), id, service); });
+    const std::optional<QString> read = keychain([&] { return readKeychainPassword(id, service); });
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, QString());
+}
+
+TEST_F(ConnectionKeychainRoundTrip, ServicesKeepSeparateItems)
+{
+    keychain([&] { saveKeychainPassword(QStringLiteral("db"), id, ConnectionKeychain::passwordService()); });
+    keychain([&] { saveKeychainPassword(QStringLiteral("ssh"), id, ConnectionKeychain::sshPasswordService()); });
+    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, ConnectionKeychain::passwordService()); }),
+              QStringLiteral("db"));
+    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, ConnectionKeychain::sshPasswordService()); }),
+              QStringLiteral("ssh"));
+}
+
+TEST_F(ConnectionKeychainRoundTrip, AccountIsTheUpperCaseIdWhateverTextItCameFrom)
+{
+    const QString text = id.toString(QUuid::WithoutBraces);
+    keychain([&] { saveKeychainPassword(QStringLiteral("pw"), QUuid::fromString(text.toLower()), service); });
+
+    EXPECT_EQ(readByAccount(text.toUpper()), QStringLiteral("pw"));
+    EXPECT_EQ(readByAccount(text.toLower()), std::nullopt);
+}
+
+TEST(ConnectionKeychainError, DescriptionIsTheKeyringTextOrTheStatus)
+{
+    EXPECT_EQ((ConnectionKeychainError{7, QStringLiteral("Access denied.")}.errorDescription()),
+              QStringLiteral("Access denied."));
+    EXPECT_EQ((ConnectionKeychainError{-25293, QString()}.errorDescription()),
+              QStringLiteral("Keychain error (-25293)."));
+}
+
+// With no Secret Service the store must fail, saying so, and must not fall
+// back to a file. The test runs itself again as a child process whose
+// session bus address leads nowhere and whose home is an empty folder.
+TEST(ConnectionKeychainWithoutKeyring, FailsSayingSoAndWritesNothingInClear)
+{
+    const QString password = QStringLiteral("never-in-clear-7f3a");
+    if (qEnvironmentVariableIsSet("SQLVEXEL_TEST_KEYRING_CHILD")) {
+        const QUuid id = QUuid::createUuid();
+        const std::function<void()> calls[] = {
+            [&] { saveKeychainPassword(password, id, service); },
+            [&] { readKeychainPassword(id, service); },
+            [&] { deleteKeychainPassword(id, service); },
+        };
+        for (const auto &call : calls) {
+            try {
+                call();
+                ADD_FAILURE() << "the keychain answered without a Secret Service";
+            } catch (const ConnectionKeychainError &error) {
+                EXPECT_TRUE(error.errorDescription().startsWith(
+                    QStringLiteral("The system keyring is not available: no Secret Service could be reached")))
+                    << error.errorDescription().toStdString();
+            }
+        }
+        return;
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SQLVEXEL_TEST_KEYRING_CHILD"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ConnectionKeychainWithoutKeyring.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+
+    QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray contents = file.readAll();
+        EXPECT_FALSE(contents.contains(password.toUtf8()) || contents.contains(password.toUtf8().toBase64()))
+            << file.fileName().toStdString();
+    }
+}
