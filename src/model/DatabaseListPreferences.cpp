@@ -2,9 +2,7 @@
 
 #include "model/Preferences.h"
 #include "model/StoredRecordList.h"
-#include "model/TextComparison.h"
-
-#include <algorithm>
+#include "model/ListOrders.h"
 
 namespace {
 
@@ -88,11 +86,11 @@ bool DatabaseListPreferences::showSystemDatabases() const
 
 void DatabaseListPreferences::sortDatabaseNamesFavoritesFirst(QStringList &names, const QSet<QString> &favorites)
 {
-    std::stable_sort(names.begin(), names.end(), [&favorites](const QString &a, const QString &b) {
+    stableSort(names, [&favorites](const QString &a, const QString &b) {
         const bool aFavorite = favorites.contains(a);
         if (aFavorite != favorites.contains(b))
             return aFavorite;
-        return localizedCaseInsensitiveCompare(a, b) < 0;
+        return caseInsensitiveNameOrder(a, b);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "model/SavedQuery.h"
 
+#include "model/ListOrders.h"
 #include "model/StoredJson.h"
+#include "model/TextComparison.h"
 
 QJsonObject SavedQuery::toJson() const
 {
@@ -33,4 +35,18 @@ std::optional<SavedQuery> SavedQuery::fromJson(const QJsonValue &value)
     if (!noDatabase)
         query.database = database.toString();
     return query;
+}
+
+bool SavedQuery::listOrder(const SavedQuery &a, const SavedQuery &b)
+{
+    const auto groupKey = [](const SavedQuery &query) {
+        return query.group.isEmpty() ? QStringLiteral("zzzz") : query.group.toLower();
+    };
+    const QString groupA = groupKey(a);
+    const QString groupB = groupKey(b);
+    if (plainTextCompare(groupA, groupB) != 0)
+        return plainTextOrder(groupA, groupB);
+    if (const int names = localizedCaseInsensitiveCompare(a.name, b.name); names != 0)
+        return names < 0;
+    return a.updatedAt > b.updatedAt;
 }

@@ -27,6 +27,10 @@ struct SavedQuery {
     // Strict: every key present with the right type, except "database",
     // which may be absent or null. Other keys are ignored.
     static std::optional<SavedQuery> fromJson(const QJsonValue &value);
+
+    // The library's order: by folder without regard to case (queries without
+    // a folder after the folders), then by name, newest update first.
+    static bool listOrder(const SavedQuery &a, const SavedQuery &b);
 };
 
 inline size_t qHash(const SavedQuery &query, size_t seed = 0)

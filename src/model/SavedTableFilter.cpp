@@ -1,5 +1,6 @@
 #include "model/SavedTableFilter.h"
 
+#include "model/ListOrders.h"
 #include "model/StoredJson.h"
 
 #include <QJsonArray>
@@ -62,4 +63,11 @@ size_t qHash(const SavedTableFilter &filter, size_t seed)
     for (const TableFilterRule &rule : filter.rules)
         seed = qHash(rule, seed);
     return qHashMulti(seed, filter.createdAt, filter.updatedAt);
+}
+
+bool SavedTableFilter::listOrder(const SavedTableFilter &a, const SavedTableFilter &b)
+{
+    if (a.updatedAt != b.updatedAt)
+        return a.updatedAt > b.updatedAt;
+    return caseInsensitiveNameOrder(a.name, b.name);
 }

@@ -30,6 +30,10 @@ struct SavedTableFilter {
     QJsonObject toJson() const;
     // Strict: every key present with the right type and form, in every rule.
     static std::optional<SavedTableFilter> fromJson(const QJsonValue &value);
+
+    // The order a table's filters are offered in: newest update first, then
+    // by name.
+    static bool listOrder(const SavedTableFilter &a, const SavedTableFilter &b);
 };
 
 size_t qHash(const SavedTableFilter &filter, size_t seed = 0);

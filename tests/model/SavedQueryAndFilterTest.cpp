@@ -1,3 +1,4 @@
+#include "model/ListOrders.h"
 #include "model/SavedQueryStore.h"
 #include "model/SavedTableFilterStore.h"
 #include "support/TempPreferences.h"
@@ -182,4 +183,55 @@ TEST(RecordListStore, ValueOfAnotherKindIsBackedUpWithItsType)
     EXPECT_TRUE(store.load().isEmpty());
     store.modify([](QList<SavedQuery> &records) { records.append(query(QStringLiteral("q"))); });
     EXPECT_EQ(temp.preferences().value(queriesKey + ".unreadable"), QVariant(QStringList{"not data"}));
+}
+
+namespace {
+
+SavedQuery queryIn(const QString &group, const QString &name, qint64 updatedMsecs)
+{
+    SavedQuery result = query(name);
+    result.group = group;
+    result.updatedAt = referencePlus(updatedMsecs);
+    return result;
+}
+
+template <typename Record>
+QStringList namesAfterSorting(QList<Record> records)
+{
+    stableSort(records, Record::listOrder);
+    QStringList names;
+    for (const Record &record : records)
+        names.append(record.name);
+    return names;
+}
+
+}
+
+TEST(SavedQueryOrder, FoldersWithoutCaseThenNameThenNewestFirst)
+{
+    struct Case {
+        const char *title;
+        QList<SavedQuery> queries;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"folders before no folder",
+         {queryIn("", "none", 0), queryIn("Reports", "r", 0), queryIn("admin", "a", 0)},
+         {"a", "r", "none"}},
+        {"zzzzz and letters above z after no folder",
+         {queryIn("zzzzz", "z", 0), queryIn("éclair", "e", 0), queryIn("", "none", 0)},
+         {"none", "z", "e"}},
+        {"names without case, newer first when equal",
+         {queryIn("g", "Beta", 0), queryIn("g", "alpha", 1000), queryIn("g", "Alpha", 2000)},
+         {"Alpha", "alpha", "Beta"}},
+    };
+    for (const Case &testCase : cases)
+        EXPECT_EQ(namesAfterSorting(testCase.queries), testCase.expected) << testCase.title;
+}
+
+TEST(SavedTableFilterOrder, NewestFirstThenByName)
+{
+    QList<SavedTableFilter> filters = {filter("zeta", {}), filter("Alpha", {}), filter("beta", {})};
+    filters[0].updatedAt = filters[1].updatedAt.addSecs(1);
+    EXPECT_EQ(namesAfterSorting(filters), (QStringList{"zeta", "Alpha", "beta"}));
 }
