@@ -1,0 +1,198 @@
+#include "service/DatabaseDumpProcess.h"
+
+#include "service/DumpProcessController.h"
+#include "service/MySQLToolArguments.h"
+#include "service/ProcessThread.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+DatabaseDumpProcess::Command DatabaseDumpProcess::command(const QString &executable,
+                                                          const MySQLToolConnection &connection,
+                                                          const QString &database, const QStringList &objectNames,
+                                                          const DatabaseDumpOptions &options,
+                                                          const QString &outputPath)
+{
+    Command command{executable, {}, {}, connection.password, outputPath, objectNames};
+    if (options.includeCreateDatabase) {
+        command.headerArguments = MySQLToolArguments::createDatabaseHeader(connection, database);
+        command.arguments = MySQLToolArguments::dump(connection, database, objectNames, options, std::nullopt);
+    } else {
+        command.arguments = MySQLToolArguments::dump(connection, database, objectNames, options, outputPath);
+    }
+    return command;
+}
+
+std::shared_ptr<DatabaseDumpProcess> DatabaseDumpProcess::start(Command command,
+                                                                 std::shared_ptr<DumpProcessController> controller,
+                                                                 ProgressHandler progress, Completion completion)
+{
+    std::shared_ptr<DatabaseDumpProcess> dump(
+        new DatabaseDumpProcess(std::move(command), controller, std::move(progress), std::move(completion)));
+    // Recorded before anything runs, so a cancel from now on reaches it.
+    controller->record(dump);
+    // Alive until it has ended, also when a newer dump replaces it in the
+    // controller.
+    dump->self_ = dump;
+    ProcessThread::post([dump] { dump->begin(); });
+    return dump;
+}
+
+DatabaseDumpProcess::DatabaseDumpProcess(Command command, std::shared_ptr<DumpProcessController> controller,
+                                         ProgressHandler progress, Completion completion)
+    : command_(std::move(command)),
+      controller_(std::move(controller)),
+      progress_(std::move(progress)),
+      completion_(std::move(completion))
+{
+}
+
+bool DatabaseDumpProcess::terminate()
+{
+    return ProcessThread::call([this] {
+        if (!process_ || process_->state() == QProcess::NotRunning)
+            return false;
+        process_->terminate();
+        return true;
+    });
+}
+
+std::optional<QString> DatabaseDumpProcess::objectNamedIn(const QString &line, const QStringList &names)
+{
+    std::optional<QString> found;
+    for (const QString &name : names) {
+        if (line.contains(name, Qt::CaseInsensitive) && (!found || name.size() > found->size()))
+            found = name;
+    }
+    return found;
+}
+
+void DatabaseDumpProcess::begin()
+{
+    QFile::remove(command_.outputPath);
+    report(QStringLiteral("Preparing export…"), 0, 0);
+
+    timer_ = new QTimer(ProcessThread::context());
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(progressIntervalMs);
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { tick(); });
+    timer_->start();
+
+    QString error;
+    optionFile_ = ToolOptionFile::create(command_.password, &error);
+    if (!optionFile_) {
+        finish(error);
+        return;
+    }
+    inHeader_ = !command_.headerArguments.isEmpty();
+    launch(inHeader_ ? command_.headerArguments : command_.arguments, false);
+}
+
+void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput)
+{
+    auto *process = new QProcess(ProcessThread::context());
+    process_ = process;
+    process->setProgram(command_.executable);
+    process->setArguments(QStringList{optionFile_->argument()} + arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    if (inHeader_ || appendOutput)
+        process->setStandardOutputFile(command_.outputPath, appendOutput ? QIODevice::Append : QIODevice::Truncate);
+    else
+        process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::readyReadStandardError, process, [this] { readErrorOutput(); });
+    QObject::connect(process, &QProcess::finished, process, [this](int exitCode) { processEnded(exitCode); });
+    process->start();
+    if (!process->waitForStarted()) {
+        const QString error = process->errorString();
+        QObject::disconnect(process, nullptr, process, nullptr);
+        finish(error);
+    }
+}
+
+void DatabaseDumpProcess::readErrorOutput()
+{
+    const QByteArray chunk = process_->readAllStandardError();
+    if (chunk.isEmpty())
+        return;
+    capturedErrorOutput_ += chunk;
+    bufferedError_ += chunk;
+    qsizetype end;
+    while ((end = bufferedError_.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(bufferedError_.left(end)).trimmed();
+        bufferedError_.remove(0, end + 1);
+        if (line.isEmpty())
+            continue;
+        if (const auto name = objectNamedIn(line, command_.trackedObjects)) {
+            if (!seenObjects_.contains(*name))
+                seenObjects_ << *name;
+            currentObject_ = name;
+        }
+        report(line, seenObjects_.size(), outputSize());
+    }
+}
+
+void DatabaseDumpProcess::tick()
+{
+    const qint64 size = outputSize();
+    if (size == lastReportedBytes_)
+        return;
+    lastReportedBytes_ = size;
+    report(currentObject_ ? QStringLiteral("Dumping ") + *currentObject_ + QStringLiteral("…")
+                          : QStringLiteral("Writing dump file…"),
+           seenObjects_.size(), size);
+}
+
+void DatabaseDumpProcess::processEnded(int exitCode)
+{
+    readErrorOutput();
+    const bool failed = process_->exitStatus() != QProcess::NormalExit || exitCode != 0;
+    if (inHeader_ && !failed && !controller_->isCanceled()) {
+        inHeader_ = false;
+        process_->deleteLater();
+        launch(command_.arguments, true);
+        return;
+    }
+
+    const qint64 size = outputSize();
+    if (controller_->isCanceled()) {
+        QFile::remove(command_.outputPath);
+        report(QStringLiteral("Export canceled"), seenObjects_.size(), size);
+        finish(QStringLiteral("Dump canceled."));
+    } else if (!failed) {
+        currentObject_.reset();
+        report(QStringLiteral("Export complete"), command_.trackedObjects.size(), size);
+        finish(std::nullopt);
+    } else {
+        const QString errorOutput = QString::fromUtf8(capturedErrorOutput_).trimmed();
+        finish(!errorOutput.isEmpty() ? errorOutput
+                                      : QStringLiteral("mysqldump exited with status %1.").arg(exitCode));
+    }
+}
+
+void DatabaseDumpProcess::finish(const std::optional<QString> &failure)
+{
+    timer_->stop();
+    timer_->deleteLater();
+    timer_ = nullptr;
+    if (process_) {
+        QObject::disconnect(process_, nullptr, process_, nullptr);
+        process_->deleteLater();
+    }
+    process_ = nullptr;
+    optionFile_.reset();
+    controller_->clearProcess(this);
+    const auto keepAlive = std::move(self_);
+    completion_(failure);
+}
+
+void DatabaseDumpProcess::report(const QString &detail, qint64 completed, qint64 bytes)
+{
+    if (progress_)
+        progress_(DatabaseDumpProgress{detail, completed, command_.trackedObjects.size(), currentObject_, bytes});
+}
+
+qint64 DatabaseDumpProcess::outputSize() const
+{
+    return QFileInfo(command_.outputPath).size();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/DatabaseDumpOptions.h"
+#include "model/DatabaseDumpProgress.h"
+#include "service/MySQLToolConnection.h"
+#include "service/ToolOptionFile.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DumpProcessController;
+class QTimer;
+
+// One run of mysqldump into a file, watched for progress. Everything after
+// start() happens on the process thread (ProcessThread): the error-output
+// reader, the 0.75 s file-size timer and the end of the process, so the
+// dump's own state needs no lock. Progress and completion are called there;
+// callers move them to their own thread.
+class DatabaseDumpProcess {
+public:
+    struct Command {
+        QString executable;
+        // When not empty, run first; its standard output starts the file and
+        // the main run's standard output is appended (arguments then carry no
+        // --result-file).
+        QStringList headerArguments;
+        QStringList arguments;
+        QString password;
+        QString outputPath;
+        // The objects dumped, in order: error-output lines that name one of
+        // them move the per-object progress.
+        QStringList trackedObjects;
+    };
+    // The dump of the named objects of database into outputPath.
+    static Command command(const QString &executable, const MySQLToolConnection &connection,
+                           const QString &database, const QStringList &objectNames,
+                           const DatabaseDumpOptions &options, const QString &outputPath);
+
+    using ProgressHandler = std::function<void(const DatabaseDumpProgress &)>;
+    // Called exactly once: none on success, else the text of the failure.
+    using Completion = std::function<void(const std::optional<QString> &failure)>;
+
+    static constexpr int progressIntervalMs = 750;
+
+    // Records the dump in the controller and starts it.
+    static std::shared_ptr<DatabaseDumpProcess> start(Command command,
+                                                      std::shared_ptr<DumpProcessController> controller,
+                                                      ProgressHandler progress, Completion completion);
+
+    // Any thread. True when a running process was terminated.
+    bool terminate();
+
+    // The tracked name a line of error output is about: the longest one the
+    // line contains, letter case ignored, so a name that is part of another
+    // never takes its place.
+    static std::optional<QString> objectNamedIn(const QString &line, const QStringList &names);
+
+private:
+    DatabaseDumpProcess(Command command, std::shared_ptr<DumpProcessController> controller,
+                        ProgressHandler progress, Completion completion);
+
+    void begin();
+    void launch(const QStringList &arguments, bool appendOutput);
+    void readErrorOutput();
+    void tick();
+    void processEnded(int exitCode);
+    void finish(const std::optional<QString> &failure);
+    void report(const QString &detail, qint64 completed, qint64 bytes);
+    qint64 outputSize() const;
+
+    std::shared_ptr<DatabaseDumpProcess> self_;
+    Command command_;
+    std::shared_ptr<DumpProcessController> controller_;
+    ProgressHandler progress_;
+    Completion completion_;
+
+    std::unique_ptr<ToolOptionFile> optionFile_;
+    QProcess *process_ = nullptr;
+    QTimer *timer_ = nullptr;
+    bool inHeader_ = false;
+    QByteArray bufferedError_;
+    QByteArray capturedErrorOutput_;
+    QStringList seenObjects_;
+    std::optional<QString> currentObject_;
+    qint64 lastReportedBytes_ = -1;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/DatabaseImportProgress.h"
+#include "service/MySQLToolConnection.h"
+#include "service/ToolOptionFile.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+// One run of mysql replaying an SQL file given as its standard input. Lives
+// on the process thread like the dump: error output, the 0.25 s progress
+// watcher and the end of the process are handled there, and progress and
+// completion are called there.
+class DatabaseImportProcess {
+public:
+    struct Command {
+        QString executable;
+        QStringList arguments;
+        QString password;
+        QString inputPath;
+        qint64 totalBytes = 0;
+    };
+    // The import of inputPath into database; its size is read now (0 when
+    // it cannot be).
+    static Command command(const QString &executable, const MySQLToolConnection &connection,
+                           const QString &database, const QString &inputPath);
+
+    using ProgressHandler = std::function<void(const DatabaseImportProgress &)>;
+    // Called exactly once: none on success, else the text of the failure.
+    using Completion = std::function<void(const std::optional<QString> &failure)>;
+
+    static constexpr int progressIntervalMs = 250;
+
+    static void start(Command command, ProgressHandler progress, Completion completion);
+
+    // How far a process has read its standard input, from /proc; none when
+    // that cannot be read.
+    static std::optional<qint64> standardInputOffset(qint64 processId);
+
+private:
+    DatabaseImportProcess(Command command, ProgressHandler progress, Completion completion);
+
+    void begin();
+    void watch();
+    void processEnded(int exitCode, QProcess::ExitStatus exitStatus);
+    void finish(const std::optional<QString> &failure);
+    void report(const QString &detail, qint64 bytesProcessed);
+    QString importingDetail() const;
+
+    std::shared_ptr<DatabaseImportProcess> self_;
+    Command command_;
+    ProgressHandler progress_;
+    Completion completion_;
+    std::unique_ptr<ToolOptionFile> optionFile_;
+    QProcess *process_ = nullptr;
+    QTimer *watcher_ = nullptr;
+    QByteArray capturedErrorOutput_;
+};

@@ -1,0 +1,72 @@
+#include "service/MySQLToolArguments.h"
+
+namespace {
+
+QStringList tlsArguments(const MySQLToolConnection &connection)
+{
+    using Tls = MySQLToolConnection::Tls;
+    QStringList arguments;
+    switch (connection.tls) {
+    case Tls::off:
+        // The MariaDB client tries TLS on its own unless told not to.
+        return {QStringLiteral("--skip-ssl")};
+    case Tls::verified:
+        arguments = {QStringLiteral("--ssl"), QStringLiteral("--ssl-verify-server-cert")};
+        break;
+    case Tls::encryptedOnly:
+        arguments = {QStringLiteral("--ssl"), QStringLiteral("--skip-ssl-verify-server-cert")};
+        break;
+    }
+    if (!connection.certificateAuthorityFile.isEmpty())
+        arguments << QStringLiteral("--ssl-ca=") + connection.certificateAuthorityFile;
+    return arguments;
+}
+
+}
+
+QStringList MySQLToolArguments::connection(const MySQLToolConnection &connection)
+{
+    return QStringList{QStringLiteral("--host=") + connection.host,
+                       QStringLiteral("--port=") + QString::number(connection.port),
+                       QStringLiteral("--user=") + connection.user, QStringLiteral("--protocol=TCP")}
+           + tlsArguments(connection);
+}
+
+QStringList MySQLToolArguments::dump(const MySQLToolConnection &connection, const QString &database,
+                                     const QStringList &objectNames, const DatabaseDumpOptions &options,
+                                     const std::optional<QString> &resultFile)
+{
+    QStringList arguments = MySQLToolArguments::connection(connection);
+    arguments << QStringLiteral("--skip-comments") << QStringLiteral("--verbose");
+    if (!options.includeCreateStatements)
+        arguments << QStringLiteral("--no-create-info") << QStringLiteral("--skip-triggers");
+    if (!options.includeData)
+        arguments << QStringLiteral("--no-data");
+    if (options.includeCreateStatements) {
+        if (!options.includeTriggers)
+            arguments << QStringLiteral("--skip-triggers");
+        if (options.includeRoutines)
+            arguments << QStringLiteral("--routines");
+        if (options.includeEvents)
+            arguments << QStringLiteral("--events");
+    }
+    if (resultFile)
+        arguments << QStringLiteral("--result-file=") + *resultFile;
+    return arguments << QStringLiteral("--") << database << objectNames;
+}
+
+QStringList MySQLToolArguments::createDatabaseHeader(const MySQLToolConnection &connection, const QString &database)
+{
+    return MySQLToolArguments::connection(connection)
+           << QStringLiteral("--skip-comments") << QStringLiteral("--databases") << QStringLiteral("--no-create-info")
+           << QStringLiteral("--no-data") << QStringLiteral("--skip-triggers") << QStringLiteral("--skip-lock-tables")
+           << QStringLiteral("--") << database;
+}
+
+QStringList MySQLToolArguments::import(const MySQLToolConnection &connection, const QString &database)
+{
+    // --sandbox refuses the client's own commands that reach the file system
+    // or a shell (source, tee, system), which a dump file could contain.
+    return MySQLToolArguments::connection(connection) << QStringLiteral("--sandbox") << QStringLiteral("--")
+                                                      << database;
+}

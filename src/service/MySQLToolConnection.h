@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// How mysqldump and mysql reach the server: the endpoint the service is
+// connected to (the tunnel's local end when there is one) and the TLS the
+// service's own connection uses.
+struct MySQLToolConnection {
+    enum class Tls {
+        off,
+        // Certificate chain and host name checked, as the service does directly.
+        verified,
+        // Encrypted without the name check: through a tunnel the endpoint is
+        // 127.0.0.1, which the server's certificate does not name; the service
+        // has checked that certificate against the configured host itself.
+        encryptedOnly,
+    };
+
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    Tls tls = Tls::off;
+    QString certificateAuthorityFile;  // empty: the system's trust roots
+};

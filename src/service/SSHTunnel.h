@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QProcess;
+
+// The settings of a tunnel: the database server as the SSH server sees it,
+// and the SSH login.
+struct SSHTunnelConfig {
+    QString host;
+    int port = 0;
+    QString sshHost;
+    int sshPort = 22;
+    QString sshUser;
+    QString sshPassword;
+    QString sshIdentityFile;
+};
+
+// An ssh local port forward from a free port on 127.0.0.1 to the database
+// server. With a password, ssh runs under /usr/bin/expect, which answers the
+// password prompt; the password reaches expect only in its environment.
+// The process lives on the process thread; open() and stop() block their
+// caller (the service's worker) and may be called from any other thread.
+class SSHTunnel {
+public:
+    struct OpenResult {
+        QString host;
+        int port = 0;
+        QString error;  // empty on success
+        bool canceled = false;
+    };
+
+    SSHTunnel() = default;
+    SSHTunnel(const SSHTunnel &) = delete;
+    SSHTunnel &operator=(const SSHTunnel &) = delete;
+    ~SSHTunnel();
+
+    // Starts the forward and waits until its local port answers. Any tunnel
+    // this object held before is stopped first. isCanceled is polled while
+    // waiting; a cancelled start stops the process it started.
+    OpenResult open(const SSHTunnelConfig &config, const std::function<bool()> &isCanceled = {});
+    // Stops the process and waits briefly for it to end. Never fails.
+    void stop();
+    bool isRunning() const;
+
+    // Where ssh records and checks host keys; empty: ssh's own default.
+    static void setKnownHostsFile(const QString &path);
+
+    // The ssh options and login of a tunnel from localPort, or an error text.
+    static QStringList sshArguments(const SSHTunnelConfig &config, int localPort, QString *error);
+    static QString login(const SSHTunnelConfig &config);
+    static QString expectScript();
+    // A free TCP port on 127.0.0.1, or 0 with error set.
+    static int allocateLocalPort(QString *error);
+    static bool waitForLocalPort(int port, int timeLimitMs, const std::function<bool()> &stopWaiting = {});
+
+    static constexpr int startPauseMs = 400;
+    static constexpr int keyProbeLimitMs = 1800;
+    // sshd answers a wrong password only after its failure delay (2-4 s);
+    // the wait must outlast it to tell a refused login from a dead forward.
+    static constexpr int passwordProbeLimitMs = 6000;
+
+private:
+    QString failureDetail(const QString &login) const;
+
+    QProcess *process_ = nullptr;
+};

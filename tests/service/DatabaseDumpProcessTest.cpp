@@ -1,0 +1,255 @@
+#include "service/DatabaseDumpProcess.h"
+#include "service/DatabaseImportProcess.h"
+#include "service/DumpProcessController.h"
+#include "service/ExternalToolLocator.h"
+#include "support/TempDatabase.h"
+#include "ToolProcessTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using DumpRecorder = ToolRunRecorder<DatabaseDumpProgress>;
+using ImportRecorder = ToolRunRecorder<DatabaseImportProgress>;
+
+class DatabaseDumpProcessTest : public ::testing::Test {
+protected:
+    std::optional<QString> dump(const QString &database, const QStringList &objects,
+                                const DatabaseDumpOptions &options, DumpRecorder &recorder)
+    {
+        const auto command = DatabaseDumpProcess::command(dumpTool, connection, database, objects, options, output);
+        DatabaseDumpProcess::start(command, controller, recorder.progressHandler(), recorder.completion());
+        return recorder.wait();
+    }
+
+    std::optional<QString> import(const QString &database, const QString &file, ImportRecorder &recorder)
+    {
+        DatabaseImportProcess::start(DatabaseImportProcess::command(importTool, connection, database, file),
+                                     recorder.progressHandler(), recorder.completion());
+        return recorder.wait();
+    }
+
+    QString writeFile(const QString &name, const QByteArray &contents)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return path;
+    }
+
+    QByteArray outputContents()
+    {
+        QFile file(output);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QStringList tableNames(TempDatabase &database)
+    {
+        QStringList names;
+        for (const QStringList &row : database.rows("SHOW FULL TABLES"))
+            names << row.first();
+        names.sort();
+        return names;
+    }
+
+    QTemporaryDir folder;
+    QString output = folder.filePath("dump.sql");
+    QString dumpTool = *ExternalToolLocator::locate(ExternalToolLocator::mysqldump());
+    QString importTool = *ExternalToolLocator::locate(ExternalToolLocator::mysql());
+    MySQLToolConnection connection = toolConnection(TestServers::plainMariaDb());
+    std::shared_ptr<DumpProcessController> controller = std::make_shared<DumpProcessController>();
+};
+
+TEST_F(DatabaseDumpProcessTest, DumpImportedIntoAFreshDatabaseGivesTheSameRows)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40), note TEXT);"
+                "INSERT INTO customers VALUES (1, 'Zoë', NULL), (2, 'O''Brien', 'line\\nbreak'), (3, '日本', '');"
+                "CREATE TABLE `odd``name` (v DECIMAL(10,2));"
+                "INSERT INTO `odd``name` VALUES (1.50), (-2.25);"
+                "CREATE VIEW named AS SELECT name FROM customers WHERE id < 3");
+    DumpRecorder dumped;
+    ASSERT_EQ(dump(source.name(), {"customers", "odd`name", "named"}, DatabaseDumpOptions{}, dumped), std::nullopt);
+
+    TempDatabase target;
+    ImportRecorder imported;
+    ASSERT_EQ(import(target.name(), output, imported), std::nullopt);
+    for (const char *sql : {"SELECT * FROM customers ORDER BY id", "SELECT * FROM `odd``name` ORDER BY v",
+                            "SELECT * FROM named ORDER BY name"})
+        EXPECT_EQ(target.rows(sql), source.rows(sql)) << sql;
+    EXPECT_EQ(dumped.completions(), 1);
+    EXPECT_EQ(imported.completions(), 1);
+}
+
+TEST_F(DatabaseDumpProcessTest, ProgressGoesFromPreparingThroughObjectsToComplete)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE alpha (id INT); INSERT INTO alpha VALUES (1);"
+                "CREATE TABLE alphabet (id INT); INSERT INTO alphabet VALUES (2)");
+    DumpRecorder recorder;
+    ASSERT_EQ(dump(source.name(), {"alpha", "alphabet"}, DatabaseDumpOptions{}, recorder), std::nullopt);
+
+    const auto progress = recorder.progress();
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_EQ(progress.front().detail, "Preparing export…");
+    EXPECT_EQ(progress.front().totalObjects, 2);
+    const DatabaseDumpProgress &last = progress.back();
+    EXPECT_EQ(last.detail, "Export complete");
+    EXPECT_EQ(last.completedObjects, 2);
+    EXPECT_EQ(last.currentObject, std::nullopt);
+    EXPECT_EQ(last.bytesWritten, QFileInfo(output).size());
+    // The tool's own lines move the object count; "alphabet" is never
+    // credited to "alpha", whose name it contains.
+    bool sawAlphabetLine = false;
+    for (const auto &p : progress) {
+        if (p.detail.contains("alphabet")) {
+            sawAlphabetLine = true;
+            EXPECT_EQ(p.currentObject, QString("alphabet")) << p.detail.toStdString();
+        }
+    }
+    EXPECT_TRUE(sawAlphabetLine);
+}
+
+TEST_F(DatabaseDumpProcessTest, TableNamedLikeAnOptionIsDumpedAsATable)
+{
+    TempDatabase source;
+    const QString hostilePath = folder.filePath("hijacked.sql");
+    const QString hostile = "--result-file=" + hostilePath;
+    source.exec(QStringLiteral("CREATE TABLE `%1` (id INT); INSERT INTO `%1` VALUES (7)").arg(hostile));
+    DumpRecorder recorder;
+    ASSERT_EQ(dump(source.name(), {hostile}, DatabaseDumpOptions{}, recorder), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(hostilePath));
+    EXPECT_TRUE(outputContents().contains(("CREATE TABLE `" + hostile + "`").toUtf8()));
+    EXPECT_TRUE(outputContents().contains("(7)"));
+}
+
+TEST_F(DatabaseDumpProcessTest, CreateDatabaseWithChosenTablesHoldsExactlyThoseTables)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE a (id INT); CREATE TABLE b (id INT); CREATE TABLE c (id INT);"
+                "INSERT INTO a VALUES (1); INSERT INTO b VALUES (2); INSERT INTO c VALUES (3)");
+    DatabaseDumpOptions options;
+    options.includeCreateDatabase = true;
+    DumpRecorder recorder;
+    ASSERT_EQ(dump(source.name(), {"a", "c"}, options, recorder), std::nullopt);
+    EXPECT_TRUE(outputContents().contains(("CREATE DATABASE /*!32312 IF NOT EXISTS*/ `" + source.name()).toUtf8()));
+
+    // Replayed from elsewhere, the file recreates its own database.
+    source.exec("DROP TABLE a, b, c");
+    TempDatabase elsewhere;
+    ImportRecorder imported;
+    ASSERT_EQ(import(elsewhere.name(), output, imported), std::nullopt);
+    EXPECT_EQ(tableNames(source), (QStringList{"a", "c"}));
+    EXPECT_EQ(source.value("SELECT id FROM c"), "3");
+    EXPECT_TRUE(tableNames(elsewhere).isEmpty());
+}
+
+TEST_F(DatabaseDumpProcessTest, CancelStopsTheDumpAndDeletesTheFile)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE big (id INT PRIMARY KEY, filler CHAR(200));"
+                "INSERT INTO big SELECT seq, REPEAT('x', 200) FROM seq_1_to_100000");
+    DumpRecorder recorder;
+    std::atomic<bool> canceled = false;
+    const auto command = DatabaseDumpProcess::command(dumpTool, connection, source.name(), {"big"}, {}, output);
+    // Cancelled as soon as the tool reports its first line.
+    DatabaseDumpProcess::start(
+        command, controller,
+        [&](const DatabaseDumpProgress &progress) {
+            recorder.progressHandler()(progress);
+            if (progress.detail != "Preparing export…" && !canceled.exchange(true)) {
+                EXPECT_TRUE(controller->cancel());
+            }
+        },
+        recorder.completion());
+    EXPECT_EQ(recorder.wait(), QString("Dump canceled."));
+    EXPECT_EQ(recorder.progress().back().detail, "Export canceled");
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_FALSE(controller->cancel());  // nothing is running any more
+}
+
+TEST_F(DatabaseDumpProcessTest, ToolFailureReportsItsErrorOutput)
+{
+    connection.password = "not the password";
+    DumpRecorder recorder;
+    const auto failure = dump("mysql", {"user"}, DatabaseDumpOptions{}, recorder);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains("Access denied")) << failure->toStdString();
+}
+
+TEST_F(DatabaseDumpProcessTest, ImportReportsProgressAndCompletion)
+{
+    TempDatabase target;
+    QByteArray sql = "CREATE TABLE t (id INT);\n";
+    for (int i = 0; i < 2000; ++i)
+        sql += "INSERT INTO t VALUES (" + QByteArray::number(i) + ");\n";
+    const QString file = writeFile("rows.sql", sql);
+    ImportRecorder recorder;
+    ASSERT_EQ(import(target.name(), file, recorder), std::nullopt);
+    EXPECT_EQ(target.value("SELECT COUNT(*) FROM t"), "2000");
+
+    const auto progress = recorder.progress();
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_EQ(progress[0].detail, "Preparing import…");
+    EXPECT_EQ(progress[1].detail, "Importing rows.sql…");
+    EXPECT_EQ(progress.back().detail, "Import complete");
+    EXPECT_EQ(progress.back().bytesProcessed, sql.size());
+    for (const auto &p : progress) {
+        EXPECT_EQ(p.totalBytes, sql.size());
+        EXPECT_LE(p.bytesProcessed, sql.size());
+    }
+}
+
+TEST_F(DatabaseDumpProcessTest, ImportOfAnEmptyFileCompletesWithZeroBytes)
+{
+    TempDatabase target;
+    ImportRecorder recorder;
+    ASSERT_EQ(import(target.name(), writeFile("empty.sql", {}), recorder), std::nullopt);
+    EXPECT_EQ(recorder.progress().back().detail, "Import complete");
+    EXPECT_EQ(recorder.progress().back().totalBytes, 0);
+}
+
+TEST_F(DatabaseDumpProcessTest, FailedImportReportsTheToolsMessage)
+{
+    TempDatabase target;
+    ImportRecorder recorder;
+    const auto failure = import(target.name(), writeFile("bad.sql", "SELECT * FROM no_such_table;\n"), recorder);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains("no_such_table")) << failure->toStdString();
+    EXPECT_TRUE(failure->contains("ERROR 1146")) << failure->toStdString();
+}
+
+TEST_F(DatabaseDumpProcessTest, ImportRefusesClientCommandsThatReachTheSystem)
+{
+    TempDatabase target;
+    const QString marker = folder.filePath("shell-ran");
+    ImportRecorder recorder;
+    const auto failure = import(target.name(), writeFile("shell.sql", ("\\! touch " + marker + "\n").toUtf8()),
+                                recorder);
+    EXPECT_TRUE(failure.has_value());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST_F(DatabaseDumpProcessTest, MissingImportFileReportsTheSystemError)
+{
+    ImportRecorder recorder;
+    const auto failure = import("mysql", folder.filePath("absent.sql"), recorder);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains("No such file")) << failure->toStdString();
+}
+
+// A stand-in for mysql: only a tool that dies by a signal shows the text.
+TEST_F(DatabaseDumpProcessTest, ImportToolKilledBySignalIsReported)
+{
+    importTool = writeFile("dying-mysql", "#!/bin/sh\nkill -9 $$\n");
+    QFile::setPermissions(importTool, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ImportRecorder recorder;
+    EXPECT_EQ(import("x", writeFile("in.sql", "SELECT 1;\n"), recorder), QString("mysql terminated due to signal 9."));
+}
+
+}

@@ -1,0 +1,264 @@
+#include "service/SSHTunnel.h"
+#include "support/TestConnection.h"
+#include "support/TestServers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Command lines (and environments) of the processes whose command line holds
+// marker.
+struct ProcessInfo {
+    QByteArray commandLine;
+    QByteArray environment;
+};
+
+QList<ProcessInfo> processesMentioning(const QString &marker)
+{
+    QList<ProcessInfo> found;
+    const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        QFile commandLine("/proc/" + pid + "/cmdline");
+        if (!commandLine.open(QIODevice::ReadOnly))
+            continue;
+        ProcessInfo info{commandLine.readAll(), {}};
+        if (!info.commandLine.contains(marker.toUtf8()) || pid.toLongLong() == QCoreApplication::applicationPid())
+            continue;
+        QFile environment("/proc/" + pid + "/environ");
+        if (environment.open(QIODevice::ReadOnly))
+            info.environment = environment.readAll();
+        found << info;
+    }
+    return found;
+}
+
+bool noProcessLeft(const QString &marker)
+{
+    // The ssh under expect ends on the hang-up that follows expect's end.
+    return QTest::qWaitFor([&] { return processesMentioning(marker).isEmpty(); }, 3000);
+}
+
+class SSHTunnelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SSHTunnel::setKnownHostsFile(home.filePath("known_hosts"));
+        config.host = database.host;
+        config.port = database.port;
+        config.sshHost = ssh.host;
+        config.sshPort = ssh.port;
+        config.sshUser = ssh.user;
+    }
+
+    void TearDown() override { SSHTunnel::setKnownHostsFile({}); }
+
+    // A database host no other tunnel names: ssh passes it on untouched, so
+    // it tells this test's processes from any other's.
+    QString useMarkerHost()
+    {
+        config.host = QStringLiteral("marker-%1.invalid").arg(QRandomGenerator::global()->generate());
+        return config.host;
+    }
+
+    void expectStatementThrough(const SSHTunnel::OpenResult &result)
+    {
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_EQ(result.host, "127.0.0.1");
+        TestConnection connection(TestServer{result.host, result.port, database.user, database.password, {}});
+        ASSERT_TRUE(connection.isOpen()) << connection.error().toStdString();
+        EXPECT_EQ(connection.value("SELECT 41 + 1"), "42");
+    }
+
+    QString login() const { return ssh.user + "@" + ssh.host; }
+
+    QTemporaryDir home;
+    TestServer database = TestServers::plainMariaDb();
+    TestSshServer ssh = TestServers::sshServer();
+    SSHTunnelConfig config;
+};
+
+TEST_F(SSHTunnelTest, KeyLoginForwardsToTheServerUntilStopped)
+{
+    config.sshIdentityFile = ssh.keyPath;
+    SSHTunnel tunnel;
+    const auto result = tunnel.open(config);
+    expectStatementThrough(result);
+    const QString forward = QStringLiteral("127.0.0.1:%1:").arg(result.port);
+    EXPECT_EQ(processesMentioning(forward).size(), 1);
+    tunnel.stop();
+    EXPECT_FALSE(tunnel.isRunning());
+    EXPECT_TRUE(noProcessLeft(forward));
+}
+
+TEST_F(SSHTunnelTest, PasswordLoginStaysUpWhileIdle)
+{
+    config.sshPassword = "  " + ssh.password + " \n";  // trimmed before use
+    SSHTunnel tunnel;
+    const auto result = tunnel.open(config);
+    expectStatementThrough(result);
+    const QString forward = QStringLiteral("127.0.0.1:%1:").arg(result.port);
+    const QList<ProcessInfo> processes = processesMentioning(forward);
+    ASSERT_EQ(processes.size(), 2);  // expect and the ssh it spawned
+    for (const ProcessInfo &process : processes) {
+        EXPECT_FALSE(process.commandLine.contains(ssh.password.toUtf8()));
+        if (!process.commandLine.startsWith("/usr/bin/expect")) {
+            EXPECT_FALSE(process.environment.contains("TUNNEL_SSH_PASSWORD"));
+        }
+    }
+
+    // Longer than any time limit of the password script.
+    QThread::sleep(30);
+    expectStatementThrough(result);
+    tunnel.stop();
+    EXPECT_TRUE(noProcessLeft(forward));
+}
+
+TEST_F(SSHTunnelTest, WrongPasswordIsAnAuthenticationFailure)
+{
+    const QString marker = useMarkerHost();
+    config.sshPassword = "not-the-password";
+    SSHTunnel tunnel;
+    const auto result = tunnel.open(config);
+    EXPECT_EQ(result.error, "SSH tunnel failed: SSH authentication failed for " + login() + ".");
+    EXPECT_FALSE(tunnel.isRunning());
+    EXPECT_TRUE(noProcessLeft(marker));
+}
+
+TEST_F(SSHTunnelTest, UnacceptedKeyIsAnAuthenticationFailure)
+{
+    const QString marker = useMarkerHost();
+    const QString key = home.filePath("other_key");
+    ASSERT_EQ(QProcess::execute("ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", key}), 0);
+    config.sshIdentityFile = key;
+    SSHTunnel tunnel;
+    EXPECT_EQ(tunnel.open(config).error, "SSH tunnel failed: SSH authentication failed for " + login() + ".");
+    EXPECT_TRUE(noProcessLeft(marker));
+}
+
+TEST_F(SSHTunnelTest, ClosedSshPortReportsWhatSshSaid)
+{
+    const QString marker = useMarkerHost();
+    QString error;
+    config.sshPort = SSHTunnel::allocateLocalPort(&error);
+    for (const QString &password : {QString(), ssh.password}) {
+        config.sshPassword = password;
+        SSHTunnel tunnel;
+        const auto result = tunnel.open(config);
+        EXPECT_TRUE(result.error.startsWith("SSH tunnel failed: ")) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains("Connection refused")) << result.error.toStdString();
+    }
+    EXPECT_TRUE(noProcessLeft(marker));
+}
+
+TEST_F(SSHTunnelTest, SilentSshServerMeansTheForwardIsNotReachable)
+{
+    // Accepts connections in the kernel's backlog and never says a word.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length);
+
+    const QString marker = useMarkerHost();
+    config.sshPort = ntohs(address.sin_port);
+    config.sshIdentityFile = ssh.keyPath;
+    SSHTunnel tunnel;
+    EXPECT_EQ(tunnel.open(config).error, QStringLiteral("SSH tunnel established, but MySQL at %1:%2 is not reachable "
+                                                        "through %3.")
+                                             .arg(marker)
+                                             .arg(config.port)
+                                             .arg(login()));
+    EXPECT_TRUE(noProcessLeft(marker));
+    ::close(silent);
+}
+
+TEST_F(SSHTunnelTest, MissingIdentityFileIsNamedExpanded)
+{
+    config.sshIdentityFile = " ~/no-such-key ";
+    SSHTunnel tunnel;
+    EXPECT_EQ(tunnel.open(config).error, "SSH identity file not found at " + QDir::homePath() + "/no-such-key.");
+}
+
+TEST_F(SSHTunnelTest, LoginIsCheckedBeforeAnythingStarts)
+{
+    struct Case {
+        QString host;
+        QString user;
+        QString error;
+    };
+    const QList<Case> cases{
+        {" \t", "user", "SSH tunnel host is required."},
+        {"", " ", "SSH tunnel host is required."},
+        {"host", " \n", "SSH tunnel username is required."},
+        {"-oProxyCommand=touch /tmp/x", "user", "SSH tunnel host and username must not begin with \"-\"."},
+        {"host", " -oProxyCommand=x", "SSH tunnel host and username must not begin with \"-\"."},
+    };
+    for (const Case &c : cases) {
+        config.sshHost = c.host;
+        config.sshUser = c.user;
+        SSHTunnel tunnel;
+        EXPECT_EQ(tunnel.open(config).error, c.error) << c.host.toStdString() << " / " << c.user.toStdString();
+    }
+}
+
+TEST_F(SSHTunnelTest, CanceledStartStopsItsProcess)
+{
+    const QString marker = useMarkerHost();
+    config.sshPassword = "not-the-password";  // keeps ssh busy for seconds
+    QElapsedTimer clock;
+    clock.start();
+    SSHTunnel tunnel;
+    const auto result = tunnel.open(config, [&] { return clock.elapsed() > 600; });
+    EXPECT_TRUE(result.canceled);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_TRUE(noProcessLeft(marker));
+}
+
+TEST_F(SSHTunnelTest, DestructionStopsTheTunnel)
+{
+    config.sshPassword = ssh.password;
+    QString forward;
+    {
+        SSHTunnel tunnel;
+        const auto result = tunnel.open(config);
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        forward = QStringLiteral("127.0.0.1:%1:").arg(result.port);
+    }
+    EXPECT_TRUE(noProcessLeft(forward));
+}
+
+TEST(SSHTunnelArguments, ForwardFromLoopbackAndLoginAfterEndOfOptions)
+{
+    SSHTunnelConfig config{" db.internal ", 3307, " bastion ", 2222, " admin ", {}, {}};
+    QString error;
+    const QStringList arguments = SSHTunnel::sshArguments(config, 40000, &error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(arguments.mid(arguments.indexOf("-L"), 5),
+              (QStringList{"-L", "127.0.0.1:40000: db.internal :3307", "-N", "-p", "2222"}));
+    EXPECT_EQ(arguments.mid(arguments.size() - 2), (QStringList{"--", "admin@bastion"}));
+    EXPECT_TRUE(arguments.contains("StrictHostKeyChecking=accept-new"));
+}
+
+TEST(SSHTunnelArguments, ScriptNeverAnswersAHostKeyQuestionNorTimesOutAfterLogin)
+{
+    const QString script = SSHTunnel::expectScript();
+    EXPECT_FALSE(script.contains("\"yes"));
+    EXPECT_TRUE(script.contains("set timeout -1"));
+    EXPECT_TRUE(script.contains("unset env(TUNNEL_SSH_PASSWORD)"));
+}
+
+}
