@@ -56,7 +56,7 @@ TEST(WithTimeout, ValueBeforeLimitArrivesAtOnceAndNothingFollows)
 {
     QElapsedTimer clock;
     clock.start();
-    const Outcome<int> outcome = runToEnd(withTimeout(0.4, QStringLiteral("Database list"), valueAfter(30, 42)));
+    const Attempt<int> outcome = runToEnd(withTimeout(0.4, QStringLiteral("Database list"), valueAfter(30, 42)));
     ASSERT_FALSE(outcome.error);
     EXPECT_EQ(outcome.value, 42);
     EXPECT_LT(elapsedMs(clock), 300);
@@ -67,7 +67,7 @@ TEST(WithTimeout, ValueBeforeLimitArrivesAtOnceAndNothingFollows)
 TEST(WithTimeout, OperationErrorPassesUnchanged)
 {
     const auto failing = QtConcurrent::run([]() -> int { throw std::runtime_error("Access denied"); });
-    const Outcome<int> outcome = runToEnd(withTimeout(5.0, QStringLiteral("Connection"), failing));
+    const Attempt<int> outcome = runToEnd(withTimeout(5.0, QStringLiteral("Connection"), failing));
     const auto error = errorAs<std::runtime_error>(outcome);
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->what(), "Access denied");
@@ -80,7 +80,7 @@ TEST(WithTimeout, ErrorOfAPromisePassesUnchanged)
     promise.start();
     promise.setException(std::make_exception_ptr(std::logic_error("refused")));
     promise.finish();
-    const Outcome<void> outcome = runToEnd(withTimeout(connectionTimeLimit, promise.future()));
+    const Attempt<void> outcome = runToEnd(withTimeout(connectionTimeLimit, promise.future()));
     const auto error = errorAs<std::logic_error>(outcome);
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->what(), "refused");
@@ -91,7 +91,7 @@ TEST(WithTimeout, CancellableOperationEndsInTimeoutErrorShortlyAfterLimit)
     QElapsedTimer clock;
     clock.start();
     QFuture<int> operation = untilCancelled();
-    const Outcome<int> outcome = runToEnd(withTimeout(0.2, QStringLiteral("Connection"), operation));
+    const Attempt<int> outcome = runToEnd(withTimeout(0.2, QStringLiteral("Connection"), operation));
     const qint64 elapsed = elapsedMs(clock);
     const auto error = errorAs<OperationTimeoutError>(outcome);
     ASSERT_TRUE(error);
@@ -108,7 +108,7 @@ TEST(WithTimeout, OperationIgnoringCancelHoldsCallerAndItsLateResultIsDropped)
     QElapsedTimer clock;
     clock.start();
     QFuture<int> operation = ignoringCancel(500);
-    const Outcome<int> outcome = runToEnd(withTimeout(0.1, QStringLiteral("Database list"), operation));
+    const Attempt<int> outcome = runToEnd(withTimeout(0.1, QStringLiteral("Database list"), operation));
     EXPECT_GE(elapsedMs(clock), 480);
     EXPECT_TRUE(errorAs<OperationTimeoutError>(outcome));
     EXPECT_EQ(operation.resultCount(), 0);
@@ -116,9 +116,9 @@ TEST(WithTimeout, OperationIgnoringCancelHoldsCallerAndItsLateResultIsDropped)
 
 TEST(WithTimeout, TwoRacesInARowAreIndependent)
 {
-    const Outcome<int> first = runToEnd(withTimeout(0.1, QStringLiteral("Database list"), untilCancelled()));
+    const Attempt<int> first = runToEnd(withTimeout(0.1, QStringLiteral("Database list"), untilCancelled()));
     EXPECT_TRUE(errorAs<OperationTimeoutError>(first));
-    const Outcome<int> second = runToEnd(withTimeout(0.3, QStringLiteral("Database list"), valueAfter(150, 9)));
+    const Attempt<int> second = runToEnd(withTimeout(0.3, QStringLiteral("Database list"), valueAfter(150, 9)));
     EXPECT_EQ(second.value, 9);
     EXPECT_FALSE(second.error);
 }
@@ -138,7 +138,7 @@ TEST(WithTimeout, NamedLimitsCarryTheirNamesAndSeconds)
 TEST(WithTimeout, LimitsOutsideTheRangeAreRejected)
 {
     for (const double bad : {-0.5, std::nan(""), double(INFINITY), 0x1p64 / 1e9 + 1}) {
-        const Outcome<int> outcome = runToEnd(withTimeout(bad, QStringLiteral("Connection"), valueAfter(1, 1)));
+        const Attempt<int> outcome = runToEnd(withTimeout(bad, QStringLiteral("Connection"), valueAfter(1, 1)));
         EXPECT_TRUE(errorAs<std::invalid_argument>(outcome)) << bad;
     }
 }
@@ -146,10 +146,10 @@ TEST(WithTimeout, LimitsOutsideTheRangeAreRejected)
 TEST(WithTimeout, LimitConversionTruncatesTowardZero)
 {
     using std::chrono::nanoseconds;
-    EXPECT_EQ(FutureRace::limitFromSeconds(0), nanoseconds(0));
-    EXPECT_EQ(FutureRace::limitFromSeconds(8.5), nanoseconds(8'500'000'000));
-    EXPECT_EQ(FutureRace::limitFromSeconds(1e-10), nanoseconds(0));
-    EXPECT_EQ(FutureRace::limitFromSeconds(1e10), nanoseconds::max());
+    EXPECT_EQ(FutureAwait::limitFromSeconds(0), nanoseconds(0));
+    EXPECT_EQ(FutureAwait::limitFromSeconds(8.5), nanoseconds(8'500'000'000));
+    EXPECT_EQ(FutureAwait::limitFromSeconds(1e-10), nanoseconds(0));
+    EXPECT_EQ(FutureAwait::limitFromSeconds(1e10), nanoseconds::max());
 }
 
 TEST(WithTimeout, ZeroLimitStillDeliversAFinishedResult)
@@ -158,6 +158,23 @@ TEST(WithTimeout, ZeroLimitStillDeliversAFinishedResult)
     promise.start();
     promise.addResult(5);
     promise.finish();
-    const Outcome<int> outcome = runToEnd(withTimeout(0.0, QStringLiteral("Connection"), promise.future()));
+    const Attempt<int> outcome = runToEnd(withTimeout(0.0, QStringLiteral("Connection"), promise.future()));
     EXPECT_EQ(outcome.value, 5);
+}
+
+TEST(AwaitFuture, FutureWhoseOwnerWentAwayGivesCancelledError)
+{
+    QFuture<int> orphaned;
+    {
+        QPromise<int> promise;
+        promise.start();
+        orphaned = promise.future();
+    }  // a promise destroyed unfinished cancels and finishes its future
+    const Attempt<int> outcome = runToEnd(awaitFuture(orphaned));
+    EXPECT_TRUE(errorAs<OperationCancelledError>(outcome));
+}
+
+TEST(AwaitFuture, DeliversAValueThatArrivesLater)
+{
+    EXPECT_EQ(runToEnd(awaitFuture(valueAfter(20, 3))).value, 3);
 }

@@ -1,15 +1,29 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QException>
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QString>
 #include <QTimer>
+
+#include <QCoroTask>
 
 #include <chrono>
 #include <coroutine>
 #include <optional>
 
-namespace FutureRace {
+// Awaiting the futures of the database service from main-thread coroutines.
+// Unlike a plain co_await of a QFuture, these never read a cancelled future's
+// missing result, and they hand on the operation's own error type.
+
+// The error of an operation whose future was cancelled (its owner went away)
+// before it left a result or an error.
+struct OperationCancelledError {
+    QString errorDescription() const { return QStringLiteral("The operation was cancelled."); }
+};
+
+namespace FutureAwait {
 
 // The nanoseconds of a limit in seconds, truncated toward zero. Throws
 // std::invalid_argument for a limit that is not finite, is negative or does
@@ -21,14 +35,14 @@ std::chrono::nanoseconds limitFromSeconds(double seconds);
 // longer limit re-arms until it has passed.
 void armForDeadline(QTimer *timer, const QDeadlineTimer &deadline);
 
-// co_await WaitAwaiter(future, limit) suspends the calling coroutine until the
-// future has finished or the limit has passed, whichever comes first, and
+// co_await FinishOrLimit(future, limit) suspends the calling coroutine until
+// the future has finished or the limit has passed, whichever comes first, and
 // yields whether the limit passed. Without a limit it waits for the finish.
 // Everything runs on the calling thread's event loop.
 template <typename T>
-class WaitAwaiter {
+class FinishOrLimit {
 public:
-    WaitAwaiter(QFuture<T> future, std::optional<std::chrono::nanoseconds> limit)
+    FinishOrLimit(QFuture<T> future, std::optional<std::chrono::nanoseconds> limit)
         : m_future(std::move(future)), m_limit(limit)
     {
     }
@@ -37,8 +51,8 @@ public:
 
     void await_suspend(std::coroutine_handle<> caller)
     {
-        // Both objects go with deleteLater: the signal that resumes the caller
-        // is still being emitted when the caller's frame moves on.
+        // The watcher (and the timer it owns) goes with deleteLater: the
+        // signal that resumes the caller is still being emitted then.
         auto *watcher = new QFutureWatcher<T>;
         QTimer *timer = m_limit ? new QTimer(watcher) : nullptr;
         auto finish = [this, watcher, timer, caller](bool timedOut) {
@@ -73,4 +87,42 @@ private:
     bool m_timedOut = false;
 };
 
+// The result of a finished future, or its error. QtConcurrent wraps errors
+// that are not QExceptions; those are unwrapped to keep their type.
+template <typename T>
+T takeResult(QFuture<T> &future)
+{
+    try {
+        future.waitForFinished();
+    } catch (const QUnhandledException &wrapped) {
+        if (wrapped.exception())
+            std::rethrow_exception(wrapped.exception());
+        throw;
+    }
+    if constexpr (std::is_void_v<T>) {
+        if (future.isCanceled())
+            throw OperationCancelledError();
+    } else {
+        if (future.resultCount() == 0)
+            throw OperationCancelledError();
+        return future.takeResult();
+    }
+}
+
+}
+
+// The future's result once it has finished; throws its error.
+template <typename T>
+QCoro::Task<T> awaitFuture(QFuture<T> future)
+{
+    co_await FutureAwait::FinishOrLimit<T>(future, std::nullopt);
+    co_return FutureAwait::takeResult(future);
+}
+
+// Waits for the future to finish and drops its outcome, for operations whose
+// failure is never reported (the service's disconnect).
+template <typename T>
+QCoro::Task<> awaitIgnoringOutcome(QFuture<T> future)
+{
+    co_await FutureAwait::FinishOrLimit<T>(future, std::nullopt);
 }

@@ -1,10 +1,10 @@
-#include "viewmodel/FutureRace.h"
+#include "viewmodel/AwaitFuture.h"
 
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
-namespace FutureRace {
+namespace FutureAwait {
 
 std::chrono::nanoseconds limitFromSeconds(double seconds)
 {
