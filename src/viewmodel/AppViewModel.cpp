@@ -1,10 +1,20 @@
 #include "viewmodel/AppViewModel.h"
 
+#include "model/SavedConnectionStore.h"
+#include "model/SavedQueryStore.h"
+#include "model/SavedTableFilterStore.h"
+
 Q_LOGGING_CATEGORY(appViewModelLog, "com.tallowmere.sqlvexel.app")
 
-// Opens no connection, runs no statement and starts no task.
-AppViewModel::AppViewModel(QObject *parent) : QObject(parent), m_queryTabs{firstQueryTab()}
+AppViewModel::AppViewModel(QObject *parent) : AppViewModel(AppStores::shared(), parent)
 {
+}
+
+// Opens no connection, runs no statement and starts no task.
+AppViewModel::AppViewModel(AppStores stores, QObject *parent)
+    : QObject(parent), m_stores(stores), m_queryTabs{firstQueryTab()}
+{
+    mirrorStores();
     setSelectedQueryTabID(m_queryTabs.isEmpty() ? std::nullopt : std::optional<QUuid>(m_queryTabs.first().id));
 }
 
@@ -15,6 +25,14 @@ const QLoggingCategory &AppViewModel::logger()
     return appViewModelLog();
 }
 
+void AppViewModel::resetQueryTabs()
+{
+    QueryTab tab = firstQueryTab();
+    const QUuid id = tab.id;
+    setQueryTabs({std::move(tab)});
+    setSelectedQueryTabID(id);
+}
+
 QueryTab AppViewModel::firstQueryTab()
 {
     QueryTab tab;
@@ -22,10 +40,20 @@ QueryTab AppViewModel::firstQueryTab()
     return tab;
 }
 
-void AppViewModel::resetQueryTabs()
+// Loads the saved lists and follows every later change of their stores, made
+// by this tab or any other.
+void AppViewModel::mirrorStores()
 {
-    QueryTab tab = firstQueryTab();
-    const QUuid id = tab.id;
-    setQueryTabs({std::move(tab)});
-    setSelectedQueryTabID(id);
+    mirrorSavedConnections();
+    mirrorConnectionGroups();
+    setSavedQueries(m_stores.savedQueries.load());
+    setSavedTableFilters(m_stores.savedTableFilters.load());
+    QObject::connect(&m_stores.connections, &SavedConnectionStore::savedConnectionsChanged, this,
+                     &AppViewModel::mirrorSavedConnections);
+    QObject::connect(&m_stores.connections, &SavedConnectionStore::connectionGroupsChanged, this,
+                     &AppViewModel::mirrorConnectionGroups);
+    QObject::connect(&m_stores.savedQueries, &RecordListNotifier::changed, this,
+                     [this] { setSavedQueries(m_stores.savedQueries.load()); });
+    QObject::connect(&m_stores.savedTableFilters, &RecordListNotifier::changed, this,
+                     [this] { setSavedTableFilters(m_stores.savedTableFilters.load()); });
 }

@@ -7,9 +7,14 @@
 #include "model/IndexInfo.h"
 #include "model/QueryHistoryEntry.h"
 #include "model/QueryTab.h"
+#include "model/SavedConnection.h"
+#include "model/SavedQuery.h"
+#include "model/SavedTableFilter.h"
 #include "model/SidebarItem.h"
 #include "model/TableData.h"
 #include "model/TableDetails.h"
+#include "model/TableFilterJoinMode.h"
+#include "model/TableFilterRule.h"
 #include "viewmodel/CSVImportProgress.h"
 #include "viewmodel/CSVImportResult.h"
 #include "viewmodel/ProductionQueryWarning.h"
@@ -17,7 +22,8 @@
 #include "viewmodel/TaskHandle.h"
 #include "viewmodel/ParsedSQLStatement.h"
 #include "viewmodel/ProductionQueryPlan.h"
-
+#include "model/SavedConnection.h"
+#include "viewmodel/AppStores.h"
 
 #include <QHash>
 #include <QList>
@@ -53,6 +59,8 @@ class AppViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isConnected READ isConnected WRITE setIsConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(QString connectedHost READ connectedHost WRITE setConnectedHost NOTIFY connectedHostChanged)
+    Q_PROPERTY(std::optional<SavedConnection> currentConnectionConfig READ currentConnectionConfig WRITE setCurrentConnectionConfig NOTIFY currentConnectionConfigChanged)
+    Q_PROPERTY(QList<SavedConnection> savedConnections READ savedConnections NOTIFY savedConnectionsChanged)
     Q_PROPERTY(QStringList connectionGroups READ connectionGroups NOTIFY connectionGroupsChanged)
     Q_PROPERTY(QStringList databases READ databases WRITE setDatabases NOTIFY databasesChanged)
     Q_PROPERTY(std::optional<QString> selectedDatabase READ selectedDatabase WRITE setSelectedDatabase NOTIFY selectedDatabaseChanged)
@@ -69,6 +77,8 @@ class AppViewModel : public QObject {
     Q_PROPERTY(QList<ForeignKeyInfo> tableForeignKeys READ tableForeignKeys WRITE setTableForeignKeys NOTIFY tableForeignKeysChanged)
     Q_PROPERTY(std::optional<TableDetails> tableDetails READ tableDetails WRITE setTableDetails NOTIFY tableDetailsChanged)
     Q_PROPERTY(QString tableFilterText READ tableFilterText WRITE setTableFilterText NOTIFY tableFilterTextChanged)
+    Q_PROPERTY(QList<TableFilterRule> tableFilters READ tableFilters WRITE setTableFilters NOTIFY tableFiltersChanged)
+    Q_PROPERTY(TableFilterJoinMode tableFilterJoinMode READ tableFilterJoinMode WRITE setTableFilterJoinMode NOTIFY tableFilterJoinModeChanged)
     Q_PROPERTY(std::optional<QString> tableSortColumn READ tableSortColumn WRITE setTableSortColumn NOTIFY tableSortColumnChanged)
     Q_PROPERTY(bool tableSortAscending READ tableSortAscending WRITE setTableSortAscending NOTIFY tableSortAscendingChanged)
     Q_PROPERTY(QPointF tableContentScrollPosition READ tableContentScrollPosition WRITE setTableContentScrollPosition NOTIFY tableContentScrollPositionChanged)
@@ -76,6 +86,8 @@ class AppViewModel : public QObject {
     Q_PROPERTY(QList<QueryTab> queryTabs READ queryTabs WRITE setQueryTabs NOTIFY queryTabsChanged)
     Q_PROPERTY(std::optional<QUuid> selectedQueryTabID READ selectedQueryTabID WRITE setSelectedQueryTabID NOTIFY selectedQueryTabIDChanged)
     Q_PROPERTY(QList<QueryHistoryEntry> queryHistory READ queryHistory NOTIFY queryHistoryChanged)
+    Q_PROPERTY(QList<SavedQuery> savedQueries READ savedQueries NOTIFY savedQueriesChanged)
+    Q_PROPERTY(QList<SavedTableFilter> savedTableFilters READ savedTableFilters NOTIFY savedTableFiltersChanged)
     Q_PROPERTY(bool isImportingDatabase READ isImportingDatabase WRITE setIsImportingDatabase NOTIFY isImportingDatabaseChanged)
     Q_PROPERTY(std::optional<DatabaseImportProgress> importProgress READ importProgress WRITE setImportProgress NOTIFY importProgressChanged)
     Q_PROPERTY(bool isImportingCSV READ isImportingCSV WRITE setIsImportingCSV NOTIFY isImportingCSVChanged)
@@ -96,7 +108,9 @@ public:
     using ProductionQueryPlan = ::ProductionQueryPlan;
     using ParsedSQLStatement = ::ParsedSQLStatement;
 
+    // With the app-wide stores of the process.
     explicit AppViewModel(QObject *parent = nullptr);
+    explicit AppViewModel(AppStores stores, QObject *parent = nullptr);
     ~AppViewModel() override;
 
     // The view model's log category, "com.tallowmere.sqlvexel.app".
@@ -104,6 +118,8 @@ public:
 
     bool isConnected() const { return m_isConnected; }
     const QString &connectedHost() const { return m_connectedHost; }
+    const std::optional<SavedConnection> &currentConnectionConfig() const { return m_currentConnectionConfig; }
+    const QList<SavedConnection> &savedConnections() const { return m_savedConnections; }
     const QStringList &connectionGroups() const { return m_connectionGroups; }
     const QStringList &databases() const { return m_databases; }
     const std::optional<QString> &selectedDatabase() const { return m_selectedDatabase; }
@@ -120,6 +136,8 @@ public:
     const QList<ForeignKeyInfo> &tableForeignKeys() const { return m_tableForeignKeys; }
     const std::optional<TableDetails> &tableDetails() const { return m_tableDetails; }
     const QString &tableFilterText() const { return m_tableFilterText; }
+    const QList<TableFilterRule> &tableFilters() const { return m_tableFilters; }
+    TableFilterJoinMode tableFilterJoinMode() const { return m_tableFilterJoinMode; }
     const std::optional<QString> &tableSortColumn() const { return m_tableSortColumn; }
     bool tableSortAscending() const { return m_tableSortAscending; }
     const QPointF &tableContentScrollPosition() const { return m_tableContentScrollPosition; }
@@ -127,6 +145,8 @@ public:
     const QList<QueryTab> &queryTabs() const { return m_queryTabs; }
     const std::optional<QUuid> &selectedQueryTabID() const { return m_selectedQueryTabID; }
     const QList<QueryHistoryEntry> &queryHistory() const { return m_queryHistory; }
+    const QList<SavedQuery> &savedQueries() const { return m_savedQueries; }
+    const QList<SavedTableFilter> &savedTableFilters() const { return m_savedTableFilters; }
     bool isImportingDatabase() const { return m_isImportingDatabase; }
     const std::optional<DatabaseImportProgress> &importProgress() const { return m_importProgress; }
     bool isImportingCSV() const { return m_isImportingCSV; }
@@ -145,6 +165,7 @@ public:
 
     void setIsConnected(bool value);
     void setConnectedHost(QString value);
+    void setCurrentConnectionConfig(std::optional<SavedConnection> value);
     void setDatabases(QStringList value);
     void setSelectedDatabase(std::optional<QString> value);
     void setTablesForDatabase(QHash<QString, QStringList> value);
@@ -160,6 +181,8 @@ public:
     void setTableForeignKeys(QList<ForeignKeyInfo> value);
     void setTableDetails(std::optional<TableDetails> value);
     void setTableFilterText(QString value);
+    void setTableFilters(QList<TableFilterRule> value);
+    void setTableFilterJoinMode(TableFilterJoinMode value);
     void setTableSortColumn(std::optional<QString> value);
     void setTableSortAscending(bool value);
     void setTableContentScrollPosition(QPointF value);
@@ -182,12 +205,27 @@ public:
     void setContentStructurePreloadTasks(QHash<QString, TaskHandle> value);
     void setQueryAutocompleteWarmupTasks(QHash<QString, TaskHandle> value);
 
+    // The connection with its passwords read from the keychain when it keeps
+    // them there; throws ConnectionKeychainError when a read fails.
+    static SavedConnection fillKeychainCredentials(const SavedConnection &connection);
     // Replaces the query tabs by one fresh "Query 1" and selects it.
     void resetQueryTabs();
+
+    // Saved connections and groups, changed through the app-wide store that
+    // every tab mirrors; passwords go to the keychain when the connection
+    // keeps them there.
+    void saveConnection(const SavedConnection &connection);
+    void deleteConnection(const QUuid &id);
+    void addConnectionGroup(const QString &name);
+    void moveConnectionToGroup(const QUuid &id, const std::optional<QString> &group);
+    void moveConnectionGroup(const QString &dragged, const QString &target);
+    void deleteConnectionGroup(const QString &name);
 
 signals:
     void isConnectedChanged();
     void connectedHostChanged();
+    void currentConnectionConfigChanged();
+    void savedConnectionsChanged();
     void connectionGroupsChanged();
     void databasesChanged();
     void selectedDatabaseChanged();
@@ -204,6 +242,8 @@ signals:
     void tableForeignKeysChanged();
     void tableDetailsChanged();
     void tableFilterTextChanged();
+    void tableFiltersChanged();
+    void tableFilterJoinModeChanged();
     void tableSortColumnChanged();
     void tableSortAscendingChanged();
     void tableContentScrollPositionChanged();
@@ -211,6 +251,8 @@ signals:
     void queryTabsChanged();
     void selectedQueryTabIDChanged();
     void queryHistoryChanged();
+    void savedQueriesChanged();
+    void savedTableFiltersChanged();
     void isImportingDatabaseChanged();
     void importProgressChanged();
     void isImportingCSVChanged();
@@ -228,10 +270,18 @@ signals:
     void queryAutocompleteWarmupTasksChanged();
 
 private:
+    void setSavedConnections(QList<SavedConnection> value);
     void setConnectionGroups(QStringList value);
     void setQueryHistory(QList<QueryHistoryEntry> value);
+    void setSavedQueries(QList<SavedQuery> value);
+    void setSavedTableFilters(QList<SavedTableFilter> value);
 
+    void mirrorSavedConnections();
+    void mirrorConnectionGroups();
+    void mirrorStores();
     static QueryTab firstQueryTab();
+
+    AppStores m_stores;
 
     template <typename T>
     static bool sameValue(const T &a, const T &b)
@@ -268,6 +318,8 @@ private:
 
     bool m_isConnected = false;
     QString m_connectedHost;
+    std::optional<SavedConnection> m_currentConnectionConfig;
+    QList<SavedConnection> m_savedConnections;
     QStringList m_connectionGroups;
     QStringList m_databases;
     std::optional<QString> m_selectedDatabase;
@@ -284,6 +336,8 @@ private:
     QList<ForeignKeyInfo> m_tableForeignKeys;
     std::optional<TableDetails> m_tableDetails;
     QString m_tableFilterText;
+    QList<TableFilterRule> m_tableFilters;
+    TableFilterJoinMode m_tableFilterJoinMode = TableFilterJoinMode::and_;
     std::optional<QString> m_tableSortColumn;
     bool m_tableSortAscending = true;
     QPointF m_tableContentScrollPosition;
@@ -291,6 +345,8 @@ private:
     QList<QueryTab> m_queryTabs;
     std::optional<QUuid> m_selectedQueryTabID;
     QList<QueryHistoryEntry> m_queryHistory;
+    QList<SavedQuery> m_savedQueries;
+    QList<SavedTableFilter> m_savedTableFilters;
     bool m_isImportingDatabase = false;
     std::optional<DatabaseImportProgress> m_importProgress;
     bool m_isImportingCSV = false;

@@ -12,6 +12,16 @@ void AppViewModel::setConnectedHost(QString value)
     assign(m_connectedHost, std::move(value), &AppViewModel::connectedHostChanged);
 }
 
+void AppViewModel::setCurrentConnectionConfig(std::optional<SavedConnection> value)
+{
+    assign(m_currentConnectionConfig, std::move(value), &AppViewModel::currentConnectionConfigChanged);
+}
+
+void AppViewModel::setSavedConnections(QList<SavedConnection> value)
+{
+    assign(m_savedConnections, std::move(value), &AppViewModel::savedConnectionsChanged);
+}
+
 void AppViewModel::setConnectionGroups(QStringList value)
 {
     assign(m_connectionGroups, std::move(value), &AppViewModel::connectionGroupsChanged);
@@ -92,6 +102,16 @@ void AppViewModel::setTableFilterText(QString value)
     assign(m_tableFilterText, std::move(value), &AppViewModel::tableFilterTextChanged);
 }
 
+void AppViewModel::setTableFilters(QList<TableFilterRule> value)
+{
+    assign(m_tableFilters, std::move(value), &AppViewModel::tableFiltersChanged);
+}
+
+void AppViewModel::setTableFilterJoinMode(TableFilterJoinMode value)
+{
+    assign(m_tableFilterJoinMode, std::move(value), &AppViewModel::tableFilterJoinModeChanged);
+}
+
 void AppViewModel::setTableSortColumn(std::optional<QString> value)
 {
     assign(m_tableSortColumn, std::move(value), &AppViewModel::tableSortColumnChanged);
@@ -125,6 +145,16 @@ void AppViewModel::setSelectedQueryTabID(std::optional<QUuid> value)
 void AppViewModel::setQueryHistory(QList<QueryHistoryEntry> value)
 {
     assign(m_queryHistory, std::move(value), &AppViewModel::queryHistoryChanged);
+}
+
+void AppViewModel::setSavedQueries(QList<SavedQuery> value)
+{
+    assign(m_savedQueries, std::move(value), &AppViewModel::savedQueriesChanged);
+}
+
+void AppViewModel::setSavedTableFilters(QList<SavedTableFilter> value)
+{
+    assign(m_savedTableFilters, std::move(value), &AppViewModel::savedTableFiltersChanged);
 }
 
 void AppViewModel::setIsImportingDatabase(bool value)

@@ -1,0 +1,10 @@
+#include "viewmodel/AppStores.h"
+
+#include "model/SavedConnectionStore.h"
+#include "model/SavedQueryStore.h"
+#include "model/SavedTableFilterStore.h"
+
+AppStores AppStores::shared()
+{
+    return AppStores{SavedConnectionStore::shared(), SavedQueryStore::shared(), SavedTableFilterStore::shared()};
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+class SavedConnectionStore;
+class SavedQueryStore;
+class SavedTableFilterStore;
+
+// The app-wide persisted lists a view model mirrors. Every tab of the process
+// shares the same stores; tests hand in stores over temporary preferences.
+struct AppStores {
+    SavedConnectionStore &connections;
+    SavedQueryStore &savedQueries;
+    SavedTableFilterStore &savedTableFilters;
+
+    // The stores over the user's preferences.
+    static AppStores shared();
+};

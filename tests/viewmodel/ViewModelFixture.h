@@ -1,0 +1,46 @@
+#pragma once
+
+#include "support/TempPreferences.h"
+#include "support/TestServers.h"
+
+#include "model/SavedConnection.h"
+#include "model/SavedConnectionStore.h"
+#include "model/SavedQueryStore.h"
+#include "model/SavedTableFilterStore.h"
+#include "viewmodel/AppViewModel.h"
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// View models over app-wide stores on temporary preferences, and saved
+// connections to the real test server.
+class ViewModelFixture : public ::testing::Test {
+protected:
+    AppStores stores() { return AppStores{m_connections, m_queries, m_filters}; }
+    std::unique_ptr<AppViewModel> newViewModel() { return std::make_unique<AppViewModel>(stores()); }
+
+    // The plain server with the test user; `database` is the default one.
+    static SavedConnection serverConnection(const QString &database = QString())
+    {
+        const TestServer server = TestServers::plainMariaDb();
+        SavedConnection connection;
+        connection.name = QStringLiteral("test server");
+        connection.host = server.host;
+        connection.port = server.port;
+        connection.user = server.user;
+        connection.password = server.password;
+        connection.database = database;
+        return connection;
+    }
+
+    // Drives a view-model operation to its end.
+    static void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+
+    TempPreferences m_preferences;
+    SavedConnectionStore m_connections{m_preferences.preferences()};
+    SavedQueryStore m_queries{m_preferences.preferences()};
+    SavedTableFilterStore m_filters{m_preferences.preferences()};
+};
