@@ -1,5 +1,6 @@
 #pragma once
 
+class QueryHistoryStore;
 class SavedConnectionStore;
 class SavedQueryStore;
 class SavedTableFilterStore;
@@ -10,6 +11,7 @@ struct AppStores {
     SavedConnectionStore &connections;
     SavedQueryStore &savedQueries;
     SavedTableFilterStore &savedTableFilters;
+    QueryHistoryStore &queryHistory;
 
     // The stores over the user's preferences.
     static AppStores shared();

@@ -1,5 +1,6 @@
 #include "viewmodel/AppViewModel.h"
 
+#include "model/QueryHistoryStore.h"
 #include "model/SavedConnectionStore.h"
 #include "model/SavedQueryStore.h"
 #include "model/SavedTableFilterStore.h"
@@ -48,6 +49,7 @@ void AppViewModel::mirrorStores()
     mirrorConnectionGroups();
     setSavedQueries(m_stores.savedQueries.load());
     setSavedTableFilters(m_stores.savedTableFilters.load());
+    setQueryHistory(m_stores.queryHistory.load());
     QObject::connect(&m_stores.connections, &SavedConnectionStore::savedConnectionsChanged, this,
                      &AppViewModel::mirrorSavedConnections);
     QObject::connect(&m_stores.connections, &SavedConnectionStore::connectionGroupsChanged, this,
@@ -56,4 +58,6 @@ void AppViewModel::mirrorStores()
                      [this] { setSavedQueries(m_stores.savedQueries.load()); });
     QObject::connect(&m_stores.savedTableFilters, &RecordListNotifier::changed, this,
                      [this] { setSavedTableFilters(m_stores.savedTableFilters.load()); });
+    QObject::connect(&m_stores.queryHistory, &RecordListNotifier::changed, this,
+                     [this] { setQueryHistory(m_stores.queryHistory.load()); });
 }

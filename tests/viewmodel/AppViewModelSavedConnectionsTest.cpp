@@ -93,3 +93,26 @@ TEST_F(AppViewModelSavedConnections, EveryTabMirrorsTheSharedStore)
     EXPECT_EQ(second->connectionGroups(), QStringList{QStringLiteral("Prod")});
     first->deleteConnection(connection.id);
 }
+
+TEST_F(AppViewModelSavedConnections, SavedListsLoadAtConstructionAndFollowTheirStores)
+{
+    SavedConnection connection = serverConnection();
+    connection.group = QStringLiteral("QA");
+    m_connections.saveConnection(connection);
+    QueryHistoryEntry entry;
+    entry.sql = QStringLiteral("SELECT 1");
+    m_history.modify([&](QList<QueryHistoryEntry> &entries) { entries.prepend(entry); });
+
+    auto model = newViewModel();
+    EXPECT_EQ(model->savedConnections().size(), 1);
+    EXPECT_EQ(model->connectionGroups(), QStringList{QStringLiteral("QA")});
+    ASSERT_EQ(model->queryHistory().size(), 1);
+    EXPECT_EQ(model->queryHistory().first().sql, QStringLiteral("SELECT 1"));
+    EXPECT_TRUE(model->savedQueries().isEmpty());
+    EXPECT_TRUE(model->savedTableFilters().isEmpty());
+
+    QSignalSpy history(model.get(), &AppViewModel::queryHistoryChanged);
+    m_history.modify([](QList<QueryHistoryEntry> &entries) { entries.clear(); });
+    EXPECT_TRUE(model->queryHistory().isEmpty());
+    EXPECT_EQ(history.count(), 1);
+}

@@ -3,6 +3,7 @@
 #include "support/TempPreferences.h"
 #include "support/TestServers.h"
 
+#include "model/QueryHistoryStore.h"
 #include "model/SavedConnection.h"
 #include "model/SavedConnectionStore.h"
 #include "model/SavedQueryStore.h"
@@ -19,7 +20,7 @@
 // connections to the real test server.
 class ViewModelFixture : public ::testing::Test {
 protected:
-    AppStores stores() { return AppStores{m_connections, m_queries, m_filters}; }
+    AppStores stores() { return AppStores{m_connections, m_queries, m_filters, m_history}; }
     std::unique_ptr<AppViewModel> newViewModel() { return std::make_unique<AppViewModel>(stores()); }
 
     // The plain server with the test user; `database` is the default one.
@@ -43,4 +44,5 @@ protected:
     SavedConnectionStore m_connections{m_preferences.preferences()};
     SavedQueryStore m_queries{m_preferences.preferences()};
     SavedTableFilterStore m_filters{m_preferences.preferences()};
+    QueryHistoryStore m_history{m_preferences.preferences()};
 };
