@@ -1,0 +1,131 @@
+#include "service/DatabaseService.h"
+
+#include "service/DatabaseServicePrivate.h"
+
+#include <QtConcurrent>
+
+namespace {
+
+QMutex trustMutex;
+QString trustedCAFile;  // under trustMutex
+
+}
+
+DatabaseService::ConnectionConfig
+DatabaseService::ConnectionConfig::from(const SavedConnection &connection)
+{
+    ConnectionConfig config;
+    config.host = connection.host;
+    config.port = connection.port;
+    config.user = connection.user;
+    config.password = connection.password;
+    config.tlsMode = connection.tlsMode;
+    config.usesSSHTunnel = connection.usesSSHTunnel;
+    config.sshHost = connection.sshHost;
+    config.sshPort = connection.sshPort;
+    config.sshUser = connection.sshUser;
+    config.sshPassword = connection.sshPassword;
+    config.sshIdentityFile = connection.sshIdentityFile;
+    return config;
+}
+
+DatabaseService::DatabaseService()
+    : d(std::make_unique<DatabaseServicePrivate>())
+{
+}
+
+DatabaseService::~DatabaseService() = default;
+
+void DatabaseService::setExtraTrustedCAFile(const QString &path)
+{
+    const QMutexLocker lock(&trustMutex);
+    trustedCAFile = path;
+}
+
+QString DatabaseService::extraTrustedCAFile()
+{
+    const QMutexLocker lock(&trustMutex);
+    return trustedCAFile;
+}
+
+QFuture<void> DatabaseService::connect(const SavedConnection &connection)
+{
+    // The default database is used as stored, not trimmed.
+    return connect(ConnectionConfig::from(connection), connection.database);
+}
+
+QFuture<void> DatabaseService::connect(const ConnectionConfig &config, const QString &database)
+{
+    // Connecting drops the old connection first, so a statement still
+    // running on it ends now instead of holding the connect up.
+    d->abortRunningStatement();
+    auto *p = d.get();
+    return d->submit<void>([p, config, database](const ServerConnection::CancelCheck &isCanceled) {
+        {
+            const auto done = qScopeGuard([p] { p->finishAbort(); });
+            p->disconnect();
+        }
+        p->connect(config, database, isCanceled);
+    });
+}
+
+QFuture<void> DatabaseService::disconnect()
+{
+    d->abortRunningStatement();
+    auto *p = d.get();
+    return d->submit<void>([p] {
+        const auto done = qScopeGuard([p] { p->finishAbort(); });
+        p->disconnect();
+    });
+}
+
+QFuture<QueryResult> DatabaseService::executeQuery(const QString &sql,
+                                                   const std::optional<QString> &database)
+{
+    auto *p = d.get();
+    return d->submit<QueryResult>([p, sql, database] { return p->executeQuery(sql, database); });
+}
+
+QFuture<void> DatabaseService::runSimpleQuery(const QString &sql,
+                                              const std::optional<QString> &database,
+                                              RowHandler onRow)
+{
+    auto *p = d.get();
+    return d->submit<void>([p, sql, database, onRow = std::move(onRow)] {
+        p->runSimpleQuery(sql, database, onRow);
+    });
+}
+
+QFuture<bool> DatabaseService::cancelRunningQuery()
+{
+    auto *p = d.get();
+    return QtConcurrent::run(&d->cancelThreads, [p] { return p->cancelRunningQuery(); });
+}
+
+QFuture<QString> DatabaseService::negotiatedTLSCipher()
+{
+    auto *p = d.get();
+    return d->submit<QString>([p] { return p->negotiatedTLSCipher(); });
+}
+
+QFuture<void> DatabaseService::setCurrentDatabase(const std::optional<QString> &database)
+{
+    auto *p = d.get();
+    return d->submit<void>([p, database] { p->setCurrentDatabase(database); });
+}
+
+std::optional<QString> DatabaseService::currentDatabase() const
+{
+    return d->currentDatabase();
+}
+
+SQLQuoting DatabaseService::sqlQuoting() const
+{
+    const QMutexLocker lock(&d->mutex);
+    return SQLQuoting(d->shared.noBackslashEscapes);
+}
+
+void DatabaseService::renderResultRow(const ResultRow &row, RowCollector &collector)
+{
+    collector.append(row);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "model/QueryResult.h"
+#include "model/SavedConnection.h"
+#include "service/ResultRow.h"
+#include "service/RowCollector.h"
+#include "service/SQLQuoting.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DatabaseServicePrivate;
+
+// Owns the one server connection of a workspace tab. Every call of the
+// client library runs on the service's own worker thread, one operation at
+// a time in the order they were asked for; operations return futures whose
+// results are moved to the caller. A failed operation's future holds a
+// DBError or MySQLError (errorDescription() gives the text to show).
+//
+// Being connected means a stored connection config; a connection the
+// server closed is opened again before the next statement (once).
+class DatabaseService
+{
+public:
+    // The settings of one server connection; the default database is held
+    // separately.
+    struct ConnectionConfig {
+        QString host;
+        qint64 port = 3306;
+        QString user;
+        QString password;
+        SavedConnection::TLSMode tlsMode = SavedConnection::TLSMode::disabled;
+        bool usesSSHTunnel = false;
+        QString sshHost;
+        qint64 sshPort = 22;
+        QString sshUser;
+        QString sshPassword;
+        QString sshIdentityFile;
+
+        // From the same-named fields; the passwords as the caller filled them in.
+        static ConnectionConfig from(const SavedConnection &connection);
+    };
+
+    // Called on the worker thread for each row while the statement runs.
+    using RowHandler = std::function<void(const ResultRow &)>;
+
+    DatabaseService();
+    // Aborts a running statement, closes the connection and waits for the
+    // worker to end.
+    ~DatabaseService();
+    DatabaseService(const DatabaseService &) = delete;
+    DatabaseService &operator=(const DatabaseService &) = delete;
+
+    // A CA certificate file (PEM) trusted for TLS next to the system's roots,
+    // by every service of the process; empty for the system's roots alone.
+    static void setExtraTrustedCAFile(const QString &path);
+    static QString extraTrustedCAFile();
+
+    // Drops any previous connection, then connects and selects the saved
+    // connection's default database. Canceling the future (a time limit)
+    // stops a connect that is still waiting for the network.
+    QFuture<void> connect(const SavedConnection &connection);
+    QFuture<void> connect(const ConnectionConfig &config, const QString &database);
+    // Closes the connection; a statement still running is aborted at once.
+    // Never fails.
+    QFuture<void> disconnect();
+
+    // Runs one statement for a finished result; statement errors are in the
+    // result. Fails only when the reconnect before it fails.
+    QFuture<QueryResult> executeQuery(const QString &sql,
+                                      const std::optional<QString> &database = std::nullopt);
+    // Numbers, logs and sends one statement, handing its rows to onRow on
+    // the worker. database names what a reconnect selects; it selects nothing
+    // by itself.
+    QFuture<void> runSimpleQuery(const QString &sql, const std::optional<QString> &database,
+                                 RowHandler onRow);
+    // Stops the statement executeQuery is running, over a second connection.
+    // false when none was running (nothing is killed then).
+    QFuture<bool> cancelRunningQuery();
+    // The TLS cipher of the connection; empty without TLS.
+    QFuture<QString> negotiatedTLSCipher();
+
+    // Records the database a caller's own USE selected.
+    QFuture<void> setCurrentDatabase(const std::optional<QString> &database);
+    std::optional<QString> currentDatabase() const;
+    // Literal quoting for the SQL mode of this connection, as of its last reply.
+    SQLQuoting sqlQuoting() const;
+
+    // The standard row handler: one cell text per column into the collector.
+    static void renderResultRow(const ResultRow &row, RowCollector &collector);
+
+private:
+    std::unique_ptr<DatabaseServicePrivate> d;
+};

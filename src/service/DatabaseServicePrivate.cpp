@@ -1,0 +1,417 @@
+#include "service/DatabaseServicePrivate.h"
+
+#include "model/WholeNumber.h"
+#include "service/DBError.h"
+#include "service/HostResolver.h"
+#include "service/MySQLError.h"
+#include "service/QueryLog.h"
+#include "service/StatementKind.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+namespace {
+
+const QString canceledText = QStringLiteral("The connection attempt was canceled.");
+const QString tlsRequiredText =
+    QStringLiteral("TLS is required, but the server did not negotiate TLS.");
+// The cancel connection must not hold up the statement it stops for long.
+constexpr int cancelTimeoutSeconds = 5;
+constexpr qint64 alwaysLoggedStatements = 5;
+constexpr qint64 slowStatementMs = 1000;
+
+ServerConnection::TlsUse tlsUse(SavedConnection::TLSMode mode)
+{
+    switch (mode) {
+    case SavedConnection::TLSMode::preferred:
+        return ServerConnection::TlsUse::preferred;
+    case SavedConnection::TLSMode::required:
+        return ServerConnection::TlsUse::required;
+    case SavedConnection::TLSMode::disabled:
+        break;
+    }
+    return ServerConnection::TlsUse::off;
+}
+
+ServerConnection::Settings connectionSettings(const DatabaseService::ConnectionConfig &config,
+                                              const DatabaseServicePrivate::Endpoint &endpoint,
+                                              const QString &database)
+{
+    ServerConnection::Settings settings;
+    settings.host = endpoint.host;
+    settings.port = int(endpoint.port);
+    settings.user = config.user;
+    settings.password = config.password;
+    settings.database = database;
+    settings.tls = tlsUse(config.tlsMode);
+    settings.extraCAFile = DatabaseService::extraTrustedCAFile();
+    return settings;
+}
+
+void ignoreRow(const ResultRow &)
+{
+}
+
+bool mayResend(const std::exception &error, const QString &sql)
+{
+    if (const auto *mysqlError = dynamic_cast<const MySQLError *>(&error);
+        mysqlError && !mysqlError->mayHaveRun())
+        return true;
+    if (const auto *dbError = dynamic_cast<const DBError *>(&error);
+        dbError && dbError->kind() == DBError::Kind::notConnected)
+        return true;
+    return isReadOnlyStatement(sql);
+}
+
+}
+
+DatabaseServicePrivate::DatabaseServicePrivate()
+{
+    worker.setMaxThreadCount(1);
+    // Keep the one thread: the connection stays with it.
+    worker.setExpiryTimeout(-1);
+}
+
+DatabaseServicePrivate::~DatabaseServicePrivate()
+{
+    destroying = true;
+    abortRunningStatement();
+    // Operations not yet started end as canceled futures.
+    worker.clear();
+    worker.start([this] { disconnect(); });
+    worker.waitForDone();
+    cancelThreads.waitForDone();
+}
+
+bool DatabaseServicePrivate::abortPending() const
+{
+    const QMutexLocker lock(&mutex);
+    return shared.pendingAborts > 0 || destroying;
+}
+
+void DatabaseServicePrivate::abortRunningStatement()
+{
+    const QMutexLocker lock(&mutex);
+    ++shared.pendingAborts;
+    if (shared.busyConnection)
+        shared.busyConnection->shutdownSocket();
+}
+
+void DatabaseServicePrivate::finishAbort()
+{
+    const QMutexLocker lock(&mutex);
+    --shared.pendingAborts;
+}
+
+void DatabaseServicePrivate::connect(const ConnectionConfig &config, const QString &database,
+                                     const CancelCheck &isCanceled)
+{
+    disconnect();
+    if (config.port < 1 || config.port > 65535)
+        throw DBError::connectionFailed(
+            QStringLiteral("The port %1 is outside the range 1 to 65535.").arg(config.port));
+    const auto stopped = [&] { return isCanceled() || abortPending(); };
+    const Endpoint endpoint = openSSHTunnel(config, stopped);
+    try {
+        if (!resolveHost(endpoint.host, endpoint.port, stopped))
+            throw DBError::connectionFailed(canceledText);
+    } catch (...) {
+        stopSSHTunnel();
+        throw;
+    }
+    try {
+        openConnection(config, endpoint, database, stopped);
+    } catch (const std::exception &error) {
+        failConnect();
+        throw DBError::connectionFailed(errorDescription(error));
+    }
+}
+
+void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
+                                            const Endpoint &endpoint, const QString &database,
+                                            const CancelCheck &isCanceled)
+{
+    std::unique_ptr<ServerConnection> opened =
+        ServerConnection::open(connectionSettings(config, endpoint, QString()), isCanceled);
+    if (isCanceled())
+        throw DBError::queryFailed(canceledText);
+    connection = std::move(opened);
+    simpleQuerySequenceNumber = 0;
+    {
+        const QMutexLocker lock(&mutex);
+        shared.connectionConfig = config;
+        shared.activeEndpoint = endpoint;
+        shared.currentConnectionID = connection->threadId();
+        shared.noBackslashEscapes = connection->noBackslashEscapes();
+        shared.currentDatabase.reset();
+    }
+    if (!database.isEmpty()) {
+        simpleQuery(QStringLiteral("USE ") + quoteIdentifier(database), ignoreRow);
+        setCurrentDatabase(database);
+    }
+    if (config.tlsMode == SavedConnection::TLSMode::required && negotiatedTLSCipher().isEmpty())
+        throw DBError::connectionFailed(tlsRequiredText);
+    legacyQueryReconnectMode = true;
+}
+
+void DatabaseServicePrivate::failConnect()
+{
+    connection.reset();
+    stopSSHTunnel();
+    legacyQueryReconnectMode = false;
+    const QMutexLocker lock(&mutex);
+    shared.currentConnectionID.reset();
+    shared.connectionConfig.reset();
+    shared.currentDatabase.reset();
+    shared.activeEndpoint.reset();
+}
+
+void DatabaseServicePrivate::reconnect(const std::optional<QString> &database)
+{
+    std::optional<ConnectionConfig> config;
+    QString selected;
+    {
+        const QMutexLocker lock(&mutex);
+        config = shared.connectionConfig;
+        shared.currentConnectionID.reset();
+        selected = database.value_or(shared.currentDatabase.value_or(QString()));
+    }
+    if (!config)
+        throw DBError::notConnected();
+    connect(*config, selected, [] { return false; });
+}
+
+void DatabaseServicePrivate::disconnect()
+{
+    connection.reset();
+    stopSSHTunnel();
+    legacyQueryReconnectMode = false;
+    simpleQuerySequenceNumber = 0;
+    const QMutexLocker lock(&mutex);
+    shared.currentConnectionID.reset();
+    shared.connectionConfig.reset();
+    shared.currentDatabase.reset();
+    shared.isExecutingQuery = false;
+    shared.activeEndpoint.reset();
+    shared.noBackslashEscapes = false;
+}
+
+void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &onRow)
+{
+    if (!connection)
+        throw DBError::notConnected();
+    {
+        const QMutexLocker lock(&mutex);
+        if (shared.pendingAborts > 0 || destroying)
+            throw DBError::notConnected();
+        shared.busyConnection = connection.get();
+    }
+    const auto done = qScopeGuard([this] {
+        const QMutexLocker lock(&mutex);
+        shared.busyConnection = nullptr;
+        shared.noBackslashEscapes = connection->noBackslashEscapes();
+    });
+    connection->query(sql.toUtf8(), onRow);
+}
+
+void DatabaseServicePrivate::runSimpleQuery(const QString &sql,
+                                            const std::optional<QString> &database,
+                                            const RowHandler &onRow)
+{
+    const qint64 number = ++simpleQuerySequenceNumber;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 rowCount = 0;
+    const RowHandler counting = [&](const ResultRow &row) {
+        ++rowCount;
+        onRow(row);
+    };
+    try {
+        simpleQuery(sql, counting);
+        logCompletion(number, timer.elapsed(), rowCount, false, database, sql);
+        return;
+    } catch (const std::exception &error) {
+        // Send again only what cannot run twice: never a write that may
+        // already have reached the server.
+        if (rowCount != 0 || !isConnectionLostError(error) || !mayResend(error, sql)
+            || abortPending())
+            throw;
+    }
+    qCInfo(serviceLog, "Reconnecting after stale MySQL session while executing query");
+    reconnect(database);
+    simpleQuery(sql, counting);
+    logCompletion(number, timer.elapsed(), rowCount, true, database, sql);
+}
+
+void DatabaseServicePrivate::logCompletion(qint64 number, qint64 elapsedMs, qint64 rows,
+                                           bool reconnected,
+                                           const std::optional<QString> &database,
+                                           const QString &sql) const
+{
+    if (number > alwaysLoggedStatements && elapsedMs < slowStatementMs)
+        return;
+    if (!serviceLog().isInfoEnabled())
+        return;
+    const QString db = database.value_or(currentDatabase().value_or(QStringLiteral("<none>")));
+    qCInfo(serviceLog).noquote().nospace()
+        << "Simple query #" << number << " completed in "
+        << QString::number(double(elapsedMs) / 1000.0, 'f', 3) << "s [rows=" << rows
+        << ", reconnect=" << (reconnected ? "yes" : "no") << ", db=" << db << "] "
+        << shortenedSQLForLog(maskedSQLForLog(sql));
+}
+
+RowCollector DatabaseServicePrivate::collectRows(const QString &sql,
+                                                 const std::optional<QString> &database)
+{
+    RowCollector collector;
+    runSimpleQuery(sql, database, [&](const ResultRow &row) { collector.append(row); });
+    return collector;
+}
+
+bool DatabaseServicePrivate::isConnectionLostError(const std::exception &error) const
+{
+    if (const auto *mysqlError = dynamic_cast<const MySQLError *>(&error);
+        mysqlError && mysqlError->isConnectionClosed())
+        return true;
+    if (const auto *dbError = dynamic_cast<const DBError *>(&error);
+        dbError && dbError->kind() == DBError::Kind::notConnected) {
+        const QMutexLocker lock(&mutex);
+        return shared.connectionConfig.has_value();
+    }
+    static const QStringList phrases{
+        QStringLiteral("connection closed"), QStringLiteral("server has gone away"),
+        QStringLiteral("lost connection"),   QStringLiteral("broken pipe"),
+        QStringLiteral("reset by peer"),     QStringLiteral("connection reset"),
+        QStringLiteral("unexpected eof"),    QStringLiteral("end of file"),
+        QStringLiteral("not connected"),
+    };
+    const QString description = errorDescription(error).toLower();
+    for (const QString &phrase : phrases) {
+        if (description.contains(phrase))
+            return true;
+    }
+    return false;
+}
+
+QueryResult DatabaseServicePrivate::executeQuery(const QString &sql,
+                                                 const std::optional<QString> &database)
+{
+    const std::optional<QString> effective = database ? database : currentDatabase();
+    if (legacyQueryReconnectMode && (!connection || !connection->isChannelActive())
+        && !abortPending())
+        reconnect(effective);
+
+    setExecuting(true);
+    const auto done = qScopeGuard([this] { setExecuting(false); });
+    QElapsedTimer timer;
+    timer.start();
+    QueryResult result;
+    const auto fail = [&](const std::exception &error) {
+        result.error = errorDescription(error);
+        result.executionTime = double(timer.nsecsElapsed()) / 1e9;
+        return result;
+    };
+
+    if (effective) {
+        // A failed USE stops the statement: it must not run elsewhere.
+        try {
+            runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(*effective), effective,
+                           ignoreRow);
+        } catch (const std::exception &error) {
+            return fail(error);
+        }
+        setCurrentDatabase(effective);
+    }
+
+    RowCollector collector;
+    try {
+        runSimpleQuery(sql, effective, [&](const ResultRow &row) { collector.append(row); });
+    } catch (const std::exception &error) {
+        return fail(error);
+    }
+    if (isSelectLike(sql)) {
+        result.isSelect = true;
+    } else {
+        try {
+            const RowCollector count = collectRows(QStringLiteral("SELECT ROW_COUNT() as n"),
+                                                   currentDatabase());
+            if (count.rows.rowCount() > 0 && count.rows.cellCount(0) > 0)
+                result.affectedRows = readWholeNumber(count.rows.cell(0, 0)).value_or(0);
+        } catch (const std::exception &) {
+            // The count is only informative; the statement itself succeeded.
+        }
+        result.isSelect = !collector.rows.isEmpty();
+    }
+    result.columns = std::move(collector.columnNames);
+    collector.rows.squeeze();
+    result.rows = std::move(collector.rows);
+    result.executionTime = double(timer.nsecsElapsed()) / 1e9;
+    return result;
+}
+
+QString DatabaseServicePrivate::negotiatedTLSCipher()
+{
+    const RowCollector collector =
+        collectRows(QStringLiteral("SHOW STATUS LIKE 'Ssl_cipher'"), currentDatabase());
+    if (collector.rows.rowCount() == 0 || collector.rows.cellCount(0) < 2)
+        return QString();
+    return collector.rows.cell(0, 1);
+}
+
+void DatabaseServicePrivate::setExecuting(bool executing)
+{
+    const QMutexLocker killLock(&killMutex);
+    const QMutexLocker lock(&mutex);
+    shared.isExecutingQuery = executing;
+    if (executing)
+        ++shared.executionSerial;
+}
+
+std::optional<QString> DatabaseServicePrivate::currentDatabase() const
+{
+    const QMutexLocker lock(&mutex);
+    return shared.currentDatabase;
+}
+
+void DatabaseServicePrivate::setCurrentDatabase(const std::optional<QString> &database)
+{
+    const QMutexLocker lock(&mutex);
+    shared.currentDatabase = database;
+}
+
+bool DatabaseServicePrivate::cancelRunningQuery()
+{
+    std::optional<ConnectionConfig> config;
+    Endpoint endpoint;
+    std::optional<quint32> id;
+    quint64 serial = 0;
+    QString database;
+    {
+        const QMutexLocker lock(&mutex);
+        if (!shared.isExecutingQuery)
+            return false;
+        config = shared.connectionConfig;
+        if (!config)
+            throw DBError::notConnected();
+        endpoint = shared.activeEndpoint.value_or(Endpoint{config->host, config->port});
+        id = shared.currentConnectionID;
+        serial = shared.executionSerial;
+        database = shared.currentDatabase.value_or(QStringLiteral("information_schema"));
+    }
+    if (!id)
+        return false;
+    ServerConnection::Settings settings = connectionSettings(*config, endpoint, database);
+    settings.ioTimeoutSeconds = cancelTimeoutSeconds;
+    const std::unique_ptr<ServerConnection> killer =
+        ServerConnection::open(settings, [this] { return destroying.load(); });
+    // Under the lock the worker cannot end this statement and start the next
+    // one, so the KILL reaches the statement it was meant for or nothing.
+    const QMutexLocker lock(&killMutex);
+    {
+        const QMutexLocker stateLock(&mutex);
+        if (!shared.isExecutingQuery || shared.executionSerial != serial)
+            return false;
+    }
+    killer->query(QStringLiteral("KILL QUERY %1").arg(*id).toUtf8(), ignoreRow);
+    return true;
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "service/DatabaseService.h"
+#include "service/SSHTunnel.h"
+#include "service/ServerConnection.h"
+
+#include <QMutex>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <atomic>
+#include <concepts>
+#include <memory>
+#include <optional>
+
+// The service's state and its worker-side operations. Everything named
+// "worker only" runs on the worker thread and takes no lock; the Shared
+// part is what other threads (cancel, disconnect, the caller's accessors)
+// read, always under mutex.
+class DatabaseServicePrivate
+{
+public:
+    using ConnectionConfig = DatabaseService::ConnectionConfig;
+    using RowHandler = DatabaseService::RowHandler;
+    using CancelCheck = ServerConnection::CancelCheck;
+
+    struct Endpoint {
+        QString host;
+        qint64 port = 0;
+    };
+
+    struct Shared {
+        std::optional<ConnectionConfig> connectionConfig;
+        std::optional<Endpoint> activeEndpoint;
+        std::optional<QString> currentDatabase;
+        // From the handshake of the open connection.
+        std::optional<quint32> currentConnectionID;
+        bool noBackslashEscapes = false;
+        // executeQuery is running; the serial tells one run from the next.
+        bool isExecutingQuery = false;
+        quint64 executionSerial = 0;
+        // The connection while a statement is on the wire, for an abort.
+        ServerConnection *busyConnection = nullptr;
+        // Disconnects asked for and not yet done: no reconnects meanwhile.
+        int pendingAborts = 0;
+    };
+
+    DatabaseServicePrivate();
+    // Aborts, disconnects and waits for the worker and any cancel.
+    ~DatabaseServicePrivate();
+
+    // Runs fn on the worker after every operation asked for before it. fn
+    // may take a CancelCheck that turns true once the future is canceled.
+    template <typename T, typename Fn>
+    QFuture<T> submit(Fn fn);
+
+    // Worker only.
+    void connect(const ConnectionConfig &config, const QString &database,
+                 const CancelCheck &isCanceled);
+    void reconnect(const std::optional<QString> &database);
+    void disconnect();
+    void runSimpleQuery(const QString &sql, const std::optional<QString> &database,
+                        const RowHandler &onRow);
+    // runSimpleQuery with the standard row handler.
+    RowCollector collectRows(const QString &sql, const std::optional<QString> &database);
+    void simpleQuery(const QString &sql, const RowHandler &onRow);
+    QueryResult executeQuery(const QString &sql, const std::optional<QString> &database);
+    QString negotiatedTLSCipher();
+    bool isConnectionLostError(const std::exception &error) const;
+    std::optional<QString> currentDatabase() const;
+    void setCurrentDatabase(const std::optional<QString> &database);
+
+    // Worker only; the SSH tunnel's endpoint, or the configured host and
+    // port when the connection uses no tunnel.
+    Endpoint openSSHTunnel(const ConnectionConfig &config, const CancelCheck &isCanceled);
+    void stopSSHTunnel();
+
+    // Any thread: counts a pending disconnect and ends a statement on the
+    // wire by shutting its socket down; finishAbort() ends the count.
+    void abortRunningStatement();
+    void finishAbort();
+    // On a cancel thread.
+    bool cancelRunningQuery();
+
+    mutable QMutex mutex;
+    Shared shared;  // under mutex
+    // Held by a cancel while it sends KILL QUERY and by the worker while it
+    // starts or ends executeQuery; taken before mutex.
+    QMutex killMutex;
+
+    // Worker only.
+    std::unique_ptr<ServerConnection> connection;
+    SSHTunnel sshTunnel;
+    bool legacyQueryReconnectMode = false;
+    qint64 simpleQuerySequenceNumber = 0;
+
+    QThreadPool worker;
+    QThreadPool cancelThreads;
+    std::atomic<bool> destroying = false;
+
+private:
+    void openConnection(const ConnectionConfig &config, const Endpoint &endpoint,
+                        const QString &database, const CancelCheck &isCanceled);
+    void failConnect();
+    void logCompletion(qint64 number, qint64 elapsedMs, qint64 rows, bool reconnected,
+                       const std::optional<QString> &database, const QString &sql) const;
+    bool abortPending() const;
+    void setExecuting(bool executing);
+};
+
+template <typename T, typename Fn>
+QFuture<T> DatabaseServicePrivate::submit(Fn fn)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    worker.start([promise, fn = std::move(fn)]() mutable {
+        const CancelCheck isCanceled = [promise] { return promise->isCanceled(); };
+        try {
+            if constexpr (std::is_void_v<T>) {
+                if constexpr (std::invocable<Fn, const CancelCheck &>)
+                    fn(isCanceled);
+                else
+                    fn();
+            } else {
+                if constexpr (std::invocable<Fn, const CancelCheck &>)
+                    promise->addResult(fn(isCanceled));
+                else
+                    promise->addResult(fn());
+            }
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}

@@ -1,0 +1,50 @@
+#include "service/MySQLError.h"
+
+#include <errmsg.h>
+
+namespace {
+constexpr unsigned duplicateEntry = 1062;
+constexpr unsigned syntaxError = 1064;
+}
+
+MySQLError::MySQLError(unsigned code, const QString &message, bool mayHaveRun)
+    : m_code(code), m_message(message), m_mayHaveRun(mayHaveRun)
+{
+    m_what = description().toUtf8();
+}
+
+MySQLError MySQLError::closedBeforeSending()
+{
+    return MySQLError(CR_SERVER_GONE_ERROR, QStringLiteral("Server has gone away"), false);
+}
+
+bool MySQLError::isServerError() const
+{
+    // Client library errors use 2000-2999 and 5000-5999.
+    return (m_code >= 1000 && m_code < 2000) || (m_code >= 3000 && m_code < 5000);
+}
+
+bool MySQLError::isConnectionClosed() const
+{
+    return m_code == CR_SERVER_GONE_ERROR || m_code == CR_SERVER_LOST
+        || m_code == CR_SERVER_LOST_EXTENDED;
+}
+
+QString MySQLError::description() const
+{
+    QString text = QStringLiteral("MySQL error: ");
+    if (isConnectionClosed())
+        return text + QStringLiteral("Connection closed.");
+    if (!isServerError())
+        return text + m_message;
+    if (m_code == duplicateEntry)
+        return text + QStringLiteral("Duplicate entry: ") + m_message;
+    if (m_code == syntaxError)
+        return text + QStringLiteral("Invalid syntax: ") + m_message;
+    return text + QStringLiteral("Server error: ") + m_message;
+}
+
+const char *MySQLError::what() const noexcept
+{
+    return m_what.constData();
+}

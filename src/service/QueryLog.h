@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+#include <QStringView>
+
+// The service's log, "com.tallowmere.sqlvexel".
+Q_DECLARE_LOGGING_CATEGORY(serviceLog)
+
+// The statement with the content of every string literal ('...' and "...")
+// replaced by ***, so logged SQL never shows the values it carries.
+QString maskedSQLForLog(QStringView sql);
+
+// Runs of whitespace as one space, trimmed, cut after 140 characters (as a
+// reader counts them) with "..." appended.
+QString shortenedSQLForLog(const QString &sql);

@@ -1,0 +1,38 @@
+#include "service/RowCollector.h"
+
+#include "service/Utf8Text.h"
+
+namespace {
+
+QByteArray bitValueText(QByteArrayView bytes)
+{
+    quint64 value = 0;
+    for (const char byte : bytes)
+        value = (value << 8) | quint8(byte);
+    return QByteArray::number(value);
+}
+
+}
+
+void RowCollector::append(const ResultRow &row)
+{
+    if (columnNames.isEmpty()) {
+        columnNames.reserve(row.columnCount());
+        for (const ResultColumn &column : row.columns())
+            columnNames.append(column.name);
+    }
+    rows.beginRow();
+    for (qsizetype i = 0; i < row.columnCount(); ++i) {
+        if (row.isNull(i)) {
+            rows.appendCell("NULL");
+            continue;
+        }
+        const QByteArrayView value = row.value(i);
+        if (row.columns()[i].typeCode == ResultRow::bitTypeCode)
+            rows.appendCell(bitValueText(value));
+        else if (isValidUtf8(value))
+            rows.appendCell(value);
+        else
+            rows.appendCell(repairedUtf8(value));
+    }
+}

@@ -1,0 +1,241 @@
+#include "service/ServerConnection.h"
+
+#include "service/DBError.h"
+#include "service/MySQLError.h"
+
+#include <QDeadlineTimer>
+#include <QList>
+
+#include <errmsg.h>
+#include <mysql.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+// Where Debian keeps the system's trusted roots, hashed for OpenSSL.
+const char systemCertificateDirectory[] = "/etc/ssl/certs";
+// How often a pending connect looks at its cancel check.
+constexpr int cancelPollMilliseconds = 25;
+
+// The server's greeting offered no TLS, so verified TLS could not start.
+struct TlsNotOffered {};
+
+MySQLError lastError(MYSQL *mysql, bool mayHaveRun = true)
+{
+    return MySQLError(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)), mayHaveRun);
+}
+
+void applyOptions(MYSQL *mysql, const ServerConnection::Settings &settings, bool tls)
+{
+    mysql_options(mysql, MYSQL_OPT_NONBLOCK, nullptr);
+    const unsigned protocol = MYSQL_PROTOCOL_TCP;
+    mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const unsigned noLocalInfile = 0;
+    mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &noLocalInfile);
+    const my_bool noReconnect = 0;
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &noReconnect);
+    if (settings.ioTimeoutSeconds > 0) {
+        const unsigned seconds = unsigned(settings.ioTimeoutSeconds);
+        mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &seconds);
+        mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
+    }
+    if (!tls)
+        return;
+    const my_bool on = 1;
+    mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+    mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    if (!settings.extraCAFile.isEmpty()) {
+        // A CA file alone would replace the system's roots; name both.
+        mysql_options(mysql, MYSQL_OPT_SSL_CA, settings.extraCAFile.toLocal8Bit().constData());
+        mysql_options(mysql, MYSQL_OPT_SSL_CAPATH, systemCertificateDirectory);
+    }
+}
+
+int readiness(const pollfd &fd)
+{
+    int ready = 0;
+    if (fd.revents & (POLLIN | POLLHUP | POLLERR))
+        ready |= MYSQL_WAIT_READ;
+    if (fd.revents & POLLOUT)
+        ready |= MYSQL_WAIT_WRITE;
+    if (fd.revents & POLLPRI)
+        ready |= MYSQL_WAIT_EXCEPT;
+    return ready;
+}
+
+// Drives a non-blocking connect to its end. Returns false when canceled,
+// with the handle already closed.
+bool driveConnect(MYSQL *mysql, MYSQL **result, int status,
+                  const ServerConnection::CancelCheck &isCanceled)
+{
+    QDeadlineTimer libraryDeadline = QDeadlineTimer::Forever;
+    while (status != 0) {
+        if (isCanceled()) {
+            mysql_close(mysql);
+            return false;
+        }
+        if (status & MYSQL_WAIT_TIMEOUT)
+            libraryDeadline.setRemainingTime(mysql_get_timeout_value_ms(mysql));
+        pollfd fd{mysql_get_socket(mysql), 0, 0};
+        if (status & MYSQL_WAIT_READ)
+            fd.events |= POLLIN;
+        if (status & MYSQL_WAIT_WRITE)
+            fd.events |= POLLOUT;
+        if (status & MYSQL_WAIT_EXCEPT)
+            fd.events |= POLLPRI;
+        const qint64 wait = qMin<qint64>(cancelPollMilliseconds, libraryDeadline.remainingTime());
+        const int polled = poll(&fd, 1, int(qMax<qint64>(wait, 0)));
+        int ready = polled > 0 ? readiness(fd) : 0;
+        if ((status & MYSQL_WAIT_TIMEOUT) && libraryDeadline.hasExpired())
+            ready |= MYSQL_WAIT_TIMEOUT;
+        if (ready != 0) {
+            status = mysql_real_connect_cont(result, mysql, ready);
+            if (!(status & MYSQL_WAIT_TIMEOUT))
+                libraryDeadline = QDeadlineTimer::Forever;
+        }
+    }
+    return true;
+}
+
+MYSQL *attempt(const ServerConnection::Settings &settings, bool tls,
+               const ServerConnection::CancelCheck &isCanceled)
+{
+    MYSQL *mysql = mysql_init(nullptr);
+    if (!mysql)
+        throw MySQLError(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory."));
+    applyOptions(mysql, settings, tls);
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    // Never NULL: the library would read the password from MYSQL_PWD.
+    const QByteArray password = settings.password.toUtf8();
+    const QByteArray database = settings.database.toUtf8();
+    MYSQL *result = nullptr;
+    const int status = mysql_real_connect_start(&result, mysql, host.constData(), user.constData(),
+                                                password.constData(), database.constData(),
+                                                unsigned(settings.port), nullptr, 0);
+    if (!driveConnect(mysql, &result, status, isCanceled))
+        throw DBError::queryFailed(QStringLiteral("The connection attempt was canceled."));
+    if (result)
+        return mysql;
+    unsigned long capabilities = 0;
+    mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities);
+    const bool greeted = capabilities != 0;
+    const bool tlsMissing = tls && mysql_errno(mysql) == CR_SSL_CONNECTION_ERROR && greeted
+        && !(capabilities & CLIENT_SSL);
+    const MySQLError error = lastError(mysql);
+    mysql_close(mysql);
+    if (tlsMissing)
+        throw TlsNotOffered();
+    throw error;
+}
+
+}
+
+std::unique_ptr<ServerConnection> ServerConnection::open(const Settings &settings,
+                                                         const CancelCheck &isCanceled)
+{
+    if (settings.tls == TlsUse::off)
+        return std::unique_ptr<ServerConnection>(
+            new ServerConnection(attempt(settings, false, isCanceled)));
+    try {
+        return std::unique_ptr<ServerConnection>(
+            new ServerConnection(attempt(settings, true, isCanceled)));
+    } catch (const TlsNotOffered &) {
+        if (settings.tls == TlsUse::required)
+            throw DBError::connectionFailed(
+                QStringLiteral("TLS is required, but the server did not negotiate TLS."));
+    }
+    return std::unique_ptr<ServerConnection>(
+        new ServerConnection(attempt(settings, false, isCanceled)));
+}
+
+ServerConnection::ServerConnection(MYSQL *mysql)
+    : m_mysql(mysql)
+{
+}
+
+ServerConnection::~ServerConnection()
+{
+    mysql_close(m_mysql);
+}
+
+quint32 ServerConnection::threadId() const
+{
+    return quint32(mysql_thread_id(m_mysql));
+}
+
+int ServerConnection::socket() const
+{
+    return int(mysql_get_socket(m_mysql));
+}
+
+bool ServerConnection::isChannelActive() const
+{
+    // An idle connection whose peer hung up or reset. Pending bytes alone
+    // (a TLS session ticket, say) do not make it dead.
+    pollfd fd{socket(), POLLIN | POLLRDHUP, 0};
+    if (fd.fd < 0)
+        return false;
+    if (poll(&fd, 1, 0) <= 0)
+        return true;
+    return !(fd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+}
+
+bool ServerConnection::noBackslashEscapes() const
+{
+    unsigned status = 0;
+    mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return status & SERVER_STATUS_NO_BACKSLASH_ESCAPES;
+}
+
+void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow)
+{
+    if (!isChannelActive())
+        throw MySQLError::closedBeforeSending();
+    if (mysql_send_query(m_mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
+        throw lastError(m_mysql, false);
+    if (mysql_read_query_result(m_mysql) != 0)
+        throw lastError(m_mysql);
+    readResultSets(onRow);
+}
+
+void ServerConnection::readResultSets(const RowHandler &onRow)
+{
+    bool first = true;
+    for (;;) {
+        MYSQL_RES *result = mysql_use_result(m_mysql);
+        if (!result && mysql_field_count(m_mysql) != 0)
+            throw lastError(m_mysql);
+        if (result) {
+            // Frees (and drains) the result also when onRow throws.
+            const std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES *)> guard(result, mysql_free_result);
+            const unsigned count = mysql_num_fields(result);
+            const MYSQL_FIELD *fields = mysql_fetch_fields(result);
+            QList<ResultColumn> columns;
+            columns.reserve(count);
+            for (unsigned i = 0; i < count; ++i)
+                columns.append({QString::fromUtf8(fields[i].name, fields[i].name_length),
+                                int(fields[i].type)});
+            // Rows of later result sets (a procedure's) are read and dropped.
+            while (MYSQL_ROW row = mysql_fetch_row(result)) {
+                if (first)
+                    onRow(ResultRow(columns, row, mysql_fetch_lengths(result)));
+            }
+            if (mysql_errno(m_mysql) != 0)
+                throw lastError(m_mysql);
+            first = false;
+        }
+        const int next = mysql_next_result(m_mysql);
+        if (next > 0)
+            throw lastError(m_mysql);
+        if (next < 0)
+            return;
+    }
+}
+
+void ServerConnection::shutdownSocket()
+{
+    ::shutdown(socket(), SHUT_RDWR);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "service/ResultRow.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct st_mysql;
+
+// One open connection to a server over the MariaDB client library, used by
+// one thread at a time. Only shutdownSocket() may be called from another
+// thread, while the owner is blocked in query().
+class ServerConnection
+{
+public:
+    enum class TlsUse {
+        off,
+        // Chain and host name verified before credentials are sent; plain
+        // only when the server offers no TLS at all.
+        preferred,
+        // Chain and host name verified; a server without TLS is refused.
+        required,
+    };
+
+    struct Settings {
+        QString host;  // also the name the certificate must carry
+        int port = 0;
+        QString user;
+        QString password;
+        QString database;  // selected by the handshake; empty selects none
+        TlsUse tls = TlsUse::off;
+        QString extraCAFile;  // trusted next to the system's roots
+        // Limit of each network read and write; 0 waits as long as it takes.
+        int ioTimeoutSeconds = 0;
+    };
+
+    using RowHandler = std::function<void(const ResultRow &)>;
+    using CancelCheck = std::function<bool()>;
+
+    // Connects without blocking on the network, polling isCanceled, so a
+    // time limit or a disconnect stops it. Throws MySQLError, or DBError
+    // when canceled or when TLS is required but not offered.
+    static std::unique_ptr<ServerConnection> open(const Settings &settings,
+                                                  const CancelCheck &isCanceled);
+    ~ServerConnection();  // protocol-level close, then the socket
+
+    ServerConnection(const ServerConnection &) = delete;
+    ServerConnection &operator=(const ServerConnection &) = delete;
+
+    // The server's id of this connection, from the handshake.
+    quint32 threadId() const;
+    int socket() const;
+    bool isChannelActive() const;
+    // From the status flags of the last reply.
+    bool noBackslashEscapes() const;
+
+    // Sends one statement and hands every row of its first result set to
+    // onRow as it arrives. Throws MySQLError; mayHaveRun() tells whether the
+    // statement can have reached the server.
+    void query(QByteArrayView sql, const RowHandler &onRow);
+
+    // Ends a blocking read of the owner thread; the connection is dead after.
+    void shutdownSocket();
+
+private:
+    explicit ServerConnection(st_mysql *mysql);
+    void readResultSets(const RowHandler &onRow);
+
+    st_mysql *m_mysql;
+};

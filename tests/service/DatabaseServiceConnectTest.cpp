@@ -1,0 +1,176 @@
+#include "ServiceTestSupport.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace ServiceTest;
+
+namespace {
+
+// A loopback port with a listener that completes TCP handshakes but never
+// says a word, like a server that hangs.
+class SilentListener
+{
+public:
+    SilentListener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(m_socket, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(m_socket); }
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+int closedPort()
+{
+    const SilentListener listener;
+    return listener.port();  // closed again when the listener goes
+}
+
+}
+
+TEST(DatabaseServiceConnect, ConnectsRunsAndDisconnects)
+{
+    DatabaseService service;
+    await(service.connect(plainConfig(), QString()));
+    EXPECT_EQ(service.currentDatabase(), std::nullopt);
+    EXPECT_EQ(rowsOf(service, QStringLiteral("  select 1")), QList<QStringList>{{"1"}});
+    await(service.disconnect());
+    const QueryResult result = await(service.executeQuery(QStringLiteral("SELECT 1")));
+    EXPECT_EQ(result.error, QStringLiteral("Not connected to a database."));
+}
+
+TEST(DatabaseServiceConnect, DisconnectTwiceOnIdleServiceDoesNothing)
+{
+    DatabaseService service;
+    EXPECT_EQ(failureText(service.disconnect()), QString());
+    EXPECT_EQ(failureText(service.disconnect()), QString());
+}
+
+TEST(DatabaseServiceConnect, SelectsDefaultDatabaseWithBacktickInName)
+{
+    TempDatabase temp;
+    const QString name = temp.name() + QStringLiteral("`x");
+    rowsOf(temp.admin(), QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(name)));
+    {
+        DatabaseService service;
+        await(service.connect(plainConfig(), name));
+        EXPECT_EQ(service.currentDatabase(), name);
+        EXPECT_EQ(rowsOf(service, QStringLiteral("SELECT DATABASE()")), QList<QStringList>{{name}});
+    }
+    rowsOf(temp.admin(), QStringLiteral("DROP DATABASE %1").arg(quoteIdentifier(name)));
+}
+
+TEST(DatabaseServiceConnect, FailingDefaultDatabaseFailsTheConnect)
+{
+    DatabaseService service;
+    const QString failure =
+        failureText(service.connect(plainConfig(), QStringLiteral("no_such_database_here")));
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Connection failed: MySQL error: Server error: ")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("no_such_database_here")));
+    EXPECT_EQ(await(service.executeQuery(QStringLiteral("SELECT 1"))).error,
+              QStringLiteral("Not connected to a database."));
+}
+
+TEST(DatabaseServiceConnect, FailurePathsGiveClearErrors)
+{
+    struct Case {
+        const char *name;
+        QString host;
+        qint64 port;
+        QString expectedStart;
+    };
+    const QList<Case> cases{
+        {"port zero", QStringLiteral("127.0.0.1"), 0,
+         QStringLiteral("Connection failed: The port 0 is outside the range 1 to 65535.")},
+        {"port too large", QStringLiteral("127.0.0.1"), 65536,
+         QStringLiteral("Connection failed: The port 65536 is outside the range 1 to 65535.")},
+        {"unknown host", QStringLiteral("no-such-host.invalid"), 3306,
+         QStringLiteral("Connection failed: Could not resolve host 'no-such-host.invalid': ")},
+        {"closed port", QStringLiteral("127.0.0.1"), closedPort(),
+         QStringLiteral("Connection failed: MySQL error: Can't connect to server on '127.0.0.1'")},
+    };
+    for (const Case &c : cases) {
+        DatabaseService service;
+        DatabaseService::ConnectionConfig config = plainConfig();
+        config.host = c.host;
+        config.port = c.port;
+        const QString failure = failureText(service.connect(config, QString()));
+        EXPECT_TRUE(failure.startsWith(c.expectedStart)) << c.name << ": " << failure.toStdString();
+    }
+}
+
+TEST(DatabaseServiceConnect, WrongPasswordIsRefusedByTheServer)
+{
+    DatabaseService service;
+    DatabaseService::ConnectionConfig config = plainConfig();
+    config.password = QStringLiteral("not the password");
+    const QString failure = failureText(service.connect(config, QString()));
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Connection failed: MySQL error: Server error: Access denied")))
+        << failure.toStdString();
+}
+
+TEST(DatabaseServiceConnect, CancelStopsAConnectToASilentListener)
+{
+    const SilentListener listener;
+    DatabaseService service;
+    DatabaseService::ConnectionConfig config = plainConfig();
+    config.port = listener.port();
+    QFuture<void> connecting = service.connect(config, QString());
+    QThread::msleep(200);
+    EXPECT_FALSE(connecting.isFinished());
+    QElapsedTimer timer;
+    timer.start();
+    connecting.cancel();
+    // The service's next operation runs once the connect has given up.
+    const QueryResult after = await(service.executeQuery(QStringLiteral("SELECT 1")));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(after.error, QStringLiteral("Not connected to a database."));
+}
+
+TEST(DatabaseServiceConnect, DisconnectStopsAConnectToASilentListener)
+{
+    const SilentListener listener;
+    DatabaseService service;
+    DatabaseService::ConnectionConfig config = plainConfig();
+    config.port = listener.port();
+    QFuture<void> connecting = service.connect(config, QString());
+    QThread::msleep(200);
+    QElapsedTimer timer;
+    timer.start();
+    await(service.disconnect());
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(failureText(connecting).startsWith(QStringLiteral("Connection failed: ")));
+}
+
+TEST(DatabaseServiceConnect, DestroyingDuringASilentConnectReturnsPromptly)
+{
+    const SilentListener listener;
+    QElapsedTimer timer;
+    {
+        DatabaseService service;
+        DatabaseService::ConnectionConfig config = plainConfig();
+        config.port = listener.port();
+        service.connect(config, QString());
+        QThread::msleep(100);
+        timer.start();
+    }
+    EXPECT_LT(timer.elapsed(), 1000);
+}

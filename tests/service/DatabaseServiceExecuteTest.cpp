@@ -1,0 +1,140 @@
+#include "ServiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ServiceTest;
+
+namespace {
+
+class DatabaseServiceExecute : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        service = connectedService(temp.name());
+        rowsOf(*service, QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"));
+        rowsOf(*service, QStringLiteral("INSERT INTO t VALUES (1,'a'),(2,'b'),(3,'c')"));
+    }
+
+    QueryResult run(const QString &sql, const std::optional<QString> &database = std::nullopt)
+    {
+        return await(service->executeQuery(sql, database));
+    }
+
+    TempDatabase temp;
+    std::unique_ptr<DatabaseService> service;
+};
+
+}
+
+TEST_F(DatabaseServiceExecute, SelectGivesColumnsAndRows)
+{
+    const QueryResult result = run(QStringLiteral("SELECT id, v AS name FROM t ORDER BY id"));
+    EXPECT_EQ(result.columns, (QStringList{"id", "name"}));
+    EXPECT_EQ(result.rows.rowCount(), 3);
+    EXPECT_EQ(result.rows.row(2), (QStringList{"3", "c"}));
+    EXPECT_TRUE(result.isSelect);
+    EXPECT_EQ(result.affectedRows, 0);
+    EXPECT_FALSE(result.error.has_value());
+}
+
+TEST_F(DatabaseServiceExecute, EmptySelectIsASelectWithoutColumns)
+{
+    const QueryResult result = run(QStringLiteral("SELECT * FROM t WHERE id > 10"));
+    EXPECT_TRUE(result.isSelect);
+    EXPECT_TRUE(result.columns.isEmpty());
+    EXPECT_TRUE(result.rows.isEmpty());
+}
+
+TEST_F(DatabaseServiceExecute, UpdateReportsAffectedRows)
+{
+    const QueryResult result = run(QStringLiteral("UPDATE t SET v = 'z'"));
+    EXPECT_FALSE(result.isSelect);
+    EXPECT_EQ(result.affectedRows, 3);
+}
+
+TEST_F(DatabaseServiceExecute, WithClauseIsNotSelectLikeButKeepsItsRows)
+{
+    const QueryResult result = run(QStringLiteral("WITH x AS (SELECT 5 AS n) SELECT n FROM x"));
+    EXPECT_TRUE(result.isSelect);
+    EXPECT_EQ(result.rows.row(0), QStringList{"5"});
+    EXPECT_EQ(result.affectedRows, -1);  // the server's ROW_COUNT() after a result set
+}
+
+TEST_F(DatabaseServiceExecute, LikeNamedColumnsKeepTheirOwnCells)
+{
+    const QueryResult result = run(QStringLiteral("SELECT 1 AS a, 2 AS a"));
+    EXPECT_EQ(result.columns, (QStringList{"a", "a"}));
+    EXPECT_EQ(result.rows.row(0), (QStringList{"1", "2"}));
+}
+
+TEST_F(DatabaseServiceExecute, ServerErrorsAreWordedByNumber)
+{
+    struct Case {
+        QString sql;
+        QString expectedStart;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("SELEC 1"), QStringLiteral("MySQL error: Invalid syntax: You have an error")},
+        {QStringLiteral("INSERT INTO t VALUES (1, 'again')"),
+         QStringLiteral("MySQL error: Duplicate entry: Duplicate entry '1' for key 'PRIMARY'")},
+        {QStringLiteral("SELECT * FROM missing_table"),
+         QStringLiteral("MySQL error: Server error: Table '")},
+    };
+    for (const Case &c : cases) {
+        const QueryResult result = run(c.sql);
+        ASSERT_TRUE(result.error.has_value()) << c.sql.toStdString();
+        EXPECT_TRUE(result.error->startsWith(c.expectedStart)) << result.error->toStdString();
+        EXPECT_TRUE(result.columns.isEmpty());
+        EXPECT_TRUE(result.rows.isEmpty());
+        EXPECT_FALSE(result.isSelect);
+    }
+}
+
+TEST_F(DatabaseServiceExecute, FailedUseStopsTheStatementAndKeepsTheDatabase)
+{
+    const QueryResult result =
+        run(QStringLiteral("DELETE FROM t"), QStringLiteral("no_such_database_here"));
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_TRUE(result.error->contains(QStringLiteral("no_such_database_here")));
+    EXPECT_EQ(service->currentDatabase(), temp.name());
+    EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT COUNT(*) FROM t")), QList<QStringList>{{"3"}});
+}
+
+TEST_F(DatabaseServiceExecute, DatabaseArgumentSelectsThatDatabase)
+{
+    run(QStringLiteral("SELECT 1"), QStringLiteral("information_schema"));
+    EXPECT_EQ(service->currentDatabase(), QStringLiteral("information_schema"));
+    EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT DATABASE()")),
+              QList<QStringList>{{"information_schema"}});
+}
+
+TEST_F(DatabaseServiceExecute, CellsRenderNullBitAndInvalidUtf8)
+{
+    rowsOf(*service, QStringLiteral("CREATE TABLE b (x BIT(16), y BIT(8))"));
+    rowsOf(*service, QStringLiteral("INSERT INTO b VALUES (b'0000000100000010', NULL)"));
+    EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT x, y FROM b")),
+              (QList<QStringList>{{"258", "NULL"}}));
+    const QueryResult result = run(QStringLiteral("SELECT X'C328' AS broken, 'NULL' AS text, NULL AS nothing, 'grüß' AS fine"));
+    EXPECT_EQ(result.rows.row(0),
+              (QStringList{QStringLiteral("\uFFFD("), "NULL", "NULL", QStringLiteral("grüß")}));
+}
+
+TEST_F(DatabaseServiceExecute, RunSimpleQueryHandsRowsToTheHandler)
+{
+    RowCollector collector;
+    await(service->runSimpleQuery(QStringLiteral("SELECT id FROM t ORDER BY id"), std::nullopt,
+                                  [&](const ResultRow &row) {
+                                      DatabaseService::renderResultRow(row, collector);
+                                  }));
+    EXPECT_EQ(collector.columnNames, QStringList{"id"});
+    EXPECT_EQ(collector.rows.rowCount(), 3);
+    EXPECT_EQ(collector.rows.cell(1, 0), QStringLiteral("2"));
+}
+
+TEST_F(DatabaseServiceExecute, RunSimpleQueryRaisesTheStatementsError)
+{
+    QFuture<void> future =
+        service->runSimpleQuery(QStringLiteral("SELECT nope FROM t"), std::nullopt, [](const ResultRow &) {});
+    EXPECT_TRUE(failureText(future).startsWith(QStringLiteral("MySQL error: Server error: Unknown column")));
+}
