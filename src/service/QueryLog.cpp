@@ -1,5 +1,7 @@
 #include "service/QueryLog.h"
 
+#include "service/SqlScanner.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -9,45 +11,21 @@ namespace {
 
 constexpr qsizetype logLength = 140;
 
-// The end of the quoted run that starts at position start (on its opening
-// quote): just past the closing quote, or the end of the text.
-qsizetype quotedRunEnd(QStringView sql, qsizetype start)
-{
-    const QChar quote = sql[start];
-    const bool backslashEscapes = quote != u'`';
-    for (qsizetype i = start + 1; i < sql.size(); ++i) {
-        if (backslashEscapes && sql[i] == u'\\') {
-            ++i;
-        } else if (sql[i] == quote) {
-            if (i + 1 < sql.size() && sql[i + 1] == quote)
-                ++i;  // a doubled quote stays inside
-            else
-                return i + 1;
-        }
-    }
-    return sql.size();
-}
-
 }
 
 QString maskedSQLForLog(QStringView sql)
 {
     QString masked;
     masked.reserve(sql.size());
-    qsizetype i = 0;
-    while (i < sql.size()) {
-        const QChar c = sql[i];
-        if (c != u'\'' && c != u'"' && c != u'`') {
-            masked += c;
-            ++i;
-            continue;
-        }
-        const qsizetype end = quotedRunEnd(sql, i);
-        if (c == u'`')
-            masked += sql.mid(i, end - i);  // identifiers stay readable
+    SqlScanner scanner(sql);
+    while (!scanner.atEnd()) {
+        const SqlScanner::Token token = scanner.next();
+        const QStringView text = sql.mid(token.start, token.length);
+        const QChar quote = text.front();
+        if (token.kind == SqlScanner::Kind::Quoted && quote != u'`')
+            masked += quote + QStringLiteral("***") + quote;
         else
-            masked += QString(c) + QStringLiteral("***") + c;
-        i = end;
+            masked += text;  // identifiers and code stay readable
     }
     return masked;
 }

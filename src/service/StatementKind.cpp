@@ -1,42 +1,32 @@
 #include "service/StatementKind.h"
 
+#include "service/SqlScanner.h"
+
 #include <QString>
 
 #include <array>
 
 namespace {
 
-bool isWordCharacter(QChar c)
+// The next token that is neither whitespace nor a comment.
+SqlScanner::Token nextCodeToken(SqlScanner &scanner)
 {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
-
-// Position after leading whitespace and comments.
-qsizetype skipSpaceAndComments(QStringView sql, qsizetype i)
-{
-    while (i < sql.size()) {
-        if (sql[i].isSpace()) {
-            ++i;
-        } else if (sql.mid(i).startsWith(u"/*")) {
-            const qsizetype end = sql.indexOf(u"*/", i + 2);
-            i = end < 0 ? sql.size() : end + 2;
-        } else if (sql.mid(i).startsWith(u"--") || sql[i] == u'#') {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            i = end < 0 ? sql.size() : end + 1;
-        } else {
-            break;
-        }
+    while (!scanner.atEnd()) {
+        const SqlScanner::Token token = scanner.next();
+        if (token.kind != SqlScanner::Kind::Whitespace && token.kind != SqlScanner::Kind::Comment)
+            return token;
     }
-    return i;
+    return SqlScanner::Token{SqlScanner::Kind::Whitespace, 0, 0};
 }
 
-// The word at position i (letters, digits, _ and $).
-QStringView wordAt(QStringView sql, qsizetype i)
+// The word the next code token spells; empty for anything else (an
+// executable comment included, whose content is not looked into).
+QStringView nextWord(QStringView sql, SqlScanner &scanner)
 {
-    qsizetype end = i;
-    while (end < sql.size() && isWordCharacter(sql[end]))
-        ++end;
-    return sql.mid(i, end - i);
+    const SqlScanner::Token token = nextCodeToken(scanner);
+    if (token.kind != SqlScanner::Kind::Word)
+        return QStringView();
+    return sql.mid(token.start, token.length);
 }
 
 }
@@ -55,8 +45,8 @@ bool isSelectLike(QStringView sql)
 
 bool isReadOnlyStatement(QStringView sql)
 {
-    const qsizetype start = skipSpaceAndComments(sql, 0);
-    const QStringView word = wordAt(sql, start);
+    SqlScanner scanner(sql);
+    const QStringView word = nextWord(sql, scanner);
     static const std::array<QStringView, 5> reading{u"SELECT", u"SHOW", u"DESCRIBE", u"DESC",
                                                     u"USE"};
     for (const QStringView keyword : reading) {
@@ -65,6 +55,5 @@ bool isReadOnlyStatement(QStringView sql)
     }
     if (word.compare(u"EXPLAIN", Qt::CaseInsensitive) != 0)
         return false;
-    const qsizetype next = skipSpaceAndComments(sql, start + word.size());
-    return wordAt(sql, next).compare(u"ANALYZE", Qt::CaseInsensitive) != 0;
+    return nextWord(sql, scanner).compare(u"ANALYZE", Qt::CaseInsensitive) != 0;
 }

@@ -11,26 +11,15 @@ namespace {
 
 const QString longStatement = QStringLiteral("SELECT SLEEP(10) FROM seq_1_to_2");
 
-// Waits until the server runs the statement on some connection.
-void waitUntilRunning(DatabaseService &admin, const QString &sql)
-{
-    for (int i = 0; i < 200; ++i) {
-        const auto rows = rowsOf(admin, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = '%1'").arg(sql));
-        if (rows.value(0).value(0) != QStringLiteral("0"))
-            return;
-        QThread::msleep(10);
-    }
-    ADD_FAILURE() << "statement never started";
-}
-
 }
 
 TEST(DatabaseServiceCancel, FirstCancelEndsALongStatementWithinASecond)
 {
     TempDatabase temp;
+    TestConnection admin(TestServers::plainMariaDb());
     auto service = connectedService(temp.name());
     QFuture<QueryResult> running = service->executeQuery(longStatement);
-    waitUntilRunning(temp.admin(), longStatement);
+    waitUntilRunning(admin, longStatement);
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(await(service->cancelRunningQuery()));
@@ -59,9 +48,10 @@ TEST(DatabaseServiceCancel, CancelAfterDisconnectReturnsFalse)
 TEST(DatabaseServiceCancel, DisconnectDuringAStatementAbortsIt)
 {
     TempDatabase temp;
+    TestConnection admin(TestServers::plainMariaDb());
     auto service = connectedService(temp.name());
     QFuture<QueryResult> running = service->executeQuery(longStatement);
-    waitUntilRunning(temp.admin(), longStatement);
+    waitUntilRunning(admin, longStatement);
     QElapsedTimer timer;
     timer.start();
     await(service->disconnect());
@@ -75,9 +65,10 @@ TEST(DatabaseServiceCancel, DisconnectDuringAStatementAbortsIt)
 TEST(DatabaseServiceCancel, DestroyingDuringAStatementReturnsPromptly)
 {
     TempDatabase temp;
+    TestConnection admin(TestServers::plainMariaDb());
     auto service = connectedService(temp.name());
     QFuture<QueryResult> running = service->executeQuery(longStatement);
-    waitUntilRunning(temp.admin(), longStatement);
+    waitUntilRunning(admin, longStatement);
     QElapsedTimer timer;
     timer.start();
     service.reset();

@@ -67,14 +67,14 @@ TEST(DatabaseServiceConnect, SelectsDefaultDatabaseWithBacktickInName)
 {
     TempDatabase temp;
     const QString name = temp.name() + QStringLiteral("`x");
-    rowsOf(temp.admin(), QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(name)));
+    temp.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(name)));
     {
         DatabaseService service;
         await(service.connect(plainConfig(), name));
         EXPECT_EQ(service.currentDatabase(), name);
         EXPECT_EQ(rowsOf(service, QStringLiteral("SELECT DATABASE()")), QList<QStringList>{{name}});
     }
-    rowsOf(temp.admin(), QStringLiteral("DROP DATABASE %1").arg(quoteIdentifier(name)));
+    temp.exec(QStringLiteral("DROP DATABASE %1").arg(quoteIdentifier(name)));
 }
 
 TEST(DatabaseServiceConnect, FailingDefaultDatabaseFailsTheConnect)

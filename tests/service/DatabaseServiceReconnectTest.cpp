@@ -13,28 +13,15 @@ QString connectionId(DatabaseService &service)
     return rowsOf(service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
 }
 
-// Kills a connection from a second session and waits until the server has
-// dropped it.
-void killConnection(DatabaseService &admin, const QString &id)
-{
-    rowsOf(admin, QStringLiteral("KILL CONNECTION %1").arg(id));
-    for (int i = 0; i < 100; ++i) {
-        const auto rows = rowsOf(admin, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(id));
-        if (rows.value(0).value(0) == QStringLiteral("0"))
-            return;
-        QThread::msleep(10);
-    }
-    ADD_FAILURE() << "connection " << id.toStdString() << " was not killed";
-}
-
 }
 
 TEST(DatabaseServiceReconnect, ReadAfterKilledConnectionReconnectsOnceAndRetries)
 {
     TempDatabase temp;
+    TestConnection admin(TestServers::plainMariaDb());
     auto service = connectedService(temp.name());
     const QString before = connectionId(*service);
-    killConnection(temp.admin(), before);
+    killConnection(admin, before);
 
     LogCapture log;
     RowCollector collector;
@@ -50,9 +37,10 @@ TEST(DatabaseServiceReconnect, ReadAfterKilledConnectionReconnectsOnceAndRetries
 TEST(DatabaseServiceReconnect, ExecuteQueryReopensAClosedConnectionFirst)
 {
     TempDatabase temp;
+    TestConnection admin(TestServers::plainMariaDb());
     auto service = connectedService(temp.name());
     const QString before = connectionId(*service);
-    killConnection(temp.admin(), before);
+    killConnection(admin, before);
     const QueryResult result = await(service->executeQuery(QStringLiteral("SELECT DATABASE()")));
     EXPECT_FALSE(result.error.has_value()) << result.error.value_or(QString()).toStdString();
     EXPECT_EQ(result.rows.row(0), QStringList{temp.name()});
@@ -62,6 +50,7 @@ TEST(DatabaseServiceReconnect, ExecuteQueryReopensAClosedConnectionFirst)
 TEST(DatabaseServiceReconnect, WriteWhoseConnectionDiedAfterSendingIsNotSentAgain)
 {
     TempDatabase temp;
+    TestConnection admin(TestServers::plainMariaDb());
     auto service = connectedService(temp.name());
     // A table without transactions keeps the row written before the kill.
     rowsOf(*service, QStringLiteral("CREATE TABLE w (v INT) ENGINE=MEMORY"));
@@ -72,10 +61,9 @@ TEST(DatabaseServiceReconnect, WriteWhoseConnectionDiedAfterSendingIsNotSentAgai
         QStringLiteral("INSERT INTO w SELECT IF(seq = 1, 1, SLEEP(5)) FROM seq_1_to_2"), temp.name(),
         [](const ResultRow &) {});
     QThread::msleep(300);
-    killConnection(temp.admin(), id);
+    killConnection(admin, id);
     const QString failure = failureText(insert);
     EXPECT_EQ(failure, QStringLiteral("MySQL error: Connection closed."));
     EXPECT_EQ(log.count(QStringLiteral("Reconnecting")), 0);
-    EXPECT_EQ(rowsOf(temp.admin(), QStringLiteral("SELECT COUNT(*) FROM `%1`.w").arg(temp.name())),
-              QList<QStringList>{{"1"}});
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM w")), QStringLiteral("1"));
 }

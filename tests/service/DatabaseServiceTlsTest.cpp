@@ -7,16 +7,28 @@ using TLSMode = SavedConnection::TLSMode;
 
 namespace {
 
-const char plainPort[] = "SQLVEXEL_TEST_MYSQL_PORT";
-const char goodPort[] = "SQLVEXEL_TEST_TLS_PORT";
-const char wrongNamePort[] = "SQLVEXEL_TEST_TLS_WRONGNAME_PORT";
-const char unknownCAPort[] = "SQLVEXEL_TEST_TLS_UNKNOWNCA_PORT";
+enum class Server { plain, good, wrongName, unknownCA };
+
+TestServer testServer(Server server)
+{
+    switch (server) {
+    case Server::good:
+        return TestServers::tlsMariaDb();
+    case Server::wrongName:
+        return TestServers::tlsWrongNameMariaDb();
+    case Server::unknownCA:
+        return TestServers::tlsUnknownCaMariaDb();
+    case Server::plain:
+        break;
+    }
+    return TestServers::plainMariaDb();
+}
 
 enum class Outcome { tls, plain, refused };
 
 struct Cell {
     TLSMode mode;
-    const char *server;
+    Server server;
     Outcome outcome;
     QString errorStart;  // for refused
 };
@@ -26,14 +38,12 @@ const QString tlsRequired = QStringLiteral(
     "Connection failed: Connection failed: TLS is required, but the server did not negotiate TLS.");
 
 // Failed logins counted by the server the config points at.
-qint64 accessDeniedCount(const char *server)
+qint64 accessDeniedCount(Server server)
 {
-    DatabaseService admin;
-    DatabaseService::ConnectionConfig config = tlsConfig(server, TLSMode::disabled);
-    await(admin.connect(config, QString()));
-    const QList<QStringList> rows =
-        rowsOf(admin, QStringLiteral("SHOW GLOBAL STATUS LIKE 'Access_denied_errors'"));
-    return rows.value(0).value(1).toLongLong();
+    TestConnection admin(testServer(server));
+    const auto rows = admin.rows(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Access_denied_errors'"));
+    EXPECT_TRUE(rows.has_value()) << admin.error().toStdString();
+    return rows.value_or(QList<QStringList>()).value(0).value(1).toLongLong();
 }
 
 class DatabaseServiceTls : public ::testing::Test
@@ -41,7 +51,7 @@ class DatabaseServiceTls : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DatabaseService::setExtraTrustedCAFile(TestServers::requiredEnv("SQLVEXEL_TEST_TLS_CA"));
+        DatabaseService::setExtraTrustedCAFile(TestServers::tlsCaPath());
     }
     void TearDown() override { DatabaseService::setExtraTrustedCAFile(QString()); }
 };
@@ -51,23 +61,23 @@ protected:
 TEST_F(DatabaseServiceTls, ModesAgainstEveryKindOfServer)
 {
     const QList<Cell> matrix{
-        {TLSMode::disabled, plainPort, Outcome::plain, {}},
-        {TLSMode::disabled, goodPort, Outcome::plain, {}},
-        {TLSMode::disabled, wrongNamePort, Outcome::plain, {}},
-        {TLSMode::disabled, unknownCAPort, Outcome::plain, {}},
-        {TLSMode::preferred, plainPort, Outcome::plain, {}},
-        {TLSMode::preferred, goodPort, Outcome::tls, {}},
-        {TLSMode::preferred, wrongNamePort, Outcome::refused, verificationFailed},
-        {TLSMode::preferred, unknownCAPort, Outcome::refused, verificationFailed},
-        {TLSMode::required, plainPort, Outcome::refused, tlsRequired},
-        {TLSMode::required, goodPort, Outcome::tls, {}},
-        {TLSMode::required, wrongNamePort, Outcome::refused, verificationFailed},
-        {TLSMode::required, unknownCAPort, Outcome::refused, verificationFailed},
+        {TLSMode::disabled, Server::plain, Outcome::plain, {}},
+        {TLSMode::disabled, Server::good, Outcome::plain, {}},
+        {TLSMode::disabled, Server::wrongName, Outcome::plain, {}},
+        {TLSMode::disabled, Server::unknownCA, Outcome::plain, {}},
+        {TLSMode::preferred, Server::plain, Outcome::plain, {}},
+        {TLSMode::preferred, Server::good, Outcome::tls, {}},
+        {TLSMode::preferred, Server::wrongName, Outcome::refused, verificationFailed},
+        {TLSMode::preferred, Server::unknownCA, Outcome::refused, verificationFailed},
+        {TLSMode::required, Server::plain, Outcome::refused, tlsRequired},
+        {TLSMode::required, Server::good, Outcome::tls, {}},
+        {TLSMode::required, Server::wrongName, Outcome::refused, verificationFailed},
+        {TLSMode::required, Server::unknownCA, Outcome::refused, verificationFailed},
     };
     for (const Cell &cell : matrix) {
-        SCOPED_TRACE(std::string(cell.server) + " in mode " + std::to_string(int(cell.mode)));
+        SCOPED_TRACE("server " + std::to_string(int(cell.server)) + " in mode " + std::to_string(int(cell.mode)));
         DatabaseService service;
-        DatabaseService::ConnectionConfig config = tlsConfig(cell.server, cell.mode);
+        DatabaseService::ConnectionConfig config = configFor(testServer(cell.server), cell.mode);
         if (cell.outcome != Outcome::refused) {
             await(service.connect(config, QString()));
             const QString cipher = await(service.negotiatedTLSCipher());
@@ -88,12 +98,12 @@ TEST_F(DatabaseServiceTls, WrongPasswordOverVerifiedTlsReachesTheServer)
 {
     // The counter the matrix relies on does count a login that was sent.
     DatabaseService service;
-    DatabaseService::ConnectionConfig config = tlsConfig(goodPort, TLSMode::required);
+    DatabaseService::ConnectionConfig config = configFor(TestServers::tlsMariaDb(), TLSMode::required);
     config.password = QStringLiteral("wrong password");
-    const qint64 deniedBefore = accessDeniedCount(goodPort);
+    const qint64 deniedBefore = accessDeniedCount(Server::good);
     const QString failure = failureText(service.connect(config, QString()));
     EXPECT_TRUE(failure.contains(QStringLiteral("Access denied"))) << failure.toStdString();
-    EXPECT_EQ(accessDeniedCount(goodPort), deniedBefore + 1);
+    EXPECT_EQ(accessDeniedCount(Server::good), deniedBefore + 1);
 }
 
 TEST_F(DatabaseServiceTls, WithoutTheTestCAThePrivateCertificateIsRefused)
@@ -101,16 +111,16 @@ TEST_F(DatabaseServiceTls, WithoutTheTestCAThePrivateCertificateIsRefused)
     DatabaseService::setExtraTrustedCAFile(QString());
     DatabaseService service;
     const QString failure =
-        failureText(service.connect(tlsConfig(goodPort, TLSMode::required), QString()));
+        failureText(service.connect(configFor(TestServers::tlsMariaDb(), TLSMode::required), QString()));
     EXPECT_TRUE(failure.startsWith(verificationFailed)) << failure.toStdString();
 }
 
 TEST_F(DatabaseServiceTls, HostNameIsVerifiedForSingleLabelNames)
 {
     // "localhost" is in the good certificate, not in the wrong-name one.
-    for (const auto &[server, connects] : {std::pair{goodPort, true}, std::pair{wrongNamePort, false}}) {
+    for (const auto &[server, connects] : {std::pair{Server::good, true}, std::pair{Server::wrongName, false}}) {
         DatabaseService service;
-        DatabaseService::ConnectionConfig config = tlsConfig(server, TLSMode::required);
+        DatabaseService::ConnectionConfig config = configFor(testServer(server), TLSMode::required);
         config.host = QStringLiteral("localhost");
         const QString failure = failureText(service.connect(config, QString()));
         EXPECT_EQ(failure.isEmpty(), connects) << failure.toStdString();

@@ -2,30 +2,28 @@
 
 #include "service/DBError.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
-#include <QUuid>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace ServiceTest {
 
-DatabaseService::ConnectionConfig plainConfig()
+DatabaseService::ConnectionConfig configFor(const TestServer &server, SavedConnection::TLSMode mode)
 {
-    const TestServer server = TestServers::plainMariaDb();
     DatabaseService::ConnectionConfig config;
     config.host = server.host;
     config.port = server.port;
     config.user = server.user;
     config.password = server.password;
+    config.tlsMode = mode;
     return config;
 }
 
-DatabaseService::ConnectionConfig tlsConfig(const char *portVariable, SavedConnection::TLSMode mode)
+DatabaseService::ConnectionConfig plainConfig()
 {
-    DatabaseService::ConnectionConfig config = plainConfig();
-    config.port = TestServers::requiredEnv(portVariable).toInt();
-    config.tlsMode = mode;
-    return config;
+    return configFor(TestServers::plainMariaDb());
 }
 
 void await(QFuture<void> future)
@@ -47,7 +45,7 @@ std::unique_ptr<DatabaseService> connectedService(const QString &database)
 {
     auto service = std::make_unique<DatabaseService>();
     const QString failure = failureText(service->connect(plainConfig(), database));
-    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(failure.toStdString(), "");
     return service;
 }
 
@@ -63,16 +61,34 @@ QList<QStringList> rowsOf(DatabaseService &service, const QString &sql,
     return rows;
 }
 
-TempDatabase::TempDatabase()
-    : m_name(QStringLiteral("svc_") + QUuid::createUuid().toString(QUuid::Id128).left(16)),
-      m_admin(connectedService())
+namespace {
+
+// Polls the process list until check holds for the count of matching rows.
+bool waitForProcessCount(TestConnection &admin, const QString &condition, bool wantNone)
 {
-    rowsOf(*m_admin, QStringLiteral("CREATE DATABASE `%1`").arg(m_name));
+    for (int i = 0; i < 300; ++i) {
+        const QString count = admin.value(
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ") + condition);
+        if ((count == QStringLiteral("0")) == wantNone)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
 }
 
-TempDatabase::~TempDatabase()
+}
+
+void killConnection(TestConnection &admin, const QString &id)
 {
-    rowsOf(*m_admin, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
+    ASSERT_TRUE(admin.exec(QStringLiteral("KILL CONNECTION %1").arg(id))) << admin.error().toStdString();
+    EXPECT_TRUE(waitForProcessCount(admin, QStringLiteral("ID = %1").arg(id), true))
+        << "connection " << id.toStdString() << " was not dropped";
+}
+
+void waitUntilRunning(TestConnection &admin, const QString &sql)
+{
+    const QString condition = QStringLiteral("INFO = '%1'").arg(SQLQuoting().escaped(sql));
+    EXPECT_TRUE(waitForProcessCount(admin, condition, false)) << "statement never started";
 }
 
 namespace {
@@ -80,6 +96,16 @@ namespace {
 QMutex logMutex;
 QStringList capturedMessages;  // under logMutex
 QtMessageHandler previousHandler = nullptr;
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+// Lets the service's notices through whatever the environment's rules say.
+void enableServiceNotices(QLoggingCategory *category)
+{
+    if (previousFilter)
+        previousFilter(category);
+    if (qstrcmp(category->categoryName(), "com.tallowmere.sqlvexel") == 0)
+        category->setEnabled(QtInfoMsg, true);
+}
 
 void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -98,10 +124,12 @@ LogCapture::LogCapture()
     const QMutexLocker lock(&logMutex);
     capturedMessages.clear();
     previousHandler = qInstallMessageHandler(captureMessage);
+    previousFilter = QLoggingCategory::installFilter(enableServiceNotices);
 }
 
 LogCapture::~LogCapture()
 {
+    QLoggingCategory::installFilter(previousFilter);
     qInstallMessageHandler(previousHandler);
 }
 

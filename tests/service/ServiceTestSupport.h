@@ -1,7 +1,8 @@
 #pragma once
 
-#include "support/TestServers.h"
 #include "service/DatabaseService.h"
+#include "support/TempDatabase.h"
+#include "support/TestServers.h"
 
 #include <QFuture>
 #include <QStringList>
@@ -10,11 +11,10 @@
 
 namespace ServiceTest {
 
-// The plain server's address as a connection config (TLS off).
+// A test server's address as a connection config.
+DatabaseService::ConnectionConfig configFor(
+    const TestServer &server, SavedConnection::TLSMode mode = SavedConnection::TLSMode::disabled);
 DatabaseService::ConnectionConfig plainConfig();
-// A TLS server of scripts/test.sh by its port variable, in the given mode.
-DatabaseService::ConnectionConfig tlsConfig(const char *portVariable,
-                                            SavedConnection::TLSMode mode);
 
 // Waits for a future; its result, or its exception rethrown.
 template <typename T>
@@ -27,25 +27,17 @@ void await(QFuture<void> future);
 // The text of the exception a future ended with; empty when it succeeded.
 QString failureText(QFuture<void> future);
 
-// A connected service on the plain server; fails the test when it cannot connect.
+// A service connected to the plain server; fails the test when it cannot connect.
 std::unique_ptr<DatabaseService> connectedService(const QString &database = QString());
-// Runs a statement that must succeed; its rows.
+// Runs a statement through the service that must succeed; its rows.
 QList<QStringList> rowsOf(DatabaseService &service, const QString &sql,
                           const std::optional<QString> &database = std::nullopt);
 
-// A database with a unique name on the plain server, dropped again at the end.
-class TempDatabase
-{
-public:
-    TempDatabase();
-    ~TempDatabase();
-    QString name() const { return m_name; }
-    DatabaseService &admin() { return *m_admin; }
-
-private:
-    QString m_name;
-    std::unique_ptr<DatabaseService> m_admin;
-};
+// Kills a connection from a second session and waits until the server has
+// dropped it.
+void killConnection(TestConnection &admin, const QString &id);
+// Waits until the server runs the statement on some connection.
+void waitUntilRunning(TestConnection &admin, const QString &sql);
 
 // Collects the messages of the service's log category while it lives.
 class LogCapture
