@@ -1,6 +1,8 @@
 #include "service/DatabaseService.h"
 
+#include "model/WholeNumber.h"
 #include "service/DatabaseServicePrivate.h"
+#include "service/TablePageSQL.h"
 
 #include <QtConcurrent>
 
@@ -108,6 +110,25 @@ QFuture<QString> DatabaseService::negotiatedTLSCipher()
     return d->submit<QString>([p] { return p->negotiatedTLSCipher(); });
 }
 
+QFuture<qint64> DatabaseService::countTableRows(const QString &database, const QString &table,
+                                                const QString &filterText,
+                                                const QList<TableFilterRule> &rules,
+                                                TableFilterJoinMode joinMode,
+                                                const QStringList &columns)
+{
+    auto *p = d.get();
+    return d->submit<qint64>([=] {
+        // Quoted here, right before sending, with the connection's own mode.
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ")
+            + qualifiedTableName(database, table)
+            + tableWhereClause(filterText, rules, joinMode, columns, p->sqlQuoting());
+        const RowCollector collector = p->collectRows(sql, p->currentDatabase());
+        if (collector.rows.rowCount() == 0 || collector.rows.cellCount(0) == 0)
+            return qint64(0);
+        return readWholeNumber(collector.rows.cell(0, 0)).value_or(0);
+    });
+}
+
 QFuture<void> DatabaseService::setCurrentDatabase(const std::optional<QString> &database)
 {
     auto *p = d.get();
@@ -121,8 +142,7 @@ std::optional<QString> DatabaseService::currentDatabase() const
 
 SQLQuoting DatabaseService::sqlQuoting() const
 {
-    const QMutexLocker lock(&d->mutex);
-    return SQLQuoting(d->shared.noBackslashEscapes);
+    return d->sqlQuoting();
 }
 
 void DatabaseService::renderResultRow(const ResultRow &row, RowCollector &collector)

@@ -2,6 +2,8 @@
 
 #include "model/QueryResult.h"
 #include "model/SavedConnection.h"
+#include "model/TableFilterJoinMode.h"
+#include "model/TableFilterRule.h"
 #include "service/ResultRow.h"
 #include "service/RowCollector.h"
 #include "service/SQLQuoting.h"
@@ -83,11 +85,18 @@ public:
     QFuture<bool> cancelRunningQuery();
     // The TLS cipher of the connection; empty without TLS.
     QFuture<QString> negotiatedTLSCipher();
+    // The rows of database.table under the filter of a table page (see
+    // tableWhereClause); 0 when the server's answer is no whole number.
+    QFuture<qint64> countTableRows(const QString &database, const QString &table,
+                                   const QString &filterText, const QList<TableFilterRule> &rules,
+                                   TableFilterJoinMode joinMode, const QStringList &columns);
 
     // Records the database a caller's own USE selected.
     QFuture<void> setCurrentDatabase(const std::optional<QString> &database);
     std::optional<QString> currentDatabase() const;
-    // Literal quoting for the SQL mode of this connection, as of its last reply.
+    // Literal quoting for the SQL mode of this connection, as of its last
+    // reply. Build a statement with it just before sending it: a statement
+    // that changes sql_mode makes older quoting stale.
     SQLQuoting sqlQuoting() const;
 
     // The standard row handler: one cell text per column into the collector.

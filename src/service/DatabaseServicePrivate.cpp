@@ -373,6 +373,12 @@ std::optional<QString> DatabaseServicePrivate::currentDatabase() const
     return shared.currentDatabase;
 }
 
+SQLQuoting DatabaseServicePrivate::sqlQuoting() const
+{
+    const QMutexLocker lock(&mutex);
+    return SQLQuoting(shared.noBackslashEscapes);
+}
+
 void DatabaseServicePrivate::setCurrentDatabase(const std::optional<QString> &database)
 {
     const QMutexLocker lock(&mutex);

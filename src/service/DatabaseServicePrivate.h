@@ -68,6 +68,7 @@ public:
     QString negotiatedTLSCipher();
     bool isConnectionLostError(const std::exception &error) const;
     std::optional<QString> currentDatabase() const;
+    SQLQuoting sqlQuoting() const;
     void setCurrentDatabase(const std::optional<QString> &database);
 
     // Worker only; the SSH tunnel's endpoint, or the configured host and

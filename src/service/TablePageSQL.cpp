@@ -1,0 +1,112 @@
+#include "service/TablePageSQL.h"
+
+namespace {
+
+QString textMatch(const QString &column, const QString &pattern, const SQLQuoting &quoting)
+{
+    return QStringLiteral("CAST(") + quoteIdentifier(column) + QStringLiteral(" AS CHAR) LIKE ")
+        + quoting.literal(pattern);
+}
+
+QString comparison(const QString &column, const char *op, const QString &value,
+                   const SQLQuoting &quoting)
+{
+    return quoteIdentifier(column) + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ')
+        + quoting.literal(value);
+}
+
+QStringList distinctNonEmpty(const QStringList &names)
+{
+    QStringList result;
+    for (const QString &name : names) {
+        if (!name.isEmpty() && !result.contains(name))
+            result.append(name);
+    }
+    return result;
+}
+
+}
+
+std::optional<QString> filterRuleSQL(const TableFilterRule &rule, const QString &column,
+                                     const SQLQuoting &quoting)
+{
+    using Op = TableFilterOperator;
+    if (rule.operator_ == Op::isNull)
+        return quoteIdentifier(column) + QStringLiteral(" IS NULL");
+    if (rule.operator_ == Op::isNotNull)
+        return quoteIdentifier(column) + QStringLiteral(" IS NOT NULL");
+    const QString value = rule.value.trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    switch (rule.operator_) {
+    case Op::contains:
+        return textMatch(column, u'%' + value + u'%', quoting);
+    case Op::startsWith:
+        return textMatch(column, value + u'%', quoting);
+    case Op::endsWith:
+        return textMatch(column, u'%' + value, quoting);
+    case Op::equals:
+        return comparison(column, "=", value, quoting);
+    case Op::notEquals:
+        return comparison(column, "<>", value, quoting);
+    case Op::greaterThan:
+        return comparison(column, ">", value, quoting);
+    case Op::greaterThanOrEqual:
+        return comparison(column, ">=", value, quoting);
+    case Op::lessThan:
+        return comparison(column, "<", value, quoting);
+    case Op::lessThanOrEqual:
+        return comparison(column, "<=", value, quoting);
+    case Op::isNull:
+    case Op::isNotNull:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString tableWhereClause(const QString &filterText, const QList<TableFilterRule> &rules,
+                         TableFilterJoinMode joinMode, const QStringList &columns,
+                         const SQLQuoting &quoting)
+{
+    QStringList conditions;
+    const QString text = filterText.trimmed();
+    const QStringList searched = distinctNonEmpty(columns);
+    if (!text.isEmpty() && !searched.isEmpty()) {
+        QStringList matches;
+        for (const QString &column : searched)
+            matches.append(textMatch(column, u'%' + text + u'%', quoting));
+        conditions.append(u'(' + matches.join(QStringLiteral(" OR ")) + u')');
+    }
+    for (const TableFilterRule &rule : rules) {
+        const QString column = rule.column.trimmed();
+        if (column.isEmpty())
+            continue;
+        if (const std::optional<QString> condition = filterRuleSQL(rule, column, quoting))
+            conditions.append(*condition);
+    }
+    if (conditions.isEmpty())
+        return QString();
+    const QString join = joinMode == TableFilterJoinMode::and_ ? QStringLiteral(" AND ")
+                                                                : QStringLiteral(" OR ");
+    return QStringLiteral(" WHERE ") + conditions.join(join);
+}
+
+QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quoting)
+{
+    if (columns.isEmpty())
+        return QStringLiteral("*");
+    QStringList items;
+    items.reserve(columns.size());
+    for (const ColumnInfo &column : columns) {
+        const QString name = quoteIdentifier(column.field);
+        if (!column.isBinaryLike()) {
+            items.append(name);
+            continue;
+        }
+        items.append(QStringLiteral("CASE WHEN ") + name
+                     + QStringLiteral(" IS NULL THEN 'NULL' ELSE CONCAT('<")
+                     + quoting.escaped(column.type.toUpper()) + QStringLiteral(" ', OCTET_LENGTH(")
+                     + name + QStringLiteral("), ' bytes>') END AS ") + name);
+    }
+    return items.join(QStringLiteral(", "));
+}
