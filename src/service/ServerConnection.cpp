@@ -38,6 +38,7 @@ void applyOptions(MYSQL *mysql, const ServerConnection::Settings &settings, bool
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &noReconnect);
     if (settings.ioTimeoutSeconds > 0) {
         const unsigned seconds = unsigned(settings.ioTimeoutSeconds);
+        mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &seconds);
         mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &seconds);
         mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
     }

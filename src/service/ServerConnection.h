@@ -33,7 +33,8 @@ public:
         QString database;  // selected by the handshake; empty selects none
         TlsUse tls = TlsUse::off;
         QString extraCAFile;  // trusted next to the system's roots
-        // Limit of each network read and write; 0 waits as long as it takes.
+        // Limit of the connect and of each network read and write; 0 waits
+        // as long as it takes.
         int ioTimeoutSeconds = 0;
     };
 

@@ -85,12 +85,19 @@ TEST_F(DatabaseServiceTls, ModesAgainstEveryKindOfServer)
             continue;
         }
         // A wrong password: had it been sent, the server would count a
-        // failed login and answer "Access denied" instead.
+        // failed login and answer "Access denied" instead. The counter is
+        // server-wide, so another test's failed login may move it: a client
+        // that sends the password moves it on every try, so one unchanged
+        // try of three proves none was sent.
         config.password = QStringLiteral("wrong password");
-        const qint64 deniedBefore = accessDeniedCount(cell.server);
-        const QString failure = failureText(service.connect(config, QString()));
-        EXPECT_TRUE(failure.startsWith(cell.errorStart)) << failure.toStdString();
-        EXPECT_EQ(accessDeniedCount(cell.server), deniedBefore);
+        bool counterUnchanged = false;
+        for (int attempt = 0; attempt < 3 && !counterUnchanged; ++attempt) {
+            const qint64 deniedBefore = accessDeniedCount(cell.server);
+            const QString failure = failureText(service.connect(config, QString()));
+            EXPECT_TRUE(failure.startsWith(cell.errorStart)) << failure.toStdString();
+            counterUnchanged = accessDeniedCount(cell.server) == deniedBefore;
+        }
+        EXPECT_TRUE(counterUnchanged);
     }
 }
 
@@ -103,7 +110,7 @@ TEST_F(DatabaseServiceTls, WrongPasswordOverVerifiedTlsReachesTheServer)
     const qint64 deniedBefore = accessDeniedCount(Server::good);
     const QString failure = failureText(service.connect(config, QString()));
     EXPECT_TRUE(failure.contains(QStringLiteral("Access denied"))) << failure.toStdString();
-    EXPECT_EQ(accessDeniedCount(Server::good), deniedBefore + 1);
+    EXPECT_GE(accessDeniedCount(Server::good), deniedBefore + 1);
 }
 
 TEST_F(DatabaseServiceTls, WithoutTheTestCAThePrivateCertificateIsRefused)
