@@ -1,7 +1,6 @@
 #include "ServiceTestSupport.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -11,17 +10,30 @@ namespace {
 
 const QString longStatement = QStringLiteral("SELECT SLEEP(10) FROM seq_1_to_2");
 
+// A service in the middle of a ten-second statement (two rows of five).
+class DatabaseServiceCancel : public ::testing::Test
+{
+protected:
+    QFuture<QueryResult> startLongStatement()
+    {
+        service = connectedService(temp.name());
+        QFuture<QueryResult> running = service->executeQuery(longStatement);
+        TestConnection admin(TestServers::plainMariaDb());
+        waitUntilRunning(admin, longStatement);
+        timer.start();
+        return running;
+    }
+
+    TempDatabase temp;
+    std::unique_ptr<DatabaseService> service;
+    QElapsedTimer timer;  // from the moment the statement runs
+};
+
 }
 
-TEST(DatabaseServiceCancel, FirstCancelEndsALongStatementWithinASecond)
+TEST_F(DatabaseServiceCancel, FirstCancelEndsALongStatementWithinASecond)
 {
-    TempDatabase temp;
-    TestConnection admin(TestServers::plainMariaDb());
-    auto service = connectedService(temp.name());
-    QFuture<QueryResult> running = service->executeQuery(longStatement);
-    waitUntilRunning(admin, longStatement);
-    QElapsedTimer timer;
-    timer.start();
+    QFuture<QueryResult> running = startLongStatement();
     EXPECT_TRUE(await(service->cancelRunningQuery()));
     const QueryResult result = await(std::move(running));
     EXPECT_LT(timer.elapsed(), 1000);
@@ -30,30 +42,24 @@ TEST(DatabaseServiceCancel, FirstCancelEndsALongStatementWithinASecond)
     EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT 7")), QList<QStringList>{{"7"}});
 }
 
-TEST(DatabaseServiceCancel, CancelWithNothingRunningKillsNothing)
+TEST_F(DatabaseServiceCancel, CancelWithNothingRunningKillsNothing)
 {
-    auto service = connectedService();
+    service = connectedService();
     EXPECT_FALSE(await(service->cancelRunningQuery()));
     rowsOf(*service, QStringLiteral("SELECT 1"));
     EXPECT_FALSE(await(service->cancelRunningQuery()));
     EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT SLEEP(0.2), 5")), (QList<QStringList>{{"0", "5"}}));
 }
 
-TEST(DatabaseServiceCancel, CancelAfterDisconnectReturnsFalse)
+TEST_F(DatabaseServiceCancel, CancelWithoutConnectionReturnsFalse)
 {
-    DatabaseService service;
-    EXPECT_FALSE(await(service.cancelRunningQuery()));
+    DatabaseService idle;
+    EXPECT_FALSE(await(idle.cancelRunningQuery()));
 }
 
-TEST(DatabaseServiceCancel, DisconnectDuringAStatementAbortsIt)
+TEST_F(DatabaseServiceCancel, DisconnectDuringAStatementAbortsIt)
 {
-    TempDatabase temp;
-    TestConnection admin(TestServers::plainMariaDb());
-    auto service = connectedService(temp.name());
-    QFuture<QueryResult> running = service->executeQuery(longStatement);
-    waitUntilRunning(admin, longStatement);
-    QElapsedTimer timer;
-    timer.start();
+    QFuture<QueryResult> running = startLongStatement();
     await(service->disconnect());
     const QueryResult result = await(std::move(running));
     EXPECT_LT(timer.elapsed(), 1000);
@@ -62,15 +68,9 @@ TEST(DatabaseServiceCancel, DisconnectDuringAStatementAbortsIt)
               QStringLiteral("Not connected to a database."));
 }
 
-TEST(DatabaseServiceCancel, DestroyingDuringAStatementReturnsPromptly)
+TEST_F(DatabaseServiceCancel, DestroyingDuringAStatementReturnsPromptly)
 {
-    TempDatabase temp;
-    TestConnection admin(TestServers::plainMariaDb());
-    auto service = connectedService(temp.name());
-    QFuture<QueryResult> running = service->executeQuery(longStatement);
-    waitUntilRunning(admin, longStatement);
-    QElapsedTimer timer;
-    timer.start();
+    QFuture<QueryResult> running = startLongStatement();
     service.reset();
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(running.isFinished());

@@ -1,6 +1,7 @@
 #include "ServiceTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -127,50 +128,47 @@ TEST(DatabaseServiceConnect, WrongPasswordIsRefusedByTheServer)
         << failure.toStdString();
 }
 
-TEST(DatabaseServiceConnect, CancelStopsAConnectToASilentListener)
+// A service whose connect waits on a listener that never answers.
+class DatabaseServiceSilentConnect : public ::testing::Test
 {
-    const SilentListener listener;
-    DatabaseService service;
-    DatabaseService::ConnectionConfig config = plainConfig();
-    config.port = listener.port();
-    QFuture<void> connecting = service.connect(config, QString());
-    QThread::msleep(200);
-    EXPECT_FALSE(connecting.isFinished());
-    QElapsedTimer timer;
-    timer.start();
+protected:
+    QFuture<void> startConnect()
+    {
+        DatabaseService::ConnectionConfig config = plainConfig();
+        config.port = listener.port();
+        QFuture<void> connecting = service->connect(config, QString());
+        QThread::msleep(200);
+        EXPECT_FALSE(connecting.isFinished());
+        timer.start();
+        return connecting;
+    }
+
+    SilentListener listener;
+    std::unique_ptr<DatabaseService> service = std::make_unique<DatabaseService>();
+    QElapsedTimer timer;  // from the moment the connect is stopped
+};
+
+TEST_F(DatabaseServiceSilentConnect, CancelStopsIt)
+{
+    QFuture<void> connecting = startConnect();
     connecting.cancel();
     // The service's next operation runs once the connect has given up.
-    const QueryResult after = await(service.executeQuery(QStringLiteral("SELECT 1")));
+    const QueryResult after = await(service->executeQuery(QStringLiteral("SELECT 1")));
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(after.error, QStringLiteral("Not connected to a database."));
 }
 
-TEST(DatabaseServiceConnect, DisconnectStopsAConnectToASilentListener)
+TEST_F(DatabaseServiceSilentConnect, DisconnectStopsIt)
 {
-    const SilentListener listener;
-    DatabaseService service;
-    DatabaseService::ConnectionConfig config = plainConfig();
-    config.port = listener.port();
-    QFuture<void> connecting = service.connect(config, QString());
-    QThread::msleep(200);
-    QElapsedTimer timer;
-    timer.start();
-    await(service.disconnect());
+    QFuture<void> connecting = startConnect();
+    await(service->disconnect());
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(failureText(connecting).startsWith(QStringLiteral("Connection failed: ")));
 }
 
-TEST(DatabaseServiceConnect, DestroyingDuringASilentConnectReturnsPromptly)
+TEST_F(DatabaseServiceSilentConnect, DestroyingReturnsPromptly)
 {
-    const SilentListener listener;
-    QElapsedTimer timer;
-    {
-        DatabaseService service;
-        DatabaseService::ConnectionConfig config = plainConfig();
-        config.port = listener.port();
-        service.connect(config, QString());
-        QThread::msleep(100);
-        timer.start();
-    }
+    startConnect();
+    service.reset();
     EXPECT_LT(timer.elapsed(), 1000);
 }
