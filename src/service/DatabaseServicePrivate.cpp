@@ -6,6 +6,7 @@
 #include "service/MySQLError.h"
 #include "service/QueryLog.h"
 #include "service/StatementKind.h"
+#include "service/TlsPreflight.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -34,18 +35,33 @@ ServerConnection::TlsUse tlsUse(SavedConnection::TLSMode mode)
 }
 
 ServerConnection::Settings connectionSettings(const DatabaseService::ConnectionConfig &config,
-                                              const DatabaseServicePrivate::Endpoint &endpoint,
-                                              const QString &database)
+                                              const DatabaseServicePrivate::Endpoint &endpoint)
 {
     ServerConnection::Settings settings;
     settings.host = endpoint.host;
     settings.port = int(endpoint.port);
     settings.user = config.user;
     settings.password = config.password;
-    settings.database = database;
     settings.tls = tlsUse(config.tlsMode);
     settings.extraCAFile = DatabaseService::extraTrustedCAFile();
     return settings;
+}
+
+// Through a tunnel the endpoint is 127.0.0.1: the certificate is checked
+// against the configured host by a handshake of our own, then pinned.
+void pinThroughTunnel(ServerConnection::Settings &settings, const QString &configuredHost,
+                      const ServerConnection::CancelCheck &isCanceled)
+{
+    const TlsPreflight preflight{settings.host, settings.port, configuredHost, settings.extraCAFile};
+    const TlsPreflight::Result result = preflight.run(isCanceled);
+    if (result.tlsOffered) {
+        settings.tls = ServerConnection::TlsUse::pinned;
+        settings.pinnedCertificate = result.sha1Fingerprint;
+    } else if (settings.tls == ServerConnection::TlsUse::required) {
+        throw DBError::connectionFailed(tlsRequiredText);
+    } else {
+        settings.tls = ServerConnection::TlsUse::off;
+    }
 }
 
 void ignoreRow(const ResultRow &)
@@ -131,8 +147,10 @@ void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
                                             const Endpoint &endpoint, const QString &database,
                                             const CancelCheck &isCanceled)
 {
-    std::unique_ptr<ServerConnection> opened =
-        ServerConnection::open(connectionSettings(config, endpoint, QString()), isCanceled);
+    ServerConnection::Settings settings = connectionSettings(config, endpoint);
+    if (config.usesSSHTunnel && settings.tls != ServerConnection::TlsUse::off)
+        pinThroughTunnel(settings, config.host, isCanceled);
+    std::unique_ptr<ServerConnection> opened = ServerConnection::open(settings, isCanceled);
     if (isCanceled())
         throw DBError::queryFailed(canceledText);
     connection = std::move(opened);
@@ -141,6 +159,7 @@ void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
         const QMutexLocker lock(&mutex);
         shared.connectionConfig = config;
         shared.activeEndpoint = endpoint;
+        shared.connectionSettings = settings;
         shared.currentConnectionID = connection->threadId();
         shared.noBackslashEscapes = connection->noBackslashEscapes();
         shared.currentDatabase.reset();
@@ -164,6 +183,7 @@ void DatabaseServicePrivate::failConnect()
     shared.connectionConfig.reset();
     shared.currentDatabase.reset();
     shared.activeEndpoint.reset();
+    shared.connectionSettings.reset();
 }
 
 void DatabaseServicePrivate::reconnect(const std::optional<QString> &database)
@@ -193,6 +213,7 @@ void DatabaseServicePrivate::disconnect()
     shared.currentDatabase.reset();
     shared.isExecutingQuery = false;
     shared.activeEndpoint.reset();
+    shared.connectionSettings.reset();
     shared.noBackslashEscapes = false;
 }
 
@@ -387,29 +408,27 @@ void DatabaseServicePrivate::setCurrentDatabase(const std::optional<QString> &da
 
 bool DatabaseServicePrivate::cancelRunningQuery()
 {
-    std::optional<ConnectionConfig> config;
-    Endpoint endpoint;
+    std::optional<ServerConnection::Settings> settings;
     std::optional<quint32> id;
     quint64 serial = 0;
-    QString database;
     {
         const QMutexLocker lock(&mutex);
         if (!shared.isExecutingQuery)
             return false;
-        config = shared.connectionConfig;
-        if (!config)
+        if (!shared.connectionConfig)
             throw DBError::notConnected();
-        endpoint = shared.activeEndpoint.value_or(Endpoint{config->host, config->port});
+        // The same endpoint (a tunnel's too) and the same TLS as the tab's.
+        settings = shared.connectionSettings;
         id = shared.currentConnectionID;
         serial = shared.executionSerial;
-        database = shared.currentDatabase.value_or(QStringLiteral("information_schema"));
+        if (settings)
+            settings->database = shared.currentDatabase.value_or(QStringLiteral("information_schema"));
     }
-    if (!id)
+    if (!settings || !id)
         return false;
-    ServerConnection::Settings settings = connectionSettings(*config, endpoint, database);
-    settings.ioTimeoutSeconds = cancelTimeoutSeconds;
+    settings->ioTimeoutSeconds = cancelTimeoutSeconds;
     const std::unique_ptr<ServerConnection> killer =
-        ServerConnection::open(settings, [this] { return destroying.load(); });
+        ServerConnection::open(*settings, [this] { return destroying.load(); });
     // Under the lock the worker cannot end this statement and start the next
     // one, so the KILL reaches the statement it was meant for or nothing.
     const QMutexLocker lock(&killMutex);

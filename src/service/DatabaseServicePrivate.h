@@ -32,6 +32,9 @@ public:
     struct Shared {
         std::optional<ConnectionConfig> connectionConfig;
         std::optional<Endpoint> activeEndpoint;
+        // How the open connection was made, TLS included, for the cancel
+        // connection.
+        std::optional<ServerConnection::Settings> connectionSettings;
         std::optional<QString> currentDatabase;
         // From the handshake of the open connection.
         std::optional<quint32> currentConnectionID;

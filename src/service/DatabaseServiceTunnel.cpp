@@ -9,9 +9,6 @@ DatabaseServicePrivate::Endpoint DatabaseServicePrivate::openSSHTunnel(const Con
     if (config.sshPort < 1 || config.sshPort > 65535)
         throw DBError::connectionFailed(
             QStringLiteral("The SSH port %1 is outside the range 1 to 65535.").arg(config.sshPort));
-    if (config.tlsMode != SavedConnection::TLSMode::disabled)
-        throw DBError::connectionFailed(
-            QStringLiteral("TLS through an SSH tunnel is not supported yet."));
     const SSHTunnelConfig tunnelConfig{config.host,    int(config.port),    config.sshHost,
                                        int(config.sshPort), config.sshUser, config.sshPassword,
                                        config.sshIdentityFile};

@@ -46,6 +46,12 @@ void applyOptions(MYSQL *mysql, const ServerConnection::Settings &settings, bool
         return;
     const my_bool on = 1;
     mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+    if (settings.tls == ServerConnection::TlsUse::pinned) {
+        // The pin replaces the chain and name check, which the caller made
+        // against the right name itself.
+        mysql_options(mysql, MARIADB_OPT_TLS_PEER_FP, settings.pinnedCertificate.constData());
+        return;
+    }
     mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
     if (!settings.extraCAFile.isEmpty()) {
         // A CA file alone would replace the system's roots; name both.
@@ -137,9 +143,9 @@ MYSQL *attempt(const ServerConnection::Settings &settings, bool tls,
 std::unique_ptr<ServerConnection> ServerConnection::open(const Settings &settings,
                                                          const CancelCheck &isCanceled)
 {
-    if (settings.tls == TlsUse::off)
+    if (settings.tls == TlsUse::off || settings.tls == TlsUse::pinned)
         return std::unique_ptr<ServerConnection>(
-            new ServerConnection(attempt(settings, false, isCanceled)));
+            new ServerConnection(attempt(settings, settings.tls == TlsUse::pinned, isCanceled)));
     try {
         return std::unique_ptr<ServerConnection>(
             new ServerConnection(attempt(settings, true, isCanceled)));

@@ -23,6 +23,9 @@ public:
         preferred,
         // Chain and host name verified; a server without TLS is refused.
         required,
+        // Only the certificate with pinnedCertificate is accepted, whatever
+        // it names; a server without TLS is refused.
+        pinned,
     };
 
     struct Settings {
@@ -33,6 +36,7 @@ public:
         QString database;  // selected by the handshake; empty selects none
         TlsUse tls = TlsUse::off;
         QString extraCAFile;  // trusted next to the system's roots
+        QByteArray pinnedCertificate;  // SHA-1 fingerprint in hex, for pinned
         // Limit of the connect and of each network read and write; 0 waits
         // as long as it takes.
         int ioTimeoutSeconds = 0;
