@@ -1,4 +1,5 @@
 #include "service/SSHTunnel.h"
+#include "support/SilentListener.h"
 #include "support/TestConnection.h"
 #include "support/TestServers.h"
 
@@ -10,10 +11,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -149,8 +146,7 @@ TEST_F(SSHTunnelTest, UnacceptedKeyIsAnAuthenticationFailure)
 TEST_F(SSHTunnelTest, ClosedSshPortReportsWhatSshSaid)
 {
     const QString marker = useMarkerHost();
-    QString error;
-    config.sshPort = SSHTunnel::allocateLocalPort(&error);
+    config.sshPort = SilentListener::closedPort();
     for (const QString &password : {QString(), ssh.password}) {
         config.sshPassword = password;
         SSHTunnel tunnel;
@@ -163,18 +159,9 @@ TEST_F(SSHTunnelTest, ClosedSshPortReportsWhatSshSaid)
 
 TEST_F(SSHTunnelTest, SilentSshServerMeansTheForwardIsNotReachable)
 {
-    // Accepts connections in the kernel's backlog and never says a word.
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length);
-
+    const SilentListener silent;
     const QString marker = useMarkerHost();
-    config.sshPort = ntohs(address.sin_port);
+    config.sshPort = silent.port();
     config.sshIdentityFile = ssh.keyPath;
     SSHTunnel tunnel;
     EXPECT_EQ(tunnel.open(config).error, QStringLiteral("SSH tunnel established, but MySQL at %1:%2 is not reachable "
@@ -183,7 +170,6 @@ TEST_F(SSHTunnelTest, SilentSshServerMeansTheForwardIsNotReachable)
                                              .arg(config.port)
                                              .arg(login()));
     EXPECT_TRUE(noProcessLeft(marker));
-    ::close(silent);
 }
 
 TEST_F(SSHTunnelTest, MissingIdentityFileIsNamedExpanded)

@@ -1,12 +1,44 @@
 #include "BenchmarkTable.h"
 
-BenchmarkTable::BenchmarkTable(const TestServer &server)
-    : m_database(server)
+#include "TestConnection.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace BenchmarkTable {
+
+namespace {
+
+void run(TestConnection &connection, const QString &sql)
 {
-    m_database.exec(QStringLiteral(
-        "CREATE TABLE bench_rows (id INT PRIMARY KEY, name VARCHAR(64), amount DECIMAL(12,2), "
-        "created DATETIME, note TEXT NULL);"
-        "INSERT INTO bench_rows SELECT seq, CONCAT('name-', seq), seq / 100, "
-        "'2024-01-01' + INTERVAL (seq % 100000) MINUTE, IF(seq % 7 = 0, NULL, REPEAT('n', seq % 40)) "
-        "FROM seq_1_to_%1").arg(rowCount));
+    if (!connection.exec(sql))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(sql, connection.error()).toStdString());
+}
+
+}
+
+void ensure(const TestServer &server)
+{
+    TestConnection connection(server);
+    if (!connection.isOpen())
+        throw std::runtime_error(connection.error().toStdString());
+    run(connection, QStringLiteral("CREATE DATABASE IF NOT EXISTS `vexel_bench`"));
+    run(connection, QStringLiteral("CREATE TABLE IF NOT EXISTS `vexel_bench`.`fetch_rows` ("
+                                   "id INT PRIMARY KEY, name VARCHAR(64), email VARCHAR(128), amount DECIMAL(12,2), "
+                                   "created DATETIME, note TEXT, flag TINYINT, score DOUBLE)"));
+    if (connection.value(QStringLiteral("SELECT COUNT(*) FROM `vexel_bench`.`fetch_rows`")).toLongLong() == rowCount)
+        return;
+    std::fprintf(stderr, "filling vexel_bench.fetch_rows with %lld rows\n", static_cast<long long>(rowCount));
+    run(connection, QStringLiteral("TRUNCATE `vexel_bench`.`fetch_rows`"));
+    // The sequence table is looked up in the current database.
+    if (!connection.selectDatabase(database))
+        throw std::runtime_error(connection.error().toStdString());
+    run(connection, QStringLiteral("INSERT INTO `vexel_bench`.`fetch_rows` SELECT seq, CONCAT('name ', seq), "
+                                   "CONCAT('user', seq, '@example.com'), (seq % 100000) / 100, "
+                                   "'2024-01-01 00:00:00' + INTERVAL (seq % 1000000) MINUTE, "
+                                   "LEFT(REPEAT('lorem ipsum dolor sit amet ', 2), seq % 50), seq % 2, seq / 7 "
+                                   "FROM seq_1_to_%1")
+                        .arg(rowCount));
+}
+
 }

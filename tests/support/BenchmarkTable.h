@@ -1,19 +1,19 @@
 #pragma once
 
-#include "TempDatabase.h"
+#include "TestServers.h"
 
-// The benchmarks' big table: BenchmarkTable::rowCount rows of mixed column
-// types in a database of its own, dropped again with this object. Filling it
-// takes a few seconds, so a benchmark makes it once and measures many runs.
-class BenchmarkTable {
-public:
-    static constexpr qint64 rowCount = 1000000;
+#include <QString>
 
-    explicit BenchmarkTable(const TestServer &server = TestServers::plainMariaDb());
+// The benchmarks' big table, `vexel_bench`.`fetch_rows`: rowCount rows of
+// eight mixed columns (an int key, two varchars, a decimal, a datetime, a
+// text of 0 to 49 characters, a tinyint and a double). Filling it takes
+// seconds, so it is kept on the (benchmark-only) server and made again only
+// when missing or incomplete.
+namespace BenchmarkTable {
+constexpr qint64 rowCount = 1'000'000;
+const QString database = QStringLiteral("vexel_bench");
+const QString table = QStringLiteral("fetch_rows");
 
-    QString database() const { return m_database.name(); }
-    static QString table() { return QStringLiteral("bench_rows"); }
-
-private:
-    TempDatabase m_database;
-};
+// Throws std::runtime_error when the server refuses.
+void ensure(const TestServer &server = TestServers::plainMariaDb());
+}
