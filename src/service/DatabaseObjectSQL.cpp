@@ -1,0 +1,67 @@
+#include "service/DatabaseObjectSQL.h"
+
+#include <QStringList>
+
+namespace {
+
+using Kind = DatabaseObjectInfo::Kind;
+
+QString listing(const QString &select, const QString &from, const QString &schemaColumn, const QString &orderBy,
+                const QString &database, const SQLQuoting &quoting)
+{
+    return QStringList{select, from, QStringLiteral("WHERE ") + schemaColumn + QStringLiteral(" = ") + quoting.literal(database),
+                       orderBy}
+        .join(u'\n');
+}
+
+// TRIGGER, PROCEDURE, FUNCTION or EVENT: the word its statements name it by.
+QString keyword(Kind kind)
+{
+    switch (kind) {
+    case Kind::trigger:
+        return QStringLiteral("TRIGGER");
+    case Kind::procedure:
+        return QStringLiteral("PROCEDURE");
+    case Kind::function:
+        return QStringLiteral("FUNCTION");
+    case Kind::event:
+        return QStringLiteral("EVENT");
+    }
+    return {};
+}
+
+}
+
+namespace DatabaseObjectSQL {
+
+QString listTriggers(const QString &database, const SQLQuoting &quoting)
+{
+    return listing(QStringLiteral("SELECT TRIGGER_NAME, EVENT_OBJECT_TABLE, ACTION_TIMING"),
+                   QStringLiteral("FROM information_schema.TRIGGERS"), QStringLiteral("TRIGGER_SCHEMA"),
+                   QStringLiteral("ORDER BY TRIGGER_NAME"), database, quoting);
+}
+
+QString listRoutines(const QString &database, const SQLQuoting &quoting)
+{
+    return listing(QStringLiteral("SELECT ROUTINE_TYPE, ROUTINE_NAME"), QStringLiteral("FROM information_schema.ROUTINES"),
+                   QStringLiteral("ROUTINE_SCHEMA"), QStringLiteral("ORDER BY ROUTINE_TYPE, ROUTINE_NAME"), database,
+                   quoting);
+}
+
+QString listEvents(const QString &database, const SQLQuoting &quoting)
+{
+    return listing(QStringLiteral("SELECT EVENT_NAME, STATUS"), QStringLiteral("FROM information_schema.EVENTS"),
+                   QStringLiteral("EVENT_SCHEMA"), QStringLiteral("ORDER BY EVENT_NAME"), database, quoting);
+}
+
+QString showCreate(Kind kind, const QString &database, const QString &name)
+{
+    return QStringLiteral("SHOW CREATE ") + keyword(kind) + u' ' + quoteIdentifier(database) + u'.' + quoteIdentifier(name);
+}
+
+QString drop(Kind kind, const QString &database, const QString &name)
+{
+    return QStringLiteral("DROP ") + keyword(kind) + u' ' + quoteIdentifier(database) + u'.' + quoteIdentifier(name);
+}
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "model/DatabaseObjectInfo.h"
+#include "service/SQLQuoting.h"
+
+#include <QString>
+
+// The statements that list, show and drop triggers, routines and events.
+namespace DatabaseObjectSQL {
+
+QString listTriggers(const QString &database, const SQLQuoting &quoting);
+QString listRoutines(const QString &database, const SQLQuoting &quoting);
+QString listEvents(const QString &database, const SQLQuoting &quoting);
+QString showCreate(DatabaseObjectInfo::Kind kind, const QString &database, const QString &name);
+QString drop(DatabaseObjectInfo::Kind kind, const QString &database, const QString &name);
+
+}
