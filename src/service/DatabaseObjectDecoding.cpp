@@ -1,6 +1,7 @@
 #include "service/DatabaseObjectDecoding.h"
 
 #include "model/ListOrders.h"
+#include "service/RowCells.h"
 #include "service/StripDefiner.h"
 
 #include <optional>
@@ -9,17 +10,8 @@ namespace {
 
 using Kind = DatabaseObjectInfo::Kind;
 
-std::optional<QString> optionalCell(const ResultRows &rows, qsizetype row, qsizetype column)
-{
-    if (column < rows.cellCount(row))
-        return rows.cell(row, column);
-    return std::nullopt;
-}
-
-QString cellOrEmpty(const ResultRows &rows, qsizetype row, qsizetype column)
-{
-    return optionalCell(rows, row, column).value_or(QString());
-}
+using RowCells::optional;
+using RowCells::orDefault;
 
 // Where SHOW CREATE puts the definition: the named columns first, then fixed
 // positions for servers that name them otherwise.
@@ -60,12 +52,12 @@ QString rawDefinition(Kind kind, const QStringList &columnNames, const ResultRow
         const qsizetype column = indexIgnoringCase(columnNames, name);
         if (column < 0)
             continue;
-        const QString text = cellOrEmpty(rows, 0, column);
+        const QString text = orDefault(rows, 0, column);
         if (!text.isEmpty())
             return text;
     }
     for (const qsizetype position : source.fallbackPositions) {
-        const QString text = cellOrEmpty(rows, 0, position);
+        const QString text = orDefault(rows, 0, position);
         if (!text.isEmpty())
             return text;
     }
@@ -88,18 +80,18 @@ QList<DatabaseObjectInfo> objects(const ResultRows &triggerRows, const ResultRow
 {
     QList<DatabaseObjectInfo> result;
     for (qsizetype row = 0; row < triggerRows.rowCount(); ++row) {
-        result.append({Kind::trigger, cellOrEmpty(triggerRows, row, 0), optionalCell(triggerRows, row, 1),
-                       optionalCell(triggerRows, row, 2)});
+        result.append({Kind::trigger, orDefault(triggerRows, row, 0), optional(triggerRows, row, 1),
+                       optional(triggerRows, row, 2)});
     }
     for (qsizetype row = 0; row < routineRows.rowCount(); ++row) {
-        const QString name = cellOrEmpty(routineRows, row, 1);
+        const QString name = orDefault(routineRows, row, 1);
         if (name.isEmpty())
             continue;
         const bool isFunction = routineRows.cell(row, 0).toUpper() == u"FUNCTION";
         result.append({isFunction ? Kind::function : Kind::procedure, name, std::nullopt, std::nullopt});
     }
     for (qsizetype row = 0; row < eventRows.rowCount(); ++row) {
-        result.append({Kind::event, cellOrEmpty(eventRows, row, 0), optionalCell(eventRows, row, 1),
+        result.append({Kind::event, orDefault(eventRows, row, 0), optional(eventRows, row, 1),
                        std::nullopt});
     }
     stableSort(result, objectOrder);

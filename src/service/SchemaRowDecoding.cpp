@@ -2,6 +2,7 @@
 
 #include "model/ListOrders.h"
 #include "model/WholeNumber.h"
+#include "service/RowCells.h"
 
 #include <QHash>
 
@@ -10,17 +11,8 @@
 
 namespace {
 
-QString cellOr(const ResultRows &rows, qsizetype row, qsizetype column, const QString &fallback)
-{
-    return column < rows.cellCount(row) ? rows.cell(row, column) : fallback;
-}
-
-std::optional<QString> optionalCell(const ResultRows &rows, qsizetype row, qsizetype column)
-{
-    if (column < rows.cellCount(row))
-        return rows.cell(row, column);
-    return std::nullopt;
-}
+using RowCells::optional;
+using RowCells::orDefault;
 
 // Sequence numbers and ordinal positions: 0 when missing or not a number.
 qint64 positionCell(const ResultRows &rows, qsizetype row, qsizetype column)
@@ -99,12 +91,12 @@ QList<ColumnInfo> columns(const ResultRows &rows)
     result.reserve(rows.rowCount());
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
         ColumnInfo column;
-        column.field = cellOr(rows, row, 0, {});
-        column.type = cellOr(rows, row, 1, {});
-        column.null = cellOr(rows, row, 2, {});
-        column.key = cellOr(rows, row, 3, {});
-        column.defaultValue = optionalCell(rows, row, 4);
-        column.extra = cellOr(rows, row, 5, {});
+        column.field = orDefault(rows, row, 0);
+        column.type = orDefault(rows, row, 1);
+        column.null = orDefault(rows, row, 2);
+        column.key = orDefault(rows, row, 3);
+        column.defaultValue = optional(rows, row, 4);
+        column.extra = orDefault(rows, row, 5);
         result.append(std::move(column));
     }
     return result;
@@ -115,19 +107,19 @@ QList<IndexInfo> indexes(const ResultRows &rows)
     static const QString defaultType = QStringLiteral("BTREE");
     GroupsByName<IndexGroup> groups;
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
-        const QString name = cellOr(rows, row, 2, {});
+        const QString name = orDefault(rows, row, 2);
         if (name.isEmpty())
             continue;
         IndexGroup &group = groups.groupFor(name, [&] {
             IndexGroup made;
             made.index.id = name;
             made.index.name = name;
-            made.index.isUnique = cellOr(rows, row, 1, {}) == u"0";
-            made.index.type = cellOr(rows, row, 10, defaultType);
+            made.index.isUnique = orDefault(rows, row, 1) == u"0";
+            made.index.type = orDefault(rows, row, 10, defaultType);
             made.index.isPrimary = name.toUpper() == u"PRIMARY";
             return made;
         });
-        group.columns.append({positionCell(rows, row, 3), cellOr(rows, row, 4, {})});
+        group.columns.append({positionCell(rows, row, 3), orDefault(rows, row, 4)});
     }
     QList<IndexInfo> result;
     result.reserve(groups.groups().size());
@@ -149,22 +141,22 @@ QList<ForeignKeyInfo> foreignKeys(const ResultRows &rows, const QString &databas
     static const QString defaultRule = QStringLiteral("RESTRICT");
     GroupsByName<ForeignKeyGroup> groups;
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
-        const QString name = cellOr(rows, row, 0, {});
+        const QString name = orDefault(rows, row, 0);
         if (name.isEmpty())
             continue;
         ForeignKeyGroup &group = groups.groupFor(name, [&] {
             ForeignKeyGroup made;
             made.key.id = name;
             made.key.name = name;
-            made.key.referencedDatabase = cellOr(rows, row, 2, database);
-            made.key.referencedTable = cellOr(rows, row, 3, {});
-            made.key.updateRule = cellOr(rows, row, 5, defaultRule);
-            made.key.deleteRule = cellOr(rows, row, 6, defaultRule);
+            made.key.referencedDatabase = orDefault(rows, row, 2, database);
+            made.key.referencedTable = orDefault(rows, row, 3);
+            made.key.updateRule = orDefault(rows, row, 5, defaultRule);
+            made.key.deleteRule = orDefault(rows, row, 6, defaultRule);
             return made;
         });
         const qint64 position = positionCell(rows, row, 7);
-        group.columns.append({position, cellOr(rows, row, 1, {})});
-        group.referencedColumns.append({position, cellOr(rows, row, 4, {})});
+        group.columns.append({position, orDefault(rows, row, 1)});
+        group.referencedColumns.append({position, orDefault(rows, row, 4)});
     }
     QList<ForeignKeyInfo> result;
     result.reserve(groups.groups().size());
@@ -188,16 +180,16 @@ TableDetails tableDetails(const ResultRows &informationRows, const ResultRows &c
     if (!informationRows.isEmpty()) {
         if (informationRows.cellCount(0) > 0)
             details.tableType = informationRows.cell(0, 0);
-        details.engine = optionalCell(informationRows, 0, 1);
-        if (const auto rowCount = optionalCell(informationRows, 0, 2))
+        details.engine = optional(informationRows, 0, 1);
+        if (const auto rowCount = optional(informationRows, 0, 2))
             details.rowCount = readWholeNumber(*rowCount);
-        details.collation = optionalCell(informationRows, 0, 3);
-        details.createTime = optionalCell(informationRows, 0, 4);
-        details.updateTime = optionalCell(informationRows, 0, 5);
-        details.comment = optionalCell(informationRows, 0, 6);
+        details.collation = optional(informationRows, 0, 3);
+        details.createTime = optional(informationRows, 0, 4);
+        details.updateTime = optional(informationRows, 0, 5);
+        details.comment = optional(informationRows, 0, 6);
     }
     if (!createRows.isEmpty())
-        details.createStatement = cellOr(createRows, 0, 1, {});
+        details.createStatement = orDefault(createRows, 0, 1);
     return details;
 }
 
