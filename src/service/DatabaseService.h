@@ -1,7 +1,12 @@
 #pragma once
 
+#include "model/ColumnInfo.h"
+#include "model/DatabaseObjectInfo.h"
+#include "model/ForeignKeyInfo.h"
+#include "model/IndexInfo.h"
 #include "model/QueryResult.h"
 #include "model/SavedConnection.h"
+#include "model/TableDetails.h"
 #include "model/TableFilterJoinMode.h"
 #include "model/TableFilterRule.h"
 #include "service/ResultRow.h"
@@ -98,6 +103,24 @@ public:
     // reply. Build a statement with it just before sending it: a statement
     // that changes sql_mode makes older quoting stale.
     SQLQuoting sqlQuoting() const;
+
+    // Schema introspection (DatabaseServiceSchema.cpp). Names are plain texts,
+    // quoted here; each operation fails with its statement's error.
+    QFuture<QStringList> listDatabases();
+    // Base tables, MariaDB's sequences included.
+    QFuture<QStringList> listTables(const QString &database);
+    QFuture<QStringList> listViews(const QString &database);
+    QFuture<QList<ColumnInfo>> describeColumns(const QString &database, const QString &table);
+    QFuture<QList<IndexInfo>> listIndexes(const QString &database, const QString &table);
+    QFuture<QList<ForeignKeyInfo>> listForeignKeys(const QString &database, const QString &table);
+    QFuture<TableDetails> loadTableDetails(const QString &database, const QString &table, bool isView);
+
+    // Triggers, routines and events (DatabaseServiceObjects.cpp).
+    QFuture<QList<DatabaseObjectInfo>> listDatabaseObjects(const QString &database);
+    // The CREATE statement without its DEFINER clause; empty when the server
+    // shows none.
+    QFuture<QString> loadObjectDefinition(const DatabaseObjectInfo &object, const QString &database);
+    QFuture<void> dropDatabaseObject(const DatabaseObjectInfo &object, const QString &database);
 
     // The standard row handler: one cell text per column into the collector.
     static void renderResultRow(const ResultRow &row, RowCollector &collector);

@@ -1,0 +1,66 @@
+#include "service/DatabaseService.h"
+
+#include "service/DatabaseServicePrivate.h"
+#include "service/SchemaRowDecoding.h"
+#include "service/SchemaSQL.h"
+
+// Each operation is one worker task, so its statements run back to back and
+// read the quoting of the connection they are sent on.
+
+QFuture<QStringList> DatabaseService::listDatabases()
+{
+    return d->submit<QStringList>([d = d.get()] {
+        return SchemaRowDecoding::firstCells(d->collectRows(SchemaSQL::listDatabases(), d->currentDatabase()).rows);
+    });
+}
+
+QFuture<QStringList> DatabaseService::listTables(const QString &database)
+{
+    return d->submit<QStringList>([d = d.get(), database] {
+        const QString sql = SchemaSQL::listTables(database, SchemaSQL::TableListKind::tables);
+        return SchemaRowDecoding::firstCells(d->collectRows(sql, d->currentDatabase()).rows);
+    });
+}
+
+QFuture<QStringList> DatabaseService::listViews(const QString &database)
+{
+    return d->submit<QStringList>([d = d.get(), database] {
+        const QString sql = SchemaSQL::listTables(database, SchemaSQL::TableListKind::views);
+        return SchemaRowDecoding::firstCells(d->collectRows(sql, d->currentDatabase()).rows);
+    });
+}
+
+QFuture<QList<ColumnInfo>> DatabaseService::describeColumns(const QString &database, const QString &table)
+{
+    return d->submit<QList<ColumnInfo>>([d = d.get(), database, table] {
+        const QString sql = SchemaSQL::describeColumns(database, table);
+        return SchemaRowDecoding::columns(d->collectRows(sql, d->currentDatabase()).rows);
+    });
+}
+
+QFuture<QList<IndexInfo>> DatabaseService::listIndexes(const QString &database, const QString &table)
+{
+    return d->submit<QList<IndexInfo>>([d = d.get(), database, table] {
+        const QString sql = SchemaSQL::listIndexes(database, table);
+        return SchemaRowDecoding::indexes(d->collectRows(sql, d->currentDatabase()).rows);
+    });
+}
+
+QFuture<QList<ForeignKeyInfo>> DatabaseService::listForeignKeys(const QString &database, const QString &table)
+{
+    return d->submit<QList<ForeignKeyInfo>>([d = d.get(), database, table] {
+        const QString sql = SchemaSQL::listForeignKeys(database, table, d->sqlQuoting());
+        return SchemaRowDecoding::foreignKeys(d->collectRows(sql, d->currentDatabase()).rows, database);
+    });
+}
+
+QFuture<TableDetails> DatabaseService::loadTableDetails(const QString &database, const QString &table, bool isView)
+{
+    return d->submit<TableDetails>([d = d.get(), database, table, isView] {
+        const RowCollector information =
+            d->collectRows(SchemaSQL::tableInformation(database, table, d->sqlQuoting()), d->currentDatabase());
+        const RowCollector create =
+            d->collectRows(SchemaSQL::showCreate(database, table, isView), d->currentDatabase());
+        return SchemaRowDecoding::tableDetails(information.rows, create.rows, isView);
+    });
+}
