@@ -3,8 +3,8 @@
 // output thrown away), alternating so both see the same machine load.
 // Prints the median time ratio and the memory the result holds against the
 // size of the client's text output.
-#include "service/DBError.h"
 #include "service/DatabaseService.h"
+#include "support/BenchmarkTable.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,11 +20,9 @@
 
 namespace {
 
-constexpr qint64 rowCount = 1'000'000;
 constexpr int rounds = 5;
-const QString database = QStringLiteral("vexel_bench");
-const QString table = QStringLiteral("fetch_rows");
-const QString selectAll = QStringLiteral("SELECT * FROM `vexel_bench`.`fetch_rows`");
+const QString selectAll = QStringLiteral("SELECT * FROM ") + BenchmarkTable::database + u'.'
+    + BenchmarkTable::table;
 
 QString requiredEnv(const char *name)
 {
@@ -34,20 +32,18 @@ QString requiredEnv(const char *name)
     return value;
 }
 
-DatabaseService::ConnectionConfig serverConfig()
+TestServer benchmarkServer()
 {
-    DatabaseService::ConnectionConfig config;
-    config.host = requiredEnv("SQLVEXEL_TEST_MYSQL_HOST");
-    config.port = requiredEnv("SQLVEXEL_TEST_MYSQL_PORT").toLongLong();
-    config.user = requiredEnv("SQLVEXEL_TEST_MYSQL_USER");
-    config.password = requiredEnv("SQLVEXEL_TEST_MYSQL_PASSWORD");
-    return config;
+    return TestServer{requiredEnv("SQLVEXEL_TEST_MYSQL_HOST"),
+                      requiredEnv("SQLVEXEL_TEST_MYSQL_PORT").toInt(),
+                      requiredEnv("SQLVEXEL_TEST_MYSQL_USER"),
+                      requiredEnv("SQLVEXEL_TEST_MYSQL_PASSWORD"),
+                      {}};
 }
 
-QueryResult run(DatabaseService &service, const QString &sql,
-               const std::optional<QString> &inDatabase = std::nullopt)
+QueryResult run(DatabaseService &service, const QString &sql)
 {
-    QFuture<QueryResult> future = service.executeQuery(sql, inDatabase);
+    QFuture<QueryResult> future = service.executeQuery(sql);
     future.waitForFinished();
     QueryResult result = future.takeResult();
     if (result.error)
@@ -55,43 +51,18 @@ QueryResult run(DatabaseService &service, const QString &sql,
     return result;
 }
 
-// Fills the table server-side when it is missing or incomplete: an int key,
-// two varchars, a decimal, a datetime, a text of 0 to 49 characters, a
-// tinyint and a double.
-void ensureTable(DatabaseService &service)
-{
-    run(service, QStringLiteral("CREATE DATABASE IF NOT EXISTS `vexel_bench`"));
-    run(service, QStringLiteral(
-                     "CREATE TABLE IF NOT EXISTS `vexel_bench`.`fetch_rows` ("
-                     "id INT PRIMARY KEY, name VARCHAR(64), email VARCHAR(128), amount DECIMAL(12,2), "
-                     "created DATETIME, note TEXT, flag TINYINT, score DOUBLE)"));
-    const QueryResult count = run(service, QStringLiteral("SELECT COUNT(*) FROM `vexel_bench`.`fetch_rows`"));
-    if (count.rows.cell(0, 0).toLongLong() == rowCount)
-        return;
-    std::fprintf(stderr, "filling %s.%s with %lld rows\n", qPrintable(database), qPrintable(table),
-                 static_cast<long long>(rowCount));
-    run(service, QStringLiteral("TRUNCATE `vexel_bench`.`fetch_rows`"));
-    run(service, QStringLiteral(
-                     "INSERT INTO `vexel_bench`.`fetch_rows` SELECT seq, CONCAT('name ', seq), "
-                     "CONCAT('user', seq, '@example.com'), (seq % 100000) / 100, "
-                     "'2024-01-01 00:00:00' + INTERVAL (seq % 1000000) MINUTE, "
-                     "LEFT(REPEAT('lorem ipsum dolor sit amet ', 2), seq % 50), seq % 2, seq / 7 "
-                     "FROM seq_1_to_%1").arg(rowCount),
-        database);
-}
-
 // The client's options in a private file, so the password is on no command line.
 class ClientOptions
 {
 public:
-    explicit ClientOptions(const DatabaseService::ConnectionConfig &config)
+    explicit ClientOptions(const TestServer &server)
     {
         if (!m_file.open())
             throw std::runtime_error("cannot write the client option file");
         m_file.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\nprotocol=TCP\n")
-                         .arg(config.host)
-                         .arg(config.port)
-                         .arg(config.user, config.password)
+                         .arg(server.host)
+                         .arg(server.port)
+                         .arg(server.user, server.password)
                          .toUtf8());
         m_file.flush();
     }
@@ -124,13 +95,18 @@ double median(QList<double> values)
 
 int benchmark()
 {
-    const DatabaseService::ConnectionConfig config = serverConfig();
+    const TestServer server = benchmarkServer();
+    BenchmarkTable::ensure(server);
+    DatabaseService::ConnectionConfig config;
+    config.host = server.host;
+    config.port = server.port;
+    config.user = server.user;
+    config.password = server.password;
     DatabaseService service;
     service.connect(config, QString()).waitForFinished();
     // Only the fetch is measured; the statement log would only add noise.
     QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
-    ensureTable(service);
-    const ClientOptions options(config);
+    const ClientOptions options(server);
 
     QTemporaryDir outputDir;
     const QString textOutput = outputDir.filePath(QStringLiteral("rows.tsv"));
@@ -144,7 +120,7 @@ int benchmark()
         timer.start();
         QueryResult result = run(service, selectAll);
         const double serviceSeconds = timer.nsecsElapsed() / 1e9;
-        if (result.rows.rowCount() != rowCount)
+        if (result.rows.rowCount() != BenchmarkTable::rowCount)
             throw std::runtime_error("the result lost rows");
         resultBytes = result.rows.allocatedBytes();
         result = QueryResult();

@@ -1,50 +1,12 @@
 #include "ServiceTestSupport.h"
+#include "support/SilentListener.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace ServiceTest;
-
-namespace {
-
-// A loopback port with a listener that completes TCP handshakes but never
-// says a word, like a server that hangs.
-class SilentListener
-{
-public:
-    SilentListener()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_socket, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(m_socket); }
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
-
-int closedPort()
-{
-    const SilentListener listener;
-    return listener.port();  // closed again when the listener goes
-}
-
-}
 
 TEST(DatabaseServiceConnect, ConnectsRunsAndDisconnects)
 {
@@ -105,7 +67,7 @@ TEST(DatabaseServiceConnect, FailurePathsGiveClearErrors)
          QStringLiteral("Connection failed: The port 65536 is outside the range 1 to 65535.")},
         {"unknown host", QStringLiteral("no-such-host.invalid"), 3306,
          QStringLiteral("Connection failed: Could not resolve host 'no-such-host.invalid': ")},
-        {"closed port", QStringLiteral("127.0.0.1"), closedPort(),
+        {"closed port", QStringLiteral("127.0.0.1"), SilentListener::closedPort(),
          QStringLiteral("Connection failed: MySQL error: Can't connect to server on '127.0.0.1'")},
     };
     for (const Case &c : cases) {
