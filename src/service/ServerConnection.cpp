@@ -109,7 +109,9 @@ bool driveConnect(MYSQL *mysql, MYSQL **result, int status,
 MYSQL *attempt(const ServerConnection::Settings &settings, bool tls,
                const ServerConnection::CancelCheck &isCanceled)
 {
-    MYSQL *mysql = mysql_init(nullptr);
+    // The library's global set-up, once, before threads race into mysql_init.
+    static const bool libraryReady = mysql_library_init(0, nullptr, nullptr) == 0;
+    MYSQL *mysql = libraryReady ? mysql_init(nullptr) : nullptr;
     if (!mysql)
         throw MySQLError(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory."));
     applyOptions(mysql, settings, tls);
