@@ -120,6 +120,16 @@ TEST_F(DatabaseServiceExecute, CellsRenderNullBitAndInvalidUtf8)
               (QStringList{QStringLiteral("\uFFFD("), "NULL", "NULL", QStringLiteral("grüß")}));
 }
 
+TEST_F(DatabaseServiceExecute, ProcedureWithSeveralResultSetsKeepsTheFirstAndTheConnection)
+{
+    rowsOf(*service, QStringLiteral("CREATE PROCEDURE two() BEGIN SELECT 1 AS a; SELECT 2 AS b, 3 AS c; END"));
+    const QueryResult result = run(QStringLiteral("CALL two()"));
+    EXPECT_FALSE(result.error.has_value()) << result.error.value_or(QString()).toStdString();
+    EXPECT_EQ(result.columns, QStringList{"a"});
+    EXPECT_EQ(result.rows.rowCount(), 1);
+    EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT 4")), QList<QStringList>{{"4"}});
+}
+
 TEST_F(DatabaseServiceExecute, RunSimpleQueryHandsRowsToTheHandler)
 {
     RowCollector collector;
