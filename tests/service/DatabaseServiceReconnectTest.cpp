@@ -1,6 +1,5 @@
 #include "ServiceTestSupport.h"
 
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +59,8 @@ TEST(DatabaseServiceReconnect, WriteWhoseConnectionDiedAfterSendingIsNotSentAgai
     QFuture<void> insert = service->runSimpleQuery(
         QStringLiteral("INSERT INTO w SELECT IF(seq = 1, 1, SLEEP(5)) FROM seq_1_to_2"), temp.name(),
         [](const ResultRow &) {});
-    QThread::msleep(300);
+    // Killed once the first row is in and the statement sleeps over the second.
+    EXPECT_TRUE(waitForProcess(admin, QStringLiteral("ID = %1 AND STATE = 'User sleep'").arg(id)));
     killConnection(admin, id);
     const QString failure = failureText(insert);
     EXPECT_EQ(failure, QStringLiteral("MySQL error: Connection closed."));

@@ -85,6 +85,11 @@ void killConnection(TestConnection &admin, const QString &id)
         << "connection " << id.toStdString() << " was not dropped";
 }
 
+bool waitForProcess(TestConnection &admin, const QString &condition)
+{
+    return waitForProcessCount(admin, condition, false);
+}
+
 void waitUntilRunning(TestConnection &admin, const QString &sql)
 {
     const QString condition = QStringLiteral("INFO = '%1'").arg(SQLQuoting().escaped(sql));

@@ -38,6 +38,9 @@ QList<QStringList> rowsOf(DatabaseService &service, const QString &sql,
 void killConnection(TestConnection &admin, const QString &id);
 // Waits until the server runs the statement on some connection.
 void waitUntilRunning(TestConnection &admin, const QString &sql);
+// Waits until some connection in the server's process list meets the
+// condition (SQL on information_schema.PROCESSLIST); false after 3 s.
+bool waitForProcess(TestConnection &admin, const QString &condition);
 
 // Collects the messages of the service's log category while it lives.
 class LogCapture
