@@ -98,6 +98,16 @@ QFuture<void> DatabaseService::runSimpleQuery(const QString &sql,
     });
 }
 
+QFuture<void> DatabaseService::runSimpleQuery(SQLBuilder build,
+                                              const std::optional<QString> &database,
+                                              RowHandler onRow)
+{
+    auto *p = d.get();
+    return d->submit<void>([p, build = std::move(build), database, onRow = std::move(onRow)] {
+        p->runSimpleQuery(build, database, onRow);
+    });
+}
+
 QFuture<bool> DatabaseService::cancelRunningQuery()
 {
     auto *p = d.get();
@@ -118,11 +128,12 @@ QFuture<qint64> DatabaseService::countTableRows(const QString &database, const Q
 {
     auto *p = d.get();
     return d->submit<qint64>([=] {
-        // Quoted here, right before sending, with the connection's own mode.
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ")
-            + qualifiedTableName(database, table)
-            + tableWhereClause(filterText, rules, joinMode, columns, p->sqlQuoting());
-        const RowCollector collector = p->collectRows(sql, p->currentDatabase());
+        const RowCollector collector = p->collectRows(
+            [&](const SQLQuoting &quoting) {
+                return QStringLiteral("SELECT COUNT(*) FROM ") + qualifiedTableName(database, table)
+                    + tableWhereClause(filterText, rules, joinMode, columns, quoting);
+            },
+            p->currentDatabase());
         if (collector.rows.rowCount() == 0 || collector.rows.cellCount(0) == 0)
             return qint64(0);
         return readWholeNumber(collector.rows.cell(0, 0)).value_or(0);

@@ -54,6 +54,10 @@ public:
 
     // Called on the worker thread for each row while the statement runs.
     using RowHandler = std::function<void(const ResultRow &)>;
+    // Writes a statement that quotes text, called on the worker right before
+    // each send with the quoting of the session it goes to (a session opened
+    // again after a lost connection may have another SQL mode).
+    using SQLBuilder = std::function<QString(const SQLQuoting &)>;
 
     DatabaseService();
     // Aborts a running statement, closes the connection and waits for the
@@ -85,6 +89,9 @@ public:
     // by itself.
     QFuture<void> runSimpleQuery(const QString &sql, const std::optional<QString> &database,
                                  RowHandler onRow);
+    // The same for a statement that holds quoted text.
+    QFuture<void> runSimpleQuery(SQLBuilder build, const std::optional<QString> &database,
+                                 RowHandler onRow);
     // Stops the statement executeQuery is running, over a second connection.
     // false when none was running (nothing is killed then).
     QFuture<bool> cancelRunningQuery();
@@ -100,8 +107,8 @@ public:
     QFuture<void> setCurrentDatabase(const std::optional<QString> &database);
     std::optional<QString> currentDatabase() const;
     // Literal quoting for the SQL mode of this connection, as of its last
-    // reply. Build a statement with it just before sending it: a statement
-    // that changes sql_mode makes older quoting stale.
+    // reply. A statement built with it can go stale (a change of sql_mode, a
+    // reconnect): prefer runSimpleQuery with an SQLBuilder.
     SQLQuoting sqlQuoting() const;
 
     // Schema introspection (DatabaseServiceSchema.cpp). Names are plain texts,

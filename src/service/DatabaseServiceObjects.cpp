@@ -7,12 +7,13 @@
 QFuture<QList<DatabaseObjectInfo>> DatabaseService::listDatabaseObjects(const QString &database)
 {
     return d->submit<QList<DatabaseObjectInfo>>([d = d.get(), database] {
-        const RowCollector triggers =
-            d->collectRows(DatabaseObjectSQL::listTriggers(database, d->sqlQuoting()), d->currentDatabase());
-        const RowCollector routines =
-            d->collectRows(DatabaseObjectSQL::listRoutines(database, d->sqlQuoting()), d->currentDatabase());
-        const RowCollector events =
-            d->collectRows(DatabaseObjectSQL::listEvents(database, d->sqlQuoting()), d->currentDatabase());
+        const auto listing = [&](QString (*statement)(const QString &, const SQLQuoting &)) {
+            return d->collectRows([&](const SQLQuoting &quoting) { return statement(database, quoting); },
+                                  d->currentDatabase());
+        };
+        const RowCollector triggers = listing(DatabaseObjectSQL::listTriggers);
+        const RowCollector routines = listing(DatabaseObjectSQL::listRoutines);
+        const RowCollector events = listing(DatabaseObjectSQL::listEvents);
         return DatabaseObjectDecoding::objects(triggers.rows, routines.rows, events.rows);
     });
 }

@@ -239,6 +239,14 @@ void DatabaseServicePrivate::runSimpleQuery(const QString &sql,
                                             const std::optional<QString> &database,
                                             const RowHandler &onRow)
 {
+    runSimpleQuery([&sql](const SQLQuoting &) { return sql; }, database, onRow);
+}
+
+void DatabaseServicePrivate::runSimpleQuery(const SQLBuilder &build,
+                                            const std::optional<QString> &database,
+                                            const RowHandler &onRow)
+{
+    QString sql = build(sqlQuoting());
     const qint64 number = ++simpleQuerySequenceNumber;
     QElapsedTimer timer;
     timer.start();
@@ -260,6 +268,7 @@ void DatabaseServicePrivate::runSimpleQuery(const QString &sql,
     }
     qCInfo(serviceLog, "Reconnecting after stale MySQL session while executing query");
     reconnect(database);
+    sql = build(sqlQuoting());
     simpleQuery(sql, counting);
     logCompletion(number, timer.elapsed(), rowCount, true, database, sql);
 }
@@ -284,8 +293,14 @@ void DatabaseServicePrivate::logCompletion(qint64 number, qint64 elapsedMs, qint
 RowCollector DatabaseServicePrivate::collectRows(const QString &sql,
                                                  const std::optional<QString> &database)
 {
+    return collectRows([&sql](const SQLQuoting &) { return sql; }, database);
+}
+
+RowCollector DatabaseServicePrivate::collectRows(const SQLBuilder &build,
+                                                 const std::optional<QString> &database)
+{
     RowCollector collector;
-    runSimpleQuery(sql, database, [&](const ResultRow &row) { collector.append(row); });
+    runSimpleQuery(build, database, [&](const ResultRow &row) { collector.append(row); });
     return collector;
 }
 

@@ -22,6 +22,7 @@ class DatabaseServicePrivate
 public:
     using ConnectionConfig = DatabaseService::ConnectionConfig;
     using RowHandler = DatabaseService::RowHandler;
+    using SQLBuilder = DatabaseService::SQLBuilder;
     using CancelCheck = ServerConnection::CancelCheck;
 
     struct Endpoint {
@@ -64,8 +65,13 @@ public:
     void disconnect();
     void runSimpleQuery(const QString &sql, const std::optional<QString> &database,
                         const RowHandler &onRow);
+    // Statements holding quoted text: built anew for each send, so a retry on
+    // a new session quotes for that session's SQL mode.
+    void runSimpleQuery(const SQLBuilder &build, const std::optional<QString> &database,
+                        const RowHandler &onRow);
     // runSimpleQuery with the standard row handler.
     RowCollector collectRows(const QString &sql, const std::optional<QString> &database);
+    RowCollector collectRows(const SQLBuilder &build, const std::optional<QString> &database);
     void simpleQuery(const QString &sql, const RowHandler &onRow);
     QueryResult executeQuery(const QString &sql, const std::optional<QString> &database);
     QString negotiatedTLSCipher();

@@ -49,7 +49,9 @@ QFuture<QList<IndexInfo>> DatabaseService::listIndexes(const QString &database, 
 QFuture<QList<ForeignKeyInfo>> DatabaseService::listForeignKeys(const QString &database, const QString &table)
 {
     return d->submit<QList<ForeignKeyInfo>>([d = d.get(), database, table] {
-        const QString sql = SchemaSQL::listForeignKeys(database, table, d->sqlQuoting());
+        const auto sql = [&](const SQLQuoting &quoting) {
+            return SchemaSQL::listForeignKeys(database, table, quoting);
+        };
         return SchemaRowDecoding::foreignKeys(d->collectRows(sql, d->currentDatabase()).rows, database);
     });
 }
@@ -58,7 +60,8 @@ QFuture<TableDetails> DatabaseService::loadTableDetails(const QString &database,
 {
     return d->submit<TableDetails>([d = d.get(), database, table, isView] {
         const RowCollector information =
-            d->collectRows(SchemaSQL::tableInformation(database, table, d->sqlQuoting()), d->currentDatabase());
+            d->collectRows([&](const SQLQuoting &quoting) { return SchemaSQL::tableInformation(database, table, quoting); },
+                           d->currentDatabase());
         const RowCollector create =
             d->collectRows(SchemaSQL::showCreate(database, table, isView), d->currentDatabase());
         return SchemaRowDecoding::tableDetails(information.rows, create.rows, isView);

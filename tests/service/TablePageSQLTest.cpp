@@ -124,3 +124,21 @@ TEST(TablePageSQL, PagesAndCountsOnTheServer)
                                                       {rule("missing", Op::isNull)}, TableFilterJoinMode::and_, {});
     EXPECT_THROW(await(std::move(failing)), std::exception);
 }
+
+TEST(TablePageSQL, RetryAfterReconnectQuotesForTheNewSessionsMode)
+{
+    TempDatabase temp;
+    const QString text = QStringLiteral("x\\' OR 1=1 -- ");
+    temp.exec(QStringLiteral("CREATE TABLE q (name VARCHAR(40)); INSERT INTO q VALUES ('a'), ('b'), ('x\\\\'' OR 1=1 -- ')"));
+    ASSERT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM q WHERE name = 'x\\\\'' OR 1=1 -- '")), "1");
+    auto service = connectedService(temp.name());
+    rowsOf(*service, QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"));
+    ASSERT_TRUE(service->sqlQuoting().noBackslashEscapes());
+    TestConnection admin(TestServers::plainMariaDb());
+    killConnection(admin, rowsOf(*service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0));
+    // Sent again on a new session, whose mode is the server's default again.
+    EXPECT_EQ(await(service->countTableRows(temp.name(), QStringLiteral("q"), QString(),
+                                            {rule("name", Op::equals, text)}, TableFilterJoinMode::and_, {})),
+              1);
+    EXPECT_FALSE(service->sqlQuoting().noBackslashEscapes());
+}
