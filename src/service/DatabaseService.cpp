@@ -88,6 +88,15 @@ QFuture<QueryResult> DatabaseService::executeQuery(const QString &sql,
     return d->submit<QueryResult>([p, sql, database] { return p->executeQuery(sql, database); });
 }
 
+QFuture<QueryResult> DatabaseService::executeQuery(SQLBuilder build,
+                                                   const std::optional<QString> &database)
+{
+    auto *p = d.get();
+    return d->submit<QueryResult>([p, build = std::move(build), database] {
+        return p->executeQuery(build, database);
+    });
+}
+
 QFuture<void> DatabaseService::runSimpleQuery(const QString &sql,
                                               const std::optional<QString> &database,
                                               RowHandler onRow)

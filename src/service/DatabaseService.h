@@ -84,6 +84,9 @@ public:
     // result. Fails only when the reconnect before it fails.
     QFuture<QueryResult> executeQuery(const QString &sql,
                                       const std::optional<QString> &database = std::nullopt);
+    // The same for a statement that holds quoted text (see SQLBuilder).
+    QFuture<QueryResult> executeQuery(SQLBuilder build,
+                                      const std::optional<QString> &database = std::nullopt);
     // Numbers, logs and sends one statement, handing its rows to onRow on
     // the worker. database names what a reconnect selects; it selects nothing
     // by itself.

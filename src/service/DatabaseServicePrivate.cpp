@@ -332,6 +332,12 @@ bool DatabaseServicePrivate::isConnectionLostError(const std::exception &error) 
 QueryResult DatabaseServicePrivate::executeQuery(const QString &sql,
                                                  const std::optional<QString> &database)
 {
+    return executeQuery([&sql](const SQLQuoting &) { return sql; }, database);
+}
+
+QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
+                                                 const std::optional<QString> &database)
+{
     const std::optional<QString> effective = database ? database : currentDatabase();
     if (legacyQueryReconnectMode && (!connection || !connection->isChannelActive())
         && !abortPending())
@@ -361,11 +367,12 @@ QueryResult DatabaseServicePrivate::executeQuery(const QString &sql,
 
     RowCollector collector;
     try {
-        runSimpleQuery(sql, effective, [&](const ResultRow &row) { collector.append(row); });
+        runSimpleQuery(build, effective, [&](const ResultRow &row) { collector.append(row); });
     } catch (const std::exception &error) {
         return fail(error);
     }
-    if (isSelectLike(sql)) {
+    // Quoting never changes how a statement begins.
+    if (isSelectLike(build(SQLQuoting()))) {
         result.isSelect = true;
     } else {
         try {

@@ -74,6 +74,7 @@ public:
     RowCollector collectRows(const SQLBuilder &build, const std::optional<QString> &database);
     void simpleQuery(const QString &sql, const RowHandler &onRow);
     QueryResult executeQuery(const QString &sql, const std::optional<QString> &database);
+    QueryResult executeQuery(const SQLBuilder &build, const std::optional<QString> &database);
     QString negotiatedTLSCipher();
     bool isConnectionLostError(const std::exception &error) const;
     std::optional<QString> currentDatabase() const;

@@ -125,20 +125,31 @@ TEST(TablePageSQL, PagesAndCountsOnTheServer)
     EXPECT_THROW(await(std::move(failing)), std::exception);
 }
 
-TEST(TablePageSQL, RetryAfterReconnectQuotesForTheNewSessionsMode)
+TEST(TablePageSQL, StatementsAfterAReconnectAreQuotedForTheNewSessionsMode)
 {
     TempDatabase temp;
     const QString text = QStringLiteral("x\\' OR 1=1 -- ");
     temp.exec(QStringLiteral("CREATE TABLE q (name VARCHAR(40)); INSERT INTO q VALUES ('a'), ('b'), ('x\\\\'' OR 1=1 -- ')"));
     ASSERT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM q WHERE name = 'x\\\\'' OR 1=1 -- '")), "1");
     auto service = connectedService(temp.name());
-    rowsOf(*service, QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"));
-    ASSERT_TRUE(service->sqlQuoting().noBackslashEscapes());
     TestConnection admin(TestServers::plainMariaDb());
-    killConnection(admin, rowsOf(*service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0));
-    // Sent again on a new session, whose mode is the server's default again.
+    // A session under NO_BACKSLASH_ESCAPES that dies: the statement goes to a
+    // new session in the server's default mode.
+    const auto loseNoBackslashSession = [&] {
+        rowsOf(*service, QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"));
+        ASSERT_TRUE(service->sqlQuoting().noBackslashEscapes());
+        killConnection(admin, rowsOf(*service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0));
+    };
+
+    loseNoBackslashSession();
     EXPECT_EQ(await(service->countTableRows(temp.name(), QStringLiteral("q"), QString(),
                                             {rule("name", Op::equals, text)}, TableFilterJoinMode::and_, {})),
               1);
     EXPECT_FALSE(service->sqlQuoting().noBackslashEscapes());
+
+    loseNoBackslashSession();
+    const QueryResult result = await(service->executeQuery([&](const SQLQuoting &quoting) {
+        return QStringLiteral("SELECT COUNT(*) FROM q WHERE name = ") + quoting.literal(text);
+    }));
+    EXPECT_EQ(result.rows.row(0), QStringList{"1"});
 }
