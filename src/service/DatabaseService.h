@@ -1,6 +1,10 @@
 #pragma once
 
 #include "model/ColumnInfo.h"
+#include "model/DatabaseDumpObject.h"
+#include "model/DatabaseDumpOptions.h"
+#include "model/DatabaseDumpProgress.h"
+#include "model/DatabaseImportProgress.h"
 #include "model/DatabaseObjectInfo.h"
 #include "model/ForeignKeyInfo.h"
 #include "model/IndexInfo.h"
@@ -21,6 +25,7 @@
 #include <optional>
 
 class DatabaseServicePrivate;
+class DumpProcessController;
 
 // Owns the one server connection of a workspace tab. Every call of the
 // client library runs on the service's own worker thread, one operation at
@@ -58,6 +63,9 @@ public:
     // each send with the quoting of the session it goes to (a session opened
     // again after a lost connection may have another SQL mode).
     using SQLBuilder = std::function<QString(const SQLQuoting &)>;
+    // Called on the process thread; receivers move the record to their own.
+    using DumpProgressHandler = std::function<void(const DatabaseDumpProgress &)>;
+    using ImportProgressHandler = std::function<void(const DatabaseImportProgress &)>;
 
     DatabaseService();
     // Aborts a running statement, closes the connection and waits for the
@@ -105,6 +113,18 @@ public:
     QFuture<qint64> countTableRows(const QString &database, const QString &table,
                                    const QString &filterText, const QList<TableFilterRule> &rules,
                                    TableFilterJoinMode joinMode, const QStringList &columns);
+
+    // Writes the chosen objects of database to outputPath with mysqldump.
+    // The future ends when the tool has ended; the service runs other
+    // operations meanwhile.
+    QFuture<void> dumpDatabase(const QString &database, const QList<DatabaseDumpObject> &objects,
+                               const DatabaseDumpOptions &options, const QString &outputPath,
+                               DumpProgressHandler progress = {});
+    // Replays the SQL file inputPath into database with mysql.
+    QFuture<void> importSQLFile(const QString &database, const QString &inputPath,
+                                ImportProgressHandler progress = {});
+    // Cancels the running dump (DumpProcessController::cancel), from any thread.
+    std::shared_ptr<DumpProcessController> dumpProcessController() const;
 
     // Records the database a caller's own USE selected.
     QFuture<void> setCurrentDatabase(const std::optional<QString> &database);

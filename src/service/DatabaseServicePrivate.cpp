@@ -91,6 +91,7 @@ DatabaseServicePrivate::DatabaseServicePrivate()
 DatabaseServicePrivate::~DatabaseServicePrivate()
 {
     destroying = true;
+    dumpProcessController->cancel();
     abortRunningStatement();
     // Operations not yet started end as canceled futures.
     worker.clear();

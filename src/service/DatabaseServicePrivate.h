@@ -1,6 +1,9 @@
 #pragma once
 
+#include "service/DatabaseDumpProcess.h"
+#include "service/DatabaseImportProcess.h"
 #include "service/DatabaseService.h"
+#include "service/DumpProcessController.h"
 #include "service/SSHTunnel.h"
 #include "service/ServerConnection.h"
 
@@ -86,6 +89,13 @@ public:
     Endpoint openSSHTunnel(const ConnectionConfig &config, const CancelCheck &isCanceled);
     void stopSSHTunnel();
 
+    // Worker only: the mysqldump and mysql runs of the connected server.
+    DatabaseDumpProcess::Command dumpCommand(const QString &database,
+                                             const QList<DatabaseDumpObject> &objects,
+                                             const DatabaseDumpOptions &options,
+                                             const QString &outputPath);
+    DatabaseImportProcess::Command importCommand(const QString &database, const QString &inputPath);
+
     // Any thread: counts a pending disconnect and ends a statement on the
     // wire by shutting its socket down; finishAbort() ends the count.
     void abortRunningStatement();
@@ -98,6 +108,9 @@ public:
     // Held by a cancel while it sends KILL QUERY and by the worker while it
     // starts or ends executeQuery; taken before mutex.
     QMutex killMutex;
+    // Shared with the running dump, its cancel and the destructor.
+    const std::shared_ptr<DumpProcessController> dumpProcessController =
+        std::make_shared<DumpProcessController>();
 
     // Worker only.
     std::unique_ptr<ServerConnection> connection;
@@ -113,6 +126,7 @@ private:
     void openConnection(const ConnectionConfig &config, const Endpoint &endpoint,
                         const QString &database, const CancelCheck &isCanceled);
     void failConnect();
+    MySQLToolConnection toolConnection(const ConnectionConfig &config);
     void logCompletion(qint64 number, qint64 elapsedMs, qint64 rows, bool reconnected,
                        const std::optional<QString> &database, const QString &sql) const;
     bool abortPending() const;

@@ -1,0 +1,179 @@
+#include "ServiceTestSupport.h"
+#include "service/DumpProcessController.h"
+#include "service/SSHTunnel.h"
+#include "support/TempDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace ServiceTest;
+
+namespace {
+
+DatabaseDumpObject table(const QString &name)
+{
+    return DatabaseDumpObject{name, DatabaseDumpObject::Kind::table};
+}
+
+DatabaseDumpObject view(const QString &name)
+{
+    return DatabaseDumpObject{name, DatabaseDumpObject::Kind::view};
+}
+
+class DatabaseServiceDump : public ::testing::Test {
+protected:
+    QString dumpFailure(DatabaseService &service, const QString &database, const QList<DatabaseDumpObject> &objects,
+                        const DatabaseDumpOptions &options = {})
+    {
+        return failureText(service.dumpDatabase(database, objects, options, output));
+    }
+
+    QTemporaryDir folder;
+    QString output = folder.filePath("dump.sql");
+};
+
+TEST_F(DatabaseServiceDump, RefusesWhatCannotBeDumped)
+{
+    DatabaseService idle;
+    EXPECT_EQ(dumpFailure(idle, "db", {table("t")}), "Not connected to a database.");
+    EXPECT_EQ(failureText(idle.importSQLFile("db", output)), "Not connected to a database.");
+
+    auto service = connectedService();
+    DatabaseDumpOptions nothing;
+    nothing.includeCreateStatements = false;
+    nothing.includeData = false;
+    EXPECT_EQ(dumpFailure(*service, "db", {table("t")}, nothing), "Choose at least schema or data for the dump.");
+    EXPECT_EQ(dumpFailure(*service, "db", {}), "Choose at least one table or view to export.");
+    DatabaseDumpOptions noViews;
+    noViews.includeViews = false;
+    EXPECT_EQ(dumpFailure(*service, "db", {view("v")}, noViews),
+              "No exportable tables or views remain with the current options.");
+    DatabaseDumpOptions dataOnly;
+    dataOnly.includeCreateStatements = false;
+    EXPECT_EQ(dumpFailure(*service, "db", {view("v")}, dataOnly),
+              "No exportable tables or views remain with the current options.");
+}
+
+TEST_F(DatabaseServiceDump, DumpImportedIntoAFreshDatabaseGivesTheSameRowsWithProgress)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE orders (id INT PRIMARY KEY, item VARCHAR(20), price DECIMAL(8,2));"
+                "INSERT INTO orders VALUES (1, 'pen', 1.20), (2, NULL, 0), (3, 'ünïcode', 99.99);"
+                "CREATE VIEW cheap AS SELECT item FROM orders WHERE price < 2");
+    auto service = connectedService();
+    QMutex lock;
+    QList<DatabaseDumpProgress> dumpProgress;
+    ASSERT_EQ(failureText(service->dumpDatabase(source.name(), {table("orders"), view("cheap")}, {}, output,
+                                                [&](const DatabaseDumpProgress &p) {
+                                                    const QMutexLocker locker(&lock);
+                                                    dumpProgress << p;
+                                                })),
+              QString());
+    EXPECT_EQ(dumpProgress.first().detail, "Preparing export…");
+    EXPECT_EQ(dumpProgress.last().detail, "Export complete");
+    EXPECT_EQ(dumpProgress.last().completedObjects, 2);
+    EXPECT_EQ(dumpProgress.last().bytesWritten, QFileInfo(output).size());
+
+    TempDatabase target;
+    QList<DatabaseImportProgress> importProgress;
+    ASSERT_EQ(failureText(service->importSQLFile(target.name(), output,
+                                                 [&](const DatabaseImportProgress &p) {
+                                                     const QMutexLocker locker(&lock);
+                                                     importProgress << p;
+                                                 })),
+              QString());
+    EXPECT_EQ(target.rows("SELECT * FROM orders ORDER BY id"), source.rows("SELECT * FROM orders ORDER BY id"));
+    EXPECT_EQ(target.rows("SELECT * FROM cheap"), source.rows("SELECT * FROM cheap"));
+    EXPECT_EQ(importProgress.last().detail, "Import complete");
+    EXPECT_EQ(importProgress.last().bytesProcessed, QFileInfo(output).size());
+}
+
+TEST_F(DatabaseServiceDump, FailedImportReportsTheToolsMessage)
+{
+    TempDatabase target;
+    QFile file(folder.filePath("broken.sql"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CREATE TABLE t (id INT);\nINSERT INTO t VALUES (1;\n");
+    file.close();
+    auto service = connectedService();
+    const QString failure = failureText(service->importSQLFile(target.name(), file.fileName()));
+    EXPECT_TRUE(failure.contains("ERROR 1064")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("at line 2")) << failure.toStdString();
+}
+
+TEST_F(DatabaseServiceDump, CancelStopsTheDumpAndReportsIt)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE big (id INT PRIMARY KEY, filler CHAR(200));"
+                "INSERT INTO big SELECT seq, REPEAT('x', 200) FROM seq_1_to_100000");
+    auto service = connectedService();
+    std::atomic<bool> canceled = false;
+    QString lastDetail;
+    const QString failure = failureText(
+        service->dumpDatabase(source.name(), {table("big")}, {}, output, [&](const DatabaseDumpProgress &p) {
+            lastDetail = p.detail;
+            if (p.detail != "Preparing export…" && !canceled.exchange(true))
+                service->dumpProcessController()->cancel();
+        }));
+    EXPECT_EQ(failure, "Dump canceled.");
+    EXPECT_EQ(lastDetail, "Export canceled");
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST_F(DatabaseServiceDump, DestroyingTheServiceCancelsItsDump)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE big (id INT PRIMARY KEY, filler CHAR(200));"
+                "INSERT INTO big SELECT seq, REPEAT('x', 200) FROM seq_1_to_100000");
+    auto service = connectedService();
+    std::promise<void> started;
+    std::atomic<bool> signalled = false;
+    QFuture<void> dump = service->dumpDatabase(source.name(), {table("big")}, {}, output,
+                                               [&](const DatabaseDumpProgress &p) {
+                                                   if (p.detail != "Preparing export…" && !signalled.exchange(true))
+                                                       started.set_value();
+                                               });
+    started.get_future().wait();
+    service.reset();
+    EXPECT_EQ(failureText(dump), "Dump canceled.");
+}
+
+TEST_F(DatabaseServiceDump, DumpsOverVerifiedTls)
+{
+    DatabaseService::setExtraTrustedCAFile(TestServers::tlsCaPath());
+    const auto config = configFor(TestServers::tlsMariaDb(), SavedConnection::TLSMode::required);
+    DatabaseService service;
+    ASSERT_EQ(failureText(service.connect(config, QString())), QString());
+    EXPECT_EQ(dumpFailure(service, "mysql", {table("db")}), QString());
+    EXPECT_TRUE(QFile(output).size() > 0);
+    DatabaseService::setExtraTrustedCAFile(QString());
+}
+
+TEST_F(DatabaseServiceDump, DumpsThroughTheTunnel)
+{
+    SSHTunnel::setKnownHostsFile(folder.filePath("known_hosts"));
+    const TestSshServer ssh = TestServers::sshServer();
+    auto config = plainConfig();
+    config.usesSSHTunnel = true;
+    config.sshHost = ssh.host;
+    config.sshPort = ssh.port;
+    config.sshUser = ssh.user;
+    config.sshIdentityFile = ssh.keyPath;
+    TempDatabase source;
+    source.exec("CREATE TABLE t (v VARCHAR(10)); INSERT INTO t VALUES ('tunnelled')");
+    DatabaseService service;
+    ASSERT_EQ(failureText(service.connect(config, QString())), QString());
+    EXPECT_EQ(dumpFailure(service, source.name(), {table("t")}), QString());
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("'tunnelled'"));
+    SSHTunnel::setKnownHostsFile({});
+}
+
+}
