@@ -67,18 +67,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const TestServer server = TestServers::plainMariaDb();
+        const TestServer server = BenchmarkTable::server();
         BenchmarkTable::ensure(server);
+        const auto service = BenchmarkTable::connectedService(server);
         QTemporaryDir folder;
         const QString output = folder.filePath("dump.sql");
-
-        DatabaseService::ConnectionConfig config;
-        config.host = server.host;
-        config.port = server.port;
-        config.user = server.user;
-        config.password = server.password;
-        DatabaseService service;
-        service.connect(config, QString()).waitForFinished();
 
         // The same command line the service runs, as its tool lookup and
         // argument builder make it.
@@ -94,11 +87,11 @@ int main(int argc, char **argv)
             // Alternating which goes first evens out drift on a shared machine.
             double viaService = 0, viaTool = 0;
             if (round % 2 == 0) {
-                viaService = serviceSeconds(service, BenchmarkTable::database, output);
+                viaService = serviceSeconds(*service, BenchmarkTable::database, output);
                 viaTool = toolSeconds(command);
             } else {
                 viaTool = toolSeconds(command);
-                viaService = serviceSeconds(service, BenchmarkTable::database, output);
+                viaService = serviceSeconds(*service, BenchmarkTable::database, output);
             }
             throughService.push_back(viaService);
             alone.push_back(viaTool);

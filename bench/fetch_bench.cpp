@@ -24,23 +24,6 @@ constexpr int rounds = 5;
 const QString selectAll = QStringLiteral("SELECT * FROM ") + BenchmarkTable::database + u'.'
     + BenchmarkTable::table;
 
-QString requiredEnv(const char *name)
-{
-    const QString value = qEnvironmentVariable(name);
-    if (value.isEmpty())
-        throw std::runtime_error(std::string(name) + " is not set: run through scripts/bench.sh");
-    return value;
-}
-
-TestServer benchmarkServer()
-{
-    return TestServer{requiredEnv("SQLVEXEL_TEST_MYSQL_HOST"),
-                      requiredEnv("SQLVEXEL_TEST_MYSQL_PORT").toInt(),
-                      requiredEnv("SQLVEXEL_TEST_MYSQL_USER"),
-                      requiredEnv("SQLVEXEL_TEST_MYSQL_PASSWORD"),
-                      {}};
-}
-
 QueryResult run(DatabaseService &service, const QString &sql)
 {
     QFuture<QueryResult> future = service.executeQuery(sql);
@@ -95,15 +78,10 @@ double median(QList<double> values)
 
 int benchmark()
 {
-    const TestServer server = benchmarkServer();
+    const TestServer server = BenchmarkTable::server();
     BenchmarkTable::ensure(server);
-    DatabaseService::ConnectionConfig config;
-    config.host = server.host;
-    config.port = server.port;
-    config.user = server.user;
-    config.password = server.password;
-    DatabaseService service;
-    service.connect(config, QString()).waitForFinished();
+    const auto connected = BenchmarkTable::connectedService(server);
+    DatabaseService &service = *connected;
     // Only the fetch is measured; the statement log would only add noise.
     QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
     const ClientOptions options(server);

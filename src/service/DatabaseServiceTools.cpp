@@ -15,6 +15,14 @@ QString locate(const ExternalToolLocator::Tool &tool)
     return *path;
 }
 
+DatabaseService::ConnectionConfig connectedConfig(DatabaseServicePrivate &service)
+{
+    const QMutexLocker lock(&service.mutex);
+    if (!service.shared.connectionConfig)
+        throw DBError::notConnected();
+    return *service.shared.connectionConfig;
+}
+
 // Runs start(completion) on the worker after the operations asked for before
 // it; the future ends when completion is called, with the failure it names.
 template <typename Start>
@@ -67,13 +75,7 @@ DatabaseDumpProcess::Command DatabaseServicePrivate::dumpCommand(const QString &
                                                                  const DatabaseDumpOptions &options,
                                                                  const QString &outputPath)
 {
-    std::optional<ConnectionConfig> config;
-    {
-        const QMutexLocker lock(&mutex);
-        config = shared.connectionConfig;
-    }
-    if (!config)
-        throw DBError::notConnected();
+    const ConnectionConfig config = connectedConfig(*this);
     if (!options.includeCreateStatements && !options.includeData)
         throw DBError::queryFailed(QStringLiteral("Choose at least schema or data for the dump."));
     if (objects.isEmpty())
@@ -87,21 +89,15 @@ DatabaseDumpProcess::Command DatabaseServicePrivate::dumpCommand(const QString &
     }
     if (names.isEmpty())
         throw DBError::queryFailed(QStringLiteral("No exportable tables or views remain with the current options."));
-    return DatabaseDumpProcess::command(executable, toolConnection(*config), database, names, options, outputPath);
+    return DatabaseDumpProcess::command(executable, toolConnection(config), database, names, options, outputPath);
 }
 
 DatabaseImportProcess::Command DatabaseServicePrivate::importCommand(const QString &database,
                                                                      const QString &inputPath)
 {
-    std::optional<ConnectionConfig> config;
-    {
-        const QMutexLocker lock(&mutex);
-        config = shared.connectionConfig;
-    }
-    if (!config)
-        throw DBError::notConnected();
+    const ConnectionConfig config = connectedConfig(*this);
     const QString executable = locate(ExternalToolLocator::mysql());
-    return DatabaseImportProcess::command(executable, toolConnection(*config), database, inputPath);
+    return DatabaseImportProcess::command(executable, toolConnection(config), database, inputPath);
 }
 
 QFuture<void> DatabaseService::dumpDatabase(const QString &database, const QList<DatabaseDumpObject> &objects,

@@ -158,13 +158,7 @@ TEST_F(DatabaseServiceDump, DumpsOverVerifiedTls)
 TEST_F(DatabaseServiceDump, DumpsThroughTheTunnel)
 {
     SSHTunnel::setKnownHostsFile(folder.filePath("known_hosts"));
-    const TestSshServer ssh = TestServers::sshServer();
-    auto config = plainConfig();
-    config.usesSSHTunnel = true;
-    config.sshHost = ssh.host;
-    config.sshPort = ssh.port;
-    config.sshUser = ssh.user;
-    config.sshIdentityFile = ssh.keyPath;
+    const auto config = throughTunnel(TestServers::plainMariaDb());
     TempDatabase source;
     source.exec("CREATE TABLE t (v VARCHAR(10)); INSERT INTO t VALUES ('tunnelled')");
     DatabaseService service;

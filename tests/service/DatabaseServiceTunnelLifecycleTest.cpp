@@ -33,11 +33,8 @@ protected:
     void SetUp() override
     {
         SSHTunnel::setKnownHostsFile(folder.filePath("known_hosts"));
-        config = plainConfig();
-        config.usesSSHTunnel = true;
-        config.sshHost = ssh.host;
-        config.sshPort = ssh.port;
-        config.sshUser = ssh.user;
+        config = throughTunnel(TestServers::plainMariaDb());
+        config.sshIdentityFile.clear();
     }
 
     void TearDown() override { SSHTunnel::setKnownHostsFile({}); }

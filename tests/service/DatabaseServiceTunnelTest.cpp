@@ -27,18 +27,6 @@ protected:
         SSHTunnel::setKnownHostsFile(QString());
     }
 
-    static DatabaseService::ConnectionConfig throughTunnel(const TestServer &server, TLSMode mode)
-    {
-        DatabaseService::ConnectionConfig config = configFor(server, mode);
-        const TestSshServer ssh = TestServers::sshServer();
-        config.usesSSHTunnel = true;
-        config.sshHost = ssh.host;
-        config.sshPort = ssh.port;
-        config.sshUser = ssh.user;
-        config.sshIdentityFile = ssh.keyPath;
-        return config;
-    }
-
     QTemporaryDir home;
 };
 

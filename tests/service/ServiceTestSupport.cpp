@@ -26,6 +26,18 @@ DatabaseService::ConnectionConfig plainConfig()
     return configFor(TestServers::plainMariaDb());
 }
 
+DatabaseService::ConnectionConfig throughTunnel(const TestServer &server, SavedConnection::TLSMode mode)
+{
+    DatabaseService::ConnectionConfig config = configFor(server, mode);
+    const TestSshServer ssh = TestServers::sshServer();
+    config.usesSSHTunnel = true;
+    config.sshHost = ssh.host;
+    config.sshPort = ssh.port;
+    config.sshUser = ssh.user;
+    config.sshIdentityFile = ssh.keyPath;
+    return config;
+}
+
 void await(QFuture<void> future)
 {
     future.waitForFinished();

@@ -15,6 +15,9 @@ namespace ServiceTest {
 DatabaseService::ConnectionConfig configFor(
     const TestServer &server, SavedConnection::TLSMode mode = SavedConnection::TLSMode::disabled);
 DatabaseService::ConnectionConfig plainConfig();
+// The same through an SSH tunnel of the test sshd, logged in with its key.
+DatabaseService::ConnectionConfig throughTunnel(
+    const TestServer &server, SavedConnection::TLSMode mode = SavedConnection::TLSMode::disabled);
 
 // Waits for a future; its result, or its exception rethrown.
 template <typename T>

@@ -9,12 +9,38 @@ namespace BenchmarkTable {
 
 namespace {
 
+QString requiredEnv(const char *name)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty())
+        throw std::runtime_error(std::string(name) + " is not set: run through scripts/bench.sh");
+    return value;
+}
+
 void run(TestConnection &connection, const QString &sql)
 {
     if (!connection.exec(sql))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(sql, connection.error()).toStdString());
 }
 
+}
+
+TestServer server()
+{
+    return TestServer{requiredEnv("SQLVEXEL_TEST_MYSQL_HOST"), requiredEnv("SQLVEXEL_TEST_MYSQL_PORT").toInt(),
+                      requiredEnv("SQLVEXEL_TEST_MYSQL_USER"), requiredEnv("SQLVEXEL_TEST_MYSQL_PASSWORD"), {}};
+}
+
+std::unique_ptr<DatabaseService> connectedService(const TestServer &server)
+{
+    DatabaseService::ConnectionConfig config;
+    config.host = server.host;
+    config.port = server.port;
+    config.user = server.user;
+    config.password = server.password;
+    auto service = std::make_unique<DatabaseService>();
+    service->connect(config, QString()).waitForFinished();  // rethrows a failure
+    return service;
 }
 
 void ensure(const TestServer &server)
