@@ -1,6 +1,11 @@
 #include "SilentListener.h"
 
+#include <QDeadlineTimer>
+
+#include <cerrno>
+
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,4 +31,30 @@ int SilentListener::closedPort()
 {
     const SilentListener listener;
     return listener.port();
+}
+
+int SilentListener::acceptConnection(int waitMilliseconds)
+{
+    pollfd ready{m_socket, POLLIN, 0};
+    if (::poll(&ready, 1, waitMilliseconds) <= 0)
+        return -1;
+    return ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+bool SilentListener::peerClosed(int connection, int waitMilliseconds)
+{
+    // Whatever the client says on its way out (a quit command) is read
+    // past; an orderly close then reads as end of file, an aborted one as a
+    // reset.
+    QDeadlineTimer deadline(waitMilliseconds);
+    while (!deadline.hasExpired()) {
+        pollfd ready{connection, POLLIN, 0};
+        if (::poll(&ready, 1, int(deadline.remainingTime())) <= 0)
+            return false;
+        char buffer[256];
+        const ssize_t got = ::recv(connection, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            return true;
+    }
+    return false;
 }

@@ -14,6 +14,11 @@ public:
     // A loopback port nothing listens on (for now).
     static int closedPort();
 
+    // The next connection made to the port, or -1 when none came in time.
+    int acceptConnection(int waitMilliseconds);
+    // Whether the client closed that connection within the time given.
+    static bool peerClosed(int connection, int waitMilliseconds);
+
 private:
     int m_socket = -1;
     int m_port = 0;
