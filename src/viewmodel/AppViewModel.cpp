@@ -13,7 +13,7 @@ AppViewModel::AppViewModel(QObject *parent) : AppViewModel(AppStores::shared(), 
 
 // Opens no connection, runs no statement and starts no task.
 AppViewModel::AppViewModel(AppStores stores, QObject *parent)
-    : QObject(parent), m_stores(stores), m_queryTabs{firstQueryTab()}
+    : QObject(parent), m_db(std::make_unique<DatabaseService>()), m_stores(stores), m_queryTabs{firstQueryTab()}
 {
     mirrorStores();
     setSelectedQueryTabID(m_queryTabs.isEmpty() ? std::nullopt : std::optional<QUuid>(m_queryTabs.first().id));

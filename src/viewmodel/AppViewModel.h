@@ -23,6 +23,7 @@
 #include "viewmodel/ParsedSQLStatement.h"
 #include "viewmodel/ProductionQueryPlan.h"
 #include "model/SavedConnection.h"
+#include "service/DatabaseService.h"
 #include "viewmodel/AppStores.h"
 
 #include <QHash>
@@ -205,6 +206,13 @@ public:
     void setContentStructurePreloadTasks(QHash<QString, TaskHandle> value);
     void setQueryAutocompleteWarmupTasks(QHash<QString, TaskHandle> value);
 
+    // The tab's database service, the same object for the view model's life.
+    DatabaseService &db() const { return *m_db; }
+
+    // Connect and disconnect. Neither throws: outcomes are reported through
+    // statusMessage and errorMessage. connect is ignored while isLoading.
+    QCoro::Task<> connect(SavedConnection connection);
+    QCoro::Task<> disconnect();
     // The connection with its passwords read from the keychain when it keeps
     // them there; throws ConnectionKeychainError when a read fails.
     static SavedConnection fillKeychainCredentials(const SavedConnection &connection);
@@ -220,6 +228,13 @@ public:
     void moveConnectionToGroup(const QUuid &id, const std::optional<QString> &group);
     void moveConnectionGroup(const QString &dragged, const QString &target);
     void deleteConnectionGroup(const QString &name);
+
+    // Database selection and the table and view lists.
+    QCoro::Task<> selectDatabase(QString name);
+    QCoro::Task<> loadDatabaseObjectLists(QString database);
+    QCoro::Task<> loadDatabaseObjectListsIfNeeded();
+    QCoro::Task<> createDatabase(QString name);
+    QCoro::Task<> dropDatabase(QString name);
 
 signals:
     void isConnectedChanged();
@@ -276,11 +291,24 @@ private:
     void setSavedQueries(QList<SavedQuery> value);
     void setSavedTableFilters(QList<SavedTableFilter> value);
 
+    // Connect steps.
+    QCoro::Task<> retryDatabaseList(SavedConnection filled);
+    QCoro::Task<> failConnect(std::exception_ptr error);
+    void publishConnection(const SavedConnection &filled);
+    void markDatabaseListUnavailableIfEmpty();
+
+    // Database selection steps.
+    static QCoro::Task<> useDatabase(QPointer<AppViewModel> self, QString name);
+    void forgetDatabase(const QString &database);
+    void clearSelectedItemState();
+    void clearFilterAndSort();
+
     void mirrorSavedConnections();
     void mirrorConnectionGroups();
     void mirrorStores();
     static QueryTab firstQueryTab();
 
+    std::unique_ptr<DatabaseService> m_db;
     AppStores m_stores;
 
     template <typename T>

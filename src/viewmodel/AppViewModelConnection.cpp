@@ -1,0 +1,174 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "model/ConnectionKeychainError.h"
+#include "model/OperationTimeoutError.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ErrorDescription.h"
+#include "viewmodel/WithTimeout.h"
+
+namespace {
+
+const QString connectedPrefix = QStringLiteral("Connected to ");
+
+bool isTimeout(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OperationTimeoutError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A list failure that means the connection went away under the list: worth
+// one fresh connection.
+bool mentionsClosedConnection(const std::exception_ptr &error)
+{
+    return describeError(error).toLower().contains(QStringLiteral("connection closed"));
+}
+
+}
+
+// Every co_await below may outlive the view model (a tab closed while it
+// connects): `self` is checked before any member is touched again.
+QCoro::Task<> AppViewModel::connect(SavedConnection connection)
+{
+    if (m_isLoading)
+        co_return;
+    QPointer<AppViewModel> self(this);
+    SavedConnection filled;
+    try {
+        filled = fillKeychainCredentials(connection);
+    } catch (const ConnectionKeychainError &error) {
+        if (!self)
+            co_return;
+        setErrorMessage(error.errorDescription());
+        setStatusMessage(QStringLiteral("Connection failed"));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    setIsLoading(true);
+    setErrorMessage(std::nullopt);
+    setStatusMessage(QStringLiteral("Connecting to ") + connection.host + QStringLiteral("…"));
+
+    const Attempt<void> opened = co_await attempt(withTimeout(connectionTimeLimit, m_db->connect(filled)));
+    if (!self)
+        co_return;
+    if (opened.error) {
+        co_await failConnect(opened.error);
+        co_return;
+    }
+    publishConnection(filled);
+    setDatabases({});
+    setStatusMessage(connectedPrefix + m_connectedHost);
+
+    const Attempt<QStringList> listed =
+        co_await attempt(withTimeout(databaseListTimeLimit, m_db->listDatabases()));
+    if (!self)
+        co_return;
+    if (listed.value) {
+        setDatabases(*listed.value);
+    } else if (mentionsClosedConnection(listed.error)) {
+        co_await retryDatabaseList(std::move(filled));
+        co_return;
+    } else {
+        markDatabaseListUnavailableIfEmpty();
+    }
+    setIsLoading(false);
+}
+
+QCoro::Task<> AppViewModel::retryDatabaseList(SavedConnection filled)
+{
+    QPointer<AppViewModel> self(this);
+    setStatusMessage(QStringLiteral("Retrying database list…"));
+    co_await awaitIgnoringOutcome(m_db->disconnect());
+    if (!self)
+        co_return;
+    const Attempt<void> reopened = co_await attempt(withTimeout(connectionTimeLimit, m_db->connect(filled)));
+    if (!self)
+        co_return;
+    if (reopened.error) {
+        co_await failConnect(reopened.error);
+        co_return;
+    }
+    publishConnection(filled);
+    const Attempt<QStringList> listed =
+        co_await attempt(withTimeout(databaseListTimeLimit, m_db->listDatabases()));
+    if (!self)
+        co_return;
+    setDatabases(listed.value.value_or(QStringList()));
+    // After a successful retry the status says connected, as after a first
+    // list that arrived, instead of staying on "Retrying…".
+    if (m_databases.isEmpty())
+        markDatabaseListUnavailableIfEmpty();
+    else
+        setStatusMessage(connectedPrefix + m_connectedHost);
+    setIsLoading(false);
+}
+
+QCoro::Task<> AppViewModel::failConnect(std::exception_ptr error)
+{
+    QPointer<AppViewModel> self(this);
+    co_await awaitIgnoringOutcome(m_db->disconnect());
+    if (!self)
+        co_return;
+    setErrorMessage(describeError(error));
+    setStatusMessage(isTimeout(error) ? QStringLiteral("Connection timed out") : QStringLiteral("Connection failed"));
+    setIsConnected(false);
+    setConnectedHost(QString());
+    setCurrentConnectionConfig(std::nullopt);
+    setPendingProductionQueryWarning(std::nullopt);
+    setDatabases({});
+    setIsLoading(false);
+}
+
+void AppViewModel::publishConnection(const SavedConnection &filled)
+{
+    setConnectedHost(filled.user + QLatin1Char('@') + filled.host);
+    setIsConnected(true);
+    setCurrentConnectionConfig(filled);
+    setPendingProductionQueryWarning(std::nullopt);
+    setSelectedDatabase(filled.database.isEmpty() ? std::nullopt : std::optional<QString>(filled.database));
+}
+
+void AppViewModel::markDatabaseListUnavailableIfEmpty()
+{
+    if (m_databases.isEmpty())
+        setStatusMessage(connectedPrefix + m_connectedHost + QStringLiteral(" — database list unavailable"));
+}
+
+QCoro::Task<> AppViewModel::disconnect()
+{
+    // Cancelling only asks: the tasks stop at their next suspension point.
+    for (const TaskHandle &task : std::as_const(m_contentStructurePreloadTasks))
+        task.cancel();
+    setContentStructurePreloadTasks({});
+    for (const TaskHandle &task : std::as_const(m_queryAutocompleteWarmupTasks))
+        task.cancel();
+    setQueryAutocompleteWarmupTasks({});
+
+    QPointer<AppViewModel> self(this);
+    co_await awaitIgnoringOutcome(m_db->disconnect());
+    if (!self)
+        co_return;
+    setIsConnected(false);
+    setConnectedHost(QString());
+    setCurrentConnectionConfig(std::nullopt);
+    setPendingProductionQueryWarning(std::nullopt);
+    setDatabases({});
+    setSelectedDatabase(std::nullopt);
+    setTablesForDatabase({});
+    setViewsForDatabase({});
+    clearSelectedItemState();
+    clearFilterAndSort();
+    setContentNeedsRefresh(false);
+    resetQueryTabs();
+    setActiveTab(ContentTab::content);
+    setStatusMessage(QStringLiteral("Not connected"));
+    setIsImportingCSV(false);
+    setCsvImportProgress(std::nullopt);
+    setCsvImportResult(std::nullopt);
+}

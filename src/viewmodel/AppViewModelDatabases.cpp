@@ -1,0 +1,205 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "service/SQLQuoting.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ErrorDescription.h"
+#include "viewmodel/MapFilters.h"
+
+namespace {
+
+// The text of a statement that failed: its result's error, or the error of
+// the call itself (the reconnect before it failed). None when it ran.
+std::optional<QString> statementFailure(const Attempt<QueryResult> &ran)
+{
+    if (ran.error)
+        return describeError(ran.error);
+    return ran.value->error;
+}
+
+}
+
+QCoro::Task<> AppViewModel::selectDatabase(QString name)
+{
+    setErrorMessage(std::nullopt);
+    setSelectedDatabase(name);
+    clearSelectedItemState();
+    clearFilterAndSort();
+    setContentNeedsRefresh(false);
+    // Not awaited: the lists name their database and do not need the USE.
+    useDatabase(QPointer<AppViewModel>(this), name);
+    if (m_tablesForDatabase.contains(name))
+        co_return;
+    co_await loadDatabaseObjectLists(name);
+}
+
+QCoro::Task<> AppViewModel::useDatabase(QPointer<AppViewModel> self, QString name)
+{
+    if (!self)
+        co_return;
+    QFuture<void> used = self->m_db->runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name,
+                                                    [](const ResultRow &) {});
+    const Attempt<void> outcome = co_await attempt(awaitFuture(used));
+    if (!self)
+        co_return;
+    if (outcome.error)
+        self->setErrorMessage(describeError(outcome.error));
+    else
+        self->m_db->setCurrentDatabase(name);
+}
+
+QCoro::Task<> AppViewModel::loadDatabaseObjectLists(QString database)
+{
+    QPointer<AppViewModel> self(this);
+    setIsLoading(true);
+    // Both asked for at once; the service runs them one after the other.
+    QFuture<QStringList> tableList = m_db->listTables(database);
+    QFuture<QStringList> views = m_db->listViews(database);
+    const Attempt<QStringList> tables = co_await attempt(awaitFuture(tableList));
+    if (!self)
+        co_return;
+    if (tables.error) {
+        views.cancel();
+        co_await awaitIgnoringOutcome(views);
+        if (!self)
+            co_return;
+        setErrorMessage(describeError(tables.error));
+        setIsLoading(false);
+        co_return;
+    }
+    const Attempt<QStringList> viewNames = co_await attempt(awaitFuture(views));
+    if (!self)
+        co_return;
+    if (viewNames.error) {
+        setErrorMessage(describeError(viewNames.error));
+        setIsLoading(false);
+        co_return;
+    }
+    QHash<QString, QStringList> tablesByDatabase = m_tablesForDatabase;
+    tablesByDatabase.insert(database, *tables.value);
+    setTablesForDatabase(std::move(tablesByDatabase));
+    QHash<QString, QStringList> viewsByDatabase = m_viewsForDatabase;
+    viewsByDatabase.insert(database, *viewNames.value);
+    setViewsForDatabase(std::move(viewsByDatabase));
+    setStatusMessage(QStringLiteral("Connected — ") + database);
+    setIsLoading(false);
+}
+
+QCoro::Task<> AppViewModel::loadDatabaseObjectListsIfNeeded()
+{
+    if (!m_selectedDatabase)
+        co_return;
+    const QString database = *m_selectedDatabase;
+    QHash<QString, QStringList> tablesByDatabase = m_tablesForDatabase;
+    tablesByDatabase.remove(database);
+    setTablesForDatabase(std::move(tablesByDatabase));
+    QHash<QString, QStringList> viewsByDatabase = m_viewsForDatabase;
+    viewsByDatabase.remove(database);
+    setViewsForDatabase(std::move(viewsByDatabase));
+    co_await loadDatabaseObjectLists(database);
+}
+
+QCoro::Task<> AppViewModel::createDatabase(QString name)
+{
+    const QString database = name.trimmed();
+    if (database.isEmpty())
+        co_return;
+    QPointer<AppViewModel> self(this);
+    setErrorMessage(std::nullopt);
+    setIsLoading(true);
+    const Attempt<QueryResult> created = co_await attempt(
+        awaitFuture(m_db->executeQuery(QStringLiteral("CREATE DATABASE ") + quoteIdentifier(database))));
+    if (!self)
+        co_return;
+    if (const std::optional<QString> failure = statementFailure(created)) {
+        setErrorMessage(failure);
+        setStatusMessage(QStringLiteral("Create database failed"));
+        setIsLoading(false);
+        co_return;
+    }
+    const Attempt<QStringList> listed = co_await attempt(awaitFuture(m_db->listDatabases()));
+    if (!self)
+        co_return;
+    if (listed.value)
+        setDatabases(*listed.value);
+    co_await selectDatabase(database);
+    if (!self)
+        co_return;
+    setStatusMessage(QStringLiteral("Created database ") + database);
+    setIsLoading(false);
+}
+
+QCoro::Task<> AppViewModel::dropDatabase(QString name)
+{
+    const QString database = name.trimmed();
+    if (database.isEmpty())
+        co_return;
+    QPointer<AppViewModel> self(this);
+    setErrorMessage(std::nullopt);
+    setIsLoading(true);
+    const Attempt<QueryResult> dropped = co_await attempt(
+        awaitFuture(m_db->executeQuery(QStringLiteral("DROP DATABASE ") + quoteIdentifier(database))));
+    if (!self)
+        co_return;
+    if (const std::optional<QString> failure = statementFailure(dropped)) {
+        setErrorMessage(failure);
+        setStatusMessage(QStringLiteral("Drop database failed"));
+        setIsLoading(false);
+        co_return;
+    }
+    forgetDatabase(database);
+    const Attempt<QStringList> listed = co_await attempt(awaitFuture(m_db->listDatabases()));
+    if (!self)
+        co_return;
+    if (listed.value) {
+        setDatabases(*listed.value);
+    } else {
+        QStringList remaining = m_databases;
+        remaining.removeAll(database);
+        setDatabases(std::move(remaining));
+    }
+    setStatusMessage(QStringLiteral("Dropped database ") + database);
+    setIsLoading(false);
+}
+
+// Drops what the view model holds of a database that is gone: its lists, its
+// completion columns, and the selection and table state inside it.
+void AppViewModel::forgetDatabase(const QString &database)
+{
+    QHash<QString, QStringList> tablesByDatabase = m_tablesForDatabase;
+    tablesByDatabase.remove(database);
+    setTablesForDatabase(std::move(tablesByDatabase));
+    QHash<QString, QStringList> viewsByDatabase = m_viewsForDatabase;
+    viewsByDatabase.remove(database);
+    setViewsForDatabase(std::move(viewsByDatabase));
+    setQueryAutocompleteColumnsByItemID(isItemIDOutsideDatabase(m_queryAutocompleteColumnsByItemID, database));
+
+    if (m_selectedDatabase == database) {
+        setSelectedDatabase(std::nullopt);
+        clearSelectedItemState();
+        setSelectedRowIndex(std::nullopt);
+        clearFilterAndSort();
+    } else if (m_selectedItem && m_selectedItem->database == database) {
+        clearSelectedItemState();
+        setSelectedRowIndex(std::nullopt);
+    }
+}
+
+void AppViewModel::clearSelectedItemState()
+{
+    setSelectedItem(std::nullopt);
+    setTableData(std::nullopt);
+    setTableStructure({});
+    setTableIndexes({});
+    setTableForeignKeys({});
+    setTableDetails(std::nullopt);
+}
+
+void AppViewModel::clearFilterAndSort()
+{
+    setTableFilterText(QString());
+    setTableFilters({});
+    setTableFilterJoinMode(TableFilterJoinMode::and_);
+    setTableSortColumn(std::nullopt);
+    setTableSortAscending(true);
+}

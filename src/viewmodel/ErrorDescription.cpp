@@ -1,0 +1,23 @@
+#include "viewmodel/ErrorDescription.h"
+
+#include "model/ConnectionKeychainError.h"
+#include "model/OperationTimeoutError.h"
+#include "service/DBError.h"
+#include "viewmodel/AwaitFuture.h"
+
+QString describeError(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OperationTimeoutError &timeout) {
+        return timeout.errorDescription();
+    } catch (const ConnectionKeychainError &keychain) {
+        return keychain.errorDescription();
+    } catch (const OperationCancelledError &cancelled) {
+        return cancelled.errorDescription();
+    } catch (const std::exception &other) {
+        return errorDescription(other);
+    } catch (...) {
+        return QStringLiteral("Unknown error.");
+    }
+}
