@@ -291,9 +291,11 @@ private:
     void setSavedQueries(QList<SavedQuery> value);
     void setSavedTableFilters(QList<SavedTableFilter> value);
 
-    // Connect steps.
-    QCoro::Task<> retryDatabaseList(SavedConnection filled);
-    QCoro::Task<> failConnect(std::exception_ptr error);
+    // Connect steps. `disconnects` is the disconnect count when the connect
+    // began (see abandonedByDisconnect).
+    QCoro::Task<> retryDatabaseList(SavedConnection filled, quint64 disconnects);
+    QCoro::Task<> failConnect(std::exception_ptr error, quint64 disconnects);
+    bool abandonedByDisconnect(quint64 disconnects);
     void publishConnection(const SavedConnection &filled);
     void markDatabaseListUnavailableIfEmpty();
 
@@ -390,4 +392,7 @@ private:
     QUuid m_latestTableContentRequestID = QUuid::createUuid();
     QHash<QString, TaskHandle> m_contentStructurePreloadTasks;
     QHash<QString, TaskHandle> m_queryAutocompleteWarmupTasks;
+    // Counts disconnects, so a connect still on its way can tell it was
+    // overtaken by one.
+    quint64 m_disconnects = 0;
 };

@@ -32,12 +32,14 @@ bool mentionsClosedConnection(const std::exception_ptr &error)
 }
 
 // Every co_await below may outlive the view model (a tab closed while it
-// connects): `self` is checked before any member is touched again.
+// connects): `self` is checked before any member is touched again. A
+// disconnect during the connect wins: the connect then publishes nothing.
 QCoro::Task<> AppViewModel::connect(SavedConnection connection)
 {
     if (m_isLoading)
         co_return;
     QPointer<AppViewModel> self(this);
+    const quint64 disconnects = m_disconnects;
     SavedConnection filled;
     try {
         filled = fillKeychainCredentials(connection);
@@ -55,10 +57,10 @@ QCoro::Task<> AppViewModel::connect(SavedConnection connection)
     setStatusMessage(QStringLiteral("Connecting to ") + connection.host + QStringLiteral("…"));
 
     const Attempt<void> opened = co_await attempt(withTimeout(connectionTimeLimit, m_db->connect(filled)));
-    if (!self)
+    if (!self || abandonedByDisconnect(disconnects))
         co_return;
     if (opened.error) {
-        co_await failConnect(opened.error);
+        co_await failConnect(opened.error, disconnects);
         co_return;
     }
     publishConnection(filled);
@@ -67,12 +69,12 @@ QCoro::Task<> AppViewModel::connect(SavedConnection connection)
 
     const Attempt<QStringList> listed =
         co_await attempt(withTimeout(databaseListTimeLimit, m_db->listDatabases()));
-    if (!self)
+    if (!self || abandonedByDisconnect(disconnects))
         co_return;
     if (listed.value) {
         setDatabases(*listed.value);
     } else if (mentionsClosedConnection(listed.error)) {
-        co_await retryDatabaseList(std::move(filled));
+        co_await retryDatabaseList(std::move(filled), disconnects);
         co_return;
     } else {
         markDatabaseListUnavailableIfEmpty();
@@ -80,24 +82,24 @@ QCoro::Task<> AppViewModel::connect(SavedConnection connection)
     setIsLoading(false);
 }
 
-QCoro::Task<> AppViewModel::retryDatabaseList(SavedConnection filled)
+QCoro::Task<> AppViewModel::retryDatabaseList(SavedConnection filled, quint64 disconnects)
 {
     QPointer<AppViewModel> self(this);
     setStatusMessage(QStringLiteral("Retrying database list…"));
     co_await awaitIgnoringOutcome(m_db->disconnect());
-    if (!self)
+    if (!self || abandonedByDisconnect(disconnects))
         co_return;
     const Attempt<void> reopened = co_await attempt(withTimeout(connectionTimeLimit, m_db->connect(filled)));
-    if (!self)
+    if (!self || abandonedByDisconnect(disconnects))
         co_return;
     if (reopened.error) {
-        co_await failConnect(reopened.error);
+        co_await failConnect(reopened.error, disconnects);
         co_return;
     }
     publishConnection(filled);
     const Attempt<QStringList> listed =
         co_await attempt(withTimeout(databaseListTimeLimit, m_db->listDatabases()));
-    if (!self)
+    if (!self || abandonedByDisconnect(disconnects))
         co_return;
     setDatabases(listed.value.value_or(QStringList()));
     // After a successful retry the status says connected, as after a first
@@ -109,11 +111,11 @@ QCoro::Task<> AppViewModel::retryDatabaseList(SavedConnection filled)
     setIsLoading(false);
 }
 
-QCoro::Task<> AppViewModel::failConnect(std::exception_ptr error)
+QCoro::Task<> AppViewModel::failConnect(std::exception_ptr error, quint64 disconnects)
 {
     QPointer<AppViewModel> self(this);
     co_await awaitIgnoringOutcome(m_db->disconnect());
-    if (!self)
+    if (!self || abandonedByDisconnect(disconnects))
         co_return;
     setErrorMessage(describeError(error));
     setStatusMessage(isTimeout(error) ? QStringLiteral("Connection timed out") : QStringLiteral("Connection failed"));
@@ -123,6 +125,16 @@ QCoro::Task<> AppViewModel::failConnect(std::exception_ptr error)
     setPendingProductionQueryWarning(std::nullopt);
     setDatabases({});
     setIsLoading(false);
+}
+
+// The user's disconnect already reset the tab; what the connect learns after
+// it would only bring back a connection that is closed.
+bool AppViewModel::abandonedByDisconnect(quint64 disconnects)
+{
+    if (m_disconnects == disconnects)
+        return false;
+    setIsLoading(false);
+    return true;
 }
 
 void AppViewModel::publishConnection(const SavedConnection &filled)
@@ -142,6 +154,7 @@ void AppViewModel::markDatabaseListUnavailableIfEmpty()
 
 QCoro::Task<> AppViewModel::disconnect()
 {
+    ++m_disconnects;
     // Cancelling only asks: the tasks stop at their next suspension point.
     for (const TaskHandle &task : std::as_const(m_contentStructurePreloadTasks))
         task.cancel();

@@ -250,6 +250,28 @@ TEST_F(AppViewModelDisconnect, WithoutAConnectionStillResetsEverything)
     EXPECT_EQ(model->queryTabs().size(), 1);
 }
 
+// Closing the only tab disconnects it, perhaps while it still connects: the
+// connect that ends afterwards must not bring back a connected look.
+TEST_F(AppViewModelDisconnect, WinsOverAConnectStillOnItsWay)
+{
+    auto model = newViewModel();
+    QCoro::Task<> connecting = model->connect(serverConnection());
+    ASSERT_TRUE(model->isLoading());
+    run(model->disconnect());
+    run(std::move(connecting));
+
+    EXPECT_FALSE(model->isConnected());
+    EXPECT_TRUE(model->connectedHost().isEmpty());
+    EXPECT_EQ(model->currentConnectionConfig(), std::nullopt);
+    EXPECT_TRUE(model->databases().isEmpty());
+    EXPECT_EQ(model->statusMessage(), QStringLiteral("Not connected"));
+    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    EXPECT_FALSE(model->isLoading());
+
+    run(model->connect(serverConnection()));
+    EXPECT_TRUE(model->isConnected());
+}
+
 TEST_F(AppViewModelDisconnect, TheNextConnectUsesTheSameService)
 {
     auto model = newViewModel();
