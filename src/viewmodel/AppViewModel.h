@@ -301,6 +301,7 @@ private:
 
     // Database selection steps.
     static QCoro::Task<> useDatabase(QPointer<AppViewModel> self, QString name);
+    QCoro::Task<bool> runDatabaseStatement(QString verb, QString database, QString failureStatus);
     void forgetDatabase(const QString &database);
     void clearSelectedItemState();
     void clearFilterAndSort();

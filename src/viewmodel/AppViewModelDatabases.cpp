@@ -105,18 +105,8 @@ QCoro::Task<> AppViewModel::createDatabase(QString name)
     if (database.isEmpty())
         co_return;
     QPointer<AppViewModel> self(this);
-    setErrorMessage(std::nullopt);
-    setIsLoading(true);
-    const Attempt<QueryResult> created = co_await attempt(
-        awaitFuture(m_db->executeQuery(QStringLiteral("CREATE DATABASE ") + quoteIdentifier(database))));
-    if (!self)
+    if (!co_await runDatabaseStatement(QStringLiteral("CREATE"), database, QStringLiteral("Create database failed")))
         co_return;
-    if (const std::optional<QString> failure = statementFailure(created)) {
-        setErrorMessage(failure);
-        setStatusMessage(QStringLiteral("Create database failed"));
-        setIsLoading(false);
-        co_return;
-    }
     const Attempt<QStringList> listed = co_await attempt(awaitFuture(m_db->listDatabases()));
     if (!self)
         co_return;
@@ -135,18 +125,8 @@ QCoro::Task<> AppViewModel::dropDatabase(QString name)
     if (database.isEmpty())
         co_return;
     QPointer<AppViewModel> self(this);
-    setErrorMessage(std::nullopt);
-    setIsLoading(true);
-    const Attempt<QueryResult> dropped = co_await attempt(
-        awaitFuture(m_db->executeQuery(QStringLiteral("DROP DATABASE ") + quoteIdentifier(database))));
-    if (!self)
+    if (!co_await runDatabaseStatement(QStringLiteral("DROP"), database, QStringLiteral("Drop database failed")))
         co_return;
-    if (const std::optional<QString> failure = statementFailure(dropped)) {
-        setErrorMessage(failure);
-        setStatusMessage(QStringLiteral("Drop database failed"));
-        setIsLoading(false);
-        co_return;
-    }
     forgetDatabase(database);
     const Attempt<QStringList> listed = co_await attempt(awaitFuture(m_db->listDatabases()));
     if (!self)
@@ -160,6 +140,27 @@ QCoro::Task<> AppViewModel::dropDatabase(QString name)
     }
     setStatusMessage(QStringLiteral("Dropped database ") + database);
     setIsLoading(false);
+}
+
+// Runs CREATE or DROP DATABASE under isLoading. A failure ends isLoading and
+// is reported with failureStatus. false when it failed or the view model
+// went away meanwhile.
+QCoro::Task<bool> AppViewModel::runDatabaseStatement(QString verb, QString database, QString failureStatus)
+{
+    QPointer<AppViewModel> self(this);
+    setErrorMessage(std::nullopt);
+    setIsLoading(true);
+    const Attempt<QueryResult> ran = co_await attempt(
+        awaitFuture(m_db->executeQuery(verb + QStringLiteral(" DATABASE ") + quoteIdentifier(database))));
+    if (!self)
+        co_return false;
+    if (const std::optional<QString> failure = statementFailure(ran)) {
+        setErrorMessage(failure);
+        setStatusMessage(failureStatus);
+        setIsLoading(false);
+        co_return false;
+    }
+    co_return true;
 }
 
 // Drops what the view model holds of a database that is gone: its lists, its
