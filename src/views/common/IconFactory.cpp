@@ -94,6 +94,197 @@ void paintGear(QPainter &p, const QRectF &r, qreal lineWidth)
     p.drawEllipse(c, hole, hole);
 }
 
+QRectF circleRect(const QRectF &r, qreal lineWidth)
+{
+    const qreal inset = lineWidth / 2 + r.width() * 0.06;
+    return r.adjusted(inset, inset, -inset, -inset);
+}
+
+QPainterPath folderPath(const QRectF &r)
+{
+    // A folder with its tab on the upper left.
+    const QRectF body(r.left() + r.width() * 0.06, r.top() + r.height() * 0.24, r.width() * 0.88, r.height() * 0.58);
+    const qreal radius = r.width() * 0.08;
+    QPainterPath path;
+    path.moveTo(body.left(), body.top() + radius);
+    path.lineTo(body.left(), body.bottom() - radius);
+    path.quadTo(body.left(), body.bottom(), body.left() + radius, body.bottom());
+    path.lineTo(body.right() - radius, body.bottom());
+    path.quadTo(body.right(), body.bottom(), body.right(), body.bottom() - radius);
+    path.lineTo(body.right(), body.top() + r.height() * 0.1 + radius);
+    path.quadTo(body.right(), body.top() + r.height() * 0.1, body.right() - radius, body.top() + r.height() * 0.1);
+    path.lineTo(body.left() + body.width() * 0.46, body.top() + r.height() * 0.1);
+    path.lineTo(body.left() + body.width() * 0.36, body.top());
+    path.lineTo(body.left() + radius, body.top());
+    path.quadTo(body.left(), body.top(), body.left(), body.top() + radius);
+    return path;
+}
+
+void paintFolder(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    p.drawPath(folderPath(r.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2)));
+}
+
+void paintFolderBadgePlus(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF folder(r.left(), r.top(), r.width() * 0.82, r.height() * 0.82);
+    paintFolder(p, folder, lineWidth);
+    const qreal badge = r.width() * 0.44;
+    const QRectF badgeRect(r.right() - badge, r.bottom() - badge - r.height() * 0.04, badge, badge);
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setBrush(Qt::black);
+    p.drawEllipse(badgeRect.adjusted(-lineWidth, -lineWidth, lineWidth, lineWidth));
+    p.restore();
+    paintPlus(p, badgeRect);
+}
+
+void paintTray(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF box = r.adjusted(lineWidth / 2 + r.width() * 0.06, r.height() * 0.22, -lineWidth / 2 - r.width() * 0.06,
+                                  -r.height() * 0.2);
+    const qreal radius = r.width() * 0.1;
+    p.drawRoundedRect(box, radius, radius);
+    const qreal rim = box.top() + box.height() * 0.5;
+    QPainterPath notch;
+    notch.moveTo(box.left(), rim);
+    notch.lineTo(box.left() + box.width() * 0.3, rim);
+    notch.lineTo(box.left() + box.width() * 0.36, rim + box.height() * 0.2);
+    notch.lineTo(box.right() - box.width() * 0.36, rim + box.height() * 0.2);
+    notch.lineTo(box.right() - box.width() * 0.3, rim);
+    notch.lineTo(box.right(), rim);
+    p.drawPath(notch);
+}
+
+void paintTrash(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    const qreal lidY = r.top() + h * 0.24;
+    p.drawLine(QPointF(r.left() + w * 0.14, lidY), QPointF(r.right() - w * 0.14, lidY));
+    QPainterPath handle;
+    handle.moveTo(r.left() + w * 0.38, lidY);
+    handle.lineTo(r.left() + w * 0.38, r.top() + h * 0.12);
+    handle.lineTo(r.right() - w * 0.38, r.top() + h * 0.12);
+    handle.lineTo(r.right() - w * 0.38, lidY);
+    p.drawPath(handle);
+    QPainterPath can;
+    can.moveTo(r.left() + w * 0.22, lidY);
+    can.lineTo(r.left() + w * 0.27, r.bottom() - h * 0.1 - lineWidth / 2);
+    can.lineTo(r.right() - w * 0.27, r.bottom() - h * 0.1 - lineWidth / 2);
+    can.lineTo(r.right() - w * 0.22, lidY);
+    p.drawPath(can);
+}
+
+void paintExternalDrive(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    const QRectF drive(r.left() + w * 0.1, r.top() + h * 0.12, w * 0.8, h * 0.42);
+    p.drawRoundedRect(drive, h * 0.09, h * 0.09);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(drive.right() - w * 0.16, drive.center().y()), lineWidth * 0.8, lineWidth * 0.8);
+    p.restore();
+    const qreal lineY = r.bottom() - h * 0.14;
+    p.drawLine(QPointF(r.center().x(), drive.bottom()), QPointF(r.center().x(), lineY));
+    p.drawLine(QPointF(r.left() + w * 0.06, lineY), QPointF(r.right() - w * 0.06, lineY));
+}
+
+void paintChevronUpDown(QPainter &p, const QRectF &r)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    const qreal cx = r.center().x();
+    QPainterPath up;
+    up.moveTo(cx - w * 0.26, r.top() + h * 0.38);
+    up.lineTo(cx, r.top() + h * 0.14);
+    up.lineTo(cx + w * 0.26, r.top() + h * 0.38);
+    QPainterPath down;
+    down.moveTo(cx - w * 0.26, r.bottom() - h * 0.38);
+    down.lineTo(cx, r.bottom() - h * 0.14);
+    down.lineTo(cx + w * 0.26, r.bottom() - h * 0.38);
+    p.drawPath(up);
+    p.drawPath(down);
+}
+
+QPainterPath checkPath(const QRectF &r)
+{
+    QPainterPath path;
+    path.moveTo(r.left() + r.width() * 0.14, r.top() + r.height() * 0.54);
+    path.lineTo(r.left() + r.width() * 0.4, r.top() + r.height() * 0.8);
+    path.lineTo(r.right() - r.width() * 0.12, r.top() + r.height() * 0.22);
+    return path;
+}
+
+QPainterPath xPath(const QRectF &r)
+{
+    QPainterPath path;
+    path.moveTo(r.topLeft());
+    path.lineTo(r.bottomRight());
+    path.moveTo(r.topRight());
+    path.lineTo(r.bottomLeft());
+    return path;
+}
+
+// A filled disc with the mark cut out of it, so that whatever lies beneath
+// shows through the mark as it does on the system's filled symbols.
+void paintKnockoutCircle(QPainter &p, const QRectF &r, const QPainterPath &mark, const QColor &color, qreal lineWidth)
+{
+    QPainterPath disc;
+    disc.addEllipse(r.adjusted(r.width() * 0.04, r.height() * 0.04, -r.width() * 0.04, -r.height() * 0.04));
+    QPainterPathStroker stroker;
+    stroker.setWidth(lineWidth * 1.3);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    p.fillPath(disc.subtracted(stroker.createStroke(mark)), color);
+}
+
+void paintQuestionmarkCircle(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
+{
+    p.drawEllipse(circleRect(r, lineWidth));
+    const qreal w = r.width();
+    const qreal h = r.height();
+    QPainterPath hook;
+    hook.moveTo(r.center().x() - w * 0.14, r.top() + h * 0.38);
+    hook.cubicTo(r.center().x() - w * 0.14, r.top() + h * 0.22, r.center().x() + w * 0.16, r.top() + h * 0.22,
+                 r.center().x() + w * 0.15, r.top() + h * 0.38);
+    hook.cubicTo(r.center().x() + w * 0.14, r.top() + h * 0.48, r.center().x(), r.top() + h * 0.48, r.center().x(),
+                 r.top() + h * 0.6);
+    p.drawPath(hook);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(r.center().x(), r.top() + h * 0.73), lineWidth * 0.7, lineWidth * 0.7);
+    p.restore();
+}
+
+void paintLockShield(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    QPainterPath shield;
+    shield.moveTo(r.center().x(), r.top() + h * 0.06);
+    shield.cubicTo(r.center().x() + w * 0.2, r.top() + h * 0.16, r.right() - w * 0.14, r.top() + h * 0.16,
+                   r.right() - w * 0.14, r.top() + h * 0.2);
+    shield.cubicTo(r.right() - w * 0.14, r.top() + h * 0.6, r.center().x() + w * 0.2, r.bottom() - h * 0.14,
+                   r.center().x(), r.bottom() - h * 0.04);
+    shield.cubicTo(r.center().x() - w * 0.2, r.bottom() - h * 0.14, r.left() + w * 0.14, r.top() + h * 0.6,
+                   r.left() + w * 0.14, r.top() + h * 0.2);
+    shield.cubicTo(r.left() + w * 0.14, r.top() + h * 0.16, r.center().x() - w * 0.2, r.top() + h * 0.16,
+                   r.center().x(), r.top() + h * 0.06);
+    p.drawPath(shield);
+    const QRectF body(r.center().x() - w * 0.15, r.top() + h * 0.46, w * 0.3, h * 0.22);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(body, w * 0.04, w * 0.04);
+    p.restore();
+    p.drawArc(QRectF(body.left() + w * 0.04, body.top() - h * 0.14, body.width() - w * 0.08, h * 0.26), 0, 180 * 16);
+    Q_UNUSED(lineWidth);
+}
+
 }
 
 void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, const QColor &color, qreal lineWidth)
@@ -122,6 +313,51 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::gearshape:
         paintGear(painter, square, lineWidth);
+        break;
+    case Symbol::folder:
+        paintFolder(painter, square, lineWidth);
+        break;
+    case Symbol::folderBadgePlus:
+        paintFolderBadgePlus(painter, square, lineWidth);
+        break;
+    case Symbol::tray:
+        paintTray(painter, square, lineWidth);
+        break;
+    case Symbol::trash:
+        paintTrash(painter, square, lineWidth);
+        break;
+    case Symbol::externalDrive:
+        paintExternalDrive(painter, square, color, lineWidth);
+        break;
+    case Symbol::chevronUpDown:
+        paintChevronUpDown(painter, square);
+        break;
+    case Symbol::checkmark:
+        painter.drawPath(checkPath(square));
+        break;
+    case Symbol::checkmarkCircleFill:
+        paintKnockoutCircle(painter, square, checkPath(square.adjusted(square.width() * 0.2, square.height() * 0.2,
+                                                                     -square.width() * 0.2, -square.height() * 0.2)),
+                            color, lineWidth);
+        break;
+    case Symbol::xmarkCircleFill:
+        paintKnockoutCircle(painter, square, xPath(square.adjusted(square.width() * 0.33, square.height() * 0.33,
+                                                                 -square.width() * 0.33, -square.height() * 0.33)),
+                            color, lineWidth);
+        break;
+    case Symbol::circle:
+        painter.drawEllipse(circleRect(square, lineWidth));
+        break;
+    case Symbol::plusCircle:
+        painter.drawEllipse(circleRect(square, lineWidth));
+        paintPlus(painter, square.adjusted(square.width() * 0.2, square.height() * 0.2, -square.width() * 0.2,
+                                           -square.height() * 0.2));
+        break;
+    case Symbol::questionmarkCircle:
+        paintQuestionmarkCircle(painter, square, color, lineWidth);
+        break;
+    case Symbol::lockShield:
+        paintLockShield(painter, square, color, lineWidth);
         break;
     }
     painter.restore();

@@ -11,7 +11,27 @@ class QPainter;
 // scale, coloured by the caller so it follows the palette.
 class IconFactory {
 public:
-    enum class Symbol { plus, xmark, tableCells, terminal, squareGrid3x2, gearshape };
+    enum class Symbol {
+        plus,
+        xmark,
+        tableCells,
+        terminal,
+        squareGrid3x2,
+        gearshape,
+        folder,
+        folderBadgePlus,
+        tray,
+        trash,
+        externalDrive,
+        chevronUpDown,
+        checkmark,
+        checkmarkCircleFill,
+        xmarkCircleFill,
+        circle,
+        plusCircle,
+        questionmarkCircle,
+        lockShield,
+    };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of
     // `lineWidth` pixels.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QHBoxLayout;
+
+// A small window-modal alert: a bold title, an optional message, and buttons in
+// the order given. Title and message are plain text (they may hold server or
+// user text). Every way of closing it runs the cancel button's action, once.
+class AlertDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Role { normal, cancel, destructive };
+
+    AlertDialog(const QString &title, QWidget *parent = nullptr);
+
+    void setMessage(const QString &message);
+    QString message() const;
+    // The first `normal` or `destructive` button is the default one.
+    QPushButton *addButton(const QString &text, Role role, std::function<void()> action);
+    // Room for extra content (a text field) between the message and the buttons.
+    void addContent(QWidget *widget);
+
+private:
+    void finish(std::function<void()> action);
+    void reject() override;
+
+    QLabel *m_message;
+    QHBoxLayout *m_buttons;
+    class QVBoxLayout *m_content;
+    std::function<void()> m_cancelAction;
+    bool m_finished = false;
+};

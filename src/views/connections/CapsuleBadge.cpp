@@ -1,0 +1,33 @@
+#include "views/connections/CapsuleBadge.h"
+
+#include "views/common/Appearance.h"
+#include "views/common/Typography.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+CapsuleBadge::CapsuleBadge(int horizontalPadding, int verticalPadding, qreal fillOpacity, QWidget *parent)
+    : QLabel(parent)
+    , m_fillOpacity(fillOpacity)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(Typography::font(Typography::Style::caption, QFont::Medium));
+    setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Appearance::secondaryLabel(palette()));
+    setPalette(p);
+}
+
+void CapsuleBadge::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        const QRectF r = QRectF(rect());
+        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        painter.fillPath(capsule, Appearance::withOpacity(Appearance::secondaryLabel(palette()), m_fillOpacity));
+    }
+    QLabel::paintEvent(event);
+}

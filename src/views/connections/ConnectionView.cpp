@@ -1,0 +1,192 @@
+#include "views/connections/ConnectionView.h"
+
+#include "model/Preferences.h"
+#include "viewmodel/AppViewModel.h"
+#include "views/common/AlertDialog.h"
+#include "views/common/PreferenceValues.h"
+#include "views/connections/ConnectionDraftRules.h"
+#include "views/connections/ConnectionEditor.h"
+#include "views/connections/ConnectionViewState.h"
+#include "views/connections/SavedConnectionList.h"
+#include "views/connections/SeparatorLine.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+
+namespace {
+
+const QString sidebarWidthKey = QStringLiteral("preferences.sidebarWidth");
+
+// Opens a dialog the view keeps a guarded pointer to; it deletes itself when closed.
+AlertDialog *openAlert(AlertDialog *dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+}
+
+ConnectionView::ConnectionView(AppViewModel &vm, QWidget *parent)
+    : ConnectionView(vm, Preferences::shared(), parent)
+{
+}
+
+ConnectionView::ConnectionView(AppViewModel &vm, Preferences &preferences, QWidget *parent)
+    : QWidget(parent)
+    , m_state(new ConnectionViewState(vm, this))
+    , m_preferences(preferences)
+    , m_list(new SavedConnectionList(*m_state, this))
+{
+    setObjectName(QStringLiteral("connectionScreen"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_list);
+    layout->addWidget(new SeparatorLine(Qt::Vertical, this));
+    // The card keeps its natural height; a window shorter than the card
+    // scrolls the pane rather than hiding the buttons at its foot.
+    auto *editorPane = new QScrollArea(this);
+    editorPane->setObjectName(QStringLiteral("editorPane"));
+    editorPane->setFrameShape(QFrame::NoFrame);
+    editorPane->setWidgetResizable(true);
+    editorPane->setWidget(new ConnectionEditor(*m_state));
+    layout->addWidget(editorPane, 1);
+
+    applySidebarWidth();
+    QObject::connect(&m_preferences, &Preferences::changed, this, [this](const QString &key) {
+        if (key == sidebarWidthKey)
+            applySidebarWidth();
+    });
+    QObject::connect(&vm, &AppViewModel::errorMessageChanged, this, &ConnectionView::syncErrorAlert);
+    QObject::connect(m_state, &ConnectionViewState::newGroupDialogChanged, this, &ConnectionView::syncNewGroupDialog);
+    QObject::connect(m_state, &ConnectionViewState::pendingDeletesChanged, this, [this] {
+        syncDeleteConnection();
+        syncDeleteGroup();
+    });
+    syncErrorAlert();
+}
+
+ConnectionView::~ConnectionView()
+{
+    // The dialogs hang on the window, not on this screen; they go with it.
+    for (AlertDialog *dialog : {m_errorAlert.data(), m_newGroupDialog.data(), m_deleteConnectionDialog.data(),
+                                m_deleteGroupDialog.data()})
+        delete dialog;
+}
+
+int ConnectionView::listPaneWidth(double storedSidebarWidth)
+{
+    return int(qMin(qMax(220.0, storedSidebarWidth), 340.0));
+}
+
+void ConnectionView::applySidebarWidth()
+{
+    m_list->setFixedWidth(listPaneWidth(PreferenceValues::number(m_preferences, sidebarWidthKey, 240)));
+}
+
+void ConnectionView::syncErrorAlert()
+{
+    AppViewModel &vm = m_state->vm();
+    const std::optional<QString> &message = vm.errorMessage();
+    if (!message) {
+        if (m_errorAlert)
+            m_errorAlert->close();
+        return;
+    }
+    if (!m_errorAlert) {
+        m_errorAlert = openAlert([this, &vm] {
+            auto *alert = new AlertDialog(QStringLiteral("Error"), window());
+            alert->setObjectName(QStringLiteral("errorAlert"));
+            alert->addButton(QStringLiteral("OK"), AlertDialog::Role::cancel,
+                             [vm = QPointer<AppViewModel>(&vm)] {
+                                 if (vm)
+                                     vm->setErrorMessage(std::nullopt);
+                             });
+            return alert;
+        }());
+    }
+    m_errorAlert->setMessage(*message);
+}
+
+void ConnectionView::syncNewGroupDialog()
+{
+    if (!m_state->showAddGroup()) {
+        if (m_newGroupDialog)
+            m_newGroupDialog->close();
+        return;
+    }
+    if (m_newGroupDialog)
+        return;
+    auto *dialog = new AlertDialog(QStringLiteral("New Group"), window());
+    dialog->setObjectName(QStringLiteral("newGroupDialog"));
+    auto *name = new QLineEdit(m_state->newGroupName(), dialog);
+    name->setObjectName(QStringLiteral("groupNameField"));
+    name->setPlaceholderText(QStringLiteral("Group name"));
+    QObject::connect(name, &QLineEdit::textEdited, m_state, &ConnectionViewState::setNewGroupName);
+    dialog->addContent(name);
+    QPointer<ConnectionViewState> state(m_state);
+    dialog->addButton(QStringLiteral("Add"), AlertDialog::Role::normal, [state] {
+        if (state)
+            state->commitNewGroup();
+    });
+    dialog->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [state] {
+        if (state)
+            state->cancelNewGroup();
+    });
+    m_newGroupDialog = openAlert(dialog);
+    name->setFocus();
+}
+
+void ConnectionView::syncDeleteConnection()
+{
+    const std::optional<SavedConnection> &pending = m_state->pendingConnectionDelete();
+    if (!pending) {
+        if (m_deleteConnectionDialog)
+            m_deleteConnectionDialog->close();
+        return;
+    }
+    if (!m_deleteConnectionDialog) {
+        auto *dialog = new AlertDialog(QStringLiteral("Delete this connection?"), window());
+        dialog->setObjectName(QStringLiteral("deleteConnectionDialog"));
+        QPointer<ConnectionViewState> state(m_state);
+        dialog->addButton(QStringLiteral("Delete"), AlertDialog::Role::destructive, [state] {
+            if (state)
+                state->deletePendingConnection();
+        });
+        dialog->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [state] {
+            if (state)
+                state->setPendingConnectionDelete(std::nullopt);
+        });
+        m_deleteConnectionDialog = openAlert(dialog);
+    }
+    m_deleteConnectionDialog->setMessage(QStringLiteral("Delete ") + ConnectionDraftRules::displayTitle(*pending)
+                                         + QStringLiteral("?"));
+}
+
+void ConnectionView::syncDeleteGroup()
+{
+    const std::optional<QString> &pending = m_state->pendingGroupDelete();
+    if (!pending) {
+        if (m_deleteGroupDialog)
+            m_deleteGroupDialog->close();
+        return;
+    }
+    if (!m_deleteGroupDialog) {
+        auto *dialog = new AlertDialog(QStringLiteral("Delete this group?"), window());
+        dialog->setObjectName(QStringLiteral("deleteGroupDialog"));
+        QPointer<ConnectionViewState> state(m_state);
+        dialog->addButton(QStringLiteral("Delete Group"), AlertDialog::Role::destructive, [state] {
+            if (state)
+                state->deletePendingGroup();
+        });
+        dialog->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [state] {
+            if (state)
+                state->setPendingGroupDelete(std::nullopt);
+        });
+        m_deleteGroupDialog = openAlert(dialog);
+    }
+    m_deleteGroupDialog->setMessage(QStringLiteral("Delete ") + *pending
+                                    + QStringLiteral("? Saved servers in that group will be moved to Ungrouped."));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AlertDialog;
+class AppViewModel;
+class ConnectionViewState;
+class Preferences;
+class SavedConnectionList;
+
+// The screen of a workspace tab that is not connected: the saved-connection
+// list beside the connection editor, and the screen's dialogs ("Error",
+// "New Group" and the two delete confirmations), each shown while the state
+// field that drives it is set.
+class ConnectionView : public QWidget {
+    Q_OBJECT
+
+public:
+    ConnectionView(AppViewModel &vm, QWidget *parent = nullptr);
+    ConnectionView(AppViewModel &vm, Preferences &preferences, QWidget *parent = nullptr);
+    ~ConnectionView() override;
+
+    ConnectionViewState &state() const { return *m_state; }
+
+    // The list pane's width: the stored sidebar width held to 220...340.
+    static int listPaneWidth(double storedSidebarWidth);
+
+private:
+    void applySidebarWidth();
+    void syncErrorAlert();
+    void syncNewGroupDialog();
+    void syncDeleteConnection();
+    void syncDeleteGroup();
+
+    ConnectionViewState *m_state;
+    Preferences &m_preferences;
+    SavedConnectionList *m_list;
+    QPointer<AlertDialog> m_errorAlert;
+    QPointer<AlertDialog> m_newGroupDialog;
+    QPointer<AlertDialog> m_deleteConnectionDialog;
+    QPointer<AlertDialog> m_deleteGroupDialog;
+};

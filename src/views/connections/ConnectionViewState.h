@@ -1,0 +1,131 @@
+#pragma once
+
+#include "model/SavedConnection.h"
+#include "viewmodel/AppViewModel.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+
+// The state of the connection screen of one tab and the operations on it: the
+// draft under edit, the saved connection it came from, the connection test,
+// the New Group dialog, the pending deletions, the drop highlight and the two
+// editor popovers. Widgets read it and call its operations; it reads and
+// changes the tab's view model, which it does not own.
+//
+// Everything runs on the main thread. Only testConnection() and the connect
+// tasks suspend; a test outlives the screen safely (it still closes its own
+// service) and its result then goes nowhere.
+class ConnectionViewState : public QObject {
+    Q_OBJECT
+
+public:
+    enum class NewGroupTarget { sidebar, draft };
+
+    explicit ConnectionViewState(AppViewModel &vm, QObject *parent = nullptr);
+    ~ConnectionViewState() override;
+
+    AppViewModel &vm() const { return *m_vm; }
+
+    const SavedConnection &draft() const { return m_draft; }
+    // Every control of the editor writes through here, keystroke by keystroke.
+    void setDraft(SavedConnection draft);
+    const std::optional<SavedConnection> &selectedSaved() const { return m_selectedSaved; }
+    bool isSelected(const SavedConnection &connection) const;
+    bool isTestingConnection() const { return m_isTestingConnection; }
+    const std::optional<QString> &testResult() const { return m_testResult; }
+
+    bool showAddGroup() const { return m_showAddGroup; }
+    void setShowAddGroup(bool show);
+    const QString &newGroupName() const { return m_newGroupName; }
+    void setNewGroupName(QString name);
+    NewGroupTarget newGroupTarget() const { return m_newGroupTarget; }
+
+    bool showGroupPicker() const { return m_showGroupPicker; }
+    void setShowGroupPicker(bool show);
+    bool showColorPicker() const { return m_showColorPicker; }
+    void setShowColorPicker(bool show);
+
+    const std::optional<SavedConnection> &pendingConnectionDelete() const { return m_pendingConnectionDelete; }
+    void setPendingConnectionDelete(std::optional<SavedConnection> connection);
+    const std::optional<QString> &pendingGroupDelete() const { return m_pendingGroupDelete; }
+    void setPendingGroupDelete(std::optional<QString> group);
+
+    // Draft operations.
+    void resetDraft();
+    void loadDraftFromSaved(const SavedConnection &connection);
+    void resyncSelection();
+
+    // The New Group dialog.
+    void beginNewGroup(NewGroupTarget target);
+    void commitNewGroup();
+    void cancelNewGroup();
+
+    // Sections of the saved list, in stored order.
+    QList<SavedConnection> connections(const QString &group) const;
+    QList<SavedConnection> ungroupedConnections() const;
+
+    // Deletions, each after its confirmation.
+    void deletePendingConnection();
+    void deletePendingGroup();
+
+    // The saved list's row actions. clickCount is that of the click that
+    // selects: the second click of a double click also connects.
+    void selectSavedConnection(const SavedConnection &connection, int clickCount = 1);
+    void duplicateConnection(const SavedConnection &connection);
+    void removeFromGroup(const SavedConnection &connection);
+
+    // Drag and drop: the highlighted target and what a drop does.
+    const std::optional<QString> &hoveredDropTarget() const { return m_hoveredDropTarget; }
+    bool isDropTargeted(const QString &key) const;
+    void setDropTargeted(const QString &key, bool targeted);
+    void performConnectionDrop(const QString &payload, const std::optional<QString> &targetGroup);
+
+    // The editor's buttons.
+    bool canTestConnection() const;
+    bool canSaveDraft() const;
+    bool canConnectDraft() const;
+    SavedConnection saveDraft();
+    void connectDraft();
+    QCoro::Task<> testConnection();
+
+signals:
+    void draftChanged();
+    void selectionChanged();
+    void testChanged();
+    void newGroupDialogChanged();
+    void pickersChanged();
+    void pendingDeletesChanged();
+    void hoveredDropTargetChanged();
+
+private:
+    void setSelectedSaved(std::optional<SavedConnection> connection);
+    void setTestState(bool testing, std::optional<QString> result);
+    void setHoveredDropTarget(std::optional<QString> key);
+    SavedConnection withKeychainCredentials(const SavedConnection &connection) const;
+    void startConnect(const SavedConnection &connection);
+
+    QPointer<AppViewModel> m_vm;
+    SavedConnection m_draft;
+    std::optional<SavedConnection> m_selectedSaved;
+    bool m_isTestingConnection = false;
+    std::optional<QString> m_testResult;
+    bool m_showAddGroup = false;
+    QString m_newGroupName;
+    NewGroupTarget m_newGroupTarget = NewGroupTarget::draft;
+    std::optional<QString> m_hoveredDropTarget;
+    bool m_showGroupPicker = false;
+    bool m_showColorPicker = false;
+    std::optional<SavedConnection> m_pendingConnectionDelete;
+    std::optional<QString> m_pendingGroupDelete;
+    // The connect attempts of tests still running, cancelled when the screen
+    // goes away so that they end (and close their service) at once.
+    QList<QFuture<void>> m_runningTestAttempts;
+};

@@ -1,0 +1,89 @@
+// The editor's actions: save, connect and the connection test.
+#include "views/connections/ConnectionViewState.h"
+
+#include "service/DatabaseService.h"
+#include "viewmodel/AppViewModel.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ErrorDescription.h"
+#include "viewmodel/WithTimeout.h"
+#include "views/connections/ConnectionDraftRules.h"
+
+#include <QCoroFuture>
+
+#include <memory>
+
+bool ConnectionViewState::canTestConnection() const
+{
+    return !m_isTestingConnection && !m_vm->isLoading() && ConnectionDraftRules::canSubmitDraft(m_draft);
+}
+
+bool ConnectionViewState::canSaveDraft() const
+{
+    return ConnectionDraftRules::canSaveDraft(m_draft) && !m_isTestingConnection && !m_vm->isLoading();
+}
+
+bool ConnectionViewState::canConnectDraft() const
+{
+    return canTestConnection();
+}
+
+SavedConnection ConnectionViewState::saveDraft()
+{
+    const SavedConnection saved = ConnectionDraftRules::namedForSave(m_draft);
+    setDraft(saved);
+    m_vm->saveConnection(saved);
+    setSelectedSaved(saved);
+    return saved;
+}
+
+void ConnectionViewState::connectDraft()
+{
+    startConnect(saveDraft());
+}
+
+void ConnectionViewState::startConnect(const SavedConnection &connection)
+{
+    // Runs on by itself; the view model ignores it while it is loading.
+    m_vm->connect(connection);
+}
+
+namespace {
+
+QString testResultLine(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return QStringLiteral("✓ Connection successful");
+    const QString description = describeError(failure).trimmed();
+    return description.isEmpty() ? QStringLiteral("✗ Connection failed.") : QStringLiteral("✗ ") + description;
+}
+
+}
+
+QCoro::Task<> ConnectionViewState::testConnection()
+{
+    if (m_vm->isLoading())
+        co_return;
+    setTestState(true, std::nullopt);
+
+    // The test's own service lives in this coroutine, not on the screen: the
+    // screen may go away while the test runs, the service must still be closed.
+    const auto service = std::make_shared<DatabaseService>();
+    const DatabaseService::ConnectionConfig config = DatabaseService::ConnectionConfig::from(m_draft);
+    const QString database = m_draft.database;
+    QPointer<ConnectionViewState> self(this);
+
+    std::exception_ptr failure;
+    try {
+        const QFuture<void> attempt = service->connect(config, database);
+        m_runningTestAttempts.append(attempt);
+        co_await withTimeout(testConnectionTimeLimit, attempt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await awaitIgnoringOutcome(service->disconnect());
+
+    if (!self)
+        co_return;
+    self->m_runningTestAttempts.removeIf([](const QFuture<void> &attempt) { return attempt.isFinished(); });
+    self->setTestState(false, testResultLine(failure));
+}

@@ -1,0 +1,19 @@
+#include "views/connections/SeparatorLine.h"
+
+#include "views/common/Appearance.h"
+
+#include <QPainter>
+
+SeparatorLine::SeparatorLine(Qt::Orientation orientation, QWidget *parent)
+    : QWidget(parent)
+{
+    if (orientation == Qt::Horizontal)
+        setFixedHeight(1);
+    else
+        setFixedWidth(1);
+}
+
+void SeparatorLine::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Appearance::separator(palette()));
+}

@@ -1,0 +1,146 @@
+#include "ConnectionViewFixture.h"
+
+#include "support/SilentListener.h"
+#include "views/connections/TestResultLine.h"
+
+#include <QDir>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+using ConnectionViewTest = ConnectionViewFixture;
+
+QString resultText(const ConnectionView &view)
+{
+    const auto *line = view.findChild<TestResultLine *>(QStringLiteral("testResultLine"));
+    return line && line->isVisible() ? line->text() : QString();
+}
+
+TEST_F(ConnectionViewTest, TestConnectionOfFilledFormSucceeds)
+{
+    fillServer(TestServers::plainMariaDb().password);
+    click(QStringLiteral("testConnectionButton"));
+    EXPECT_TRUE(state().isTestingConnection());
+    EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("connectButton"))->isEnabled());
+    EXPECT_TRUE(child(QStringLiteral("testSpinner"))->isVisible());
+
+    QTRY_COMPARE_WITH_TIMEOUT(resultText(*m_view), QStringLiteral("✓ Connection successful"), 15000);
+    EXPECT_TRUE(m_view->findChild<TestResultLine *>()->isSuccess());
+    EXPECT_FALSE(state().isTestingConnection());
+    EXPECT_FALSE(child(QStringLiteral("testSpinner"))->isVisible());
+    EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("testConnectionButton"))->isEnabled());
+    // A test touches neither the saved list nor the tab's own state.
+    EXPECT_TRUE(m_vm->savedConnections().isEmpty());
+    EXPECT_FALSE(m_vm->errorMessage().has_value());
+    EXPECT_FALSE(m_vm->isConnected());
+}
+
+TEST_F(ConnectionViewTest, WrongPasswordShowsTheServersMessage)
+{
+    fillServer(QStringLiteral("not the password"));
+    click(QStringLiteral("testConnectionButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!state().isTestingConnection(), 15000);
+    const QString text = resultText(*m_view);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("✗ Connection failed: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Access denied"))) << text.toStdString();
+    EXPECT_FALSE(m_view->findChild<TestResultLine *>()->isSuccess());
+    EXPECT_EQ(state().draft().password, QStringLiteral("not the password"));
+}
+
+TEST_F(ConnectionViewTest, UnknownDefaultDatabaseFailsAfterLogin)
+{
+    fillServer(TestServers::plainMariaDb().password);
+    type(QStringLiteral("databaseField"), QStringLiteral("  "));
+    click(QStringLiteral("testConnectionButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!state().isTestingConnection(), 15000);
+    EXPECT_TRUE(resultText(*m_view).startsWith(QStringLiteral("✗ Connection failed: ")))
+        << resultText(*m_view).toStdString();
+}
+
+TEST_F(ConnectionViewTest, ResultStaysThroughEditsAndGoesWithANewConnection)
+{
+    fillServer(QStringLiteral("wrong"));
+    click(QStringLiteral("testConnectionButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!state().isTestingConnection(), 15000);
+    type(QStringLiteral("nameField"), QStringLiteral("Edited"));
+    EXPECT_FALSE(resultText(*m_view).isEmpty());
+    click(QStringLiteral("newConnectionButton"));
+    EXPECT_TRUE(resultText(*m_view).isEmpty());
+    EXPECT_FALSE(state().testResult().has_value());
+}
+
+TEST_F(ConnectionViewTest, TestIsIgnoredWhileTheTabIsLoading)
+{
+    fillServer(TestServers::plainMariaDb().password);
+    m_vm->setIsLoading(true);
+    EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("testConnectionButton"))->isEnabled());
+    QCoro::waitFor(state().testConnection());
+    EXPECT_FALSE(state().isTestingConnection());
+    EXPECT_FALSE(state().testResult().has_value());
+}
+
+// A server that accepts the connection and never greets: the test ends in
+// the time-limit line and the late connection is closed.
+TEST_F(ConnectionViewTest, SilentServerEndsInTheTimeLimitLine)
+{
+    SilentListener listener;
+    type(QStringLiteral("hostField"), QStringLiteral("127.0.0.1"));
+    type(QStringLiteral("portField"), QString::number(listener.port()));
+    type(QStringLiteral("userField"), QStringLiteral("root"));
+    click(QStringLiteral("testConnectionButton"));
+    const int connection = listener.acceptConnection(5000);
+    ASSERT_GE(connection, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!state().isTestingConnection(), 20000);
+    EXPECT_EQ(resultText(*m_view), QStringLiteral("✗ Test connection timed out after 12 seconds."));
+    EXPECT_TRUE(SilentListener::peerClosed(connection, 5000));
+    ::close(connection);
+}
+
+// The ssh and expect processes this process started that are still there.
+int tunnelProcesses()
+{
+    int count = 0;
+    const QString self = QString::number(::getpid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromUtf8(stat.readAll());
+        const qsizetype close = line.lastIndexOf(u')');
+        const QString name = line.mid(line.indexOf(u'(') + 1, close - line.indexOf(u'(') - 1);
+        const QStringList rest = line.mid(close + 2).split(u' ');
+        if (rest.size() > 1 && rest.at(1) == self && (name == QLatin1String("ssh") || name == QLatin1String("expect")))
+            ++count;
+    }
+    return count;
+}
+
+// Leaving the screen while a test waits in a tunnel ends the test at once:
+// the server connection is closed and no ssh process stays behind.
+TEST_F(ConnectionViewTest, LeavingDuringATunnelledTestLeavesNothingBehind)
+{
+    SilentListener listener;
+    const TestSshServer ssh = TestServers::sshServer();
+    type(QStringLiteral("hostField"), QStringLiteral("127.0.0.1"));
+    type(QStringLiteral("portField"), QString::number(listener.port()));
+    type(QStringLiteral("userField"), QStringLiteral("root"));
+    QTest::mouseClick(child<QAbstractButton>(QStringLiteral("sshCheckbox")), Qt::LeftButton);
+    type(QStringLiteral("sshHostField"), ssh.host);
+    type(QStringLiteral("sshPortField"), QString::number(ssh.port));
+    type(QStringLiteral("sshUserField"), ssh.user);
+    type(QStringLiteral("sshIdentityFileField"), ssh.keyPath);
+    click(QStringLiteral("testConnectionButton"));
+
+    const int connection = listener.acceptConnection(10000);
+    ASSERT_GE(connection, 0);
+    EXPECT_GT(tunnelProcesses(), 0);
+    m_view.reset();
+
+    EXPECT_TRUE(SilentListener::peerClosed(connection, 8000));
+    ::close(connection);
+    QTRY_COMPARE_WITH_TIMEOUT(tunnelProcesses(), 0, 8000);
+}
+
+}
