@@ -1,13 +1,14 @@
 #include "app/WorkspaceAreas.h"
 
 #include "app/WorkspacePlaceholders.h"
+#include "views/connections/ConnectionView.h"
 
 #include <QDialog>
 
 WorkspaceAreas WorkspaceAreas::standard()
 {
     WorkspaceAreas areas;
-    areas.connectionView = [](AppViewModel &, QWidget *parent) { return new ConnectionScreenPlaceholder(parent); };
+    areas.connectionView = [](AppViewModel &vm, QWidget *parent) { return new ConnectionView(vm, parent); };
     areas.sidebarView = [](AppViewModel &, QWidget *parent) {
         return new AreaPlaceholder(QStringLiteral("sidebar"), parent);
     };

@@ -6,14 +6,6 @@
 // yet. Each fills its area with the window's own background and, where it has
 // something to say, a short centred note.
 
-// The connection screen of a tab that is not connected.
-class ConnectionScreenPlaceholder : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit ConnectionScreenPlaceholder(QWidget *parent = nullptr);
-};
-
 // The schema sidebar, the query view and the table views.
 class AreaPlaceholder : public QWidget {
     Q_OBJECT
