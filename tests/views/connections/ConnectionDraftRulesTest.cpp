@@ -12,6 +12,11 @@ struct PortCase {
     std::optional<qint64> port;
 };
 
+void PrintTo(const PortCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class PortFieldFilter : public ::testing::TestWithParam<PortCase> {};
 
 TEST_P(PortFieldFilter, KeepsNumericCharactersAndReadsAsciiDigits)
@@ -56,6 +61,11 @@ struct SubmitCase {
     bool canSubmit;
     bool canSave;
 };
+
+void PrintTo(const SubmitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 SavedConnection completeDraft()
 {
@@ -147,6 +157,11 @@ struct DuplicateCase {
     QString expected;
 };
 
+void PrintTo(const DuplicateCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class DuplicateName : public ::testing::TestWithParam<DuplicateCase> {};
 
 TEST_P(DuplicateName, TakesFirstFreeCopyName)
@@ -215,6 +230,11 @@ struct SshCase {
     QString label;
     QString help;
 };
+
+void PrintTo(const SshCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class SshAuthentication : public ::testing::TestWithParam<SshCase> {};
 

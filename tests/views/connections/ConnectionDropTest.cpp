@@ -13,6 +13,11 @@ struct DropCase {
     ConnectionDrop::Action expected;
 };
 
+void PrintTo(const DropCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class DropRules : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(DropRules, PayloadOnTarget)

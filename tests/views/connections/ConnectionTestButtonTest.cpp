@@ -144,3 +144,43 @@ TEST_F(ConnectionViewTest, LeavingDuringATunnelledTestLeavesNothingBehind)
 }
 
 }
+
+namespace {
+
+using ConnectionViewConnectTest = ConnectionViewFixture;
+
+// Return connects: the draft is saved under user@host first, then the tab
+// connects with that record.
+TEST_F(ConnectionViewConnectTest, ReturnSavesTheDraftAndConnectsTheTab)
+{
+    fillServer(TestServers::plainMariaDb().password);
+    QTest::keyClick(child<QLineEdit>(QStringLiteral("passwordField")), Qt::Key_Return);
+    const TestServer server = TestServers::plainMariaDb();
+    ASSERT_EQ(m_vm->savedConnections().size(), 1);
+    EXPECT_EQ(m_vm->savedConnections().first().name, server.user + QLatin1Char('@') + server.host);
+    EXPECT_EQ(state().selectedSaved()->id, m_vm->savedConnections().first().id);
+    QTRY_VERIFY_WITH_TIMEOUT(m_vm->isConnected(), 15000);
+    EXPECT_EQ(m_vm->connectedHost(), server.user + QLatin1Char('@') + server.host);
+    run(m_vm->disconnect());
+}
+
+TEST_F(ConnectionViewConnectTest, DoubleClickConnectsTheRowUnlessATestRuns)
+{
+    SavedConnection connection = serverConnection();
+    m_vm->saveConnection(connection);
+    QTRY_VERIFY(m_view->findChild<QWidget *>(QStringLiteral("savedConnectionRow")) != nullptr);
+    QWidget *row = child(QStringLiteral("savedConnectionRow"));
+
+    state().setDraft(connection);
+    QCoro::Task<> test = state().testConnection();
+    QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
+    EXPECT_EQ(state().selectedSaved()->id, connection.id);
+    EXPECT_FALSE(m_vm->isLoading());
+    QCoro::waitFor(std::move(test));
+
+    QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(m_vm->isConnected(), 15000);
+    run(m_vm->disconnect());
+}
+
+}

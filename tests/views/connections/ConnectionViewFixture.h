@@ -19,6 +19,9 @@ protected:
         m_view = std::make_unique<ConnectionView>(*m_vm, m_preferences.preferences());
         m_view->resize(1200, 900);
         m_view->show();
+        // Keyboard shortcuts work only in the active window.
+        m_view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
     }
 
     void TearDown() override

@@ -261,7 +261,8 @@ TEST_F(ConnectionViewStateTest, DroppingAGroupHeaderReordersTheGroups)
         {"", "C", {"A", "B", "C", "D"}},
     };
     for (const ReorderCase &c : cases) {
-        for (const QString &group : m_vm->connectionGroups())
+        const QStringList previous = m_vm->connectionGroups();
+        for (const QString &group : previous)
             m_vm->deleteConnectionGroup(group);
         for (const QString &group : start)
             m_vm->addConnectionGroup(group);
