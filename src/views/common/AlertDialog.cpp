@@ -15,7 +15,8 @@ AlertDialog::AlertDialog(const QString &title, QWidget *parent)
 {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
-    setMinimumWidth(320);
+    // A fixed width lets wrapped titles and messages get their full height.
+    setFixedWidth(380);
 
     auto *titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("alertTitle"));
@@ -47,6 +48,7 @@ void AlertDialog::setMessage(const QString &message)
 {
     m_message->setText(message);
     m_message->setVisible(!message.isEmpty());
+    adjustSize();
 }
 
 QString AlertDialog::message() const
