@@ -52,6 +52,9 @@ void TitlebarWindowTabs::rebuildButtons()
                 setHoveredTabID(std::nullopt);
         });
         layout_->addWidget(button, 0, Qt::AlignVCenter);
+        // Shown now rather than when the layout gets round to it, so the row's
+        // size counts it at once.
+        button->show();
         buttons_.append(button);
     }
 }

@@ -4,6 +4,7 @@
 #include "app/WorkspaceTabButton.h"
 #include "views/common/Appearance.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -22,6 +23,7 @@ WorkspaceTabStrip::WorkspaceTabStrip(QWidget *parent)
     , add_(new AddWorkspaceButton(this))
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    tabs_->installEventFilter(this);
     QObject::connect(tabs_, &TitlebarWindowTabs::selectRequested, this, &WorkspaceTabStrip::selectRequested);
     QObject::connect(tabs_, &TitlebarWindowTabs::closeRequested, this, &WorkspaceTabStrip::closeRequested);
     QObject::connect(add_, &AddWorkspaceButton::clicked, this, &WorkspaceTabStrip::addRequested);
@@ -62,6 +64,14 @@ void WorkspaceTabStrip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Appearance::tint(palette(), Appearance::isDark(palette()) ? 0.05 : 0.10));
     painter.fillRect(QRect(0, 0, width(), 1), Appearance::separator(palette()));
+}
+
+bool WorkspaceTabStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    // The row changes its own size as its tabs and captions change.
+    if (watched == tabs_ && event->type() == QEvent::Resize)
+        placeRow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkspaceTabStrip::resizeEvent(QResizeEvent *event)

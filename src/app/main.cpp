@@ -1,12 +1,23 @@
+#include "app/AppDelegate.h"
+#include "app/ApplicationInfo.h"
+#include "app/MainWindow.h"
+#include "app/SQLVexelApp.h"
+#include "model/Preferences.h"
+#include "views/common/Typography.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SQL Vexel"));
-    QLabel window(QStringLiteral("SQL Vexel"));
-    window.resize(1200, 760);
-    window.show();
+    QApplication::setApplicationVersion(ApplicationInfo::mainBundle().value(QStringLiteral("CFBundleShortVersionString")).toString());
+    QApplication::setFont(Typography::systemFont(13));
+
+    SQLVexelApp sqlVexel(Preferences::shared(), ApplicationInfo::mainBundle());
+    sqlVexel.window()->show();
+    sqlVexel.appDelegate().finishLaunching();
+    sqlVexel.window()->raise();
+    sqlVexel.window()->activateWindow();
     return QApplication::exec();
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMainWindow>
+
+class ContentView;
+
+// A workspace window: the menu bar over the window content.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSize{1200, 760};
+
+    explicit MainWindow(ContentView *content, QWidget *parent = nullptr);
+
+    ContentView *contentView() const;
+
+private:
+    ContentView *content_;
+};

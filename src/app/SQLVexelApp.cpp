@@ -1,0 +1,50 @@
+#include "app/SQLVexelApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppUpdater.h"
+#include "app/ContentView.h"
+#include "app/MainMenu.h"
+#include "app/MainWindow.h"
+#include "app/WorkspaceManager.h"
+
+#include <QMenuBar>
+
+SQLVexelApp::SQLVexelApp(Preferences &preferences, QVariantMap bundleInfo, WorkspaceAreas areas, QObject *parent)
+    : QObject(parent)
+    , preferences_(preferences)
+    , bundleInfo_(std::move(bundleInfo))
+    , workspaces_(std::make_unique<WorkspaceManager>())
+    , appDelegate_(std::make_unique<AppDelegate>(preferences))
+{
+    window_ = std::make_unique<MainWindow>(new ContentView(*workspaces_, preferences_, std::move(areas)));
+    menu_ = new MainMenu(window_->menuBar(), *workspaces_, *appDelegate_, appUpdater(), this);
+}
+
+SQLVexelApp::~SQLVexelApp() = default;
+
+WorkspaceManager &SQLVexelApp::workspaces() const
+{
+    return *workspaces_;
+}
+
+AppDelegate &SQLVexelApp::appDelegate() const
+{
+    return *appDelegate_;
+}
+
+AppUpdater &SQLVexelApp::appUpdater()
+{
+    if (!appUpdater_)
+        appUpdater_ = std::make_unique<AppUpdater>(bundleInfo_);
+    return *appUpdater_;
+}
+
+MainWindow *SQLVexelApp::window() const
+{
+    return window_.get();
+}
+
+MainMenu *SQLVexelApp::menu() const
+{
+    return menu_;
+}

@@ -1,0 +1,258 @@
+#include "app/AppDelegate.h"
+#include "app/AppUpdater.h"
+#include "app/ApplicationInfo.h"
+#include "app/ContentView.h"
+#include "app/EmptyStateViews.h"
+#include "app/MainMenu.h"
+#include "app/MainWindow.h"
+#include "app/MascotHeader.h"
+#include "app/ModeTabBar.h"
+#include "app/SQLVexelApp.h"
+#include "app/SettingsWindow.h"
+#include "app/TitlebarWindowTabs.h"
+#include "app/WorkspaceManager.h"
+#include "app/WorkspaceSceneView.h"
+#include "app/WorkspaceTab.h"
+#include "app/WorkspaceTabButton.h"
+#include "app/AddWorkspaceButton.h"
+#include "app/WorkspaceTabStrip.h"
+#include "support/TempPreferences.h"
+#include "support/TestServers.h"
+#include "viewmodel/AppViewModel.h"
+#include "views/common/CommandCenter.h"
+#include "views/common/CommitsViewState.h"
+#include "views/common/MenuCommand.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Item = MenuRules::Item;
+
+class WorkspaceWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<SQLVexelApp>(temp.preferences(), ApplicationInfo::mainBundle());
+        window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    }
+
+    MainWindow *window() const { return app->window(); }
+    WorkspaceManager &workspaces() const { return app->workspaces(); }
+    WorkspaceSceneView *scene() const { return window()->contentView()->scene(); }
+    WorkspaceTabStrip *strip() const { return window()->contentView()->tabStrip(); }
+    AppViewModel &selectedVm() const { return workspaces().selectedTab()->vm(); }
+    QAction *action(Item item) const { return app->menu()->action(item); }
+
+    // Puts the selected tab in the query mode with `text` in its query tab.
+    void queryWithText(const QString &text)
+    {
+        AppViewModel &vm = selectedVm();
+        vm.setIsConnected(true);
+        vm.setSelectedDatabase(QStringLiteral("shop"));
+        vm.setActiveTab(ContentTab::query);
+        QList<QueryTab> tabs = vm.queryTabs();
+        tabs.first().text = text;
+        vm.setQueryTabs(tabs);
+    }
+
+    void press(QKeyCombination keys) { QTest::keyClick(window(), keys.key(), keys.keyboardModifiers()); }
+
+    TempPreferences temp;
+    std::unique_ptr<SQLVexelApp> app;
+};
+
+TEST_F(WorkspaceWindowTest, StartsWithOneNewConnectionTabOnTheConnectionScreen)
+{
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("SQL Vexel"));
+    EXPECT_EQ(window()->size(), QSize(1200, 760));
+    ASSERT_EQ(workspaces().tabs().size(), 1);
+    EXPECT_EQ(workspaces().tabs().front()->title(), QStringLiteral("New Connection"));
+    EXPECT_NE(scene()->connectionView(), nullptr);
+    EXPECT_EQ(scene()->splitView(), nullptr);
+    EXPECT_FALSE(strip()->isVisible()) << "no strip while no tab is connected";
+    EXPECT_FALSE(action(Item::closeCurrentConnection)->isEnabled());
+    EXPECT_FALSE(action(Item::checkForUpdates)->isEnabled()) << "the placeholders start no updater";
+    EXPECT_FALSE(app->appUpdater().isConfigured());
+}
+
+TEST_F(WorkspaceWindowTest, MainWindowsAreHeldToTheMinimumSize)
+{
+    const struct {
+        QSize before;
+        QSize after;
+    } cases[] = {{{1300, 800}, {1300, 800}}, {{1000, 900}, {1120, 900}}, {{1200, 500}, {1200, 620}}};
+    for (const auto &c : cases) {
+        window()->setMinimumSize(0, 0);
+        window()->resize(c.before);
+        AppDelegate::configureMainWindow(window());
+        EXPECT_EQ(window()->size(), c.after);
+        EXPECT_EQ(window()->minimumSize(), QSize(1120, 620));
+        AppDelegate::configureMainWindow(window());
+        EXPECT_EQ(window()->size(), c.after) << "a second activation changes nothing";
+    }
+    QWidget settings;
+    settings.setWindowTitle(QStringLiteral("Settings"));
+    settings.resize(300, 200);
+    AppDelegate::configureMainWindow(&settings);
+    EXPECT_EQ(settings.size(), QSize(300, 200));
+    QDialog sheet(window());
+    sheet.resize(300, 200);
+    AppDelegate::configureMainWindow(&sheet);
+    EXPECT_EQ(sheet.size(), QSize(300, 200));
+}
+
+TEST_F(WorkspaceWindowTest, ShortcutsPostTheirCommandsOnlyWhileEnabled)
+{
+    QSignalSpy posted(&CommandCenter::instance(), &CommandCenter::posted);
+    press(Qt::CTRL | Qt::Key_Return);
+    EXPECT_EQ(posted.size(), 0) << "Run Query is disabled in the content mode";
+
+    queryWithText(QStringLiteral("SELECT 1"));
+    EXPECT_TRUE(action(Item::runQuery)->isEnabled());
+    press(Qt::CTRL | Qt::Key_Return);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.at(0).at(0).toString(), MenuCommand::sqlVexelRunQuery);
+
+    press(Qt::CTRL | Qt::Key_T);
+    press(Qt::CTRL | Qt::Key_R);
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_I);
+    ASSERT_EQ(posted.size(), 4);
+    EXPECT_EQ(posted.at(1).at(0).toString(), MenuCommand::sqlVexelNewQueryTab);
+    EXPECT_EQ(posted.at(2).at(0).toString(), MenuCommand::sqlVexelRefreshCurrent);
+    EXPECT_EQ(posted.at(3).at(0).toString(), MenuCommand::sqlVexelImportDatabase);
+
+    // A state change re-evaluates the rules at once.
+    selectedVm().setIsRunningQuery(true);
+    EXPECT_FALSE(action(Item::runQuery)->isEnabled());
+    press(Qt::CTRL | Qt::Key_Return);
+    EXPECT_EQ(posted.size(), 4);
+    EXPECT_TRUE(action(Item::saveQuery)->isEnabled());
+    EXPECT_TRUE(action(Item::refreshCurrentView)->isEnabled());
+}
+
+TEST_F(WorkspaceWindowTest, MenusFollowTheSelectedTab)
+{
+    queryWithText(QStringLiteral("SELECT 1"));
+    EXPECT_TRUE(action(Item::find)->isEnabled());
+    press(Qt::CTRL | Qt::Key_N);
+    ASSERT_EQ(workspaces().tabs().size(), 2);
+    EXPECT_FALSE(action(Item::find)->isEnabled()) << "the new tab is in the content mode";
+    EXPECT_TRUE(action(Item::closeCurrentConnection)->isEnabled()) << "two tabs can be closed";
+    workspaces().setSelectedTabID(workspaces().tabs().front()->id());
+    EXPECT_TRUE(action(Item::find)->isEnabled());
+
+    selectedVm().setActiveTab(ContentTab::content);
+    selectedVm().setSelectedItem(SidebarItem{QStringLiteral("shop"), QStringLiteral("orders"), SidebarItem::Kind::view});
+    EXPECT_FALSE(action(Item::addRow)->isEnabled());
+    EXPECT_TRUE(action(Item::refreshCurrentView)->isEnabled());
+    selectedVm().setSelectedItem(SidebarItem{QStringLiteral("shop"), QStringLiteral("orders"), SidebarItem::Kind::table});
+    EXPECT_TRUE(action(Item::addRow)->isEnabled());
+    EXPECT_FALSE(action(Item::editSelectedRow)->isEnabled());
+    selectedVm().setSelectedRowIndex(0);
+    EXPECT_TRUE(action(Item::editSelectedRow)->isEnabled());
+}
+
+TEST_F(WorkspaceWindowTest, ClosingTheSelectedMiddleTabSelectsItsRightNeighbour)
+{
+    press(Qt::CTRL | Qt::Key_N);
+    press(Qt::CTRL | Qt::Key_N);
+    const QList<WorkspaceTab *> tabs = workspaces().tabs();
+    ASSERT_EQ(tabs.size(), 3);
+    workspaces().setSelectedTabID(tabs.at(1)->id());
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
+    EXPECT_EQ(workspaces().tabs(), (QList<WorkspaceTab *>{tabs.at(0), tabs.at(2)}));
+    EXPECT_EQ(workspaces().selectedTabID(), tabs.at(2)->id());
+    EXPECT_EQ(scene()->viewModel(), &tabs.at(2)->vm());
+}
+
+TEST_F(WorkspaceWindowTest, EditCommandsGoToTheFocusedWidget)
+{
+    auto *field = new QLineEdit(QStringLiteral("hello"), scene()->connectionView());
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    QAction *selectAll = nullptr;
+    for (QAction *candidate : window()->findChildren<QAction *>()) {
+        if (candidate->text() == QStringLiteral("Select All"))
+            selectAll = candidate;
+    }
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->trigger();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("hello"));
+}
+
+TEST_F(WorkspaceWindowTest, SettingsOpensOneWindowThatWritesNothingByItself)
+{
+    QSignalSpy writes(&temp.preferences(), &Preferences::changed);
+    press(Qt::CTRL | Qt::Key_Comma);
+    SettingsWindow *settings = app->appDelegate().settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    settings->close();
+    action(Item::settings)->trigger();
+    EXPECT_EQ(app->appDelegate().settingsWindow(), settings);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(writes.size(), 0);
+    settings->close();
+}
+
+
+TEST_F(WorkspaceWindowTest, StripAppearsWhenATabConnectsAndHidesWhenNoneIs)
+{
+    press(Qt::CTRL | Qt::Key_N);
+    WorkspaceTab *first = workspaces().tabs().at(0);
+    WorkspaceTab *second = workspaces().tabs().at(1);
+    workspaces().setSelectedTabID(first->id());
+    EXPECT_FALSE(strip()->isVisible());
+
+    const TestServer server = TestServers::plainMariaDb();
+    SavedConnection connection;
+    connection.name = QStringLiteral("  Test server ");
+    connection.host = server.host;
+    connection.port = server.port;
+    connection.user = server.user;
+    connection.password = server.password;
+    first->vm().connect(connection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->vm().isConnected(); }, 20000))
+        << first->vm().statusMessage().toStdString() << " "
+        << first->vm().errorMessage().value_or(QString()).toStdString();
+
+    ASSERT_TRUE(strip()->isVisible());
+    EXPECT_NE(scene()->splitView(), nullptr);
+    const QList<WorkspaceTabButton *> buttons = strip()->tabs()->buttons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons.at(0)->title(), QStringLiteral("Test server"));
+    EXPECT_TRUE(buttons.at(0)->isSelected());
+    EXPECT_TRUE(buttons.at(0)->showsClose());
+    EXPECT_EQ(buttons.at(1)->title(), QStringLiteral("New Connection 2"));
+
+    // The other, unconnected tab: the strip stays, the scene shows its connection screen.
+    QTest::mouseClick(buttons.at(1), Qt::LeftButton, {}, QPoint(20, 12));
+    EXPECT_EQ(workspaces().selectedTabID(), second->id());
+    EXPECT_NE(scene()->connectionView(), nullptr);
+    EXPECT_TRUE(strip()->isVisible());
+
+    // "+" adds a third tab and selects it.
+    QTest::mouseClick(strip()->addButton(), Qt::LeftButton);
+    ASSERT_EQ(workspaces().tabs().size(), 3);
+    EXPECT_EQ(workspaces().tabs().back()->title(), QStringLiteral("New Connection 3"));
+    EXPECT_EQ(workspaces().selectedTabID(), workspaces().tabs().back()->id());
+
+    // Closing the connected tab leaves none connected: the strip goes.
+    workspaces().setSelectedTabID(first->id());
+    QTest::mouseClick(strip()->tabs()->buttons().at(0)->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(workspaces().tabs().size(), 2);
+    EXPECT_FALSE(strip()->isVisible());
+    EXPECT_EQ(workspaces().selectedTabID(), second->id());
+}
+
+}
