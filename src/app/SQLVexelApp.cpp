@@ -9,11 +9,12 @@
 
 #include <QMenuBar>
 
-SQLVexelApp::SQLVexelApp(Preferences &preferences, QVariantMap bundleInfo, WorkspaceAreas areas, QObject *parent)
+SQLVexelApp::SQLVexelApp(Preferences &preferences, AppStores stores, QVariantMap bundleInfo, WorkspaceAreas areas,
+                         QObject *parent)
     : QObject(parent)
     , preferences_(preferences)
     , bundleInfo_(std::move(bundleInfo))
-    , workspaces_(std::make_unique<WorkspaceManager>())
+    , workspaces_(std::make_unique<WorkspaceManager>(stores))
     , appDelegate_(std::make_unique<AppDelegate>(preferences))
 {
     window_ = std::make_unique<MainWindow>(new ContentView(*workspaces_, preferences_, std::move(areas)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WorkspaceAreas.h"
+#include "viewmodel/AppStores.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -20,8 +21,8 @@ class SQLVexelApp : public QObject {
     Q_OBJECT
 
 public:
-    SQLVexelApp(Preferences &preferences, QVariantMap bundleInfo, WorkspaceAreas areas = WorkspaceAreas::standard(),
-                QObject *parent = nullptr);
+    SQLVexelApp(Preferences &preferences, AppStores stores, QVariantMap bundleInfo,
+                WorkspaceAreas areas = WorkspaceAreas::standard(), QObject *parent = nullptr);
     ~SQLVexelApp() override;
 
     WorkspaceManager &workspaces() const;

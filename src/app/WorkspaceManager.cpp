@@ -22,10 +22,11 @@ QCoro::Task<> disconnectTab(std::shared_ptr<WorkspaceTab> tab)
 
 }
 
-WorkspaceManager::WorkspaceManager(QObject *parent)
+WorkspaceManager::WorkspaceManager(AppStores stores, QObject *parent)
     : QObject(parent)
+    , stores_(stores)
 {
-    append(std::make_shared<WorkspaceTab>(firstTabTitle, std::make_unique<AppViewModel>()));
+    append(std::make_shared<WorkspaceTab>(firstTabTitle, std::make_unique<AppViewModel>(stores_)));
     setSelectedTabID(tabs_.front()->id());
 }
 
@@ -90,7 +91,7 @@ bool WorkspaceManager::canCloseCurrentConnection() const
 void WorkspaceManager::addTab()
 {
     const QString title = nextNewConnectionTitle();
-    append(std::make_shared<WorkspaceTab>(title, std::make_unique<AppViewModel>()));
+    append(std::make_shared<WorkspaceTab>(title, std::make_unique<AppViewModel>(stores_)));
     setSelectedTabID(tabs_.back()->id());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewmodel/AppStores.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -18,7 +20,8 @@ class WorkspaceManager : public QObject {
 public:
     static inline const QString firstTabTitle = QStringLiteral("New Connection");
 
-    explicit WorkspaceManager(QObject *parent = nullptr);
+    // Every tab's view model mirrors the same app-wide stores.
+    explicit WorkspaceManager(AppStores stores, QObject *parent = nullptr);
     ~WorkspaceManager() override;
 
     QList<WorkspaceTab *> tabs() const;
@@ -47,6 +50,7 @@ private:
     void append(std::shared_ptr<WorkspaceTab> tab);
     static void disconnectLater(std::shared_ptr<WorkspaceTab> tab);
 
+    AppStores stores_;
     QList<std::shared_ptr<WorkspaceTab>> tabs_;
     std::optional<QUuid> selectedTabID_;
 };

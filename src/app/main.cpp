@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(ApplicationInfo::mainBundle().value(QStringLiteral("CFBundleShortVersionString")).toString());
     QApplication::setFont(Typography::systemFont(13));
 
-    SQLVexelApp sqlVexel(Preferences::shared(), ApplicationInfo::mainBundle());
+    SQLVexelApp sqlVexel(Preferences::shared(), AppStores::shared(), ApplicationInfo::mainBundle());
     sqlVexel.window()->show();
     sqlVexel.appDelegate().finishLaunching();
     sqlVexel.window()->raise();

@@ -2,7 +2,7 @@
 #include "app/MascotHeader.h"
 #include "app/ModeTabBar.h"
 #include "app/WorkspaceSceneView.h"
-#include "support/TempPreferences.h"
+#include "support/TempAppStores.h"
 #include "viewmodel/AppViewModel.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/CommitsViewState.h"
@@ -63,8 +63,8 @@ protected:
         model.setSelectedDatabase(database);
     }
 
-    TempPreferences temp;
-    AppViewModel vm;
+    TempAppStores temp;
+    AppViewModel vm{temp.stores()};
     int sheetsMade = 0;
     std::unique_ptr<WorkspaceSceneView> scene;
 };
@@ -147,7 +147,7 @@ TEST_F(WorkspaceSceneTest, SelectingAnItemReplacesChooseATable)
 
 TEST_F(WorkspaceSceneTest, HandingOverATabCommitsTheOldTabsEditorFirst)
 {
-    AppViewModel other;
+    AppViewModel other(temp.stores());
     connectWithDatabase(vm, QStringLiteral("shop"));
     connectWithDatabase(other, QStringLiteral("crm"));
     auto *editor = static_cast<QPlainTextEdit *>(scene->paneContent(ContentTab::query));
@@ -189,7 +189,7 @@ TEST_F(WorkspaceSceneTest, MascotCaptionFollowsTheWisdomPreference)
     EXPECT_EQ(scene->currentVexelWisdom(), shown) << "the last aphorism comes back at once";
 
     // The aphorism belongs to the scene: another tab shows the same one.
-    AppViewModel other;
+    AppViewModel other(temp.stores());
     other.setIsConnected(true);
     scene->setViewModel(&other);
     EXPECT_EQ(scene->wisdomHeader()->aphorism(), shown);

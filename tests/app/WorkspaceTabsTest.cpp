@@ -1,5 +1,6 @@
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceTab.h"
+#include "support/TempAppStores.h"
 #include "viewmodel/AppViewModel.h"
 
 #include <QPointer>
@@ -95,7 +96,8 @@ QStringList fallbackTitles(const WorkspaceManager &manager)
 
 TEST(WorkspaceManager, StartsWithOneSelectedTabThatCannotBeClosed)
 {
-    WorkspaceManager manager;
+    TempAppStores temp;
+    WorkspaceManager manager(temp.stores());
     ASSERT_EQ(manager.tabs().size(), 1);
     WorkspaceTab *tab = manager.tabs().front();
     EXPECT_EQ(tab->title(), QStringLiteral("New Connection"));
@@ -108,7 +110,8 @@ TEST(WorkspaceManager, StartsWithOneSelectedTabThatCannotBeClosed)
 
 TEST(WorkspaceManager, AddedTabsAreNumberedAndSelected)
 {
-    WorkspaceManager manager;
+    TempAppStores temp;
+    WorkspaceManager manager(temp.stores());
     for (int n = 2; n <= 4; ++n) {
         manager.addTab();
         EXPECT_EQ(manager.tabs().back()->fallbackTitle(), QStringLiteral("New Connection %1").arg(n));
@@ -121,7 +124,8 @@ TEST(WorkspaceManager, AddedTabsAreNumberedAndSelected)
 
 TEST(WorkspaceManager, ReusesAClosedNumberOnlyAboveEveryRemainingOne)
 {
-    WorkspaceManager manager;
+    TempAppStores temp;
+    WorkspaceManager manager(temp.stores());
     manager.addTab();
     manager.addTab();
     manager.closeTab(manager.tabs().at(2)->id());
@@ -148,7 +152,8 @@ class WorkspaceManagerClose : public ::testing::TestWithParam<CloseCase> {};
 TEST_P(WorkspaceManagerClose, MovesTheSelectionByTheRule)
 {
     const CloseCase &c = GetParam();
-    WorkspaceManager manager;
+    TempAppStores temp;
+    WorkspaceManager manager(temp.stores());
     manager.addTab();
     manager.addTab();
     const QList<WorkspaceTab *> before = manager.tabs();
@@ -174,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(WorkspaceManager, WorkspaceManagerClose,
 
 TEST(WorkspaceManager, IgnoresUnknownIdsAndUnchangedSelections)
 {
-    WorkspaceManager manager;
+    TempAppStores temp;
+    WorkspaceManager manager(temp.stores());
     manager.addTab();
     QSignalSpy tabs(&manager, &WorkspaceManager::tabsChanged);
     QSignalSpy selection(&manager, &WorkspaceManager::selectedTabIDChanged);
@@ -187,7 +193,8 @@ TEST(WorkspaceManager, IgnoresUnknownIdsAndUnchangedSelections)
 
 TEST(WorkspaceManager, ClosingTheOnlyTabDisconnectsItAndKeepsIt)
 {
-    WorkspaceManager manager;
+    TempAppStores temp;
+    WorkspaceManager manager(temp.stores());
     WorkspaceTab *only = manager.tabs().front();
     only->vm().setIsConnected(true);
     only->vm().setConnectedHost(QStringLiteral("root@db.example"));
@@ -209,7 +216,8 @@ TEST(WorkspaceManager, ClosingTheOnlyTabDisconnectsItAndKeepsIt)
 
 TEST(WorkspaceManager, AClosedTabsViewModelLivesUntilItsDisconnectHasRun)
 {
-    WorkspaceManager manager;
+    TempAppStores temp;
+    WorkspaceManager manager(temp.stores());
     manager.addTab();
     QPointer<AppViewModel> closed = &manager.tabs().back()->vm();
     closed->setIsConnected(true);

@@ -16,7 +16,8 @@
 #include "app/WorkspaceTabButton.h"
 #include "app/AddWorkspaceButton.h"
 #include "app/WorkspaceTabStrip.h"
-#include "support/TempPreferences.h"
+#include "support/TempAppStores.h"
+#include "support/TestSavedConnection.h"
 #include "support/TestServers.h"
 #include "viewmodel/AppViewModel.h"
 #include "views/common/CommandCenter.h"
@@ -40,7 +41,7 @@ class WorkspaceWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<SQLVexelApp>(temp.preferences(), ApplicationInfo::mainBundle());
+        app = std::make_unique<SQLVexelApp>(temp.preferences(), temp.stores(), ApplicationInfo::mainBundle());
         window()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
     }
@@ -66,7 +67,7 @@ protected:
 
     void press(QKeyCombination keys) { QTest::keyClick(window(), keys.key(), keys.keyboardModifiers()); }
 
-    TempPreferences temp;
+    TempAppStores temp;
     std::unique_ptr<SQLVexelApp> app;
 };
 
@@ -214,13 +215,8 @@ TEST_F(WorkspaceWindowTest, StripAppearsWhenATabConnectsAndHidesWhenNoneIs)
     workspaces().setSelectedTabID(first->id());
     EXPECT_FALSE(strip()->isVisible());
 
-    const TestServer server = TestServers::plainMariaDb();
-    SavedConnection connection;
+    SavedConnection connection = savedConnectionTo(TestServers::plainMariaDb());
     connection.name = QStringLiteral("  Test server ");
-    connection.host = server.host;
-    connection.port = server.port;
-    connection.user = server.user;
-    connection.password = server.password;
     first->vm().connect(connection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->vm().isConnected(); }, 20000))
         << first->vm().statusMessage().toStdString() << " "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TempPreferences.h"
+#include "support/TestSavedConnection.h"
 #include "support/TestServers.h"
 
 #include "model/QueryHistoryStore.h"
@@ -26,15 +27,7 @@ protected:
     // The plain server with the test user; `database` is the default one.
     static SavedConnection serverConnection(const QString &database = QString())
     {
-        const TestServer server = TestServers::plainMariaDb();
-        SavedConnection connection;
-        connection.name = QStringLiteral("test server");
-        connection.host = server.host;
-        connection.port = server.port;
-        connection.user = server.user;
-        connection.password = server.password;
-        connection.database = database;
-        return connection;
+        return savedConnectionTo(TestServers::plainMariaDb(), database);
     }
 
     // Drives a view-model operation to its end.
