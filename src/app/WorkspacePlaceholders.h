@@ -2,11 +2,9 @@
 
 #include <QWidget>
 
-// Stand-ins for areas of the workspace whose views are not part of the program
-// yet. Each fills its area with the window's own background and, where it has
-// something to say, a short centred note.
-
-// The schema sidebar, the query view and the table views.
+// Stands in for an area of the workspace whose view is not part of the program
+// yet (the schema sidebar, the query view, the table views): it fills the area
+// with the window's own background.
 class AreaPlaceholder : public QWidget {
     Q_OBJECT
 
