@@ -24,6 +24,7 @@
 #include "views/common/CommitsViewState.h"
 #include "views/common/MenuCommand.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
@@ -249,6 +250,37 @@ TEST_F(WorkspaceWindowTest, StripAppearsWhenATabConnectsAndHidesWhenNoneIs)
     EXPECT_EQ(workspaces().tabs().size(), 2);
     EXPECT_FALSE(strip()->isVisible());
     EXPECT_EQ(workspaces().selectedTabID(), second->id());
+}
+
+TEST_F(WorkspaceWindowTest, ConnectOnTheConnectionScreenSwitchesToTheConnectedLayout)
+{
+    QWidget *screen = scene()->connectionView();
+    ASSERT_NE(screen, nullptr);
+    const TestServer server = TestServers::plainMariaDb();
+    const auto type = [&](const char *field, const QString &text) {
+        auto *edit = screen->findChild<QLineEdit *>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    };
+    type("hostField", server.host);
+    type("portField", QString::number(server.port));
+    type("userField", server.user);
+    type("passwordField", server.password);
+
+    auto *connect = screen->findChild<QAbstractButton *>(QStringLiteral("connectButton"));
+    ASSERT_NE(connect, nullptr);
+    ASSERT_TRUE(connect->isEnabled());
+    QTest::mouseClick(connect, Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene()->splitView() != nullptr; }, 20000))
+        << selectedVm().statusMessage().toStdString() << " "
+        << selectedVm().errorMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(selectedVm().isConnected());
+    EXPECT_EQ(scene()->connectionView(), nullptr);
+    EXPECT_TRUE(strip()->isVisible());
 }
 
 }
