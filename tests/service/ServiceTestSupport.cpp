@@ -1,6 +1,7 @@
 #include "ServiceTestSupport.h"
 
 #include "service/DBError.h"
+#include "support/TestSavedConnection.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -12,13 +13,9 @@ namespace ServiceTest {
 
 DatabaseService::ConnectionConfig configFor(const TestServer &server, SavedConnection::TLSMode mode)
 {
-    DatabaseService::ConnectionConfig config;
-    config.host = server.host;
-    config.port = server.port;
-    config.user = server.user;
-    config.password = server.password;
-    config.tlsMode = mode;
-    return config;
+    SavedConnection connection = savedConnectionTo(server);
+    connection.tlsMode = mode;
+    return DatabaseService::ConnectionConfig::from(connection);
 }
 
 DatabaseService::ConnectionConfig plainConfig()

@@ -1,26 +1,11 @@
 #include "ViewModelFixture.h"
 
+#include "support/SilentListener.h"
 #include "support/TempDatabase.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
-
-namespace {
-
-// Accepts connections (the kernel's backlog does) and never says a word, so a
-// client waits for the server's greeting forever.
-class SilentListener {
-public:
-    SilentListener() { m_server.listen(QHostAddress::LocalHost, 0); }
-    int port() const { return m_server.serverPort(); }
-
-private:
-    QTcpServer m_server;
-};
-
-}
 
 using AppViewModelConnect = ViewModelFixture;
 
