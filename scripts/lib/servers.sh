@@ -14,7 +14,7 @@ VX_PACKAGES=(
   mariadb-server mariadb-client
   openssh-server openssh-client expect
   dbus dbus-bin dbus-daemon gnome-keyring libsecret-tools libsecret-1-0
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core ccache
   openssl ca-certificates procps psmisc iproute2 util-linux passwd
 )
 
@@ -68,7 +68,11 @@ vx_build() {
   local dir="$1" type="$2"
   shift 2
   vx_log "building into $dir ($type)"
-  cmake -S "$VX_ROOT" -B "$VX_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+  # ccache with paths taken relative to the checkout, so a second checkout of
+  # the same code (a fresh CI clone, a work tree) reuses what was compiled.
+  export CCACHE_BASEDIR="$VX_ROOT" CCACHE_NOHASHDIR=1
+  cmake -S "$VX_ROOT" -B "$VX_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
   cmake --build "$VX_ROOT/$dir" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"}
 }
 
