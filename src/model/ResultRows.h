@@ -67,6 +67,9 @@ public:
     // Gives spare capacity back once the last row is in.
     void squeeze();
 
+    // True while both are copies of one stored result that neither changed since.
+    bool sharesStorageWith(const ResultRows &other) const { return d == other.d; }
+
     // Bytes held, capacity included: what the rows cost in memory.
     qsizetype allocatedBytes() const;
 
