@@ -1,6 +1,7 @@
 #include "views/common/Typography.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 QFont Typography::font(Style style, QFont::Weight weight)
 {
@@ -24,6 +25,14 @@ QFont Typography::font(Style style, QFont::Weight weight)
 QFont Typography::systemFont(int pixelSize, QFont::Weight weight)
 {
     QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont Typography::monospacedFont(int pixelSize, QFont::Weight weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;

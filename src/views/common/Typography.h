@@ -10,4 +10,5 @@ public:
 
     static QFont font(Style style, QFont::Weight weight = QFont::Normal);
     static QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+    static QFont monospacedFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 };

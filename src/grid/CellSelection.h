@@ -1,0 +1,92 @@
+#pragma once
+
+#include "grid/CellCoordinate.h"
+#include "model/ResultRows.h"
+
+#include <QList>
+
+#include <iterator>
+#include <map>
+#include <optional>
+#include <vector>
+
+// The grid's cell selection: rectangles of cells plus single cells added or
+// taken out, limited to the cells that exist in the rows it was given (a
+// ragged row contributes only its own cells). A rectangle over a million rows
+// costs a few bytes; each cell counts once however many rectangles hold it.
+// Iteration visits the cells in copy order: by row, then by column.
+//
+// Invariants: an entry of m_overrides that is true lies outside every
+// rectangle (an added single cell); one that is false lies inside one (a cell
+// taken out of them). m_count is the number of cells the set holds.
+class CellSelection {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CellCoordinate;
+        using difference_type = qint64;
+        using pointer = const CellCoordinate *;
+        using reference = const CellCoordinate &;
+
+        const_iterator() = default;
+        const CellCoordinate &operator*() const { return *m_cell; }
+        const CellCoordinate *operator->() const { return &*m_cell; }
+        const_iterator &operator++();
+        const_iterator operator++(int);
+        bool operator==(const const_iterator &other) const { return m_cell == other.m_cell; }
+
+    private:
+        friend class CellSelection;
+        const_iterator(const CellSelection *selection, std::optional<CellCoordinate> cell)
+            : m_selection(selection), m_cell(cell)
+        {
+        }
+
+        const CellSelection *m_selection = nullptr;
+        std::optional<CellCoordinate> m_cell;
+    };
+
+    bool isEmpty() const { return m_count == 0; }
+    qint64 count() const { return m_count; }
+    bool contains(const CellCoordinate &cell) const;
+
+    // Adds every existing cell between two corners, both included, in any order.
+    void addRectangle(const ResultRows &rows, const CellCoordinate &corner, const CellCoordinate &opposite);
+    // Takes an existing cell out when it is selected and adds it otherwise.
+    void toggle(const ResultRows &rows, const CellCoordinate &cell);
+    void clear();
+
+    const_iterator begin() const { return const_iterator(this, firstFrom({0, 0})); }
+    const_iterator end() const { return const_iterator(this, std::nullopt); }
+    QList<CellCoordinate> toList() const;
+
+private:
+    struct Rectangle {
+        qint64 top = 0;
+        qint64 bottom = 0;
+        qint64 left = 0;
+        qint64 right = 0;
+    };
+    // Columns first .. last of one row, both included.
+    struct ColumnRun {
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+
+    bool exists(const CellCoordinate &cell) const;
+    bool inRectangles(const CellCoordinate &cell) const;
+    // The existing columns of a row that the rectangles cover, merged and sorted.
+    std::vector<ColumnRun> columnRuns(qint64 row) const;
+    std::optional<qint64> nextCoveredRow(qint64 row) const;
+    std::optional<CellCoordinate> firstRectangleCellFrom(CellCoordinate from) const;
+    std::optional<CellCoordinate> firstAddedCellFrom(const CellCoordinate &from) const;
+    // The first selected cell at or after `from` in copy order.
+    std::optional<CellCoordinate> firstFrom(CellCoordinate from) const;
+    void recount();
+
+    ResultRows m_rows;
+    std::vector<Rectangle> m_rectangles;
+    std::map<CellCoordinate, bool> m_overrides;
+    qint64 m_count = 0;
+};
