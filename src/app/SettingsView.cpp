@@ -3,7 +3,7 @@
 #include "model/Preferences.h"
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/PreferenceValues.h"
+#include "model/PreferenceValues.h"
 #include "views/common/Stepper.h"
 #include "views/common/Typography.h"
 

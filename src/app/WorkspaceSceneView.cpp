@@ -9,7 +9,7 @@
 #include "views/common/CommandCenter.h"
 #include "views/common/CommitsViewState.h"
 #include "views/common/MenuCommand.h"
-#include "views/common/PreferenceValues.h"
+#include "model/PreferenceValues.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SidebarItemKey.h"
+
 #include <QHashFunctions>
 #include <QString>
 
@@ -15,6 +17,8 @@ struct SidebarItem {
     // The kind is not part of the identity: a table and a view of the same
     // name share one.
     QString id() const { return database + QLatin1Char('.') + name; }
+    // The identity as the by-item caches key it.
+    SidebarItemKey key() const { return SidebarItemKey{database, name}; }
 
     friend bool operator==(const SidebarItem &, const SidebarItem &) = default;
 };

@@ -155,6 +155,12 @@ QFuture<void> DatabaseService::setCurrentDatabase(const std::optional<QString> &
     return d->submit<void>([p, database] { p->setCurrentDatabase(database); });
 }
 
+void DatabaseService::setStatementObserver(StatementObserver observer)
+{
+    const QMutexLocker lock(&d->mutex);
+    d->shared.statementObserver = std::move(observer);
+}
+
 std::optional<QString> DatabaseService::currentDatabase() const
 {
     return d->currentDatabase();

@@ -63,6 +63,9 @@ public:
     // each send with the quoting of the session it goes to (a session opened
     // again after a lost connection may have another SQL mode).
     using SQLBuilder = std::function<QString(const SQLQuoting &)>;
+    // Handed the text of each statement as it goes to the server, on the
+    // worker, before it is sent.
+    using StatementObserver = std::function<void(const QString &)>;
     // Called on the process thread; receivers move the record to their own.
     using DumpProgressHandler = std::function<void(const DatabaseDumpProgress &)>;
     using ImportProgressHandler = std::function<void(const DatabaseImportProgress &)>;
@@ -125,6 +128,10 @@ public:
                                 ImportProgressHandler progress = {});
     // Cancels the running dump (DumpProcessController::cancel), from any thread.
     std::shared_ptr<DumpProcessController> dumpProcessController() const;
+
+    // Watches every statement the service sends from now on (tests and
+    // diagnostics); an empty observer stops watching. Any thread.
+    void setStatementObserver(StatementObserver observer);
 
     // Records the database a caller's own USE selected.
     QFuture<void> setCurrentDatabase(const std::optional<QString> &database);

@@ -222,17 +222,21 @@ void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &o
 {
     if (!connection)
         throw DBError::notConnected();
+    DatabaseService::StatementObserver observer;
     {
         const QMutexLocker lock(&mutex);
         if (shared.pendingAborts > 0 || destroying)
             throw DBError::notConnected();
         shared.busyConnection = connection.get();
+        observer = shared.statementObserver;
     }
     const auto done = qScopeGuard([this] {
         const QMutexLocker lock(&mutex);
         shared.busyConnection = nullptr;
         shared.noBackslashEscapes = connection->noBackslashEscapes();
     });
+    if (observer)
+        observer(sql);
     connection->query(sql.toUtf8(), onRow);
 }
 

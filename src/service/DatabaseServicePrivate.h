@@ -50,6 +50,7 @@ public:
         ServerConnection *busyConnection = nullptr;
         // Disconnects asked for and not yet done: no reconnects meanwhile.
         int pendingAborts = 0;
+        DatabaseService::StatementObserver statementObserver;
     };
 
     DatabaseServicePrivate();

@@ -110,3 +110,15 @@ QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quot
     }
     return items.join(QStringLiteral(", "));
 }
+
+QString tablePageSelect(const TablePageQuery &query, const SQLQuoting &quoting)
+{
+    QString sql = QStringLiteral("SELECT ") + tableSelectList(query.columns, quoting)
+        + QStringLiteral(" FROM ") + qualifiedTableName(query.database, query.table)
+        + tableWhereClause(query.filterText, query.rules, query.joinMode, query.filterColumns, quoting);
+    if (query.sortColumn && !query.sortColumn->isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + quoteIdentifier(*query.sortColumn)
+            + (query.sortAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    return sql + QStringLiteral(" LIMIT ") + QString::number(query.pageSize + 1) + QStringLiteral(" OFFSET ")
+        + QString::number(query.page * query.pageSize);
+}

@@ -30,3 +30,26 @@ std::optional<QString> filterRuleSQL(const TableFilterRule &rule, const QString 
 // The columns by name, binary-like ones as "<TYPE n bytes>" (NULL as
 // "NULL") under their own name; "*" without columns.
 QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quoting);
+
+// What one page of a table is asked for with.
+struct TablePageQuery {
+    QString database;
+    QString table;
+    // The table's known columns; none selects "*".
+    QList<ColumnInfo> columns;
+    QString filterText;
+    QList<TableFilterRule> rules;
+    TableFilterJoinMode joinMode = TableFilterJoinMode::and_;
+    // Where the quick filter text is searched.
+    QStringList filterColumns;
+    // None or empty: the server's order.
+    std::optional<QString> sortColumn;
+    bool sortAscending = true;
+    qint64 page = 0;  // from 0
+    qint64 pageSize = 1;
+};
+
+// The SELECT of one page: select list, FROM, WHERE, ORDER BY, then one row
+// beyond the page, so the caller learns whether more rows follow without a
+// COUNT: " LIMIT pageSize + 1 OFFSET page × pageSize".
+QString tablePageSelect(const TablePageQuery &query, const SQLQuoting &quoting);

@@ -1,5 +1,6 @@
 #include "viewmodel/AppStores.h"
 
+#include "model/Preferences.h"
 #include "model/QueryHistoryStore.h"
 #include "model/SavedConnectionStore.h"
 #include "model/SavedQueryStore.h"
@@ -8,5 +9,5 @@
 AppStores AppStores::shared()
 {
     return AppStores{SavedConnectionStore::shared(), SavedQueryStore::shared(), SavedTableFilterStore::shared(),
-                     QueryHistoryStore::shared()};
+                     QueryHistoryStore::shared(), Preferences::shared()};
 }

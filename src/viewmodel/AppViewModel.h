@@ -24,6 +24,7 @@
 #include "viewmodel/ProductionQueryPlan.h"
 #include "model/SavedConnection.h"
 #include "service/DatabaseService.h"
+#include "service/TablePageSQL.h"
 #include "viewmodel/AppStores.h"
 
 #include <QHash>
@@ -67,9 +68,9 @@ class AppViewModel : public QObject {
     Q_PROPERTY(std::optional<QString> selectedDatabase READ selectedDatabase WRITE setSelectedDatabase NOTIFY selectedDatabaseChanged)
     Q_PROPERTY(QHash<QString, QStringList> tablesForDatabase READ tablesForDatabase WRITE setTablesForDatabase NOTIFY tablesForDatabaseChanged)
     Q_PROPERTY(QHash<QString, QStringList> viewsForDatabase READ viewsForDatabase WRITE setViewsForDatabase NOTIFY viewsForDatabaseChanged)
-    Q_PROPERTY(QHash<QString, QStringList> queryAutocompleteColumnsByItemID READ queryAutocompleteColumnsByItemID WRITE setQueryAutocompleteColumnsByItemID NOTIFY queryAutocompleteColumnsByItemIDChanged)
-    Q_PROPERTY(QHash<QString, QList<ColumnInfo>> queryEditableStructuresByItemID READ queryEditableStructuresByItemID WRITE setQueryEditableStructuresByItemID NOTIFY queryEditableStructuresByItemIDChanged)
-    Q_PROPERTY(QHash<QString, QList<IndexInfo>> queryEditableIndexesByItemID READ queryEditableIndexesByItemID WRITE setQueryEditableIndexesByItemID NOTIFY queryEditableIndexesByItemIDChanged)
+    Q_PROPERTY(QHash<SidebarItemKey, QStringList> queryAutocompleteColumnsByItemID READ queryAutocompleteColumnsByItemID WRITE setQueryAutocompleteColumnsByItemID NOTIFY queryAutocompleteColumnsByItemIDChanged)
+    Q_PROPERTY(QHash<SidebarItemKey, QList<ColumnInfo>> queryEditableStructuresByItemID READ queryEditableStructuresByItemID WRITE setQueryEditableStructuresByItemID NOTIFY queryEditableStructuresByItemIDChanged)
+    Q_PROPERTY(QHash<SidebarItemKey, QList<IndexInfo>> queryEditableIndexesByItemID READ queryEditableIndexesByItemID WRITE setQueryEditableIndexesByItemID NOTIFY queryEditableIndexesByItemIDChanged)
     Q_PROPERTY(std::optional<SidebarItem> selectedItem READ selectedItem WRITE setSelectedItem NOTIFY selectedItemChanged)
     Q_PROPERTY(ContentTab activeTab READ activeTab WRITE setActiveTab NOTIFY activeTabChanged)
     Q_PROPERTY(std::optional<TableData> tableData READ tableData WRITE setTableData NOTIFY tableDataChanged)
@@ -102,7 +103,7 @@ class AppViewModel : public QObject {
     Q_PROPERTY(std::optional<int> selectedRowIndex READ selectedRowIndex WRITE setSelectedRowIndex NOTIFY selectedRowIndexChanged)
     Q_PROPERTY(std::optional<ProductionQueryWarning> pendingProductionQueryWarning READ pendingProductionQueryWarning WRITE setPendingProductionQueryWarning NOTIFY pendingProductionQueryWarningChanged)
     Q_PROPERTY(QUuid latestTableContentRequestID READ latestTableContentRequestID WRITE setLatestTableContentRequestID NOTIFY latestTableContentRequestIDChanged)
-    Q_PROPERTY(QHash<QString, TaskHandle> contentStructurePreloadTasks READ contentStructurePreloadTasks WRITE setContentStructurePreloadTasks NOTIFY contentStructurePreloadTasksChanged)
+    Q_PROPERTY(QHash<SidebarItemKey, TaskHandle> contentStructurePreloadTasks READ contentStructurePreloadTasks WRITE setContentStructurePreloadTasks NOTIFY contentStructurePreloadTasksChanged)
     Q_PROPERTY(QHash<QString, TaskHandle> queryAutocompleteWarmupTasks READ queryAutocompleteWarmupTasks WRITE setQueryAutocompleteWarmupTasks NOTIFY queryAutocompleteWarmupTasksChanged)
 
 public:
@@ -126,9 +127,9 @@ public:
     const std::optional<QString> &selectedDatabase() const { return m_selectedDatabase; }
     const QHash<QString, QStringList> &tablesForDatabase() const { return m_tablesForDatabase; }
     const QHash<QString, QStringList> &viewsForDatabase() const { return m_viewsForDatabase; }
-    const QHash<QString, QStringList> &queryAutocompleteColumnsByItemID() const { return m_queryAutocompleteColumnsByItemID; }
-    const QHash<QString, QList<ColumnInfo>> &queryEditableStructuresByItemID() const { return m_queryEditableStructuresByItemID; }
-    const QHash<QString, QList<IndexInfo>> &queryEditableIndexesByItemID() const { return m_queryEditableIndexesByItemID; }
+    const QHash<SidebarItemKey, QStringList> &queryAutocompleteColumnsByItemID() const { return m_queryAutocompleteColumnsByItemID; }
+    const QHash<SidebarItemKey, QList<ColumnInfo>> &queryEditableStructuresByItemID() const { return m_queryEditableStructuresByItemID; }
+    const QHash<SidebarItemKey, QList<IndexInfo>> &queryEditableIndexesByItemID() const { return m_queryEditableIndexesByItemID; }
     const std::optional<SidebarItem> &selectedItem() const { return m_selectedItem; }
     ContentTab activeTab() const { return m_activeTab; }
     const std::optional<TableData> &tableData() const { return m_tableData; }
@@ -161,7 +162,7 @@ public:
     const std::optional<int> &selectedRowIndex() const { return m_selectedRowIndex; }
     const std::optional<ProductionQueryWarning> &pendingProductionQueryWarning() const { return m_pendingProductionQueryWarning; }
     const QUuid &latestTableContentRequestID() const { return m_latestTableContentRequestID; }
-    const QHash<QString, TaskHandle> &contentStructurePreloadTasks() const { return m_contentStructurePreloadTasks; }
+    const QHash<SidebarItemKey, TaskHandle> &contentStructurePreloadTasks() const { return m_contentStructurePreloadTasks; }
     const QHash<QString, TaskHandle> &queryAutocompleteWarmupTasks() const { return m_queryAutocompleteWarmupTasks; }
 
     void setIsConnected(bool value);
@@ -171,9 +172,9 @@ public:
     void setSelectedDatabase(std::optional<QString> value);
     void setTablesForDatabase(QHash<QString, QStringList> value);
     void setViewsForDatabase(QHash<QString, QStringList> value);
-    void setQueryAutocompleteColumnsByItemID(QHash<QString, QStringList> value);
-    void setQueryEditableStructuresByItemID(QHash<QString, QList<ColumnInfo>> value);
-    void setQueryEditableIndexesByItemID(QHash<QString, QList<IndexInfo>> value);
+    void setQueryAutocompleteColumnsByItemID(QHash<SidebarItemKey, QStringList> value);
+    void setQueryEditableStructuresByItemID(QHash<SidebarItemKey, QList<ColumnInfo>> value);
+    void setQueryEditableIndexesByItemID(QHash<SidebarItemKey, QList<IndexInfo>> value);
     void setSelectedItem(std::optional<SidebarItem> value);
     void setActiveTab(ContentTab value);
     void setTableData(std::optional<TableData> value);
@@ -203,7 +204,7 @@ public:
     void setSelectedRowIndex(std::optional<int> value);
     void setPendingProductionQueryWarning(std::optional<ProductionQueryWarning> value);
     void setLatestTableContentRequestID(QUuid value);
-    void setContentStructurePreloadTasks(QHash<QString, TaskHandle> value);
+    void setContentStructurePreloadTasks(QHash<SidebarItemKey, TaskHandle> value);
     void setQueryAutocompleteWarmupTasks(QHash<QString, TaskHandle> value);
 
     // The tab's database service, the same object for the view model's life.
@@ -235,6 +236,41 @@ public:
     QCoro::Task<> loadDatabaseObjectListsIfNeeded();
     QCoro::Task<> createDatabase(QString name);
     QCoro::Task<> dropDatabase(QString name);
+
+    // Table pages (AppViewModelTablePages.cpp). A content load is superseded,
+    // never cancelled: each stores a fresh latestTableContentRequestID, and a
+    // load that is no longer the newest, or whose item is no longer the
+    // selected one, publishes nothing when it ends.
+    //
+    // Makes item the selected one with fresh filters, sort and page state and
+    // loads what the active mode shows (nothing in the Query mode).
+    QCoro::Task<> selectSidebarItem(SidebarItem item);
+    // Loads and publishes one page of the item's rows with the current filters
+    // and sort. A first page asked for with preferFastPreview comes as a
+    // preview of at most 50 rows when pages are larger, and a follow-up
+    // (not awaited) replaces it with the full page.
+    QCoro::Task<> loadTableContent(SidebarItem item, qint64 page, bool preferFastPreview);
+    // The follow-up: the full first page, published only while the preview's
+    // request is the newest and its item the selected one.
+    QCoro::Task<> loadFullPageAfterPreview(SidebarItem item, QUuid requestID, qint64 fullPageSize);
+
+    // Table structure and the by-item caches (AppViewModelTableStructure.cpp).
+    //
+    // Columns and details, then (tables) indexes and foreign keys, into the
+    // caches under the item's key; the published fields only while the item
+    // is the selected one.
+    QCoro::Task<> loadTableStructure(SidebarItem item);
+    // The item's columns: the loaded ones while it is selected and they are
+    // known, else the cached ones, else none. Never queries the server.
+    QList<ColumnInfo> cachedStructure(const SidebarItem &item) const;
+    // The same for the item's indexes.
+    QList<IndexInfo> cachedIndexes(const SidebarItem &item) const;
+    // Starts a background load of the item's columns (and a table's indexes)
+    // unless they are known or already on their way.
+    void preloadContentStructure(std::optional<SidebarItem> item);
+    // Fetches what editing a table's rows needs: its columns and indexes.
+    // Never fails; a failed fetch leaves the caches as they were.
+    QCoro::Task<> ensureQueryEditableStructure(SidebarItem item);
 
 signals:
     void isConnectedChanged();
@@ -306,6 +342,30 @@ private:
     void clearSelectedItemState();
     void clearFilterAndSort();
 
+    // Table page steps.
+    struct PageLoad;
+    struct FetchedPage;
+    bool isSelectedItem(const SidebarItem &item) const;
+    QStringList quickFilterColumns(const SidebarItem &item, const QList<ColumnInfo> &known) const;
+    TablePageQuery pageQuery(const SidebarItem &item, const QList<ColumnInfo> &known, qint64 page,
+                             qint64 pageSize) const;
+    QCoro::Task<FetchedPage> fetchPage(TablePageQuery query);
+    qint64 publishPage(const PageLoad &load, FetchedPage fetched);
+    void reportPageFailure(const PageLoad &load, const QString &description);
+    static void logPageLoad(const PageLoad &load, const std::optional<qint64> &keptRows,
+                            const QString &failure = QString());
+
+    // Structure steps.
+    static QCoro::Task<> preloadStructure(QPointer<AppViewModel> self, SidebarItem item);
+    template <typename T>
+    QList<T> cachedItemMetadata(const SidebarItem &item, const QList<T> &loaded,
+                                const QHash<SidebarItemKey, QList<T>> &cache) const;
+    template <typename Value>
+    void storeForItem(QHash<SidebarItemKey, Value> AppViewModel::*cache,
+                      void (AppViewModel::*setter)(QHash<SidebarItemKey, Value>), const SidebarItemKey &key,
+                      Value value);
+    void storeCompletionColumns(const SidebarItemKey &key, const QList<ColumnInfo> &columns);
+
     void mirrorSavedConnections();
     void mirrorConnectionGroups();
     void mirrorStores();
@@ -356,9 +416,9 @@ private:
     std::optional<QString> m_selectedDatabase;
     QHash<QString, QStringList> m_tablesForDatabase;
     QHash<QString, QStringList> m_viewsForDatabase;
-    QHash<QString, QStringList> m_queryAutocompleteColumnsByItemID;
-    QHash<QString, QList<ColumnInfo>> m_queryEditableStructuresByItemID;
-    QHash<QString, QList<IndexInfo>> m_queryEditableIndexesByItemID;
+    QHash<SidebarItemKey, QStringList> m_queryAutocompleteColumnsByItemID;
+    QHash<SidebarItemKey, QList<ColumnInfo>> m_queryEditableStructuresByItemID;
+    QHash<SidebarItemKey, QList<IndexInfo>> m_queryEditableIndexesByItemID;
     std::optional<SidebarItem> m_selectedItem;
     ContentTab m_activeTab = ContentTab::content;
     std::optional<TableData> m_tableData;
@@ -391,9 +451,12 @@ private:
     std::optional<int> m_selectedRowIndex;
     std::optional<ProductionQueryWarning> m_pendingProductionQueryWarning;
     QUuid m_latestTableContentRequestID = QUuid::createUuid();
-    QHash<QString, TaskHandle> m_contentStructurePreloadTasks;
+    QHash<SidebarItemKey, TaskHandle> m_contentStructurePreloadTasks;
     QHash<QString, TaskHandle> m_queryAutocompleteWarmupTasks;
     // Counts disconnects, so a connect still on its way can tell it was
     // overtaken by one.
     quint64 m_disconnects = 0;
+    // Content loads started and not yet ended, so a selection that supersedes
+    // them can end the loading flag they set.
+    int m_runningContentLoads = 0;
 };

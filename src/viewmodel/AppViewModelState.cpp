@@ -47,17 +47,17 @@ void AppViewModel::setViewsForDatabase(QHash<QString, QStringList> value)
     assign(m_viewsForDatabase, std::move(value), &AppViewModel::viewsForDatabaseChanged);
 }
 
-void AppViewModel::setQueryAutocompleteColumnsByItemID(QHash<QString, QStringList> value)
+void AppViewModel::setQueryAutocompleteColumnsByItemID(QHash<SidebarItemKey, QStringList> value)
 {
     assign(m_queryAutocompleteColumnsByItemID, std::move(value), &AppViewModel::queryAutocompleteColumnsByItemIDChanged);
 }
 
-void AppViewModel::setQueryEditableStructuresByItemID(QHash<QString, QList<ColumnInfo>> value)
+void AppViewModel::setQueryEditableStructuresByItemID(QHash<SidebarItemKey, QList<ColumnInfo>> value)
 {
     assignAlways(m_queryEditableStructuresByItemID, std::move(value), &AppViewModel::queryEditableStructuresByItemIDChanged);
 }
 
-void AppViewModel::setQueryEditableIndexesByItemID(QHash<QString, QList<IndexInfo>> value)
+void AppViewModel::setQueryEditableIndexesByItemID(QHash<SidebarItemKey, QList<IndexInfo>> value)
 {
     assign(m_queryEditableIndexesByItemID, std::move(value), &AppViewModel::queryEditableIndexesByItemIDChanged);
 }
@@ -222,7 +222,7 @@ void AppViewModel::setLatestTableContentRequestID(QUuid value)
     assign(m_latestTableContentRequestID, std::move(value), &AppViewModel::latestTableContentRequestIDChanged);
 }
 
-void AppViewModel::setContentStructurePreloadTasks(QHash<QString, TaskHandle> value)
+void AppViewModel::setContentStructurePreloadTasks(QHash<SidebarItemKey, TaskHandle> value)
 {
     assign(m_contentStructurePreloadTasks, std::move(value), &AppViewModel::contentStructurePreloadTasksChanged);
 }

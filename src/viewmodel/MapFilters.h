@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SidebarItemKey.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -30,21 +32,20 @@ inline QHash<QString, QString> hasNonBlankValue(const QHash<QString, QString> &m
     return kept;
 }
 
-namespace MapFilterDetail {
-inline bool isInDatabase(const QString &itemID, const QString &database)
+// Whether a by-item key belongs to another database than the given one.
+inline bool isItemIDOutsideDatabase(const SidebarItemKey &key, const QString &database)
 {
-    return itemID.startsWith(database + QLatin1Char('.'));
+    return key.database != database;
 }
-}  // namespace MapFilterDetail
 
-// Entries keyed by sidebar item identity ("database.name") that belong to
-// another database than the given one.
+// Entries of the by-item caches that belong to another database than the
+// given one.
 template <typename Value>
-QHash<QString, Value> isItemIDOutsideDatabase(const QHash<QString, Value> &map, const QString &database)
+QHash<SidebarItemKey, Value> isItemIDOutsideDatabase(const QHash<SidebarItemKey, Value> &map, const QString &database)
 {
-    QHash<QString, Value> kept;
+    QHash<SidebarItemKey, Value> kept;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (!MapFilterDetail::isInDatabase(it.key(), database))
+        if (isItemIDOutsideDatabase(it.key(), database))
             kept.insert(it.key(), it.value());
     }
     return kept;
@@ -53,12 +54,12 @@ QHash<QString, Value> isItemIDOutsideDatabase(const QHash<QString, Value> &map, 
 // Entries of items that still exist in the given database, or that belong to
 // another database.
 template <typename Value>
-QHash<QString, Value> isItemIDStillValid(const QHash<QString, Value> &map, const QSet<QString> &currentItemIDs,
-                                         const QString &database)
+QHash<SidebarItemKey, Value> isItemIDStillValid(const QHash<SidebarItemKey, Value> &map,
+                                                const QSet<SidebarItemKey> &currentItems, const QString &database)
 {
-    QHash<QString, Value> kept;
+    QHash<SidebarItemKey, Value> kept;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (currentItemIDs.contains(it.key()) || !MapFilterDetail::isInDatabase(it.key(), database))
+        if (currentItems.contains(it.key()) || isItemIDOutsideDatabase(it.key(), database))
             kept.insert(it.key(), it.value());
     }
     return kept;

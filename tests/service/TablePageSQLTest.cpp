@@ -153,3 +153,54 @@ TEST(TablePageSQL, StatementsAfterAReconnectAreQuotedForTheNewSessionsMode)
     }));
     EXPECT_EQ(result.rows.row(0), QStringList{"1"});
 }
+
+TEST(TablePageSQL, PageSelectPutsThePiecesInOrder)
+{
+    const auto query = [](const QList<ColumnInfo> &columns, qint64 page, qint64 pageSize) {
+        TablePageQuery q;
+        q.database = QStringLiteral("shop");
+        q.table = QStringLiteral("orders");
+        q.columns = columns;
+        q.page = page;
+        q.pageSize = pageSize;
+        return q;
+    };
+    struct Case {
+        const char *name;
+        TablePageQuery query;
+        QString expected;
+    };
+    TablePageQuery odd = query({column("i`d", "int"), column("b\\l'ob", "blob")}, 0, 30);
+    odd.database = QStringLiteral("d.b`'\\ü");
+    odd.table = QStringLiteral("t.`x'\\");
+    odd.filterText = QStringLiteral(" it's \\ 5%_ ");
+    odd.filterColumns = {QStringLiteral("i`d")};
+    odd.sortColumn = QStringLiteral("i`d");
+    odd.sortAscending = false;
+    TablePageQuery filtered = query({column("id", "int"), column("name", "text")}, 2, 25);
+    filtered.filterText = QStringLiteral("x");
+    filtered.filterColumns = {QStringLiteral("id"), QStringLiteral("name")};
+    filtered.rules = {rule("id", Op::greaterThan, "5"), rule("name", Op::isNull)};
+    filtered.joinMode = TableFilterJoinMode::or_;
+    filtered.sortColumn = QStringLiteral("name");
+    TablePageQuery emptySort = query({}, 0, 100);
+    emptySort.sortColumn = QString();
+    const QList<Case> cases{
+        {"page 3 of 100 rows, no known columns", query({}, 3, 100),
+         QStringLiteral("SELECT * FROM `shop`.`orders` LIMIT 101 OFFSET 300")},
+        {"empty sort column gives no ORDER BY", emptySort,
+         QStringLiteral("SELECT * FROM `shop`.`orders` LIMIT 101 OFFSET 0")},
+        {"or join, rules and ascending sort", filtered,
+         QStringLiteral("SELECT `id`, `name` FROM `shop`.`orders` WHERE (CAST(`id` AS CHAR) LIKE '%x%' OR "
+                        "CAST(`name` AS CHAR) LIKE '%x%') OR `id` > '5' OR `name` IS NULL ORDER BY `name` ASC "
+                        "LIMIT 26 OFFSET 50")},
+        {"odd names and text, descending", odd,
+         QStringLiteral("SELECT `i``d`, CASE WHEN `b\\l'ob` IS NULL THEN 'NULL' ELSE CONCAT('<BLOB ', "
+                        "OCTET_LENGTH(`b\\l'ob`), ' bytes>') END AS `b\\l'ob` FROM `d.b``'\\ü`.`t.``x'\\` WHERE "
+                        "(CAST(`i``d` AS CHAR) LIKE '%it''s \\\\ 5%_%') ORDER BY `i``d` DESC LIMIT 31 OFFSET 0")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(tablePageSelect(c.query, escapes), c.expected) << c.name;
+    // Under NO_BACKSLASH_ESCAPES a backslash is an ordinary character.
+    EXPECT_TRUE(tablePageSelect(odd, SQLQuoting(true)).contains(QStringLiteral("LIKE '%it''s \\ 5%_%'")));
+}

@@ -13,7 +13,7 @@
 class TempAppStores {
 public:
     Preferences &preferences() { return m_preferences.preferences(); }
-    AppStores stores() { return AppStores{m_connections, m_queries, m_filters, m_history}; }
+    AppStores stores() { return AppStores{m_connections, m_queries, m_filters, m_history, m_preferences.preferences()}; }
 
 private:
     TempPreferences m_preferences;

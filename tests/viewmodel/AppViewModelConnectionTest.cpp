@@ -176,13 +176,13 @@ TEST_F(AppViewModelDisconnect, ResetsTheConnectionTheTableStateAndTheQueryTabs)
     model->setQueryTabs(tabs);
     const TaskHandle preload;
     const TaskHandle warmup;
-    model->setContentStructurePreloadTasks({{item.id(), preload}});
+    model->setContentStructurePreloadTasks({{item.key(), preload}});
     model->setQueryAutocompleteWarmupTasks({{database.name(), warmup}});
     // Left alone by disconnect.
     model->setErrorMessage(QStringLiteral("earlier failure"));
     model->setSelectedRowIndex(4);
     model->setTableContentScrollPosition(QPointF(3, 9));
-    model->setQueryAutocompleteColumnsByItemID({{item.id(), {QStringLiteral("id")}}});
+    model->setQueryAutocompleteColumnsByItemID({{item.key(), {QStringLiteral("id")}}});
 
     run(model->disconnect());
 

@@ -97,14 +97,15 @@ TEST_F(AppViewModelDatabases, CreateAndDropADatabaseWithAnOddName)
                             + QString(name).replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("'")),
               QStringLiteral("1"));
 
-    m_model->setQueryAutocompleteColumnsByItemID({{name + QStringLiteral(".t"), {QStringLiteral("id")}},
-                                                  {name + QStringLiteral("x.t"), {QStringLiteral("id")}}});
+    const SidebarItemKey inside{name, QStringLiteral("t")};
+    const SidebarItemKey outside{name + QStringLiteral("x"), QStringLiteral("t")};
+    m_model->setQueryAutocompleteColumnsByItemID({{inside, {QStringLiteral("id")}}, {outside, {QStringLiteral("id")}}});
     run(m_model->dropDatabase(name));
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Dropped database ") + name);
     EXPECT_FALSE(m_model->databases().contains(name));
     EXPECT_EQ(m_model->selectedDatabase(), std::nullopt);
     EXPECT_FALSE(m_model->tablesForDatabase().contains(name));
-    EXPECT_EQ(m_model->queryAutocompleteColumnsByItemID().keys(), QStringList{name + QStringLiteral("x.t")});
+    EXPECT_EQ(m_model->queryAutocompleteColumnsByItemID().keys(), QList<SidebarItemKey>{outside});
     EXPECT_FALSE(m_model->isLoading());
     cleanup.exec(QStringLiteral("DROP DATABASE IF EXISTS `") + QString(name).replace(QLatin1Char('`'), QStringLiteral("``"))
                  + QStringLiteral("`"));

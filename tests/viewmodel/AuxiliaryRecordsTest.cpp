@@ -125,14 +125,32 @@ TEST(MapFilters, RepeatedAndNonBlankValues)
     EXPECT_EQ(hasNonBlankValue(mapping), (QHash<QString, QString>{{"letter", " a "}}));
 }
 
-TEST(MapFilters, ItemIdentitiesAgainstADatabase)
+TEST(MapFilters, ItemKeysAgainstADatabase)
 {
-    const QHash<QString, int> columns{{"shop.orders", 1}, {"shopping.orders", 2}, {"other.shop", 3}};
-    EXPECT_EQ(isItemIDOutsideDatabase(columns, "shop"),
-              (QHash<QString, int>{{"shopping.orders", 2}, {"other.shop", 3}}));
-    EXPECT_TRUE(isItemIDOutsideDatabase(QHash<QString, int>(), "shop").isEmpty());
+    using Key = SidebarItemKey;
+    const Key orders{"shop", "orders"};
+    const Key shopping{"shopping", "orders"};
+    const Key otherShop{"other", "shop"};
+    // Database "shop.x" is not database "shop", though its joined id begins so.
+    const Key dotted{"shop.x", "orders"};
+    const QHash<Key, int> columns{{orders, 1}, {shopping, 2}, {otherShop, 3}, {dotted, 4}};
+    EXPECT_EQ(isItemIDOutsideDatabase(columns, "shop"), (QHash<Key, int>{{shopping, 2}, {otherShop, 3}, {dotted, 4}}));
+    EXPECT_TRUE(isItemIDOutsideDatabase(QHash<Key, int>(), "shop").isEmpty());
 
-    const QHash<QString, int> cached{{"shop.orders", 1}, {"other.items", 2}, {"shop.old", 3}};
-    EXPECT_EQ(isItemIDStillValid(cached, QSet<QString>{"shop.orders"}, "shop"),
-              (QHash<QString, int>{{"shop.orders", 1}, {"other.items", 2}}));
+    struct Case {
+        Key key;
+        const char *database;
+        bool outside;
+    };
+    const Case cases[] = {
+        {orders, "shop", false},       {shopping, "shop", true}, {dotted, "shop", true},
+        {Key{"a", "b.c"}, "a.b", true}, {Key{"a.b", "c"}, "a.b", false}, {Key{"", "t"}, "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isItemIDOutsideDatabase(c.key, c.database), c.outside) << c.key.database.toStdString() << " / " << c.database;
+
+    const Key old{"shop", "old"};
+    const Key items{"other", "items"};
+    const QHash<Key, int> cached{{orders, 1}, {items, 2}, {old, 3}};
+    EXPECT_EQ(isItemIDStillValid(cached, QSet<Key>{orders}, "shop"), (QHash<Key, int>{{orders, 1}, {items, 2}}));
 }

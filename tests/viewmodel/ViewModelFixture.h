@@ -21,7 +21,7 @@
 // connections to the real test server.
 class ViewModelFixture : public ::testing::Test {
 protected:
-    AppStores stores() { return AppStores{m_connections, m_queries, m_filters, m_history}; }
+    AppStores stores() { return AppStores{m_connections, m_queries, m_filters, m_history, m_preferences.preferences()}; }
     std::unique_ptr<AppViewModel> newViewModel() { return std::make_unique<AppViewModel>(stores()); }
 
     // The plain server with the test user; `database` is the default one.

@@ -3,7 +3,7 @@
 #include "model/Preferences.h"
 #include "viewmodel/AppViewModel.h"
 #include "views/common/AlertDialog.h"
-#include "views/common/PreferenceValues.h"
+#include "model/PreferenceValues.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionEditor.h"
 #include "views/connections/ConnectionViewState.h"

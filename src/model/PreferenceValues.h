@@ -4,8 +4,8 @@
 
 class Preferences;
 
-// Typed reads of preference keys for views that show them: an absent key, or a
-// value of another kind, gives the view's own default.
+// Typed reads of preference keys: an absent key, or a value of another kind,
+// gives the caller's own default.
 class PreferenceValues {
 public:
     static qint64 integer(const Preferences &preferences, const QString &key, qint64 fallback);

@@ -1,4 +1,4 @@
-#include "views/common/PreferenceValues.h"
+#include "model/PreferenceValues.h"
 
 #include "model/Preferences.h"
 

@@ -1,0 +1,279 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "model/TablePageSizes.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ErrorDescription.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString errorStatus = QStringLiteral("Error loading table");
+
+QString flagText(bool flag)
+{
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString seconds(const QElapsedTimer &timer)
+{
+    return QString::number(double(timer.nsecsElapsed()) / 1e9, 'f', 3);
+}
+
+// "Loaded 100 rows from db.t" when rows lie beyond the page, else
+// "100 rows in db.t" (always plural there).
+QString pageStatus(qint64 kept, qint64 total, bool moreRows, const SidebarItem &item)
+{
+    const QString table = item.database + u'.' + item.name;
+    if (!moreRows)
+        return QString::number(total) + QStringLiteral(" rows in ") + table;
+    return QStringLiteral("Loaded ") + QString::number(kept) + (kept == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"))
+        + QStringLiteral(" from ") + table;
+}
+
+bool hasColumnIgnoringCase(const QList<ColumnInfo> &columns, const QString &name)
+{
+    return std::any_of(columns.cbegin(), columns.cend(), [&name](const ColumnInfo &column) {
+        return column.field.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+}
+
+// What a page load captured when it started.
+struct AppViewModel::PageLoad {
+    SidebarItem item;
+    qint64 page = 0;
+    QUuid requestID;
+    QElapsedTimer started;
+    qint64 pageSize = 1;
+    bool preview = false;
+    bool hadStructure = false;
+};
+
+// The rows of one page and whether the server had more: the row beyond the
+// page is counted, not kept.
+struct AppViewModel::FetchedPage {
+    RowCollector rows;
+    qint64 fetched = 0;
+};
+
+QCoro::Task<> AppViewModel::selectSidebarItem(SidebarItem item)
+{
+    setErrorMessage(std::nullopt);
+    setSelectedItem(item);
+    // A content load still running belongs to the previous selection: it must
+    // publish nothing now, and the flag it set is nobody's any more.
+    setLatestTableContentRequestID(QUuid::createUuid());
+    if (m_runningContentLoads > 0)
+        setIsLoading(false);
+    setTableData(std::nullopt);
+    setTableStructure({});
+    setTableIndexes({});
+    setTableForeignKeys({});
+    setTableDetails(std::nullopt);
+    setSelectedRowIndex(std::nullopt);
+    setTableFilterText(QString());
+    setTableFilters({});
+    setTableSortColumn(std::nullopt);
+    setTableSortAscending(true);
+    setTableContentScrollPosition(QPointF(0, 0));
+    setContentNeedsRefresh(false);
+    switch (m_activeTab) {
+    case ContentTab::content:
+        co_await loadTableContent(std::move(item), 0, true);
+        break;
+    case ContentTab::structure:
+        co_await loadTableStructure(std::move(item));
+        break;
+    case ContentTab::query:
+        break;
+    }
+}
+
+QCoro::Task<> AppViewModel::loadTableContent(SidebarItem item, qint64 page, bool preferFastPreview)
+{
+    QPointer<AppViewModel> self(this);
+    if (!m_tableData || m_tableData->page != page)
+        setTableContentScrollPosition(QPointF(0, 0));
+    PageLoad load;
+    load.item = item;
+    load.page = page;
+    load.started.start();
+    load.requestID = QUuid::createUuid();
+    setLatestTableContentRequestID(load.requestID);
+    setIsLoading(true);
+    setErrorMessage(std::nullopt);
+    setStatusMessage(QStringLiteral("Loading ") + item.name + QStringLiteral("…"));
+
+    const TablePageSizes sizes = TablePageSizes::read(m_stores.preferences);
+    load.preview = sizes.isPreviewLoad(page, preferFastPreview);
+    load.pageSize = sizes.effectiveSize(page, preferFastPreview);
+    const QList<ColumnInfo> known = cachedStructure(item);
+    load.hadStructure = !known.isEmpty();
+    if (m_tableSortColumn && !known.isEmpty() && !hasColumnIgnoringCase(known, *m_tableSortColumn))
+        setTableSortColumn(std::nullopt);
+
+    ++m_runningContentLoads;
+    Attempt<FetchedPage> fetched = co_await attempt(fetchPage(pageQuery(item, known, page, load.pageSize)));
+    if (!self)
+        co_return;
+    --m_runningContentLoads;
+    if (m_latestTableContentRequestID != load.requestID)
+        co_return;
+    if (!isSelectedItem(item)) {
+        // Rows of a table that is not the selected one must never be shown or
+        // edited; only the flag this load set is ended.
+        setIsLoading(false);
+        co_return;
+    }
+    if (fetched.error) {
+        reportPageFailure(load, describeError(fetched.error));
+        setIsLoading(false);
+        co_return;
+    }
+    const qint64 kept = publishPage(load, std::move(*fetched.value));
+    setIsLoading(false);
+    if (!load.hadStructure)
+        preloadContentStructure(item);
+    if (load.preview && m_latestTableContentRequestID == load.requestID && isSelectedItem(item))
+        loadFullPageAfterPreview(item, load.requestID, sizes.full);
+    logPageLoad(load, kept);
+}
+
+QCoro::Task<> AppViewModel::loadFullPageAfterPreview(SidebarItem item, QUuid requestID, qint64 fullPageSize)
+{
+    QPointer<AppViewModel> self(this);
+    PageLoad load;
+    load.item = item;
+    load.requestID = requestID;
+    load.started.start();
+    load.pageSize = fullPageSize;
+    const QList<ColumnInfo> known = cachedStructure(item);
+    load.hadStructure = !known.isEmpty();
+    Attempt<FetchedPage> fetched = co_await attempt(fetchPage(pageQuery(item, known, 0, fullPageSize)));
+    if (!self)
+        co_return;
+    if (m_latestTableContentRequestID != requestID || !isSelectedItem(item))
+        co_return;
+    if (fetched.error) {
+        // The preview stays; it offers the next page when it saw rows beyond
+        // itself, since the table did not end there.
+        if (m_tableData && !m_tableData->totalRowsExact && !m_tableData->hasMoreRowsHint) {
+            TableData preview = *m_tableData;
+            preview.hasMoreRowsHint = true;
+            setTableData(std::move(preview));
+        }
+        reportPageFailure(load, describeError(fetched.error));
+        co_return;
+    }
+    publishPage(load, std::move(*fetched.value));
+    if (!load.hadStructure)
+        preloadContentStructure(item);
+}
+
+bool AppViewModel::isSelectedItem(const SidebarItem &item) const
+{
+    return m_selectedItem && m_selectedItem->key() == item.key();
+}
+
+// Where the quick filter looks: the known columns that hold text, else the
+// names the completion cache holds for the item.
+QStringList AppViewModel::quickFilterColumns(const SidebarItem &item, const QList<ColumnInfo> &known) const
+{
+    if (known.isEmpty())
+        return m_queryAutocompleteColumnsByItemID.value(item.key());
+    QStringList names;
+    for (const ColumnInfo &column : known) {
+        if (!column.isBinaryLike())
+            names.append(column.field);
+    }
+    return names;
+}
+
+TablePageQuery AppViewModel::pageQuery(const SidebarItem &item, const QList<ColumnInfo> &known, qint64 page,
+                                       qint64 pageSize) const
+{
+    TablePageQuery query;
+    query.database = item.database;
+    query.table = item.name;
+    query.columns = known;
+    query.filterText = m_tableFilterText;
+    query.rules = m_tableFilters;
+    query.joinMode = m_tableFilterJoinMode;
+    query.filterColumns = quickFilterColumns(item, known);
+    query.sortColumn = m_tableSortColumn;
+    query.sortAscending = m_tableSortAscending;
+    query.page = page;
+    query.pageSize = pageSize;
+    return query;
+}
+
+// Runs the page's SELECT on the service, written for the session it goes to.
+QCoro::Task<AppViewModel::FetchedPage> AppViewModel::fetchPage(TablePageQuery query)
+{
+    auto page = std::make_shared<FetchedPage>();
+    const qint64 keep = query.pageSize;
+    // A retry after a lost connection starts over with no row collected, so
+    // the handler needs no reset.
+    QFuture<void> ran = m_db->runSimpleQuery(
+        [query = std::move(query)](const SQLQuoting &quoting) { return tablePageSelect(query, quoting); },
+        m_db->currentDatabase(), [page, keep](const ResultRow &row) {
+            if (++page->fetched <= keep)
+                page->rows.append(row);
+        });
+    co_await awaitFuture(std::move(ran));
+    co_return std::move(*page);
+}
+
+qint64 AppViewModel::publishPage(const PageLoad &load, FetchedPage fetched)
+{
+    const bool moreRows = fetched.fetched > load.pageSize;
+    TableData data;
+    data.columns = std::move(fetched.rows.columnNames);
+    data.rows = std::move(fetched.rows.rows);
+    const qint64 kept = data.rows.rowCount();
+    data.totalRows = load.page * load.pageSize + kept;
+    data.totalRowsExact = !moreRows;
+    data.page = load.page;
+    data.pageSize = load.pageSize;
+    data.filterText = m_tableFilterText;
+    data.sortColumn = m_tableSortColumn;
+    data.sortAscending = m_tableSortAscending;
+    data.hasMoreRowsHint = moreRows && !load.preview;
+    const qint64 total = data.totalRows;
+    setTableData(std::move(data));
+    if (load.preview)
+        setStatusMessage(QStringLiteral("Loaded preview of ") + QString::number(kept) + QStringLiteral(" rows from ")
+                         + load.item.database + u'.' + load.item.name + QStringLiteral("…"));
+    else
+        setStatusMessage(pageStatus(kept, total, moreRows, load.item));
+    setContentNeedsRefresh(false);
+    return kept;
+}
+
+// Leaves isLoading to the caller: the follow-up after a preview never sets it.
+void AppViewModel::reportPageFailure(const PageLoad &load, const QString &description)
+{
+    setErrorMessage(description);
+    setStatusMessage(errorStatus);
+    logPageLoad(load, std::nullopt, description);
+}
+
+// The timing line of a load: kept rows when it published, else the failure.
+void AppViewModel::logPageLoad(const PageLoad &load, const std::optional<qint64> &keptRows, const QString &failure)
+{
+    const QString details = QStringLiteral("s [table=") + load.item.database + u'.' + load.item.name
+        + QStringLiteral(", page=") + QString::number(load.page) + QStringLiteral(", preview=") + flagText(load.preview)
+        + QStringLiteral(", cachedStructure=") + flagText(load.hadStructure);
+    if (keptRows)
+        qCInfo(AppViewModel::logger).noquote().nospace() << "Content load completed in " << seconds(load.started)
+                                                          << details << ", rows=" << *keptRows << "]";
+    else
+        qCCritical(AppViewModel::logger).noquote().nospace() << "Content load failed after " << seconds(load.started)
+                                                              << details << "]: " << failure;
+}

@@ -1,0 +1,354 @@
+#include "TableFixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+TableFilterRule rule(const QString &column, TableFilterOperator op, const QString &value = QString())
+{
+    TableFilterRule r;
+    r.column = column;
+    r.operator_ = op;
+    r.value = value;
+    return r;
+}
+
+}
+
+class AppViewModelTablePages : public TableFixture {
+protected:
+    // Selects the item without loading anything, then loads one page.
+    void loadPage(const SidebarItem &item, qint64 page, bool preferFastPreview = false)
+    {
+        if (m_model->selectedItem() != item) {
+            m_model->setActiveTab(ContentTab::query);
+            run(m_model->selectSidebarItem(item));
+            m_model->setActiveTab(ContentTab::content);
+        }
+        run(m_model->loadTableContent(item, page, preferFastPreview));
+    }
+};
+
+TEST_F(AppViewModelTablePages, SelectionPublishesAPreviewThenTheFullPage)
+{
+    QList<std::pair<qint64, qint64>> published;  // rows and page size of each page
+    QObject::connect(m_model.get(), &AppViewModel::tableDataChanged, m_model.get(), [&] {
+        if (m_model->tableData())
+            published.append({m_model->tableData()->rows.rowCount(), m_model->tableData()->pageSize});
+    });
+    run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
+
+    ASSERT_TRUE(m_model->tableData().has_value());
+    EXPECT_EQ(m_model->tableData()->rows.rowCount(), 50);
+    EXPECT_EQ(m_model->tableData()->pageSize, 50);
+    EXPECT_FALSE(m_model->tableData()->hasMoreRowsHint);
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Loaded preview of 50 rows from ") + qualified("t") + u'…');
+    EXPECT_FALSE(m_model->isLoading());
+
+    QTRY_COMPARE(m_model->tableData()->pageSize, 100);
+    const TableData &full = *m_model->tableData();
+    EXPECT_EQ(full.rows.rowCount(), 100);
+    EXPECT_EQ(full.columns, (QStringList{"id", "code", "note"}));
+    EXPECT_EQ(full.totalRows, 100);
+    EXPECT_FALSE(full.totalRowsExact);
+    EXPECT_TRUE(full.hasMoreRowsHint);
+    EXPECT_EQ(full.rows.row(2), (QStringList{"3", "c3", "NULL"}));
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Loaded 100 rows from ") + qualified("t"));
+    EXPECT_FALSE(m_model->isLoading());
+    EXPECT_FALSE(m_model->contentNeedsRefresh());
+    EXPECT_EQ(published, (QList<std::pair<qint64, qint64>>{{50, 50}, {100, 100}}));
+    const QString from = QStringLiteral(" FROM `") + m_database.name() + QStringLiteral("`.`t`");
+    EXPECT_EQ(m_log.containing(from + QStringLiteral(" LIMIT 51 OFFSET 0")).size(), 1);
+    EXPECT_EQ(m_log.containing(from + QStringLiteral(" LIMIT 101 OFFSET 0")).size(), 1);
+
+    // The page was shown without known columns: a preload fetched them.
+    QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
+    EXPECT_EQ(m_model->tableStructure().size(), 3);
+    EXPECT_EQ(m_model->queryAutocompleteColumnsByItemID().value(table("t").key()), (QStringList{"id", "code", "note"}));
+}
+
+TEST_F(AppViewModelTablePages, APreviewOfAShortTableIsReplacedByTheSameRows)
+{
+    run(m_model->selectSidebarItem(table(QStringLiteral("few"))));
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Loaded preview of 10 rows from ") + qualified("few") + u'…');
+    QTRY_COMPARE(m_model->tableData()->pageSize, 100);
+    EXPECT_EQ(m_model->tableData()->rows.rowCount(), 10);
+    EXPECT_TRUE(m_model->tableData()->totalRowsExact);
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("10 rows in ") + qualified("few"));
+}
+
+TEST_F(AppViewModelTablePages, PagesGiveTheirTotalsFlagsAndTexts)
+{
+    struct Case {
+        const char *title;
+        QVariant pageSize;
+        qint64 page;
+        bool preferFastPreview;
+        QString limit;
+        qint64 rows;
+        qint64 totalRows;
+        bool exact;
+        bool moreRows;
+        QString status;
+    };
+    const QString t = qualified("t");
+    const QList<Case> cases = {
+        {"n + 1 rows", 30, 0, false, "LIMIT 31 OFFSET 0", 30, 30, false, true, "Loaded 30 rows from " + t},
+        {"exactly n rows", 30, 4, false, "LIMIT 31 OFFSET 120", 30, 150, true, false, "150 rows in " + t},
+        {"a page past the end", 30, 5, false, "LIMIT 31 OFFSET 150", 0, 150, true, false, "150 rows in " + t},
+        {"page 3 of 100 rows", QVariant(), 3, false, "LIMIT 101 OFFSET 300", 0, 300, true, false, "300 rows in " + t},
+        {"small pages come whole with preview asked", 30, 0, true, "LIMIT 31 OFFSET 0", 30, 30, false, true,
+         "Loaded 30 rows from " + t},
+        {"page size 10 rises to 25", 10, 1, false, "LIMIT 26 OFFSET 25", 25, 50, false, true, "Loaded 25 rows from " + t},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        setPageSize(c.pageSize);
+        m_log.clear();
+        loadPage(table(QStringLiteral("t")), c.page, c.preferFastPreview);
+        ASSERT_TRUE(m_model->tableData().has_value());
+        const TableData &data = *m_model->tableData();
+        EXPECT_EQ(data.rows.rowCount(), c.rows);
+        EXPECT_EQ(data.columns.isEmpty(), c.rows == 0);
+        EXPECT_EQ(data.totalRows, c.totalRows);
+        EXPECT_EQ(data.totalRowsExact, c.exact);
+        EXPECT_EQ(data.hasMoreRowsHint, c.moreRows);
+        EXPECT_EQ(data.page, c.page);
+        EXPECT_EQ(m_model->statusMessage(), c.status);
+        EXPECT_FALSE(m_model->isLoading());
+        const QStringList selects = m_log.containing(QStringLiteral("SELECT "));
+        ASSERT_EQ(selects.size(), 1) << selects.join(u'\n').toStdString();
+        EXPECT_TRUE(selects.first().endsWith(c.limit)) << selects.first().toStdString();
+    }
+    // No follow-up came after the small first page.
+    QTest::qWait(50);
+    EXPECT_EQ(m_log.containing(QStringLiteral("SELECT ")).size(), 1);
+}
+
+TEST_F(AppViewModelTablePages, OnlyTheNewestOfOverlappingLoadsPublishes)
+{
+    setPageSize(30);
+    loadPage(table(QStringLiteral("t")), 0);
+    QSignalSpy pages(m_model.get(), &AppViewModel::tableDataChanged);
+    QSignalSpy errors(m_model.get(), &AppViewModel::errorMessageChanged);
+
+    // The older fails on the server, the newer succeeds.
+    m_model->setTableFilters({rule(QStringLiteral("no_such_column"), TableFilterOperator::equals, QStringLiteral("1"))});
+    QCoro::Task<> older = m_model->loadTableContent(table(QStringLiteral("t")), 1, false);
+    m_model->setTableFilters({});
+    QCoro::Task<> newer = m_model->loadTableContent(table(QStringLiteral("t")), 2, false);
+    run(std::move(older));
+    run(std::move(newer));
+
+    EXPECT_EQ(pages.count(), 1);
+    EXPECT_EQ(m_model->tableData()->page, 2);
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Loaded 30 rows from ") + qualified("t"));
+    EXPECT_FALSE(m_model->isLoading());
+}
+
+TEST_F(AppViewModelTablePages, AReselectionDropsTheRunningFollowUp)
+{
+    QList<QString> shown;  // the first column of each published page
+    QObject::connect(m_model.get(), &AppViewModel::tableDataChanged, m_model.get(), [&] {
+        if (m_model->tableData())
+            shown.append(m_model->tableData()->columns.join(u','));
+    });
+    m_log.holdNext(QStringLiteral("LIMIT 101"));
+    run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
+    QTRY_VERIFY(m_log.isHolding());
+    QCoro::Task<> other = m_model->selectSidebarItem(table(QStringLiteral("few")));
+    m_log.release();
+    run(std::move(other));
+    QTRY_COMPARE(m_model->tableData()->pageSize, 100);
+    QTest::qWait(50);
+
+    EXPECT_EQ(m_model->selectedItem(), table(QStringLiteral("few")));
+    // t's preview, then few's preview and full page: t's full page never came.
+    EXPECT_EQ(shown, (QList<QString>{"id,code,note", "id", "id"}));
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("10 rows in ") + qualified("few"));
+}
+
+// A page load that ends after its item was deselected publishes nothing, and
+// does not leave the loading flag on.
+TEST_F(AppViewModelTablePages, ALoadOvertakenByASelectionInTheQueryModePublishesNothing)
+{
+    const std::unique_ptr<TestConnection> locker = admin();
+    ASSERT_TRUE(locker->exec(QStringLiteral("LOCK TABLES t WRITE")));
+    QCoro::Task<> held = m_model->selectSidebarItem(table(QStringLiteral("t")));
+    QTRY_COMPARE(m_log.containing(QStringLiteral("`t` LIMIT 51")).size(), 1);
+    EXPECT_TRUE(m_model->isLoading());
+
+    m_model->setActiveTab(ContentTab::query);
+    run(m_model->selectSidebarItem(table(QStringLiteral("few"))));
+    EXPECT_FALSE(m_model->isLoading());
+    QSignalSpy pages(m_model.get(), &AppViewModel::tableDataChanged);
+    QSignalSpy status(m_model.get(), &AppViewModel::statusMessageChanged);
+    QSignalSpy loading(m_model.get(), &AppViewModel::isLoadingChanged);
+    ASSERT_TRUE(locker->exec(QStringLiteral("UNLOCK TABLES")));
+    run(std::move(held));
+
+    EXPECT_EQ(pages.count(), 0);
+    EXPECT_EQ(status.count(), 0);
+    EXPECT_EQ(loading.count(), 0);
+    EXPECT_FALSE(m_model->tableData().has_value());
+    EXPECT_FALSE(m_model->isLoading());
+    EXPECT_EQ(m_model->selectedItem(), table(QStringLiteral("few")));
+}
+
+// The preview stays when its follow-up fails, offers the next page (it saw
+// rows beyond itself) and says why the full page is missing.
+TEST_F(AppViewModelTablePages, AFailedFollowUpKeepsThePreviewAndReportsTheError)
+{
+    m_log.holdNext(QStringLiteral("LIMIT 101"));
+    run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
+    QTRY_VERIFY(m_log.isHolding());
+    ASSERT_TRUE(admin()->exec(QStringLiteral("DROP TABLE t")));
+    m_log.release();
+    QTRY_VERIFY(m_model->errorMessage().has_value());
+
+    const TableData &preview = *m_model->tableData();
+    EXPECT_EQ(preview.rows.rowCount(), 50);
+    EXPECT_EQ(preview.pageSize, 50);
+    EXPECT_TRUE(preview.hasMoreRowsHint);
+    EXPECT_TRUE(m_model->errorMessage()->contains(QStringLiteral("doesn't exist"))) << m_model->errorMessage()->toStdString();
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Error loading table"));
+    EXPECT_FALSE(m_model->isLoading());
+}
+
+TEST_F(AppViewModelTablePages, AFailedLoadKeepsThePreviousPage)
+{
+    setPageSize(30);
+    loadPage(table(QStringLiteral("t")), 1);
+    m_model->setTableFilters({rule(QStringLiteral("no_such_column"), TableFilterOperator::isNull)});
+    run(m_model->loadTableContent(table(QStringLiteral("t")), 2, false));
+
+    ASSERT_TRUE(m_model->errorMessage().has_value());
+    EXPECT_TRUE(m_model->errorMessage()->contains(QStringLiteral("no_such_column")));
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Error loading table"));
+    EXPECT_FALSE(m_model->isLoading());
+    EXPECT_EQ(m_model->tableData()->page, 1);
+    EXPECT_EQ(m_model->tableData()->rows.rowCount(), 30);
+}
+
+TEST_F(AppViewModelTablePages, ATableDroppedBeforeTheLoadFailsWithTheServersText)
+{
+    ASSERT_TRUE(admin()->exec(QStringLiteral("DROP TABLE few")));
+    run(m_model->selectSidebarItem(table(QStringLiteral("few"))));
+    ASSERT_TRUE(m_model->errorMessage().has_value());
+    EXPECT_TRUE(m_model->errorMessage()->contains(QStringLiteral("doesn't exist")));
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Error loading table"));
+    EXPECT_FALSE(m_model->tableData().has_value());
+    EXPECT_FALSE(m_model->isLoading());
+}
+
+TEST_F(AppViewModelTablePages, AKilledConnectionIsOpenedAgainForTheRead)
+{
+    setPageSize(30);
+    const QString id = m_model->db().executeQuery(QStringLiteral("SELECT CONNECTION_ID()")).result().rows.cell(0, 0);
+    ASSERT_TRUE(admin()->exec(QStringLiteral("KILL ") + id));
+    loadPage(table(QStringLiteral("t")), 0);
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    ASSERT_TRUE(m_model->tableData().has_value());
+    EXPECT_EQ(m_model->tableData()->rows.rowCount(), 30);
+}
+
+TEST_F(AppViewModelTablePages, SortColumnsAreCheckedAgainstTheKnownColumns)
+{
+    setPageSize(30);
+    m_model->setActiveTab(ContentTab::structure);
+    run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
+    m_model->setActiveTab(ContentTab::content);
+
+    m_model->setTableSortColumn(QStringLiteral("ID"));
+    m_model->setTableSortAscending(false);
+    run(m_model->loadTableContent(table(QStringLiteral("t")), 0, false));
+    EXPECT_EQ(m_model->tableSortColumn(), QStringLiteral("ID"));
+    EXPECT_EQ(m_model->tableData()->sortColumn, QStringLiteral("ID"));
+    EXPECT_EQ(m_model->tableData()->rows.cell(0, 0), QStringLiteral("150"));
+    EXPECT_TRUE(m_log.statements().last().contains(QStringLiteral(" ORDER BY `ID` DESC LIMIT 31")));
+
+    m_model->setTableSortColumn(QStringLiteral("gone"));
+    run(m_model->loadTableContent(table(QStringLiteral("t")), 0, false));
+    EXPECT_EQ(m_model->tableSortColumn(), std::nullopt);
+    EXPECT_EQ(m_model->tableData()->sortColumn, std::nullopt);
+    EXPECT_FALSE(m_log.statements().last().contains(QStringLiteral("ORDER BY")));
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+}
+
+TEST_F(AppViewModelTablePages, BinaryColumnsArriveAsPlaceholdersOnceTheStructureIsKnown)
+{
+    m_database.exec(QStringLiteral("INSERT INTO bin VALUES (UNHEX('EE'), REPEAT('y', 900000))"));
+    loadPage(table(QStringLiteral("bin")), 0);
+    // Without known columns the bytes come as the service renders them.
+    EXPECT_EQ(m_model->tableData()->rows.cellBytes(2, 1).size(), 900000);
+
+    QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
+    run(m_model->loadTableContent(table(QStringLiteral("bin")), 0, false));
+    const TableData &data = *m_model->tableData();
+    EXPECT_EQ(data.columns, (QStringList{"k", "data"}));
+    EXPECT_EQ(data.rows.row(0), (QStringList{"<BINARY(16) 16 bytes>", "<BLOB 1000 bytes>"}));
+    EXPECT_EQ(data.rows.row(1), (QStringList{"<BINARY(16) 16 bytes>", "<BLOB 900000 bytes>"}));
+    EXPECT_EQ(data.rows.row(2), (QStringList{"<BINARY(16) 16 bytes>", "NULL"}));
+}
+
+TEST_F(AppViewModelTablePages, ViewsPageLikeTables)
+{
+    setPageSize(100);
+    loadPage(view(QStringLiteral("v")), 1);
+    EXPECT_EQ(m_model->tableData()->rows.rowCount(), 50);
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("150 rows in ") + qualified("v"));
+}
+
+TEST_F(AppViewModelTablePages, OddNamesAndFilterTextsGiveCorrectSQLInEverySQLMode)
+{
+    const QString name = QStringLiteral("o`d'd\\.ü");
+    m_database.exec(QStringLiteral("CREATE TABLE `o``d'd\\.ü` (`i``d` INT PRIMARY KEY, `t'e\\x.t` VARCHAR(20));"
+                                   "INSERT INTO `o``d'd\\.ü` VALUES (1, 'it''s'), (2, 'a\\\\b'), (3, '50%'), "
+                                   "(4, 'plain'), (5, '')"));
+    const SidebarItem odd = table(name);
+    m_model->setActiveTab(ContentTab::structure);
+    run(m_model->selectSidebarItem(odd));
+    ASSERT_EQ(m_model->tableStructure().size(), 2) << m_model->errorMessage().value_or(QString()).toStdString();
+    m_model->setActiveTab(ContentTab::content);
+
+    struct Case {
+        QString filter;
+        QList<TableFilterRule> rules;
+        TableFilterJoinMode join;
+        QStringList ids;
+    };
+    const QString text = QStringLiteral("t'e\\x.t");
+    const QList<Case> cases = {
+        {QString(), {}, TableFilterJoinMode::and_, {"1", "2", "3", "4", "5"}},
+        {QStringLiteral("it's"), {}, TableFilterJoinMode::and_, {"1"}},
+        {QStringLiteral("a\\b"), {}, TableFilterJoinMode::and_, {"2"}},
+        {QStringLiteral("%"), {}, TableFilterJoinMode::and_, {"1", "2", "3", "4", "5"}},
+        {QString(), {rule(text, TableFilterOperator::contains, QStringLiteral("_"))}, TableFilterJoinMode::and_,
+         {"1", "2", "3", "4"}},
+        {QString(), {rule(text, TableFilterOperator::equals, QStringLiteral("a\\b"))}, TableFilterJoinMode::and_, {"2"}},
+        {QStringLiteral("it's"), {rule(text, TableFilterOperator::startsWith, QStringLiteral("5"))},
+         TableFilterJoinMode::or_, {"1", "3"}},
+        {QStringLiteral("it's"), {rule(text, TableFilterOperator::startsWith, QStringLiteral("5"))},
+         TableFilterJoinMode::and_, {}},
+    };
+    for (const char *mode : {"DEFAULT", "'NO_BACKSLASH_ESCAPES'"}) {
+        run([](AppViewModel *model, QString sql) -> QCoro::Task<> {
+            co_await awaitFuture(model->db().executeQuery(sql));
+        }(m_model.get(), QStringLiteral("SET SESSION sql_mode = ") + QLatin1String(mode)));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(mode) + " / " + c.filter.toStdString());
+            m_model->setTableFilterText(c.filter);
+            m_model->setTableFilters(c.rules);
+            m_model->setTableFilterJoinMode(c.join);
+            run(m_model->loadTableContent(odd, 0, false));
+            ASSERT_EQ(m_model->errorMessage(), std::nullopt) << m_model->errorMessage()->toStdString();
+            QStringList ids;
+            for (qsizetype row = 0; row < m_model->tableData()->rows.rowCount(); ++row)
+                ids.append(m_model->tableData()->rows.cell(row, 0));
+            EXPECT_EQ(ids, c.ids);
+            EXPECT_EQ(m_model->tableData()->filterText, c.filter);
+        }
+    }
+}
