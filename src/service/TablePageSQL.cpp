@@ -2,6 +2,13 @@
 
 namespace {
 
+// A backslash is LIKE's escape character in every SQL mode, so the user's
+// backslashes are doubled to match themselves; "%" and "_" stay wildcards.
+QString likePattern(const QString &prefix, const QString &text, const QString &suffix)
+{
+    return prefix + QString(text).replace(u'\\', QStringLiteral("\\\\")) + suffix;
+}
+
 QString textMatch(const QString &column, const QString &pattern, const SQLQuoting &quoting)
 {
     return QStringLiteral("CAST(") + quoteIdentifier(column) + QStringLiteral(" AS CHAR) LIKE ")
@@ -40,11 +47,11 @@ std::optional<QString> filterRuleSQL(const TableFilterRule &rule, const QString 
         return std::nullopt;
     switch (rule.operator_) {
     case Op::contains:
-        return textMatch(column, u'%' + value + u'%', quoting);
+        return textMatch(column, likePattern(QStringLiteral("%"), value, QStringLiteral("%")), quoting);
     case Op::startsWith:
-        return textMatch(column, value + u'%', quoting);
+        return textMatch(column, likePattern(QString(), value, QStringLiteral("%")), quoting);
     case Op::endsWith:
-        return textMatch(column, u'%' + value, quoting);
+        return textMatch(column, likePattern(QStringLiteral("%"), value, QString()), quoting);
     case Op::equals:
         return comparison(column, "=", value, quoting);
     case Op::notEquals:
@@ -74,7 +81,7 @@ QString tableWhereClause(const QString &filterText, const QList<TableFilterRule>
     if (!text.isEmpty() && !searched.isEmpty()) {
         QStringList matches;
         for (const QString &column : searched)
-            matches.append(textMatch(column, u'%' + text + u'%', quoting));
+            matches.append(textMatch(column, likePattern(QStringLiteral("%"), text, QStringLiteral("%")), quoting));
         conditions.append(u'(' + matches.join(QStringLiteral(" OR ")) + u')');
     }
     for (const TableFilterRule &rule : rules) {

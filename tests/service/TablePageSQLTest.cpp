@@ -55,7 +55,7 @@ TEST(TablePageSQL, WhereClauseCases)
          QStringLiteral(" WHERE CAST(`a` AS CHAR) LIKE 'p%' AND CAST(`b` AS CHAR) LIKE '%s' AND `c` IS NOT NULL")},
         {"quotes, backslashes and backticks", QStringLiteral("it's \\ 50%"), {rule("we`ird", Op::notEquals, "o'k")},
          andJoin, {"we`ird"},
-         QStringLiteral(" WHERE (CAST(`we``ird` AS CHAR) LIKE '%it''s \\\\ 50%%') AND `we``ird` <> 'o''k'")},
+         QStringLiteral(" WHERE (CAST(`we``ird` AS CHAR) LIKE '%it''s \\\\\\\\ 50%%') AND `we``ird` <> 'o''k'")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(tableWhereClause(c.filter, c.rules, c.join, c.columns, escapes), c.expected) << c.name;
@@ -118,6 +118,10 @@ TEST(TablePageSQL, PagesAndCountsOnTheServer)
         EXPECT_EQ(count(QString(), {rule("name", Op::equals, "x\\' OR 1=1 --")}), 0);
         EXPECT_EQ(count(QStringLiteral("x' OR 1=1"), {}), 1);
         EXPECT_EQ(count(QString(), {rule("name", Op::equals, "back\\slash")}), 1);
+        EXPECT_EQ(count(QStringLiteral("k\\s"), {}), 1);
+        EXPECT_EQ(count(QString(), {rule("name", Op::contains, "k\\s")}), 1);
+        EXPECT_EQ(count(QString(), {rule("name", Op::startsWith, "back\\")}), 1);
+        EXPECT_EQ(count(QStringLiteral("_"), {}), 3);
         EXPECT_EQ(count(QStringLiteral("la"), {rule("id", Op::greaterThan, "2")}), 1);
     }
     QFuture<qint64> failing = service->countTableRows(temp.name(), QStringLiteral("p"), QString(),
@@ -197,10 +201,11 @@ TEST(TablePageSQL, PageSelectPutsThePiecesInOrder)
         {"odd names and text, descending", odd,
          QStringLiteral("SELECT `i``d`, CASE WHEN `b\\l'ob` IS NULL THEN 'NULL' ELSE CONCAT('<BLOB ', "
                         "OCTET_LENGTH(`b\\l'ob`), ' bytes>') END AS `b\\l'ob` FROM `d.b``'\\ü`.`t.``x'\\` WHERE "
-                        "(CAST(`i``d` AS CHAR) LIKE '%it''s \\\\ 5%_%') ORDER BY `i``d` DESC LIMIT 31 OFFSET 0")},
+                        "(CAST(`i``d` AS CHAR) LIKE '%it''s \\\\\\\\ 5%_%') ORDER BY `i``d` DESC LIMIT 31 OFFSET 0")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(tablePageSelect(c.query, escapes), c.expected) << c.name;
-    // Under NO_BACKSLASH_ESCAPES a backslash is an ordinary character.
-    EXPECT_TRUE(tablePageSelect(odd, SQLQuoting(true)).contains(QStringLiteral("LIKE '%it''s \\ 5%_%'")));
+    // Under NO_BACKSLASH_ESCAPES a backslash is ordinary in a string literal,
+    // but still LIKE's escape character.
+    EXPECT_TRUE(tablePageSelect(odd, SQLQuoting(true)).contains(QStringLiteral("LIKE '%it''s \\\\ 5%_%'")));
 }

@@ -279,18 +279,28 @@ TEST_F(AppViewModelTablePages, SortColumnsAreCheckedAgainstTheKnownColumns)
 
 TEST_F(AppViewModelTablePages, BinaryColumnsArriveAsPlaceholdersOnceTheStructureIsKnown)
 {
-    m_database.exec(QStringLiteral("INSERT INTO bin VALUES (UNHEX('EE'), REPEAT('y', 900000))"));
+    m_database.exec(QStringLiteral("INSERT INTO bin VALUES (UNHEX('EE'), REPEAT('y', 65000))"));
     loadPage(table(QStringLiteral("bin")), 0);
     // Without known columns the bytes come as the service renders them.
-    EXPECT_EQ(m_model->tableData()->rows.cellBytes(2, 1).size(), 900000);
+    EXPECT_EQ(m_model->tableData()->rows.cellBytes(1, 1).size(), 65000);
 
     QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
     run(m_model->loadTableContent(table(QStringLiteral("bin")), 0, false));
     const TableData &data = *m_model->tableData();
     EXPECT_EQ(data.columns, (QStringList{"k", "data"}));
     EXPECT_EQ(data.rows.row(0), (QStringList{"<BINARY(16) 16 bytes>", "<BLOB 1000 bytes>"}));
-    EXPECT_EQ(data.rows.row(1), (QStringList{"<BINARY(16) 16 bytes>", "<BLOB 900000 bytes>"}));
+    EXPECT_EQ(data.rows.row(1), (QStringList{"<BINARY(16) 16 bytes>", "<BLOB 65000 bytes>"}));
     EXPECT_EQ(data.rows.row(2), (QStringList{"<BINARY(16) 16 bytes>", "NULL"}));
+}
+
+TEST_F(AppViewModelTablePages, ACellOfNearlyAMegabyteArrivesWhole)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, body MEDIUMTEXT);"
+                                   "INSERT INTO big VALUES (1, CONCAT(REPEAT('ü', 450000), 'end'))"));
+    loadPage(table(QStringLiteral("big")), 0);
+    const QString body = m_model->tableData()->rows.cell(0, 1);
+    EXPECT_EQ(body.size(), 450003);
+    EXPECT_TRUE(body.endsWith(QStringLiteral("üend")));
 }
 
 TEST_F(AppViewModelTablePages, ViewsPageLikeTables)
@@ -334,9 +344,9 @@ TEST_F(AppViewModelTablePages, OddNamesAndFilterTextsGiveCorrectSQLInEverySQLMod
          TableFilterJoinMode::and_, {}},
     };
     for (const char *mode : {"DEFAULT", "'NO_BACKSLASH_ESCAPES'"}) {
-        run([](AppViewModel *model, QString sql) -> QCoro::Task<> {
-            co_await awaitFuture(model->db().executeQuery(sql));
-        }(m_model.get(), QStringLiteral("SET SESSION sql_mode = ") + QLatin1String(mode)));
+        const QueryResult set =
+            m_model->db().executeQuery(QStringLiteral("SET SESSION sql_mode = ") + QLatin1String(mode)).result();
+        ASSERT_FALSE(set.error.has_value());
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(mode) + " / " + c.filter.toStdString());
             m_model->setTableFilterText(c.filter);
