@@ -1,5 +1,6 @@
 #include "ServiceTestSupport.h"
 #include "service/TablePageSQL.h"
+#include "support/FilterRule.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@ namespace {
 
 TableFilterRule rule(const QString &column, Op op, const QString &value = QString())
 {
-    TableFilterRule r;
-    r.column = column;
-    r.operator_ = op;
-    r.value = value;
-    return r;
+    return filterRule(column, op, value);
 }
 
 ColumnInfo column(const QString &field, const QString &type)

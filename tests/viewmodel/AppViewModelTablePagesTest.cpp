@@ -1,17 +1,12 @@
 #include "TableFixture.h"
 
+#include "support/FilterRule.h"
+
 #include <QSignalSpy>
 
 namespace {
 
-TableFilterRule rule(const QString &column, TableFilterOperator op, const QString &value = QString())
-{
-    TableFilterRule r;
-    r.column = column;
-    r.operator_ = op;
-    r.value = value;
-    return r;
-}
+const auto rule = filterRule;
 
 }
 
