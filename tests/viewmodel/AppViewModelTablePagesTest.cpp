@@ -4,12 +4,6 @@
 
 #include <QSignalSpy>
 
-namespace {
-
-const auto rule = filterRule;
-
-}
-
 class AppViewModelTablePages : public TableFixture {
 protected:
     // Selects the item without loading anything, then loads one page.
@@ -128,7 +122,7 @@ TEST_F(AppViewModelTablePages, OnlyTheNewestOfOverlappingLoadsPublishes)
     QSignalSpy errors(m_model.get(), &AppViewModel::errorMessageChanged);
 
     // The older fails on the server, the newer succeeds.
-    m_model->setTableFilters({rule(QStringLiteral("no_such_column"), TableFilterOperator::equals, QStringLiteral("1"))});
+    m_model->setTableFilters({filterRule(QStringLiteral("no_such_column"), TableFilterOperator::equals, QStringLiteral("1"))});
     QCoro::Task<> older = m_model->loadTableContent(table(QStringLiteral("t")), 1, false);
     m_model->setTableFilters({});
     QCoro::Task<> newer = m_model->loadTableContent(table(QStringLiteral("t")), 2, false);
@@ -216,7 +210,7 @@ TEST_F(AppViewModelTablePages, AFailedLoadKeepsThePreviousPage)
 {
     setPageSize(30);
     loadPage(table(QStringLiteral("t")), 1);
-    m_model->setTableFilters({rule(QStringLiteral("no_such_column"), TableFilterOperator::isNull)});
+    m_model->setTableFilters({filterRule(QStringLiteral("no_such_column"), TableFilterOperator::isNull)});
     run(m_model->loadTableContent(table(QStringLiteral("t")), 2, false));
 
     ASSERT_TRUE(m_model->errorMessage().has_value());
@@ -330,12 +324,12 @@ TEST_F(AppViewModelTablePages, OddNamesAndFilterTextsGiveCorrectSQLInEverySQLMod
         {QStringLiteral("it's"), {}, TableFilterJoinMode::and_, {"1"}},
         {QStringLiteral("a\\b"), {}, TableFilterJoinMode::and_, {"2"}},
         {QStringLiteral("%"), {}, TableFilterJoinMode::and_, {"1", "2", "3", "4", "5"}},
-        {QString(), {rule(text, TableFilterOperator::contains, QStringLiteral("_"))}, TableFilterJoinMode::and_,
+        {QString(), {filterRule(text, TableFilterOperator::contains, QStringLiteral("_"))}, TableFilterJoinMode::and_,
          {"1", "2", "3", "4"}},
-        {QString(), {rule(text, TableFilterOperator::equals, QStringLiteral("a\\b"))}, TableFilterJoinMode::and_, {"2"}},
-        {QStringLiteral("it's"), {rule(text, TableFilterOperator::startsWith, QStringLiteral("5"))},
+        {QString(), {filterRule(text, TableFilterOperator::equals, QStringLiteral("a\\b"))}, TableFilterJoinMode::and_, {"2"}},
+        {QStringLiteral("it's"), {filterRule(text, TableFilterOperator::startsWith, QStringLiteral("5"))},
          TableFilterJoinMode::or_, {"1", "3"}},
-        {QStringLiteral("it's"), {rule(text, TableFilterOperator::startsWith, QStringLiteral("5"))},
+        {QStringLiteral("it's"), {filterRule(text, TableFilterOperator::startsWith, QStringLiteral("5"))},
          TableFilterJoinMode::and_, {}},
     };
     for (const char *mode : {"DEFAULT", "'NO_BACKSLASH_ESCAPES'"}) {
