@@ -105,19 +105,11 @@ int DocumentSearch::replaceAll(const QString &replacement)
     if (found.empty())
         return 0;
     const int length = int(search_.size());
-    const int first = found.front();
-    const int end = found.back() + length;
 
     // The caret keeps its place in the text around it.
     int caret = view_.textCursor().selectionStart();
     int caretShift = 0;
-    QString span;
-    span.reserve(end - first + qsizetype(found.size()) * (replacement.size() - length));
-    int copied = first;
     for (const int at : found) {
-        span.append(QStringView(text_).mid(copied, at - copied));
-        span.append(replacement);
-        copied = at + length;
         if (at + length <= caret)
             caretShift += int(replacement.size()) - length;
         else if (at < caret)
@@ -126,10 +118,16 @@ int DocumentSearch::replaceAll(const QString &replacement)
     caret += caretShift;
     const int count = int(found.size());
 
+    // One edit block: one change of the document and one undo step. From the
+    // last match back, so the positions still to come stay valid.
     QTextCursor edit(view_.document());
-    edit.setPosition(first);
-    edit.setPosition(end, QTextCursor::KeepAnchor);
-    edit.insertText(span);
+    edit.beginEditBlock();
+    for (auto at = found.rbegin(); at != found.rend(); ++at) {
+        edit.setPosition(*at);
+        edit.setPosition(*at + length, QTextCursor::KeepAnchor);
+        edit.insertText(replacement);
+    }
+    edit.endEditBlock();
 
     QTextCursor placed(view_.document());
     placed.setPosition(caret);

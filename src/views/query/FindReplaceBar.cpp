@@ -3,6 +3,7 @@
 #include "views/common/Appearance.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -43,10 +43,10 @@ FindReplaceBar::FindReplaceBar(QWidget *parent)
     , next_(arrowButton(Qt::RightArrow, QStringLiteral("findNextButton"), QStringLiteral("Next"), this))
     , matchCase_(new QCheckBox(QStringLiteral("Match Case"), this))
     , done_(textButton(QStringLiteral("Done"), QStringLiteral("findDoneButton"), this))
-    , replaceRow_(new QWidget(this))
-    , replaceField_(new QLineEdit(replaceRow_))
-    , replace_(textButton(QStringLiteral("Replace"), QStringLiteral("replaceButton"), replaceRow_))
-    , replaceAll_(textButton(QStringLiteral("Replace All"), QStringLiteral("replaceAllButton"), replaceRow_))
+    , replaceField_(new QLineEdit(this))
+    , replaceButtons_(new QWidget(this))
+    , replace_(textButton(QStringLiteral("Replace"), QStringLiteral("replaceButton"), replaceButtons_))
+    , replaceAll_(textButton(QStringLiteral("Replace All"), QStringLiteral("replaceAllButton"), replaceButtons_))
 {
     setObjectName(QStringLiteral("findReplaceBar"));
     searchField_->setObjectName(QStringLiteral("findField"));
@@ -55,31 +55,34 @@ FindReplaceBar::FindReplaceBar(QWidget *parent)
     count_->setObjectName(QStringLiteral("findCount"));
     count_->setTextFormat(Qt::PlainText);
     matchCase_->setObjectName(QStringLiteral("matchCaseToggle"));
-    replaceRow_->setObjectName(QStringLiteral("replaceRow"));
     replaceField_->setObjectName(QStringLiteral("replaceField"));
     replaceField_->setPlaceholderText(QStringLiteral("Replace"));
 
-    auto *findRow = new QHBoxLayout;
-    findRow->setSpacing(6);
-    findRow->addWidget(searchField_, 1);
-    findRow->addWidget(count_);
-    findRow->addWidget(previous_);
-    findRow->addWidget(next_);
-    findRow->addWidget(matchCase_);
-    findRow->addWidget(done_);
+    // One grid, so the replacement field lines up with the search field.
+    auto *findButtons = new QHBoxLayout;
+    findButtons->setSpacing(6);
+    findButtons->addWidget(count_);
+    findButtons->addWidget(previous_);
+    findButtons->addWidget(next_);
+    findButtons->addWidget(matchCase_);
+    findButtons->addWidget(done_);
 
-    auto *replaceLayout = new QHBoxLayout(replaceRow_);
-    replaceLayout->setContentsMargins(0, 0, 0, 0);
-    replaceLayout->setSpacing(6);
-    replaceLayout->addWidget(replaceField_, 1);
-    replaceLayout->addWidget(replace_);
-    replaceLayout->addWidget(replaceAll_);
+    auto *replaceButtons = new QHBoxLayout(replaceButtons_);
+    replaceButtons->setContentsMargins(0, 0, 0, 0);
+    replaceButtons->setSpacing(6);
+    replaceButtons->addStretch(1);
+    replaceButtons->addWidget(replace_);
+    replaceButtons->addWidget(replaceAll_);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QGridLayout(this);
     layout->setContentsMargins(8, 6, 8, 7);
-    layout->setSpacing(6);
-    layout->addLayout(findRow);
-    layout->addWidget(replaceRow_);
+    layout->setHorizontalSpacing(6);
+    layout->setVerticalSpacing(6);
+    layout->setColumnStretch(0, 1);
+    layout->addWidget(searchField_, 0, 0);
+    layout->addLayout(findButtons, 0, 1);
+    layout->addWidget(replaceField_, 1, 0);
+    layout->addWidget(replaceButtons_, 1, 1);
 
     QObject::connect(searchField_, &QLineEdit::textChanged, this, &FindReplaceBar::searchChanged);
     QObject::connect(matchCase_, &QCheckBox::toggled, this, &FindReplaceBar::searchChanged);
@@ -99,7 +102,8 @@ FindReplaceBar::FindReplaceBar(QWidget *parent)
 
 void FindReplaceBar::open(bool replaceMode, const QString &searchText)
 {
-    replaceRow_->setVisible(replaceMode);
+    replaceField_->setVisible(replaceMode);
+    replaceButtons_->setVisible(replaceMode);
     show();
     if (!searchText.isEmpty())
         searchField_->setText(searchText);
@@ -120,11 +124,6 @@ QString FindReplaceBar::replacement() const
 Qt::CaseSensitivity FindReplaceBar::caseSensitivity() const
 {
     return matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-}
-
-bool FindReplaceBar::isReplaceMode() const
-{
-    return replaceRow_->isVisibleTo(this);
 }
 
 void FindReplaceBar::setCount(const QString &count)

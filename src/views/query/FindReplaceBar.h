@@ -26,7 +26,6 @@ public:
     QString searchText() const;
     QString replacement() const;
     Qt::CaseSensitivity caseSensitivity() const;
-    bool isReplaceMode() const;
     void setCount(const QString &count);
 
 signals:
@@ -48,8 +47,8 @@ private:
     QToolButton *next_;
     QCheckBox *matchCase_;
     QPushButton *done_;
-    QWidget *replaceRow_;
     QLineEdit *replaceField_;
+    QWidget *replaceButtons_;
     QPushButton *replace_;
     QPushButton *replaceAll_;
 };

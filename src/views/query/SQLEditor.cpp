@@ -5,9 +5,9 @@
 #include "views/query/DocumentSearch.h"
 #include "views/query/DocumentText.h"
 #include "views/query/FindReplaceBar.h"
+#include "views/query/SQLTextSettings.h"
 #include "views/query/SQLTextView.h"
 
-#include <QFontDatabase>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTextBlock>
@@ -30,13 +30,6 @@ bool isBlank(const QTextDocument &document)
     return true;
 }
 
-QFont editorFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(13);
-    return font;
-}
-
 }
 
 SQLEditor::SQLEditor(QWidget *parent)
@@ -47,15 +40,7 @@ SQLEditor::SQLEditor(QWidget *parent)
     , recount_(new QTimer(this))
 {
     view_->setObjectName(QStringLiteral("sqlTextView"));
-    view_->setUndoRedoEnabled(true);
-    view_->setFont(editorFont());
-    view_->setTabStopDistance(QFontMetricsF(view_->font()).horizontalAdvance(u' ') * 4);
-    view_->document()->setDocumentMargin(8);
-    view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->setFrameShape(QFrame::NoFrame);
+    applySQLTextSettings(*view_);
     setFocusProxy(view_);
 
     auto *layout = new QVBoxLayout(this);
