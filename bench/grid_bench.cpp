@@ -1,0 +1,202 @@
+// The data grid over the million-row benchmark table, shown offscreen in a
+// 1200x800 window, against the same grid showing the table's first 1,000
+// rows. Figures:
+// - grid.apply_ms: the first apply of the million-row value on a new, shown
+//   grid until its first paint is done (a grab of the whole grid); median of
+//   seven rounds, each started cold (see below), with the first and the
+//   slowest round printed beside it.
+// - grid.scroll_frame_ratio: median time of a scroll to a random row plus the
+//   synchronous repaint of the grid, a million rows against 1,000 rows, 200
+//   steps alternating between the two.
+// - grid.max_frame_ms: the slowest of those steps with a million rows.
+// - grid.extra_memory_mb: peak resident memory while both grids are made,
+//   painted and scrolled, beyond the resident memory with only the rows held
+//   (free heap memory is given back and the kernel's peak reset just before).
+//   It counts the 1,000-row grid and whatever painting allocates too.
+// The fetch is not measured. The machine is shared: the slowest frame is the
+// figure most exposed to other processes, so the run's load shows in it.
+#include "grid/NativeDataGrid.h"
+#include "grid/ContextMenuTableView.h"
+#include "service/DatabaseService.h"
+#include "support/BenchmarkTable.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int applyRounds = 7;
+constexpr int scrollSteps = 200;
+constexpr qsizetype peerRows = 1000;
+const QSize windowSize(1200, 800);
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+qint64 statusKilobytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read /proc/self/status");
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    throw std::runtime_error("no " + field.toStdString() + " in /proc/self/status");
+}
+
+// From here on the kernel's peak resident memory counts anew.
+void resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        throw std::runtime_error("cannot reset the peak resident memory");
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+std::unique_ptr<NativeDataGrid> shownGrid()
+{
+    auto grid = std::make_unique<NativeDataGrid>();
+    grid->resize(windowSize);
+    grid->show();
+    QApplication::processEvents();
+    return grid;
+}
+
+// Milliseconds of one scroll to a random row and the repaint it causes.
+double scrollStep(NativeDataGrid &grid, qint64 rowCount, QRandomGenerator &random)
+{
+    ContextMenuTableView *table = grid.tableView();
+    const int row = int(random.bounded(rowCount));
+    QElapsedTimer timer;
+    timer.start();
+    table->scrollTo(table->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+    grid.repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+int benchmark()
+{
+    const TestServer server = BenchmarkTable::server();
+    BenchmarkTable::ensure(server);
+    const auto connected = BenchmarkTable::connectedService(server);
+    QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
+    QFuture<QueryResult> future = connected->executeQuery(QStringLiteral("SELECT * FROM ") + BenchmarkTable::database
+                                                          + u'.' + BenchmarkTable::table);
+    future.waitForFinished();
+    QueryResult result = future.takeResult();
+    if (result.error)
+        throw std::runtime_error(result.error->toStdString());
+    if (result.rows.rowCount() != BenchmarkTable::rowCount)
+        throw std::runtime_error("the result lost rows");
+
+    NativeDataGrid::Value big;
+    big.columns = result.columns;
+    big.rows = result.rows;
+    NativeDataGrid::Value peer;
+    peer.columns = result.columns;
+    for (qsizetype row = 0; row < peerRows; ++row)
+        peer.rows.appendRow(result.rows.row(row));
+    result = QueryResult();
+
+    // The peer grid comes first, so that what any first grid pays once (fonts,
+    // glyphs, style) is not counted against the million rows.
+    std::unique_ptr<NativeDataGrid> peerGrid = shownGrid();
+    peerGrid->apply(peer);
+    peerGrid->grab();
+
+    // Every round starts cold, as the first million-row grid of a session
+    // does: the memory a previous round freed goes back to the system first,
+    // so each round pays for fresh pages.
+    QList<double> applyTimes;
+    for (int round = 0; round < applyRounds; ++round) {
+        malloc_trim(0);
+        const std::unique_ptr<NativeDataGrid> grid = shownGrid();
+        const long faultsBefore = minorFaults();
+        QElapsedTimer timer;
+        timer.start();
+        grid->apply(big);
+        grid->grab();
+        applyTimes.append(timer.nsecsElapsed() / 1e6);
+        std::fprintf(stderr, "apply round %d: %.1f ms, %ld page faults\n", round + 1, applyTimes.back(),
+                     minorFaults() - faultsBefore);
+    }
+
+    std::unique_ptr<NativeDataGrid> bigGrid = shownGrid();
+    bigGrid->apply(big);
+    bigGrid->grab();
+    QRandomGenerator random(20261216);
+    QList<double> bigSteps;
+    QList<double> peerSteps;
+    for (int step = 0; step < scrollSteps; ++step) {
+        if (step % 2 == 0)
+            bigSteps.append(scrollStep(*bigGrid, big.rows.rowCount(), random));
+        else
+            peerSteps.append(scrollStep(*peerGrid, peer.rows.rowCount(), random));
+    }
+
+    // Memory: the grids go, the heap gives back what is free (so that the
+    // grids cannot live in memory the fetch left behind), and both grids are
+    // made, painted and scrolled again.
+    bigGrid.reset();
+    peerGrid.reset();
+    QApplication::processEvents();
+    malloc_trim(0);
+    const qint64 residentBefore = statusKilobytes("VmRSS");
+    resetPeakMemory();
+    bigGrid = shownGrid();
+    bigGrid->apply(big);
+    bigGrid->grab();
+    peerGrid = shownGrid();
+    peerGrid->apply(peer);
+    peerGrid->grab();
+    for (int step = 0; step < scrollSteps; ++step)
+        scrollStep(step % 2 == 0 ? *bigGrid : *peerGrid, step % 2 == 0 ? big.rows.rowCount() : peer.rows.rowCount(),
+                   random);
+    QApplication::processEvents();
+    const qint64 peakDuring = statusKilobytes("VmHWM");
+
+    std::fprintf(stderr, "scroll steps: million median %.2f ms, thousand median %.2f ms\n", median(bigSteps),
+                 median(peerSteps));
+    std::printf("grid.apply_ms: %.1f  (target: at most 250; first round %.1f, slowest %.1f)\n", median(applyTimes),
+                applyTimes.first(), *std::max_element(applyTimes.begin(), applyTimes.end()));
+    std::printf("grid.scroll_frame_ratio: %.2f  (target: at most 1.5)\n", median(bigSteps) / median(peerSteps));
+    std::printf("grid.max_frame_ms: %.1f  (target: at most 50)\n", *std::max_element(bigSteps.begin(), bigSteps.end()));
+    std::printf("grid.extra_memory_mb: %.1f  (target: at most 32; peak %.1f MiB over %.1f MiB resident with the rows)\n",
+                (peakDuring - residentBefore) / 1024.0, peakDuring / 1024.0, residentBefore / 1024.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    try {
+        return benchmark();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "grid benchmark failed: %s\n", error.what());
+        return 1;
+    }
+}
