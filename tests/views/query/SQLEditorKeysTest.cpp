@@ -1,5 +1,6 @@
 #include "SQLEditorFixture.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QSignalSpy>
 
@@ -55,6 +56,23 @@ TEST_F(SQLEditorKeys, KeysCompleteRunAndBreakLinesButNeverTypeATab)
         EXPECT_EQ(QApplication::focusWidget(), c.focusMovesBack ? static_cast<QWidget *>(m_before) : view());
         EXPECT_EQ(m_editor->isEdited(), QString::fromUtf16(c.expectedText) != QStringLiteral("SELECT 1"));
     }
+}
+
+TEST_F(SQLEditorKeys, CtrlReturnRunsOnceThoughTheWindowHasTheSameShortcut)
+{
+    // The menu's Run Query carries Ctrl+Return too; the editor takes the key
+    // first, so one press runs once.
+    QAction menuRun(m_window.get());
+    menuRun.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    m_window->addAction(&menuRun);
+    QSignalSpy menuRuns(&menuRun, &QAction::triggered);
+    QSignalSpy runs(m_editor, &SQLEditor::runRequested);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runs.size(), 1);
+    EXPECT_EQ(menuRuns.size(), 0);
+    // Elsewhere in the window the shortcut still works.
+    QTest::keyClick(m_before, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(menuRuns.size(), 1);
 }
 
 TEST_F(SQLEditorKeys, PastedTabsStay)
