@@ -1,5 +1,6 @@
 #include "views/connections/ConnectionEditor.h"
 
+#include "model/RawValue.h"
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Popover.h"
@@ -29,6 +30,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -37,6 +40,10 @@ namespace {
 constexpr int cardWidth = 420;
 constexpr int cardMargin = 20;
 constexpr qreal cardRadius = 16;
+// The shadow reaches this far below the card: its offset plus its spread.
+constexpr int shadowReach = 8 + 18;
+// The least of the form that stays in view when the window is short.
+constexpr int formMinimumHeight = 96;
 
 const QString keychainHelp =
     QStringLiteral("Store both MySQL and SSH passwords in your system keyring instead of app settings.");
@@ -110,6 +117,61 @@ protected:
     }
 };
 
+// The form inside the card. It asks for the form's full height; when the
+// window is shorter the form scrolls here, between the card's header and its
+// buttons, so that the buttons always stay in view.
+class FormScroller : public QScrollArea {
+public:
+    FormScroller(QWidget *form, QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("formScroller"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        viewport()->setAutoFillBackground(false);
+        form->setAutoFillBackground(false);
+        // Sized here rather than by the scroll area, which would squeeze the
+        // form to its minimum height and clip its fields.
+        setWidgetResizable(false);
+        setWidget(form);
+        form->installEventFilter(this);
+        fitForm();
+    }
+
+    QSize sizeHint() const override { return QSize(cardWidth, formHeight(cardWidth)); }
+    QSize minimumSizeHint() const override { return QSize(cardWidth, qMin(formMinimumHeight, sizeHint().height())); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            fitForm();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitForm();
+    }
+
+private:
+    int formHeight(int width) const
+    {
+        QWidget *form = widget();
+        return form->hasHeightForWidth() ? form->heightForWidth(width) : form->sizeHint().height();
+    }
+
+    void fitForm()
+    {
+        const int width = viewport()->width();
+        widget()->resize(width, formHeight(width));
+    }
+};
+
 }
 
 ConnectionEditor::ConnectionEditor(ConnectionViewState &state, QWidget *parent)
@@ -123,12 +185,13 @@ ConnectionEditor::ConnectionEditor(ConnectionViewState &state, QWidget *parent)
     cardLayout->setSpacing(0);
     cardLayout->addWidget(makeHeader());
     cardLayout->addWidget(new SeparatorLine(Qt::Horizontal, m_card));
-    cardLayout->addWidget(makeForm());
+    cardLayout->addWidget(new FormScroller(makeForm(), m_card), 1);
     cardLayout->addWidget(new SeparatorLine(Qt::Horizontal, m_card));
     cardLayout->addWidget(makeButtonRow());
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(cardMargin, cardMargin, cardMargin, cardMargin);
+    // Room below the card for the whole of its shadow.
+    layout->setContentsMargins(cardMargin, cardMargin, cardMargin, qMax(cardMargin, shadowReach));
     // Centred between stretches rather than by alignment, so that wrapped
     // texts are measured at the card's own width.
     auto *centred = new QHBoxLayout;
@@ -149,6 +212,7 @@ ConnectionEditor::ConnectionEditor(ConnectionViewState &state, QWidget *parent)
 QWidget *ConnectionEditor::makeHeader()
 {
     auto *header = new QWidget(m_card);
+    header->setObjectName(QStringLiteral("editorHeader"));
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(10);
@@ -162,6 +226,10 @@ QWidget *ConnectionEditor::makeHeader()
                                    Typography::font(Typography::Style::subheadline), Appearance::secondaryLabel(palette()),
                                    header);
     subtitle->setWordWrap(true);
+    // Two lines always: the text wraps once the server badge appears beside
+    // it, and the header must not grow then.
+    subtitle->setMinimumHeight(2 * subtitle->fontMetrics().lineSpacing());
+    subtitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     titles->addWidget(subtitle);
     layout->addLayout(titles, 1);
 
@@ -257,6 +325,13 @@ QWidget *ConnectionEditor::makeSecuritySection()
     m_tlsDescription = styledLabel(QString(), Typography::font(Typography::Style::caption),
                                    Appearance::secondaryLabel(palette()), section);
     m_tlsDescription->setObjectName(QStringLiteral("tlsDescription"));
+    // As wide as the longest description, so the menu beside it keeps its
+    // width whichever mode is chosen.
+    int descriptionWidth = 0;
+    for (const SavedConnection::TLSMode mode : allCases<SavedConnection::TLSMode>())
+        descriptionWidth = qMax(descriptionWidth, m_tlsDescription->fontMetrics().horizontalAdvance(
+                                                      ConnectionDraftRules::tlsModeDescription(mode)));
+    m_tlsDescription->setFixedWidth(descriptionWidth);
     tlsRow->addWidget(m_tlsDescription);
     layout->addLayout(tlsRow);
 

@@ -12,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QScrollArea>
 
 namespace {
 
@@ -45,14 +44,7 @@ ConnectionView::ConnectionView(AppViewModel &vm, Preferences &preferences, QWidg
     layout->setSpacing(0);
     layout->addWidget(m_list);
     layout->addWidget(new SeparatorLine(Qt::Vertical, this));
-    // The card keeps its natural height; a window shorter than the card
-    // scrolls the pane rather than hiding the buttons at its foot.
-    auto *editorPane = new QScrollArea(this);
-    editorPane->setObjectName(QStringLiteral("editorPane"));
-    editorPane->setFrameShape(QFrame::NoFrame);
-    editorPane->setWidgetResizable(true);
-    editorPane->setWidget(new ConnectionEditor(*m_state));
-    layout->addWidget(editorPane, 1);
+    layout->addWidget(new ConnectionEditor(*m_state, this), 1);
 
     applySidebarWidth();
     QObject::connect(&m_preferences, &Preferences::changed, this, [this](const QString &key) {

@@ -2,6 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/ConnectionColorSwatch.h"
+#include "views/common/ElidedLabel.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
 #include "views/connections/ConnectionDraftRules.h"
@@ -60,18 +61,14 @@ private:
 SavedConnectionRow::SavedConnectionRow(ConnectionViewState &state, const SavedConnection &connection, QWidget *parent)
     : ConnectionDropArea(state, dropKeyOf(connection), targetGroupOf(connection), parent)
     , m_connection(connection)
-    , m_title(new QLabel(ConnectionDraftRules::displayTitle(connection), this))
-    , m_subtitle(new QLabel(connection.host + QLatin1Char(':') + QString::number(connection.port), this))
+    , m_title(new ElidedLabel(ConnectionDraftRules::displayTitle(connection), this))
+    , m_subtitle(new ElidedLabel(connection.host + QLatin1Char(':') + QString::number(connection.port), this))
     , m_delete(new QToolButton(this))
 {
     setObjectName(QStringLiteral("savedConnectionRow"));
     setAccessibleName(ConnectionDraftRules::displayTitle(connection));
     m_title->setObjectName(QStringLiteral("rowTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setMinimumWidth(1);
     m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setMinimumWidth(1);
     m_subtitle->setFont(Typography::font(Typography::Style::caption));
 
     m_delete->setObjectName(QStringLiteral("deleteConnectionButton"));

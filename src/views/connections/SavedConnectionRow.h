@@ -3,7 +3,7 @@
 #include "model/SavedConnection.h"
 #include "views/connections/ConnectionDropArea.h"
 
-class QLabel;
+class ElidedLabel;
 class QToolButton;
 
 // One saved connection in the list: its colour dot, title, host and port.
@@ -30,7 +30,7 @@ private:
     void refreshSelection();
 
     SavedConnection m_connection;
-    QLabel *m_title;
-    QLabel *m_subtitle;
+    ElidedLabel *m_title;
+    ElidedLabel *m_subtitle;
     QToolButton *m_delete;
 };
