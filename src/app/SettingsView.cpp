@@ -2,6 +2,7 @@
 
 #include "model/Preferences.h"
 #include "views/common/Appearance.h"
+#include "views/common/CheckBox.h"
 #include "views/common/IconFactory.h"
 #include "model/PreferenceValues.h"
 #include "views/common/Stepper.h"
@@ -231,7 +232,7 @@ Stepper *SettingsView::bindStepper(const QString &key, double defaultValue, doub
 
 QCheckBox *SettingsView::bindToggle(const QString &key, bool defaultValue, const QString &title)
 {
-    auto *toggle = new QCheckBox(title, this);
+    auto *toggle = new CheckBox(title, this);
     toggle->setObjectName(key);
     refreshers_.append([this, toggle, key, defaultValue] {
         const QSignalBlocker blocker(toggle);

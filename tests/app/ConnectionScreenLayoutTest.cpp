@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -23,9 +25,8 @@
 
 namespace {
 
-// What a dark desktop theme hands the application: dark surfaces, light
-// text, and no placeholder colour of its own (the toolkit's default then
-// equals the text colour).
+// What a dark desktop theme may hand the application: dark surfaces, light
+// text, dimmed disabled text, and placeholders in the text's own colour.
 QPalette darkDesktopPalette()
 {
     QPalette palette;
@@ -49,6 +50,8 @@ QPalette darkDesktopPalette()
         palette.setColor(group, QPalette::Highlight, QColor(0x35, 0x84, 0xE4));
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
     }
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     return palette;
 }
 
@@ -126,6 +129,22 @@ protected:
     QPalette m_savedPalette;
 };
 
+int grayDistance(QRgb a, QRgb b)
+{
+    return qAbs(qGray(a) - qGray(b));
+}
+
+// How far the most distinct pixel of `area` stands out from `background`.
+int inkContrast(const QImage &image, const QRect &area, QRgb background)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = qMax(most, grayDistance(image.pixel(x, y), background));
+    }
+    return most;
+}
+
 class ConnectionScreenAppearance : public ConnectionScreenWindow, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override { open(GetParam()); }
@@ -148,6 +167,30 @@ TEST_P(ConnectionScreenAppearance, ButtonsStayInsideTheWindowAtTheMinimumSize)
     const QString file = screenshotPath(GetParam() ? QStringLiteral("connection-screen-dark.png")
                                                    : QStringLiteral("connection-screen-light.png"));
     EXPECT_TRUE(window()->grab().save(file)) << file.toStdString();
+}
+
+TEST_P(ConnectionScreenAppearance, CheckboxesAndPlaceholdersStayReadable)
+{
+    typeInto(QStringLiteral("hostField"), QStringLiteral("db1.example.org"));
+    auto *keychain = child<QCheckBox>(QStringLiteral("keychainCheckbox"));
+    const QImage box = keychain->grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(keychain);
+    const QRect indicator = keychain->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, keychain);
+    const QRgb window = keychain->palette().color(QPalette::Window).rgb();
+    EXPECT_GE(inkContrast(box, indicator, window), 60) << "the unticked box melts into the window";
+
+    // An empty field's placeholder against a filled field's value, each in its box.
+    const auto ink = [](QLineEdit *edit) {
+        QWidget *fieldBox = edit->parentWidget();
+        const QImage image = fieldBox->grab().toImage();
+        const QRgb background = image.pixel(4, image.height() / 2);
+        return inkContrast(image, edit->geometry(), background);
+    };
+    const int placeholder = ink(child<QLineEdit>(QStringLiteral("userField")));
+    const int value = ink(child<QLineEdit>(QStringLiteral("hostField")));
+    EXPECT_GE(placeholder, 45) << "the placeholder cannot be read";
+    EXPECT_GE(value - placeholder, 60) << "the placeholder looks like a value: " << placeholder << " vs " << value;
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, ConnectionScreenAppearance, ::testing::Values(false, true),

@@ -38,6 +38,11 @@ QColor Appearance::quaternaryLabel(const QPalette &palette)
     return withOpacity(primaryLabel(palette), 0.1);
 }
 
+QColor Appearance::placeholderText(const QPalette &palette)
+{
+    return withOpacity(palette.color(QPalette::Text), isDark(palette) ? 0.42 : 0.38);
+}
+
 QColor Appearance::separator(const QPalette &palette)
 {
     return withOpacity(primaryLabel(palette), isDark(palette) ? 0.16 : 0.12);

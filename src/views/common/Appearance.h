@@ -19,6 +19,8 @@ public:
     static QColor secondaryLabel(const QPalette &palette);
     static QColor tertiaryLabel(const QPalette &palette);
     static QColor quaternaryLabel(const QPalette &palette);
+    // Placeholder text: plainly dimmer than a value, still readable.
+    static QColor placeholderText(const QPalette &palette);
     static QColor separator(const QPalette &palette);
     static QColor accent(const QPalette &palette);
     static QColor windowBackground(const QPalette &palette);

@@ -2,6 +2,7 @@
 
 #include "model/RawValue.h"
 #include "views/common/Appearance.h"
+#include "views/common/CheckBox.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Popover.h"
 #include "views/common/Stepper.h"
@@ -335,7 +336,7 @@ QWidget *ConnectionEditor::makeSecuritySection()
     tlsRow->addWidget(m_tlsDescription);
     layout->addLayout(tlsRow);
 
-    auto *keychain = new QCheckBox(QStringLiteral("Keychain Passwords"), section);
+    auto *keychain = new CheckBox(QStringLiteral("Keychain Passwords"), section);
     keychain->setObjectName(QStringLiteral("keychainCheckbox"));
     DraftBinding::check(keychain, m_state, &SavedConnection::storesPasswordInKeychain);
     auto *keychainRow = row(12);
@@ -343,7 +344,7 @@ QWidget *ConnectionEditor::makeSecuritySection()
     keychainRow->addStretch(1);
     layout->addLayout(keychainRow);
 
-    auto *safeguards = new QCheckBox(QStringLiteral("Production Safeguards"), section);
+    auto *safeguards = new CheckBox(QStringLiteral("Production Safeguards"), section);
     safeguards->setObjectName(QStringLiteral("safeguardsCheckbox"));
     DraftBinding::check(safeguards, m_state, &SavedConnection::productionSafeguardsEnabled);
     m_rowLimit = new Stepper(1, 100000, 1, [](double value) {
@@ -365,7 +366,7 @@ QWidget *ConnectionEditor::makeSecuritySection()
     safeguardsRow->addWidget(m_rowLimit, 0, Qt::AlignRight);
     layout->addLayout(safeguardsRow);
 
-    auto *ssh = new QCheckBox(QStringLiteral("SSH tunnel"), section);
+    auto *ssh = new CheckBox(QStringLiteral("SSH tunnel"), section);
     ssh->setObjectName(QStringLiteral("sshCheckbox"));
     DraftBinding::check(ssh, m_state, &SavedConnection::usesSSHTunnel);
     auto *sshRow = row(12);

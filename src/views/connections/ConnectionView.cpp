@@ -4,6 +4,7 @@
 #include "viewmodel/AppViewModel.h"
 #include "views/common/AlertDialog.h"
 #include "model/PreferenceValues.h"
+#include "views/common/Appearance.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionEditor.h"
 #include "views/connections/ConnectionViewState.h"
@@ -116,6 +117,9 @@ void ConnectionView::syncNewGroupDialog()
     auto *name = new QLineEdit(m_state->newGroupName(), dialog);
     name->setObjectName(QStringLiteral("groupNameField"));
     name->setPlaceholderText(QStringLiteral("Group name"));
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::PlaceholderText, Appearance::placeholderText(namePalette));
+    name->setPalette(namePalette);
     QObject::connect(name, &QLineEdit::textEdited, m_state, &ConnectionViewState::setNewGroupName);
     dialog->addContent(name);
     QPointer<ConnectionViewState> state(m_state);

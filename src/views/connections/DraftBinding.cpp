@@ -1,5 +1,6 @@
 #include "views/connections/DraftBinding.h"
 
+#include "views/common/Appearance.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionViewState.h"
 
@@ -63,6 +64,8 @@ QLineEdit *DraftBinding::plainLineEdit(const QString &placeholder, QWidget *pare
     edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
+    // A desktop theme may give placeholders the text's own colour.
+    palette.setColor(QPalette::PlaceholderText, Appearance::placeholderText(palette));
     edit->setPalette(palette);
     edit->setTextMargins(0, 0, 0, 0);
     return edit;
