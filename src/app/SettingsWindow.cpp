@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 SettingsWindow::SettingsWindow(Preferences &preferences, QWidget *parent)
@@ -18,6 +19,11 @@ SettingsWindow::SettingsWindow(Preferences &preferences, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     setFixedSize(contentSize);
+    // Closes like any dialog window here; closing only hides it.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        QObject::connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 SettingsView *SettingsWindow::settingsView() const

@@ -207,6 +207,18 @@ TEST_F(WorkspaceWindowTest, SettingsOpensOneWindowThatWritesNothingByItself)
     settings->close();
 }
 
+TEST_F(WorkspaceWindowTest, SettingsWindowClosesWithEscapeAndCtrlW)
+{
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W}) {
+        action(Item::settings)->trigger();
+        SettingsWindow *settings = app->appDelegate().settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, keys.key(), keys.keyboardModifiers());
+        EXPECT_FALSE(settings->isVisible()) << QKeySequence(keys).toString().toStdString();
+        EXPECT_EQ(workspaces().tabs().size(), 1) << "the key reached the workspace window";
+    }
+}
+
 
 TEST_F(WorkspaceWindowTest, StripAppearsWhenATabConnectsAndHidesWhenNoneIs)
 {

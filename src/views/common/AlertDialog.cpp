@@ -60,9 +60,16 @@ QPushButton *AlertDialog::addButton(const QString &text, Role role, std::functio
 {
     auto *button = new QPushButton(text, this);
     button->setAutoDefault(false);
-    if (role == Role::cancel) {
+    if (role == Role::cancel)
         m_cancelAction = action;
-    } else if (!findChild<QPushButton *>(QStringLiteral("alertDefault"))) {
+    const bool takesDefault = (role == Role::normal && !m_defaultIsNormal) || (role == Role::cancel && !m_default);
+    if (takesDefault) {
+        if (m_default) {
+            m_default->setDefault(false);
+            m_default->setObjectName(QString());
+        }
+        m_default = button;
+        m_defaultIsNormal = role == Role::normal;
         button->setObjectName(QStringLiteral("alertDefault"));
         button->setDefault(true);
     }
@@ -79,6 +86,14 @@ QPushButton *AlertDialog::addButton(const QString &text, Role role, std::functio
 void AlertDialog::addContent(QWidget *widget)
 {
     m_content->addWidget(widget);
+}
+
+void AlertDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The space bar then presses the default button too, never a destructive one.
+    if (m_default && !focusWidget())
+        m_default->setFocus();
 }
 
 void AlertDialog::finish(std::function<void()> action)

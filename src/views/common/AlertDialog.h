@@ -23,10 +23,15 @@ public:
 
     void setMessage(const QString &message);
     QString message() const;
-    // The first `normal` or `destructive` button is the default one.
+    // Return presses the default button: the first `normal` one, else the
+    // `cancel` one. A `destructive` button is never the default: it needs a
+    // click (or focus and the space bar).
     QPushButton *addButton(const QString &text, Role role, std::function<void()> action);
     // Room for extra content (a text field) between the message and the buttons.
     void addContent(QWidget *widget);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void finish(std::function<void()> action);
@@ -36,5 +41,7 @@ private:
     QHBoxLayout *m_buttons;
     class QVBoxLayout *m_content;
     std::function<void()> m_cancelAction;
+    QPushButton *m_default = nullptr;
+    bool m_defaultIsNormal = false;
     bool m_finished = false;
 };

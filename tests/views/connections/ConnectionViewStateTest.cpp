@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 class ConnectionViewStateTest : public ConnectionViewFixture {
@@ -209,6 +211,39 @@ TEST_F(ConnectionViewStateTest, ErrorAlertShowsTheMessageAndOkClearsIt)
     ASSERT_NE(alert, nullptr);
     QTest::keyClick(alert, Qt::Key_Escape);
     EXPECT_FALSE(m_vm->errorMessage().has_value());
+}
+
+TEST_F(ConnectionViewStateTest, ReturnNeverConfirmsADeletionAndClosesAnError)
+{
+    saved(QStringLiteral("Prod"), QStringLiteral("Ops"));
+    const struct {
+        const char *dialogName;
+        std::function<void()> open;
+    } cases[] = {
+        {"deleteConnectionDialog",
+         [&] {
+             SavedConnectionRow *row = nullptr;
+             QTRY_VERIFY(row = m_view->findChild<SavedConnectionRow *>(QStringLiteral("savedConnectionRow")));
+             QTest::mouseClick(row, Qt::LeftButton);
+             click(QStringLiteral("deleteConnectionButton"));
+         }},
+        {"deleteGroupDialog", [&] { click(QStringLiteral("deleteGroupButton")); }},
+        {"errorAlert", [&] { m_vm->setErrorMessage(QStringLiteral("Connection failed: refused")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialogName);
+        c.open();
+        AlertDialog *shown = dialog(QString::fromLatin1(c.dialogName));
+        ASSERT_NE(shown, nullptr);
+        QTest::keyClick(shown, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog(QString::fromLatin1(c.dialogName)), nullptr) << "Return leaves the dialog open";
+        EXPECT_EQ(m_vm->savedConnections().size(), 1);
+        EXPECT_EQ(m_vm->connectionGroups(), QStringList{QStringLiteral("Ops")});
+        EXPECT_FALSE(state().pendingConnectionDelete().has_value());
+        EXPECT_FALSE(state().pendingGroupDelete().has_value());
+        EXPECT_FALSE(m_vm->errorMessage().has_value());
+    }
 }
 
 TEST_F(ConnectionViewStateTest, DuplicateTakesTheNextFreeNameAndBecomesTheSelection)
