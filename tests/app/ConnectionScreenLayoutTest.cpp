@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
         AppDelegate::configureMainWindow(window());
         window()->resize(window()->minimumSize());
-        QTRY_COMPARE(window()->size(), QSize(1120, 620));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window()->size() == QSize(1120, 620); }));
     }
 
     void TearDown() override
@@ -155,7 +155,7 @@ TEST_P(ConnectionScreenAppearance, ButtonsStayInsideTheWindowAtTheMinimumSize)
     typeInto(QStringLiteral("hostField"), QStringLiteral("db1.example.org"));
     // The form scrolls between the card's header and its buttons.
     auto *scroller = child<QAbstractScrollArea>(QStringLiteral("formScroller"));
-    QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([scroller] { return scroller->verticalScrollBar()->isVisible(); }));
     const QRect windowRect = window()->rect();
     for (const QString &name : {QStringLiteral("testConnectionButton"), QStringLiteral("saveButton"),
                                 QStringLiteral("connectButton")}) {
@@ -225,7 +225,7 @@ TEST_F(ConnectionScreenWindow, NothingMovesWhenTheBadgeOrTheTlsModeChanges)
     auto *menu = qobject_cast<QAbstractButton *>(tlsMenu);
     QTest::mouseClick(menu, Qt::LeftButton);
     QMenu *modes = nullptr;
-    QTRY_VERIFY((modes = tlsMenu->findChild<QMenu *>()) && modes->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (modes = tlsMenu->findChild<QMenu *>()) && modes->isVisible(); }));
     modes->actions().at(2)->trigger();
     QTest::qWait(0);
     EXPECT_EQ(header->height(), headerHeight) << "the header grew with the badge";

@@ -2,9 +2,11 @@
 
 #include <QSet>
 
-#include <limits>
+#include <tuple>
 
 namespace {
+
+constexpr qint64 highestPort = 65535;
 
 bool isBlank(const QString &text)
 {
@@ -25,16 +27,57 @@ SavedConnection ConnectionDraftRules::freshDraft()
 
 bool ConnectionDraftRules::canSubmitDraft(const SavedConnection &draft)
 {
-    if (isBlank(draft.host) || isBlank(draft.user) || draft.port <= 0)
-        return false;
+    return !submitBlocker(draft);
+}
+
+std::optional<QString> ConnectionDraftRules::submitBlocker(const SavedConnection &draft)
+{
+    if (isBlank(draft.host))
+        return QStringLiteral("Enter a host.");
+    if (isBlank(draft.user))
+        return QStringLiteral("Enter a username.");
+    if (draft.port <= 0)
+        return QStringLiteral("Enter a port.");
     if (!draft.usesSSHTunnel)
-        return true;
-    return !isBlank(draft.sshHost) && !isBlank(draft.sshUser) && draft.sshPort > 0;
+        return std::nullopt;
+    if (isBlank(draft.sshHost))
+        return QStringLiteral("Enter an SSH host.");
+    if (isBlank(draft.sshUser))
+        return QStringLiteral("Enter an SSH username.");
+    if (draft.sshPort <= 0)
+        return QStringLiteral("Enter an SSH port.");
+    return std::nullopt;
 }
 
 bool ConnectionDraftRules::canSaveDraft(const SavedConnection &draft)
 {
-    return !isBlank(draft.host);
+    return !saveBlocker(draft);
+}
+
+std::optional<QString> ConnectionDraftRules::saveBlocker(const SavedConnection &draft)
+{
+    if (isBlank(draft.host))
+        return QStringLiteral("Enter a host.");
+    return std::nullopt;
+}
+
+std::optional<QString> ConnectionDraftRules::portRangeProblem(const SavedConnection &draft)
+{
+    const auto outside = [](qint64 port) { return port < 1 || port > highestPort; };
+    if (outside(draft.port))
+        return QStringLiteral("The port %1 is outside the range 1 to 65535.").arg(draft.port);
+    if (draft.usesSSHTunnel && outside(draft.sshPort))
+        return QStringLiteral("The SSH port %1 is outside the range 1 to 65535.").arg(draft.sshPort);
+    return std::nullopt;
+}
+
+bool ConnectionDraftRules::testedSettingsDiffer(const SavedConnection &a, const SavedConnection &b)
+{
+    const auto tested = [](const SavedConnection &c) {
+        return std::tie(c.host, c.port, c.user, c.password, c.database, c.tlsMode, c.usesSSHTunnel, c.sshHost,
+                        c.sshPort, c.sshUser, c.sshPassword, c.sshIdentityFile);
+    };
+    return tested(a) != tested(b);
 }
 
 QString ConnectionDraftRules::displayTitle(const SavedConnection &connection)
@@ -87,10 +130,9 @@ std::optional<qint64> ConnectionDraftRules::portFromText(const QString &text)
     for (const char32_t c : std::as_const(kept)) {
         if (c < U'0' || c > U'9')
             return std::nullopt;
-        const int digit = int(c - U'0');
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
+        value = value * 10 + int(c - U'0');
+        if (value > highestPort)
             return std::nullopt;
-        value = value * 10 + digit;
     }
     return value;
 }

@@ -21,8 +21,17 @@ struct ConnectionDraftRules {
     // Host, user and a positive port; with a tunnel also SSH host, SSH user
     // and a positive SSH port. Nothing else counts.
     static bool canSubmitDraft(const SavedConnection &draft);
+    // Why the draft cannot be tested or connected, naming the first missing
+    // field ("Enter a host."); none when it can.
+    static std::optional<QString> submitBlocker(const SavedConnection &draft);
     // Save needs a host, nothing more.
     static bool canSaveDraft(const SavedConnection &draft);
+    static std::optional<QString> saveBlocker(const SavedConnection &draft);
+    // Why Save refuses the draft: a port, or with a tunnel an SSH port,
+    // outside 1...65535. The words a connection attempt uses for it.
+    static std::optional<QString> portRangeProblem(const SavedConnection &draft);
+    // Whether the two differ in a field that a connection test uses.
+    static bool testedSettingsDiffer(const SavedConnection &a, const SavedConnection &b);
 
     // The name, or user@host when the name is empty (not trimmed).
     static QString displayTitle(const SavedConnection &connection);
@@ -37,7 +46,7 @@ struct ConnectionDraftRules {
     // The port a typed text gives: the text's Unicode numeric characters
     // read as an ASCII decimal number, 0 when none is left. None (the port
     // stays as it was) when a kept character is not an ASCII digit or the
-    // number does not fit 64 bits.
+    // number is above the highest port, 65535.
     static std::optional<qint64> portFromText(const QString &text);
 
     static QString tlsModeLabel(SavedConnection::TLSMode mode);

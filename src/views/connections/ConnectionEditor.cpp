@@ -444,6 +444,11 @@ void ConnectionEditor::refreshButtons()
     m_testButton->setEnabled(m_state.canTestConnection());
     m_saveButton->setEnabled(m_state.canSaveDraft());
     m_connectButton->setEnabled(m_state.canConnectDraft());
+    // A button disabled by the draft says which field it waits for.
+    const QString submitReason = ConnectionDraftRules::submitBlocker(m_state.draft()).value_or(QString());
+    m_testButton->setToolTip(submitReason);
+    m_connectButton->setToolTip(submitReason);
+    m_saveButton->setToolTip(ConnectionDraftRules::saveBlocker(m_state.draft()).value_or(QString()));
     m_connectShortcut->setEnabled(m_state.canConnectDraft());
     m_spinner->setVisible(m_state.isTestingConnection());
 }

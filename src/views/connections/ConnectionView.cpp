@@ -26,6 +26,16 @@ AlertDialog *openAlert(AlertDialog *dialog)
     return dialog;
 }
 
+// Forgets the dialog at once: it is deleted only later, and a message that
+// arrives meanwhile must open a new one rather than go to the closing one.
+void closeAlert(QPointer<AlertDialog> &dialog)
+{
+    if (AlertDialog *closing = dialog) {
+        dialog = nullptr;
+        closing->close();
+    }
+}
+
 }
 
 ConnectionView::ConnectionView(AppViewModel &vm, QWidget *parent)
@@ -84,8 +94,7 @@ void ConnectionView::syncErrorAlert()
     AppViewModel &vm = m_state->vm();
     const std::optional<QString> &message = vm.errorMessage();
     if (!message) {
-        if (m_errorAlert)
-            m_errorAlert->close();
+        closeAlert(m_errorAlert);
         return;
     }
     if (!m_errorAlert) {
@@ -106,8 +115,7 @@ void ConnectionView::syncErrorAlert()
 void ConnectionView::syncNewGroupDialog()
 {
     if (!m_state->showAddGroup()) {
-        if (m_newGroupDialog)
-            m_newGroupDialog->close();
+        closeAlert(m_newGroupDialog);
         return;
     }
     if (m_newGroupDialog)
@@ -139,8 +147,7 @@ void ConnectionView::syncDeleteConnection()
 {
     const std::optional<SavedConnection> &pending = m_state->pendingConnectionDelete();
     if (!pending) {
-        if (m_deleteConnectionDialog)
-            m_deleteConnectionDialog->close();
+        closeAlert(m_deleteConnectionDialog);
         return;
     }
     if (!m_deleteConnectionDialog) {
@@ -165,8 +172,7 @@ void ConnectionView::syncDeleteGroup()
 {
     const std::optional<QString> &pending = m_state->pendingGroupDelete();
     if (!pending) {
-        if (m_deleteGroupDialog)
-            m_deleteGroupDialog->close();
+        closeAlert(m_deleteGroupDialog);
         return;
     }
     if (!m_deleteGroupDialog) {

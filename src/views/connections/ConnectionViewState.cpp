@@ -21,8 +21,12 @@ void ConnectionViewState::setDraft(SavedConnection draft)
 {
     if (draft == m_draft)
         return;
+    // A verdict about other settings would mislead.
+    const bool staleResult = ConnectionDraftRules::testedSettingsDiffer(draft, m_draft);
     m_draft = std::move(draft);
     emit draftChanged();
+    if (staleResult)
+        setTestState(m_isTestingConnection, std::nullopt);
 }
 
 bool ConnectionViewState::isSelected(const SavedConnection &connection) const

@@ -92,7 +92,9 @@ public:
     bool canTestConnection() const;
     bool canSaveDraft() const;
     bool canConnectDraft() const;
-    SavedConnection saveDraft();
+    // The draft as stored, or none when Save refused it (a port out of
+    // range, reported through the view model's error message).
+    std::optional<SavedConnection> saveDraft();
     void connectDraft();
     QCoro::Task<> testConnection();
 
@@ -110,7 +112,7 @@ private:
     void setTestState(bool testing, std::optional<QString> result);
     void setHoveredDropTarget(std::optional<QString> key);
     SavedConnection withKeychainCredentials(const SavedConnection &connection) const;
-    void startConnect(const SavedConnection &connection);
+    QCoro::Task<> startConnect(SavedConnection connection);
 
     QPointer<AppViewModel> m_vm;
     SavedConnection m_draft;

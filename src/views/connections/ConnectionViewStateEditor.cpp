@@ -12,6 +12,16 @@
 
 #include <memory>
 
+namespace {
+
+QString failureLine(const QString &description)
+{
+    const QString trimmed = description.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("✗ Connection failed.") : QStringLiteral("✗ ") + trimmed;
+}
+
+}
+
 bool ConnectionViewState::canTestConnection() const
 {
     return !m_isTestingConnection && !m_vm->isLoading() && ConnectionDraftRules::canSubmitDraft(m_draft);
@@ -27,8 +37,12 @@ bool ConnectionViewState::canConnectDraft() const
     return canTestConnection();
 }
 
-SavedConnection ConnectionViewState::saveDraft()
+std::optional<SavedConnection> ConnectionViewState::saveDraft()
 {
+    if (const std::optional<QString> problem = ConnectionDraftRules::portRangeProblem(m_draft)) {
+        m_vm->setErrorMessage(*problem);
+        return std::nullopt;
+    }
     const SavedConnection saved = ConnectionDraftRules::namedForSave(m_draft);
     setDraft(saved);
     m_vm->saveConnection(saved);
@@ -38,23 +52,30 @@ SavedConnection ConnectionViewState::saveDraft()
 
 void ConnectionViewState::connectDraft()
 {
-    startConnect(saveDraft());
+    if (const std::optional<SavedConnection> saved = saveDraft())
+        startConnect(*saved);
 }
 
-void ConnectionViewState::startConnect(const SavedConnection &connection)
+QCoro::Task<> ConnectionViewState::startConnect(SavedConnection connection)
 {
     // Runs on by itself; the view model ignores it while it is loading.
-    m_vm->connect(connection);
+    if (m_vm->isLoading())
+        co_return;
+    QPointer<ConnectionViewState> self(this);
+    const QPointer<AppViewModel> vm = m_vm;
+    co_await vm->connect(std::move(connection));
+    // A failed connect leaves its verdict where a test's stood, so no older
+    // success stays under the form.
+    if (!self || !vm || vm->isConnected() || !vm->errorMessage())
+        co_return;
+    self->setTestState(self->m_isTestingConnection, failureLine(*vm->errorMessage()));
 }
 
 namespace {
 
 QString testResultLine(const std::exception_ptr &failure)
 {
-    if (!failure)
-        return QStringLiteral("✓ Connection successful");
-    const QString description = describeError(failure).trimmed();
-    return description.isEmpty() ? QStringLiteral("✗ Connection failed.") : QStringLiteral("✗ ") + description;
+    return failure ? failureLine(describeError(failure)) : QStringLiteral("✓ Connection successful");
 }
 
 }

@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
         PortCase{"SingleZero", QStringLiteral("0"), 0},
         PortCase{"Cleared", QString(), 0},
         PortCase{"OnlyLetters", QStringLiteral("abc"), 0},
-        PortCase{"NoUpperBound", QStringLiteral("70000"), 70000},
+        PortCase{"HighestPort", QStringLiteral("65535"), 65535},
+        PortCase{"AboveHighestPort", QStringLiteral("65536"), std::nullopt},
+        PortCase{"FarAboveHighestPort", QStringLiteral("70000"), std::nullopt},
         PortCase{"SpacesDropped", QStringLiteral(" 3 3 0 6 "), 3306},
         PortCase{"ArabicIndicDigits", QStringLiteral("\u0663\u0663\u0660\u0666"), std::nullopt},
         PortCase{"FullWidthDigits", QStringLiteral("\uFF13\uFF13\uFF10\uFF16"), std::nullopt},
@@ -43,7 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
         PortCase{"SuperscriptTwo", QStringLiteral("\u00B2"), std::nullopt},
         PortCase{"RomanNumeral", QStringLiteral("\u2163"), std::nullopt},
         PortCase{"MathematicalDigitOutsideBasicPlane", QString::fromUtf8("3\xF0\x9D\x9F\x99"), std::nullopt},
-        PortCase{"LargestInt64", QStringLiteral("9223372036854775807"), std::numeric_limits<qint64>::max()},
         PortCase{"OneMoreThanInt64", QStringLiteral("9223372036854775808"), std::nullopt},
         PortCase{"TwentyNines", QString(20, u'9'), std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });

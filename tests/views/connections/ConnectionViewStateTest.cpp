@@ -83,7 +83,7 @@ TEST_F(ConnectionViewStateTest, PortFieldShowsWhatTheDraftHolds)
         const char *typed;
         qint64 port;
         const char *shown;
-    } cases[] = {{"33a06", 3306, "3306"}, {"0080", 80, "80"}, {"0", 0, ""}, {"\u0663\u0663", 0, ""}, {"70000", 70000, "70000"}};
+    } cases[] = {{"33a06", 3306, "3306"}, {"0080", 80, "80"}, {"0", 0, ""}, {"\u0663\u0663", 0, ""}, {"70000", 7000, "7000"}};
     for (const auto &c : cases) {
         type(QStringLiteral("portField"), QString::fromUtf8(c.typed));
         EXPECT_EQ(state().draft().port, c.port) << c.typed;
@@ -223,7 +223,8 @@ TEST_F(ConnectionViewStateTest, ReturnNeverConfirmsADeletionAndClosesAnError)
         {"deleteConnectionDialog",
          [&] {
              SavedConnectionRow *row = nullptr;
-             QTRY_VERIFY(row = m_view->findChild<SavedConnectionRow *>(QStringLiteral("savedConnectionRow")));
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] { return row = m_view->findChild<SavedConnectionRow *>(QStringLiteral("savedConnectionRow")); }));
              QTest::mouseClick(row, Qt::LeftButton);
              click(QStringLiteral("deleteConnectionButton"));
          }},
