@@ -2,13 +2,15 @@
 # Installs what is needed, builds the app, starts a local MariaDB demo server
 # (data under ~/.local/share/sqlvexel-demo, kept across runs) with a sample
 # database, launches the app, and stops the demo server when the app exits.
+# Without a display the app runs under a virtual one (Xvfb).
 set -euo pipefail
 source "$(dirname "$0")/lib/servers.sh"
 
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  vx_die "no display: DISPLAY is not set. Run this in a desktop session, or as: xvfb-run -a scripts/run.sh"
-fi
 vx_install_packages
+launcher=()
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  launcher=(xvfb-run -a -s '-screen 0 1600x1000x24')
+fi
 vx_build build RelWithDebInfo sqlvexel
 
 demo="${XDG_DATA_HOME:-$HOME/.local/share}/sqlvexel-demo"
@@ -51,7 +53,11 @@ cat <<INFO
   Database      vexel_demo
 
 INFO
+if [[ ${#launcher[@]} -gt 0 ]]; then
+  vx_log "no display (DISPLAY and WAYLAND_DISPLAY are not set): starting the app under a virtual display" \
+    "(Xvfb); its window is not shown anywhere. Run this in a desktop session to see it."
+fi
 status=0
-"$VX_ROOT/build/sqlvexel" || status=$?
+"${launcher[@]}" "$VX_ROOT/build/sqlvexel" || status=$?
 vx_log "the app exited; stopping the demo server"
 exit "$status"
