@@ -1,6 +1,7 @@
 #include "service/DatabaseServicePrivate.h"
 
 #include "model/WholeNumber.h"
+#include "service/ConnectFailureText.h"
 #include "service/DBError.h"
 #include "service/HostResolver.h"
 #include "service/MySQLError.h"
@@ -140,7 +141,7 @@ void DatabaseServicePrivate::connect(const ConnectionConfig &config, const QStri
         openConnection(config, endpoint, database, stopped);
     } catch (const std::exception &error) {
         failConnect();
-        throw DBError::connectionFailed(errorDescription(error));
+        throw DBError::connectionFailed(connectFailureText(error, endpoint.host, endpoint.port));
     }
 }
 

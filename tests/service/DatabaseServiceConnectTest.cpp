@@ -45,7 +45,7 @@ TEST(DatabaseServiceConnect, FailingDefaultDatabaseFailsTheConnect)
     DatabaseService service;
     const QString failure =
         failureText(service.connect(plainConfig(), QStringLiteral("no_such_database_here")));
-    EXPECT_TRUE(failure.startsWith(QStringLiteral("Connection failed: MySQL error: Server error: ")))
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Connection failed: Unknown database")))
         << failure.toStdString();
     EXPECT_TRUE(failure.contains(QStringLiteral("no_such_database_here")));
     EXPECT_EQ(await(service.executeQuery(QStringLiteral("SELECT 1"))).error,
@@ -68,7 +68,7 @@ TEST(DatabaseServiceConnect, FailurePathsGiveClearErrors)
         {"unknown host", QStringLiteral("no-such-host.invalid"), 3306,
          QStringLiteral("Connection failed: Could not resolve host 'no-such-host.invalid': ")},
         {"closed port", QStringLiteral("127.0.0.1"), SilentListener::closedPort(),
-         QStringLiteral("Connection failed: MySQL error: Can't connect to server on '127.0.0.1'")},
+         QStringLiteral("Connection failed: Connection refused (is the server running on 127.0.0.1:")},
     };
     for (const Case &c : cases) {
         DatabaseService service;
@@ -86,7 +86,7 @@ TEST(DatabaseServiceConnect, WrongPasswordIsRefusedByTheServer)
     DatabaseService::ConnectionConfig config = plainConfig();
     config.password = QStringLiteral("not the password");
     const QString failure = failureText(service.connect(config, QString()));
-    EXPECT_TRUE(failure.startsWith(QStringLiteral("Connection failed: MySQL error: Server error: Access denied")))
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Connection failed: Access denied")))
         << failure.toStdString();
 }
 

@@ -33,9 +33,9 @@ struct Cell {
     QString errorStart;  // for refused
 };
 
-const QString verificationFailed = QStringLiteral("Connection failed: MySQL error: TLS/SSL error: ");
+const QString verificationFailed = QStringLiteral("Connection failed: TLS/SSL error: ");
 const QString tlsRequired = QStringLiteral(
-    "Connection failed: Connection failed: TLS is required, but the server did not negotiate TLS.");
+    "Connection failed: TLS is required, but the server did not negotiate TLS.");
 
 // Failed logins counted by the server the config points at.
 qint64 accessDeniedCount(Server server)

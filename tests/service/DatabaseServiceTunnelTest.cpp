@@ -45,11 +45,11 @@ TEST_F(DatabaseServiceTunnel, CertificateIsCheckedAgainstTheConfiguredHost)
         {"required, good certificate", TestServers::tlsMariaDb(), TLSMode::required, {}, true},
         {"preferred, plain server", TestServers::plainMariaDb(), TLSMode::preferred, {}, false},
         {"required, certificate for another name", TestServers::tlsWrongNameMariaDb(), TLSMode::required,
-         QStringLiteral("Connection failed: MySQL error: TLS/SSL error: "), false},
+         QStringLiteral("Connection failed: TLS/SSL error: "), false},
         {"preferred, unknown CA", TestServers::tlsUnknownCaMariaDb(), TLSMode::preferred,
-         QStringLiteral("Connection failed: MySQL error: TLS/SSL error: "), false},
+         QStringLiteral("Connection failed: TLS/SSL error: "), false},
         {"required, plain server", TestServers::plainMariaDb(), TLSMode::required,
-         QStringLiteral("Connection failed: Connection failed: TLS is required, but the server did not "
+         QStringLiteral("Connection failed: TLS is required, but the server did not "
                         "negotiate TLS."),
          false},
     };
