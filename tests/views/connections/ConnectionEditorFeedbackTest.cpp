@@ -1,6 +1,7 @@
 #include "ConnectionViewFixture.h"
 
 #include "views/common/AlertDialog.h"
+#include "support/SilentListener.h"
 #include "views/connections/TestResultLine.h"
 
 #include <QApplication>
@@ -95,6 +96,55 @@ TEST_F(ConnectionEditorFeedback, FailedConnectReplacesAnEarlierSuccess)
         << resultShown().toStdString();
     EXPECT_TRUE(resultShown().contains(QStringLiteral("TLS is required"))) << resultShown().toStdString();
     EXPECT_FALSE(m_vm->isConnected());
+}
+
+// Each layer's prefix once, a refused connection in words, and a certificate
+// from a CA this computer does not know (the test CA is not trusted here)
+// with a hint on trusting a private CA.
+TEST_F(ConnectionEditorFeedback, TestFailuresReadOnceAndSayWhatToDo)
+{
+    TestServer closed = TestServers::plainMariaDb();
+    closed.port = SilentListener::closedPort();
+    const QString hint = QStringLiteral("update-ca-certificates");
+    const struct {
+        const char *name;
+        TestServer server;
+        int tlsMode;
+        QString password;
+        QString start;
+        bool hinted;
+    } cases[] = {
+        {"refused", closed, 0, QString(),
+         QStringLiteral("✗ Connection failed: Connection refused (is the server running on %1:%2?)")
+             .arg(closed.host)
+             .arg(closed.port),
+         false},
+        {"wrong password", TestServers::plainMariaDb(), 0, QStringLiteral("wrong"),
+         QStringLiteral("✗ Connection failed: Access denied for user"), false},
+        {"TLS required, plain server", TestServers::plainMariaDb(), 2, TestServers::plainMariaDb().password,
+         QStringLiteral("✗ Connection failed: TLS is required, but the server did not negotiate TLS."), false},
+        {"private CA", TestServers::tlsMariaDb(), 2, TestServers::tlsMariaDb().password,
+         QStringLiteral("✗ Connection failed: TLS/SSL error: "), true},
+        {"unknown CA", TestServers::tlsUnknownCaMariaDb(), 1, TestServers::tlsUnknownCaMariaDb().password,
+         QStringLiteral("✗ Connection failed: TLS/SSL error: "), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        state().resetDraft();
+        type(QStringLiteral("hostField"), c.server.host);
+        type(QStringLiteral("portField"), QString::number(c.server.port));
+        type(QStringLiteral("userField"), c.server.user);
+        type(QStringLiteral("passwordField"), c.password);
+        if (c.tlsMode != 0)
+            chooseTlsMode(c.tlsMode);
+        click(QStringLiteral("testConnectionButton"));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !state().isTestingConnection(); }, 15000));
+        const QString shown = resultShown();
+        EXPECT_TRUE(shown.startsWith(c.start)) << shown.toStdString();
+        EXPECT_EQ(shown.count(QStringLiteral("Connection failed")), 1) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("MySQL error"))) << shown.toStdString();
+        EXPECT_EQ(shown.contains(hint), c.hinted) << shown.toStdString();
+    }
 }
 
 TEST_F(ConnectionEditorFeedback, PortFieldsTakeOnlyPortsAndSaveRefusesTheRest)
