@@ -367,6 +367,8 @@ private:
     void storeCompletionColumns(const SidebarItemKey &key, const QList<ColumnInfo> &columns);
 
     void mirrorSavedConnections();
+    // Whether the stored record with this id kept its passwords in the keyring.
+    bool keptPasswordsInKeychain(const QUuid &id) const;
     void mirrorConnectionGroups();
     void mirrorStores();
     static QueryTab firstQueryTab();

@@ -17,6 +17,15 @@ SavedConnection AppViewModel::fillKeychainCredentials(const SavedConnection &con
     return filled;
 }
 
+bool AppViewModel::keptPasswordsInKeychain(const QUuid &id) const
+{
+    for (const SavedConnection &stored : m_stores.connections.loadSavedConnections()) {
+        if (stored.id == id)
+            return stored.storesPasswordInKeychain;
+    }
+    return false;
+}
+
 void AppViewModel::saveConnection(const SavedConnection &connection)
 {
     SavedConnection stored = connection;
@@ -27,7 +36,9 @@ void AppViewModel::saveConnection(const SavedConnection &connection)
             // Kept by the keychain now; connecting reads them back from there.
             stored.password.clear();
             stored.sshPassword.clear();
-        } else {
+        } else if (keptPasswordsInKeychain(connection.id)) {
+            // Only a connection that kept its passwords there has items to remove:
+            // one that never used the keyring must work without one.
             deleteKeychainPassword(connection.id, ConnectionKeychain::passwordService());
             deleteKeychainPassword(connection.id, ConnectionKeychain::sshPasswordService());
         }

@@ -1,8 +1,7 @@
 #include "model/ConnectionKeychain.h"
+#include "support/KeyringlessChild.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -115,7 +114,7 @@ TEST(ConnectionKeychainError, DescriptionIsTheKeyringTextOrTheStatus)
 TEST(ConnectionKeychainWithoutKeyring, FailsSayingSoAndWritesNothingInClear)
 {
     const QString password = QStringLiteral("never-in-clear-7f3a");
-    if (qEnvironmentVariableIsSet("SQLVEXEL_TEST_KEYRING_CHILD")) {
+    if (KeyringlessChild::isCurrentProcess()) {
         const QUuid id = QUuid::createUuid();
         const std::function<void()> calls[] = {
             [&] { saveKeychainPassword(password, id, service); },
@@ -136,20 +135,9 @@ TEST(ConnectionKeychainWithoutKeyring, FailsSayingSoAndWritesNothingInClear)
     }
 
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SQLVEXEL_TEST_KEYRING_CHILD"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ConnectionKeychainWithoutKeyring.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    QString output;
+    EXPECT_EQ(KeyringlessChild::run(QStringLiteral("ConnectionKeychainWithoutKeyring.*"), home.path(), output), 0)
+        << output.toStdString();
 
     QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
