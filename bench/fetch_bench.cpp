@@ -5,6 +5,7 @@
 // size of the client's text output.
 #include "service/DatabaseService.h"
 #include "support/BenchmarkTable.h"
+#include "support/ClientOptionFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,35 +34,14 @@ QueryResult run(DatabaseService &service, const QString &sql)
     return result;
 }
 
-// The client's options in a private file, so the password is on no command line.
-class ClientOptions
-{
-public:
-    explicit ClientOptions(const TestServer &server)
-    {
-        if (!m_file.open())
-            throw std::runtime_error("cannot write the client option file");
-        m_file.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\nprotocol=TCP\n")
-                         .arg(server.host)
-                         .arg(server.port)
-                         .arg(server.user, server.password)
-                         .toUtf8());
-        m_file.flush();
-    }
-    QString path() const { return m_file.fileName(); }
-
-private:
-    QTemporaryFile m_file;
-};
-
 // Runs the command-line client with its output going to outputPath; seconds.
-double runClient(const ClientOptions &options, const QString &outputPath)
+double runClient(const ClientOptionFile &options, const QString &outputPath)
 {
     QProcess client;
     client.setStandardOutputFile(outputPath);
     QElapsedTimer timer;
     timer.start();
-    client.start(QStringLiteral("mariadb"), {QStringLiteral("--defaults-file=") + options.path(),
+    client.start(QStringLiteral("mariadb"), {options.argument(),
                                              QStringLiteral("--batch"), QStringLiteral("--quick"),
                                              QStringLiteral("-e"), selectAll});
     if (!client.waitForFinished(-1) || client.exitCode() != 0)
@@ -84,7 +63,7 @@ int benchmark()
     DatabaseService &service = *connected;
     // Only the fetch is measured; the statement log would only add noise.
     QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
-    const ClientOptions options(server);
+    const ClientOptionFile options(server);
 
     QTemporaryDir outputDir;
     const QString textOutput = outputDir.filePath(QStringLiteral("rows.tsv"));
