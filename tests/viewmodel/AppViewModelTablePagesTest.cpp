@@ -351,3 +351,50 @@ TEST_F(AppViewModelTablePages, OddNamesAndFilterTextsGiveCorrectSQLInEverySQLMod
         }
     }
 }
+
+TEST_F(AppViewModelTablePages, SelectingClearsTheItemsStateAndLoadsWhatTheModeShows)
+{
+    const SidebarItem t = table(QStringLiteral("t"));
+    setPageSize(30);
+    loadPage(t, 1);
+    m_model->setTableFilterText(QStringLiteral("c1"));
+    m_model->setTableFilters({filterRule(QStringLiteral("id"), TableFilterOperator::isNotNull)});
+    m_model->setTableFilterJoinMode(TableFilterJoinMode::or_);
+    m_model->setTableSortColumn(QStringLiteral("id"));
+    m_model->setTableSortAscending(false);
+    m_model->setTableContentScrollPosition(QPointF(4, 8));
+    m_model->setSelectedRowIndex(3);
+    m_model->setContentNeedsRefresh(true);
+    m_model->setErrorMessage(QStringLiteral("earlier"));
+
+    // The Query mode: everything of the item goes, nothing is loaded.
+    m_model->setActiveTab(ContentTab::query);
+    m_log.clear();
+    run(m_model->selectSidebarItem(t));
+    EXPECT_FALSE(m_model->tableData().has_value());
+    EXPECT_TRUE(m_model->tableFilterText().isEmpty());
+    EXPECT_TRUE(m_model->tableFilters().isEmpty());
+    EXPECT_EQ(m_model->tableFilterJoinMode(), TableFilterJoinMode::or_);
+    EXPECT_EQ(m_model->tableSortColumn(), std::nullopt);
+    EXPECT_TRUE(m_model->tableSortAscending());
+    EXPECT_EQ(m_model->tableContentScrollPosition(), QPointF(0, 0));
+    EXPECT_EQ(m_model->selectedRowIndex(), std::nullopt);
+    EXPECT_FALSE(m_model->contentNeedsRefresh());
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    EXPECT_TRUE(m_log.statements().isEmpty());
+
+    // Without known columns or completion names the quick filter has nowhere
+    // to look: the page comes unfiltered, with every column.
+    m_model->setActiveTab(ContentTab::content);
+    run(m_model->selectSidebarItem(t));
+    m_model->setTableFilterText(QStringLiteral("zzz"));
+    m_model->setQueryAutocompleteColumnsByItemID({});
+    m_model->setQueryEditableStructuresByItemID({});
+    m_model->setTableStructure({});
+    m_log.clear();
+    run(m_model->loadTableContent(t, 0, false));
+    EXPECT_TRUE(m_log.containing(QStringLiteral("SELECT ")).first().startsWith(QStringLiteral("SELECT * FROM ")));
+    EXPECT_FALSE(m_log.containing(QStringLiteral("SELECT ")).first().contains(QStringLiteral("WHERE")));
+    EXPECT_EQ(m_model->tableData()->rows.rowCount(), 30);
+    EXPECT_EQ(m_model->tableData()->filterText, QStringLiteral("zzz"));
+}
