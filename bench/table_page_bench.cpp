@@ -6,10 +6,13 @@
 // alternate which side goes first; the median of the per-round ratios is
 // printed for the first page and for page 9000 (OFFSET 900000).
 //
-// Our side runs in this process over a connection opened once; the client
-// starts a process and connects every round. That start and connect are
-// measured each round (the client running "DO 1") and subtracted from the
-// client's time, so both sides are compared on their 20 statements alone.
+// Both sides are timed from their first statement to the end of their last,
+// neither counting a process start or a connect: ours in this process over a
+// connection opened once, the client's by the server's clock, from a SET
+// sent just before its first SELECT to a final SELECT sent once it has read
+// and written out the last page (one extra round trip on its side). The
+// client's output goes to a file in memory, since the last line is that
+// reading.
 #include "grid/GridTableModel.h"
 #include "grid/NativeDataGrid.h"
 #include "support/BenchmarkTable.h"
@@ -23,6 +26,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include <QCoroTask>
 
@@ -42,18 +46,28 @@ double median(QList<double> values)
     return values[values.size() / 2];
 }
 
-// Seconds the client takes for the statements, output thrown away.
-double runClient(const ClientOptionFile &options, const QString &statements)
+const QString clockStart = QStringLiteral("SET @vx_started = SYSDATE(6)");
+const QString clockReading = QStringLiteral("SELECT TIMESTAMPDIFF(MICROSECOND, @vx_started, SYSDATE(6))");
+
+// Seconds the client takes for the statements by the server's clock.
+double runClient(const ClientOptionFile &options, const QStringList &statements)
 {
+    QTemporaryFile output(QStringLiteral("/dev/shm/vx_table_page_XXXXXX"));
+    if (!output.open())
+        throw std::runtime_error("cannot make the client's output file");
     QProcess client;
-    client.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
+    client.setStandardOutputFile(output.fileName());
     client.start(QStringLiteral("mariadb"),
-                 {options.argument(), QStringLiteral("--batch"), QStringLiteral("-e"), statements});
+                 {options.argument(), QStringLiteral("--batch"), QStringLiteral("--skip-column-names"),
+                  QStringLiteral("-e"), (QStringList{clockStart} + statements + QStringList{clockReading}).join(u';')});
     if (!client.waitForFinished(-1) || client.exitCode() != 0)
         throw std::runtime_error("mariadb failed: " + client.readAllStandardError().toStdString());
-    return timer.nsecsElapsed() / 1e9;
+    const QList<QByteArray> lines = output.readAll().trimmed().split('\n');
+    bool isNumber = false;
+    const qint64 micros = lines.last().trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        throw std::runtime_error("the client's clock reading is missing");
+    return micros / 1e6;
 }
 
 class TablePageBench {
@@ -89,19 +103,18 @@ public:
     {
         load(page);  // warms the server and tells the statement
         const QString statement = lastStatement();
-        QStringList repeated;
+        QStringList statements;
         for (int i = 0; i < loadsPerRound; ++i)
-            repeated.append(statement);
-        const QString statements = repeated.join(QStringLiteral("; "));
+            statements.append(statement);
         QList<double> ratios;
         for (int round = 0; round < rounds; ++round) {
             double ours = 0;
             double client = 0;
             if (round % 2 == 0) {
                 ours = loads(page);
-                client = clientTime(statements);
+                client = runClient(m_options, statements);
             } else {
-                client = clientTime(statements);
+                client = runClient(m_options, statements);
                 ours = loads(page);
             }
             std::fprintf(stderr, "page %lld round %d: view model %.4f s, mariadb %.4f s\n", page, round + 1, ours,
@@ -127,12 +140,6 @@ private:
         if (m_grid.model()->rowCount() != pageSize)
             throw std::runtime_error("the grid does not hold the page: "
                                      + m_model.errorMessage().value_or(m_model.statusMessage()).toStdString());
-    }
-
-    double clientTime(const QString &statements)
-    {
-        const double connectOnly = runClient(m_options, QStringLiteral("DO 1"));
-        return runClient(m_options, statements) - connectOnly;
     }
 
     QString lastStatement()
