@@ -246,7 +246,8 @@ CellFormatOutcome formatXML(const QString &value)
                     return CellFormatOutcome::failure(
                         QStringLiteral("Invalid XML: external entities are not supported."));
             }
-            writer.writeDTD(reader.text().toString());
+            // The reader's DTD text starts with the blanks before it.
+            writer.writeDTD(reader.text().trimmed().toString());
             break;
         case QXmlStreamReader::StartElement:
             writer.writeStartElement(reader.qualifiedName().toString());

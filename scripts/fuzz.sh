@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang 14 into build-fuzz/ and runs
+# target NAME for SECONDS seconds. Seeds come from fuzz/corpus/NAME; what the
+# run learns goes to build-fuzz/corpus/NAME. Exits non-zero when the target
+# finds anything, keeping the input under build-fuzz/findings/NAME/.
+#   scripts/fuzz.sh NAME SECONDS
+# Not part of scripts/test.sh or CI: runs take minutes.
+set -euo pipefail
+source "$(dirname "$0")/lib/servers.sh"
+
+[[ $# -eq 2 && "$2" =~ ^[0-9]+$ ]] || vx_die "usage: scripts/fuzz.sh NAME SECONDS"
+name="$1"
+seconds="$2"
+mapfile -t all < <(find "$VX_ROOT/fuzz" -maxdepth 1 -name '*.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
+[[ " ${all[*]} " == *" $name "* ]] || vx_die "no fuzz target $name (have: ${all[*]:-none})"
+
+VX_PACKAGES=(cmake ninja-build clang-14 libclang-rt-14-dev qt6-base-dev ccache)
+vx_install_packages
+
+build="$VX_ROOT/build-fuzz"
+vx_log "building $name into $build"
+export CCACHE_BASEDIR="$VX_ROOT" CCACHE_NOHASHDIR=1
+cmake -S "$VX_ROOT/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$build" -j "${SQLVEXEL_BUILD_JOBS:-3}" --target "$name"
+
+corpus="$build/corpus/$name"
+findings="$build/findings/$name"
+mkdir -p "$corpus" "$findings"
+vx_log "fuzzing $name for ${seconds}s"
+status=0
+"$build/$name" -timeout=2 -max_len=65536 -rss_limit_mb=2048 -max_total_time="$seconds" \
+  -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$VX_ROOT/fuzz/corpus/$name" || status=$?
+if ((status != 0)); then
+  vx_log "$name found a fault; the input is kept in $findings"
+  exit "$status"
+fi
+vx_log "$name: no finding in ${seconds}s"
