@@ -92,6 +92,42 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"html", u"<p title=\"\u05e9\">\U0001F600\u0301</p>", u"<p title=\"\u05e9\">\n  \U0001F600\u0301\n</p>"},
         FormatCase{"html", u" \u00a0\u2028 ", u"<nothing>"}));
 
+constexpr const char16_t *externalEntities = u"<failure> Invalid XML: external entities are not supported.";
+
+INSTANTIATE_TEST_SUITE_P(
+    XML, CellFormatting,
+    ::testing::Values(
+        // The text is read as the characters it is, whatever its declaration says.
+        FormatCase{"xml", u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u00e9</a>",
+                   u"<?xml version=\"1.0\"?>\n<a>\u00e9</a>"},
+        FormatCase{"xml", u"<r xmlns:p=\"urn:x\"><p:a><![CDATA[<x> & y]]></p:a><!-- c --><?pi data?><b>t<i>u</i>v</b></r>",
+                   u"<r xmlns:p=\"urn:x\">\n    <p:a><![CDATA[<x> & y]]></p:a>\n    <!-- c -->\n    <?pi data?>\n"
+                   u"    <b>t<i>u</i>v</b>\n</r>"},
+        FormatCase{"xml", u"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x \"hi\">]>\n<a>&x;</a>",
+                   u"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x \"hi\">]>\n<a>hi</a>"},
+        FormatCase{"xml", u"<a t='x&quot;y&#10;z' u='\"' v=\"1\n2\"/>", u"<a t=\"x&quot;y&#10;z\" u=\"&quot;\" v=\"1 2\"/>"},
+        FormatCase{"xml", u"<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>a&x;b</a>", externalEntities},
+        FormatCase{"xml", u"<!DOCTYPE a [<!ENTITY x PUBLIC \"-//x\" \"http://x/y\">]><a/>", externalEntities},
+        FormatCase{"xml", u"<!DOCTYPE a [<!ENTITY % p SYSTEM \"http://x/p.dtd\"> %p;]><a/>", externalEntities},
+        FormatCase{"xml", u"<a>&x;</a>", u"<failure> Invalid XML: Entity 'x' not declared. (line 1, column 6)"},
+        FormatCase{"xml", u"<a/><b/>", u"<failure> Invalid XML: Extra content at end of document. (line 1, column 8)"},
+        FormatCase{"xml", u"<a>x</b>", u"<failure> Invalid XML: Opening and ending tag mismatch. (line 1, column 8)"},
+        FormatCase{"xml", u"not xml", u"<failure> Invalid XML: Start tag expected. (line 1, column 1)"},
+        FormatCase{"xml", u"\n\t", u"<nothing>"}));
+
+TEST(CellFormatting, RefusesXMLEntitiesThatExpandBeyondTheLimit)
+{
+    QString laughs = QStringLiteral("<!DOCTYPE l [<!ENTITY l0 \"lol\">");
+    for (int level = 1; level < 10; ++level)
+        laughs += QStringLiteral("<!ENTITY l%1 \"%2\">").arg(level).arg(QStringLiteral("&l%1;").arg(level - 1).repeated(10));
+    laughs += QStringLiteral("]><l>&l9;</l>");
+    const CellFormatOutcome outcome = CellFormatters::formatXML(laughs);
+    EXPECT_EQ(outcome.kind, CellFormatOutcome::Kind::failure);
+    EXPECT_TRUE(outcome.text.startsWith(
+        QStringLiteral("Invalid XML: Entity expands to more characters than the entity expansion limit.")))
+        << outcome.text.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SQL, CellFormatting,
     ::testing::Values(
