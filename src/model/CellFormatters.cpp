@@ -309,7 +309,7 @@ std::optional<QString> indentedHTML(QStringView text)
     forEachHTMLLine(text, [&result](qsizetype depth, QStringView token) {
         if (!result.isEmpty())
             result.append(u'\n');
-        result.append(QString(2 * depth, u' '));
+        result.resize(result.size() + 2 * depth, u' ');
         result.append(token);
     });
     return result;
@@ -582,7 +582,7 @@ CellFormatOutcome alignDelimitedColumns(const QString &value, QChar delimiter, c
                 width = cellWidths[cellIndex++];
             }
             if (c + 1 < columns)
-                result.append(QString(widths[c] - width, u' '));
+                result.resize(result.size() + widths[c] - width, u' ');
         }
     }
     return CellFormatOutcome::newValue(result);
