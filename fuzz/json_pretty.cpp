@@ -178,12 +178,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const JSONPrettyPrinter::PrettyPrintResult again = JSONPrettyPrinter::prettyPrinted(*output);
         FUZZ_CHECK(std::holds_alternative<QString>(again) && std::get<QString>(again) == *output);
     }
+    // Too large means valid: only a valid text is measured.
+    const bool accepted = output
+        || std::get<JSONPrettyPrinter::PrettyPrintError>(result).kind
+            == JSONPrettyPrinter::PrettyPrintError::Kind::tooLarge;
     qsizetype openers = 0;
     for (const QChar c : trimmed)
         openers += c == u'[' || c == u'{';
     if (openers <= 200 && !trimmed.isEmpty() && !trimmed.toString().isValidUtf16())
-        FUZZ_CHECK(!output);
+        FUZZ_CHECK(!accepted);
     else if (openers <= 200 && !trimmed.isEmpty())
-        FUZZ_CHECK(bool(output) == RecursiveValidator(trimmed).valid());
+        FUZZ_CHECK(accepted == RecursiveValidator(trimmed).valid());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "model/FormattedTextLimit.h"
 #include "model/GraphemeBoundary.h"
+#include "model/HexDigit.h"
 #include "model/JSONPrettyPrinter.h"
 #include "model/StrictUtf8.h"
 
@@ -144,17 +145,6 @@ int base64Value(char16_t c)
         return 62;
     if (c == u'/')
         return 63;
-    return -1;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
     return -1;
 }
 
@@ -380,8 +370,8 @@ std::optional<QByteArray> percentDecoded(QStringView text)
             bytes.append(encoded[i]);
             continue;
         }
-        const int high = i + 1 < encoded.size() ? hexValue(encoded[i + 1]) : -1;
-        const int low = i + 2 < encoded.size() ? hexValue(encoded[i + 2]) : -1;
+        const int high = i + 1 < encoded.size() ? hexDigitValue(uchar(encoded[i + 1])) : -1;
+        const int low = i + 2 < encoded.size() ? hexDigitValue(uchar(encoded[i + 2])) : -1;
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.append(char(high * 16 + low));

@@ -1,6 +1,7 @@
 #include "model/JSONPrettyPrinter.h"
 
 #include "model/FormattedTextLimit.h"
+#include "model/HexDigit.h"
 #include "model/StrictUtf8.h"
 
 
@@ -18,11 +19,6 @@ bool isJsonWhitespace(char16_t c)
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-bool isHexDigit(char16_t c)
-{
-    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 QString describeFound(QStringView text, qsizetype position)
@@ -188,7 +184,7 @@ private:
             const char16_t escaped = m_pos + 1 < m_text.size() ? m_text[m_pos + 1].unicode() : 0;
             if (escaped == u'u') {
                 for (int i = 2; i < 6; ++i) {
-                    if (m_pos + i >= m_text.size() || !isHexDigit(m_text[m_pos + i].unicode()))
+                    if (m_pos + i >= m_text.size() || hexDigitValue(m_text[m_pos + i].unicode()) < 0)
                         return errorAt(m_text, m_pos + i, QStringLiteral("a hexadecimal digit of a \\u escape"));
                 }
                 m_pos += 6;

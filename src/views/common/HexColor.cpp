@@ -1,22 +1,12 @@
 #include "views/common/HexColor.h"
 
+#include "model/HexDigit.h"
+
 namespace {
 
 bool isLetterMarkOrDigit(QChar c)
 {
     return c.isLetterOrNumber() || c.isMark();
-}
-
-int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 }
@@ -33,12 +23,12 @@ QColor hexColor(const QString &text)
 
     qsizetype pos = 0;
     if (digits.size() > 2 && digits.at(0) == u'0' && (digits.at(1) == u'x' || digits.at(1) == u'X')
-        && hexDigitValue(digits.at(2)) >= 0)
+        && hexDigitValue(digits.at(2).unicode()) >= 0)
         pos = 2;
     // Wraps instead of failing on an over-long number: only the low 24 bits matter.
     quint64 value = 0;
     for (; pos < digits.size(); ++pos) {
-        const int digit = hexDigitValue(digits.at(pos));
+        const int digit = hexDigitValue(digits.at(pos).unicode());
         if (digit < 0)
             break;
         value = (value << 4) | quint64(digit);
