@@ -1,25 +1,32 @@
 // Speed, linearity and memory of the cell value formatters on generated
-// values of 1 MB and 10 MB (in UTF-16 code units):
+// values of 1 MB and 10 MB (in UTF-16 code units). Times are the CPU time of
+// the running thread (user and system), so other work on this shared machine
+// does not count; cache and page-fault costs do.
 // - json_ratio: the JSON pretty printer against QJsonDocument parsing and
 //   indenting the same text (then decoding its UTF-8 output), alternating,
-//   median of the per-round ratios. The peer is handed the UTF-8 bytes and
-//   ours the text, each its natural input; neither conversion is timed.
+//   15 rounds, median of the per-round ratios. The peer is handed the UTF-8
+//   bytes and ours the text, each its natural input; neither conversion is
+//   timed.
 // - json_linearity: the printer's 10 MB time over its 1 MB time.
 // - worst_linearity: the largest 10 MB over 1 MB time ratio over the nine
-//   actions, on ordinary values of each kind and adversarial ones.
+//   actions, on ordinary values of each kind and adversarial ones; each
+//   ratio is the median over rounds that alternate the two sizes.
 // - peak_mb: the largest growth of resident memory while one action runs on
-//   a 10 MB value (the kernel's high-water mark, reset before each action;
-//   the input itself is not counted).
+//   a 10 MB value: each action runs once in a child process forked after the
+//   input was made, and its peak (wait4's rusage) is taken less what was
+//   resident at the fork.
 #include "model/CellFormatters.h"
 #include "model/JSONPrettyPrinter.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QString>
 
-#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,13 +44,19 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
 template<typename F>
 double secondsOf(F &&run)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const double start = threadCpuSeconds();
     run();
-    return timer.nsecsElapsed() / 1e9;
+    return threadCpuSeconds() - start;
 }
 
 // Repeats piece(i) until the text is at least size long.
@@ -84,13 +97,51 @@ qsizetype kibibytes(const char *field)
     return 0;
 }
 
-// Resets the kernel's high-water mark of resident memory to what is resident now.
-void resetPeakMemory()
+// The growth of resident memory, in MiB, while run() goes in a child process:
+// its peak (wait4's rusage) less what it had resident when it started, which
+// it sends through a pipe.
+template<typename F>
+double peakGrowthMiB(F &&run)
 {
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        const qint64 start = kibibytes("VmRSS:");
+        if (write(fds[1], &start, sizeof start) != sizeof start)
+            _exit(1);
+        run();
+        _exit(0);
+    }
+    close(fds[1]);
+    qint64 start = 0;
+    const bool read_ = read(fds[0], &start, sizeof start) == sizeof start;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !read_)
+        return -1;
+    return (usage.ru_maxrss - start) / 1024.0;
+}
+
+// The median over rounds of the 10 MB time over the 1 MB time; each round
+// times the small input three times and the large one once.
+template<typename F>
+double linearity(const QString &small, const QString &large, F &&action, double *largeSeconds = nullptr)
+{
+    std::vector<double> ratios;
+    std::vector<double> largeTimes;
+    for (int round = 0; round < 5; ++round) {
+        double smallSeconds = 0;
+        for (int run = 0; run < 3; ++run)
+            smallSeconds += secondsOf([&] { action(small); });
+        largeTimes.push_back(secondsOf([&] { action(large); }));
+        ratios.push_back(largeTimes.back() / (smallSeconds / 3));
+    }
+    if (largeSeconds)
+        *largeSeconds = median(largeTimes);
+    return median(ratios);
 }
 
 struct Case {
@@ -127,7 +178,7 @@ std::vector<Case> cases()
         {"html",
          [](qsizetype size) {
              return filled(size, [](int) {
-                 return QStringLiteral("<div class=\"x\"><p>Hello <b>world</b> a < b</p><br><img src=x/></div>");
+                 return QStringLiteral("<div class=\"x\"><p>Hello <b>world</b> a <> b</p><br><img src=x/></div>");
              });
          },
          CellFormatters::formatHTML},
@@ -212,7 +263,6 @@ int main()
     const QString large = minifiedJSON(largeSize);
     const QByteArray largeBytes = large.toUtf8();
     std::vector<double> ratios;
-    std::vector<double> largeTimes;
     for (int round = 0; round < 15; ++round) {
         const auto ours = [&large] { JSONPrettyPrinter::prettyPrinted(large); };
         const auto peer = [&largeBytes] {
@@ -229,44 +279,32 @@ int main()
             oursSeconds = secondsOf(ours);
         }
         ratios.push_back(oursSeconds / peerSeconds);
-        largeTimes.push_back(oursSeconds);
         std::fprintf(stderr, "json round %d: ours %.3f s, QJsonDocument %.3f s\n", round + 1, oursSeconds,
                      peerSeconds);
     }
     printFigure("json_ratio", median(ratios), "at most 1.0");
 
     const QString small = minifiedJSON(smallSize);
-    std::vector<double> smallTimes;
-    for (int round = 0; round < 15; ++round)
-        smallTimes.push_back(secondsOf([&small] { JSONPrettyPrinter::prettyPrinted(small); }));
-    printFigure("json_linearity", median(largeTimes) / median(smallTimes), "at most 12");
+    printFigure("json_linearity", linearity(small, large, [](const QString &text) {
+                    JSONPrettyPrinter::prettyPrinted(text);
+                }),
+                "at most 12");
 
     double worst = 0;
     double peakMiB = 0;
     for (const Case &c : cases()) {
         const QString smallInput = c.input(smallSize);
-        std::vector<double> smallRuns;
-        for (int run = 0; run < 5; ++run)
-            smallRuns.push_back(secondsOf([&] { c.action(smallInput); }));
         const QString largeInput = c.input(largeSize);
-        std::vector<double> largeRuns;
-        double growthMiB = 0;
-        for (int run = 0; run < 3; ++run) {
-            resetPeakMemory();
-            const qsizetype before = kibibytes("VmRSS:");
-            CellFormatOutcome outcome;
-            largeRuns.push_back(secondsOf([&] { outcome = c.action(largeInput); }));
-            growthMiB = std::max(growthMiB, (kibibytes("VmHWM:") - before) / 1024.0);
-            if (run == 0)
-                std::fprintf(stderr, "%s: %s\n", c.name,
-                             outcome.kind == CellFormatOutcome::Kind::newValue ? "formatted"
-                                                                                : qPrintable(outcome.text.left(80)));
-        }
-        const double ratio = median(largeRuns) / median(smallRuns);
-        std::fprintf(stderr, "%s: 1 MB %.4f s, 10 MB %.4f s, ratio %.2f, peak growth %.0f MiB\n", c.name,
-                     median(smallRuns), median(largeRuns), ratio, growthMiB);
+        const CellFormatOutcome outcome = c.action(largeInput);
+        std::fprintf(stderr, "%s: %s\n", c.name,
+                     outcome.kind == CellFormatOutcome::Kind::newValue ? "formatted" : qPrintable(outcome.text.left(60)));
+        double largeSeconds = 0;
+        const double ratio = linearity(smallInput, largeInput, c.action, &largeSeconds);
+        const double growth = peakGrowthMiB([&] { c.action(largeInput); });
+        std::fprintf(stderr, "%s: 10 MB in %.3f s, ratio %.2f, peak growth %.0f MiB\n", c.name, largeSeconds, ratio,
+                     growth);
         worst = std::max(worst, ratio);
-        peakMiB = std::max(peakMiB, growthMiB);
+        peakMiB = std::max(peakMiB, growth);
     }
     printFigure("worst_linearity", worst, "at most 15");
     printFigure("peak_mb", peakMiB, "at most 512");
