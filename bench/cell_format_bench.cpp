@@ -224,6 +224,11 @@ std::vector<Case> cases()
              return filled(size, [](int i) { return QStringLiteral("%1\tname %2\tx\u0301\t%3\n").arg(i).arg(i * 7).arg(i % 13); });
          },
          tsv},
+        {"html_nested", [](qsizetype size) { return QStringLiteral("<a>").repeated(size / 3); },
+         CellFormatters::formatHTML},
+        {"json_brackets",
+         [](qsizetype size) { return QString(size / 2, u'[') + QString(size / 2, u']'); },
+         CellFormatters::formatJSON},
         {"html_unclosed_lt", [](qsizetype size) { return QStringLiteral("a<").repeated(size / 2); },
          CellFormatters::formatHTML},
         {"json_deep",
