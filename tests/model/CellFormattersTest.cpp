@@ -238,17 +238,17 @@ TEST(CellFormatting, RefusesResultsPastTheSizeLimitBeforeBuildingThem)
     const QString tooLarge = QStringLiteral("<failure> ") + CellFormatters::formattedValueTooLargeMessage();
     EXPECT_EQ(tooLarge, QStringLiteral("<failure> The formatted value would be too large to edit (more than "
                                        "67,108,864 characters), so it was left unchanged."));
-    const qsizetype depth = 500'000;
+    const qsizetype depth = 250'000;
     EXPECT_EQ(outcomeText(CellFormatters::formatJSON(QString(depth, u'[') + QString(depth, u']'))), tooLarge);
-    EXPECT_EQ(outcomeText(CellFormatters::formatHTML(QStringLiteral("<a>").repeated(300'000))), tooLarge);
+    EXPECT_EQ(outcomeText(CellFormatters::formatHTML(QStringLiteral("<a>").repeated(200'000))), tooLarge);
     EXPECT_EQ(outcomeText(CellFormatters::formatXML(QStringLiteral("<a>").repeated(100'000)
                                                     + QStringLiteral("</a>").repeated(100'000))),
               tooLarge);
     // One wide cell over many short rows: every row is padded to its width.
-    const QString wide = QString(500'000, u'w') + QStringLiteral(",x\n") + QStringLiteral("a\n").repeated(200'000);
+    const QString wide = QString(300'000, u'w') + QStringLiteral(",x\n") + QStringLiteral("a\n").repeated(100'000);
     EXPECT_EQ(outcomeText(CellFormatters::alignDelimitedColumns(wide, u',', QStringLiteral("CSV"))), tooLarge);
     const QString jwt = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.")
-        + QString::fromLatin1((QByteArray(300'000, '[') + QByteArray(300'000, ']')).toBase64(QByteArray::Base64UrlEncoding));
+        + QString::fromLatin1((QByteArray(200'000, '[') + QByteArray(200'000, ']')).toBase64(QByteArray::Base64UrlEncoding));
     EXPECT_EQ(outcomeText(CellFormatters::decodeJWT(jwt)), tooLarge);
 }
 
