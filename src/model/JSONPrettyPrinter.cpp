@@ -5,6 +5,7 @@
 #include "model/StrictUtf8.h"
 
 
+#include <algorithm>
 #include <vector>
 
 namespace JSONPrettyPrinter {
@@ -232,31 +233,38 @@ private:
     std::vector<char16_t> m_stack;
 };
 
-// Writes the re-indented text, or, when measuring, only counts its length,
-// so the size is known before anything large is allocated.
+// Writes the re-indented text into a buffer sized beforehand, or, when
+// measuring, only counts its length, so the size is known before anything
+// large is allocated.
 class Output {
 public:
-    Output(const QString &unit, const QString &colon, QString *text)
-        : m_unit(unit), m_colon(colon), m_text(text)
+    Output(const QString &unit, const QString &colon, QChar *buffer)
+        : m_unit(unit), m_colon(colon), m_cursor(buffer)
     {
     }
 
     void append(QStringView piece)
     {
         m_length += piece.size();
-        if (m_text)
-            m_text->append(piece);
+        if (m_cursor)
+            m_cursor = std::copy(piece.begin(), piece.end(), m_cursor);
     }
 
-    void append(QChar c) { append(QStringView(&c, 1)); }
+    void append(QChar c)
+    {
+        ++m_length;
+        if (m_cursor)
+            *m_cursor++ = c;
+    }
+
     void appendColon() { append(m_colon); }
 
     void appendLineBreak(qsizetype depth)
     {
-        append(u'\n');
-        if (m_text) {
+        append(QChar(u'\n'));
+        if (m_cursor) {
             for (qsizetype i = 0; i < depth; ++i)
-                m_text->append(m_unit);
+                m_cursor = std::copy(m_unit.begin(), m_unit.end(), m_cursor);
         }
         m_length += depth * m_unit.size();
     }
@@ -268,7 +276,7 @@ public:
 private:
     QString m_unit;
     QString m_colon;
-    QString *m_text;
+    QChar *m_cursor;
     qsizetype m_length = 0;
 };
 
@@ -412,9 +420,8 @@ PrettyPrintResult prettyPrinted(const QString &text)
     Output measure(unit, colon, nullptr);
     if (!reindent(trimmed, measure))
         return PrettyPrintError{PrettyPrintError::Kind::tooLarge, QString()};
-    QString result;
-    result.reserve(measure.length());
-    Output write(unit, colon, &result);
+    QString result(measure.length(), Qt::Uninitialized);
+    Output write(unit, colon, result.data());
     reindent(trimmed, write);
     return result;
 }
