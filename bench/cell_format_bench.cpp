@@ -13,8 +13,8 @@
 //   ratio is the median over rounds that alternate the two sizes.
 // - peak_mb: the largest growth of resident memory while one action runs on
 //   a 10 MB value: each action runs once in a child process forked after the
-//   input was made, and its peak (wait4's rusage) is taken less what was
-//   resident at the fork.
+//   input was made; the child's resident memory at the end (the heap never
+//   shrinks, see main) less what it held at the start.
 #include "model/CellFormatters.h"
 #include "model/JSONPrettyPrinter.h"
 
@@ -23,7 +23,7 @@
 #include <QRandomGenerator>
 #include <QString>
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -97,9 +98,9 @@ qsizetype kibibytes(const char *field)
     return 0;
 }
 
-// The growth of resident memory, in MiB, while run() goes in a child process:
-// its peak (wait4's rusage) less what it had resident when it started, which
-// it sends through a pipe.
+// The growth of resident memory, in MiB, while run() goes in a child process.
+// The child first hands its free heap pages back, and the heap never shrinks
+// (see main), so what is resident at the end covers the action's peak.
 template<typename F>
 double peakGrowthMiB(F &&run)
 {
@@ -108,21 +109,21 @@ double peakGrowthMiB(F &&run)
         return -1;
     const pid_t child = fork();
     if (child == 0) {
+        malloc_trim(0);
         const qint64 start = kibibytes("VmRSS:");
-        if (write(fds[1], &start, sizeof start) != sizeof start)
-            _exit(1);
         run();
-        _exit(0);
+        const qint64 growth = kibibytes("VmHWM:") - start;
+        const bool sent = write(fds[1], &growth, sizeof growth) == sizeof growth;
+        _exit(sent ? 0 : 1);
     }
     close(fds[1]);
-    qint64 start = 0;
-    const bool read_ = read(fds[0], &start, sizeof start) == sizeof start;
+    qint64 growth = -1;
+    const bool received = read(fds[0], &growth, sizeof growth) == sizeof growth;
     close(fds[0]);
     int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !read_)
+    if (child < 0 || waitpid(child, &status, 0) != child || !received)
         return -1;
-    return (usage.ru_maxrss - start) / 1024.0;
+    return growth / 1024.0;
 }
 
 // The median over rounds of the 10 MB time over the 1 MB time; each round
@@ -264,6 +265,11 @@ void printFigure(const char *name, double value, const char *target)
 
 int main()
 {
+    // glibc hands blocks above 32 MB back to the kernel as soon as they are
+    // freed, so only 10 MB runs would pay for fresh pages every time. Freed
+    // memory stays in the heap for every run alike, ours and the peer's.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     // The JSON printer against QJsonDocument.
     const QString large = minifiedJSON(largeSize);
     const QByteArray largeBytes = large.toUtf8();
