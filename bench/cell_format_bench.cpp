@@ -112,7 +112,8 @@ double peakGrowthMiB(F &&run)
         malloc_trim(0);
         const qint64 start = kibibytes("VmRSS:");
         run();
-        const qint64 growth = kibibytes("VmHWM:") - start;
+        // Not VmHWM: the child inherits the parent's high-water mark.
+        const qint64 growth = kibibytes("VmRSS:") - start;
         const bool sent = write(fds[1], &growth, sizeof growth) == sizeof growth;
         _exit(sent ? 0 : 1);
     }
