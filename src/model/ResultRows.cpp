@@ -1,95 +1,230 @@
 #include "model/ResultRows.h"
 
-#include <QSharedData>
+#include "model/MemoryBlock.h"
+
+#include <QHash>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
-// Chunks start small, so that a one-row result costs little, and double up
-// to a size at which a chunk copied on write stays cheap.
-constexpr qsizetype smallestChunk = 256;
-constexpr qsizetype largestChunk = 1024 * 1024;
+// Text blocks start small, so that the many one-row results of catalogue
+// reads cost little, and double up to a size at which a big fetch maps
+// memory in few, large steps.
+constexpr qsizetype smallestTextBlock = 4 * 1024;
+constexpr qsizetype largestTextBlock = 64 * 1024 * 1024;
 
-struct RowSpan {
-    quint32 chunk = 0;
-    quint32 offset = 0;  // of the row's first byte in its chunk
-    qint64 firstCell = 0;
+// Cell ends live in blocks of a fixed schedule, so finding cell k's end is
+// arithmetic: block i < doublings holds firstEndBlock << i ends, every later
+// block endsPerFullBlock of them.
+constexpr qint64 firstEndBlock = 1024;
+constexpr int doublings = 12;
+constexpr qint64 endsPerFullBlock = firstEndBlock << doublings;  // 16 MiB of ends
+constexpr qint64 endsBeforeFullBlocks = firstEndBlock * ((qint64(1) << doublings) - 1);
+
+struct EndSlot {
+    qsizetype block;
+    qint64 index;
 };
+
+EndSlot endSlot(qint64 cell)
+{
+    if (cell < endsBeforeFullBlocks) {
+        const int block = int(std::bit_width(quint64(cell / firstEndBlock + 1))) - 1;
+        return {block, cell - firstEndBlock * ((qint64(1) << block) - 1)};
+    }
+    const qint64 rest = cell - endsBeforeFullBlocks;
+    return {doublings + qsizetype(rest / endsPerFullBlock), rest % endsPerFullBlock};
+}
+
+qint64 endBlockSize(qsizetype block)
+{
+    return block < doublings ? firstEndBlock << block : endsPerFullBlock;
+}
+
+// What an empty cell points at when no text block exists yet: a cell is
+// never a null view, as it was never one before.
+const char emptyText[1] = {};
 
 }  // namespace
 
-struct ResultRows::Data : QSharedData {
-    // Filled chunks are never written again, so copies of a result share them
-    // even after one copy is edited.
-    std::vector<QByteArray> chunks;
-    std::vector<RowSpan> rows;
-    std::vector<quint32> cellEnds;
-    // Bytes in chunks that no row refers to any more.
-    qsizetype unusedBytes = 0;
-    // The rows lie in the chunks one after another, as appended.
-    bool inAppendOrder = true;
+struct ResultRows::Storage {
+    std::vector<MemoryBlock> textBlocks;
+    std::vector<qint64> textBlockFirstCell;  // of each text block
+    std::vector<MemoryBlock> endBlocks;  // quint32 per cell
+    qint64 cells = 0;
+    qint64 rows = 0;
+    // While rows are uniform (and there are at least two), their number of
+    // cells; otherwise firstCells holds every row's first cell.
+    qint64 cellsPerRow = 0;
+    bool ragged = false;
+    std::vector<qint64> firstCells;
+    // Where the next cell's text and end go; ends count from textBase.
+    char *textBase = nullptr;
+    char *textWrite = nullptr;
+    char *textEnd = nullptr;
+    quint32 *endWrite = nullptr;
+    quint32 *endEnd = nullptr;
 
-    qsizetype rowCount() const { return qsizetype(rows.size()); }
-    qsizetype firstCell(qsizetype row) const { return rows[row].firstCell; }
-    qsizetype endCell(qsizetype row) const
+    qint64 firstCell(qint64 row) const
     {
-        return row + 1 < rowCount() ? rows[row + 1].firstCell : qsizetype(cellEnds.size());
+        if (ragged)
+            return firstCells[size_t(row)];
+        return rows < 2 ? 0 : row * cellsPerRow;
     }
-    qsizetype rowBytes(qsizetype row) const
+    qint64 endCell(qint64 row) const { return row + 1 < rows ? firstCell(row + 1) : cells; }
+
+    quint32 cellEnd(qint64 cell) const
     {
-        const qsizetype last = endCell(row);
-        return last == firstCell(row) ? 0 : cellEnds[last - 1];
-    }
-    const char *rowData(const RowSpan &span) const
-    {
-        return span.chunk < chunks.size() ? chunks[span.chunk].constData() + span.offset : nullptr;
-    }
-    QByteArrayView cell(qsizetype row, qsizetype column) const
-    {
-        const qsizetype k = firstCell(row) + column;
-        const qsizetype begin = column == 0 ? 0 : cellEnds[k - 1];
-        return QByteArrayView(rowData(rows[row]) + begin, cellEnds[k] - begin);
-    }
-    RowSpan endSpan() const
-    {
-        return chunks.empty() ? RowSpan{} : RowSpan{quint32(chunks.size() - 1), quint32(chunks.back().size()), 0};
+        const EndSlot slot = endSlot(cell);
+        return reinterpret_cast<const quint32 *>(endBlocks[size_t(slot.block)].data())[slot.index];
     }
 
-    // Ensures that a row's bytes (rowBytes of them, at span) end the last chunk
-    // with room for extra more, moving them when they don't.
-    void makeRoomAtEnd(RowSpan &span, qsizetype rowBytes, qsizetype extra)
+    QByteArrayView cell(qint64 k) const
     {
-        const bool atEnd = !chunks.empty() && span.chunk == chunks.size() - 1
-            && span.offset + rowBytes == chunks.back().size();
-        if (atEnd && chunks.back().capacity() - chunks.back().size() >= extra)
-            return;
-        const qsizetype needed = rowBytes + extra;
-        if (atEnd && span.offset == 0) {
-            // The row has its chunk to itself: grow it in place.
-            chunks.back().reserve(std::max(2 * needed, smallestChunk));
-            return;
+        // The last text block that begins at or before cell k holds it.
+        const auto after = std::upper_bound(textBlockFirstCell.begin(), textBlockFirstCell.end(), k);
+        if (after == textBlockFirstCell.begin())
+            return QByteArrayView(emptyText, 0);  // only empty cells came before the first block
+        const size_t block = size_t(after - textBlockFirstCell.begin() - 1);
+        const quint32 begin = k == textBlockFirstCell[block] ? 0 : cellEnd(k - 1);
+        return QByteArrayView(textBlocks[block].data() + begin, qsizetype(cellEnd(k) - begin));
+    }
+
+    void beginRow()
+    {
+        if (rows == 1) {
+            cellsPerRow = cells;
+        } else if (rows >= 2 && !ragged && cells - (rows - 1) * cellsPerRow != cellsPerRow) {
+            firstCells.reserve(size_t(rows) + 1);
+            for (qint64 row = 0; row < rows; ++row)
+                firstCells.push_back(row * cellsPerRow);
+            ragged = true;
         }
-        const qsizetype grown = chunks.empty() ? smallestChunk : 2 * chunks.back().capacity();
-        QByteArray chunk;
-        chunk.reserve(std::max(needed, std::clamp(grown, smallestChunk, largestChunk)));
-        if (rowBytes > 0)
-            chunk.append(rowData(span), rowBytes);
-        if (atEnd) {
-            chunks.back().truncate(span.offset);
-            chunks.back().squeeze();
+        if (ragged)
+            firstCells.push_back(cells);
+        ++rows;
+    }
+
+    void appendCell(QByteArrayView text)
+    {
+        if (text.size() > textEnd - textWrite)
+            startTextBlock(text.size());
+        if (!text.isEmpty()) {
+            std::memcpy(textWrite, text.data(), size_t(text.size()));
+            textWrite += text.size();
+        }
+        if (endWrite == endEnd)
+            startEndBlock();
+        *endWrite++ = quint32(textWrite - textBase);
+        ++cells;
+    }
+
+    void startTextBlock(qsizetype needed)
+    {
+        if (needed > qsizetype(std::numeric_limits<quint32>::max()))
+            throw std::length_error("a cell of 4 GiB or more");
+        if (!textBlocks.empty())
+            textBlocks.back().shrink(textWrite - textBase);
+        const qsizetype grown = textBlocks.empty() ? smallestTextBlock
+                                                   : std::min(2 * textBlocks.back().capacity(), largestTextBlock);
+        textBlocks.emplace_back(std::max(grown, needed));
+        textBlockFirstCell.push_back(cells);
+        textBase = textWrite = textBlocks.back().data();
+        textEnd = textWrite + textBlocks.back().capacity();
+    }
+
+    void startEndBlock()
+    {
+        const EndSlot slot = endSlot(cells);
+        const qint64 size = endBlockSize(slot.block);
+        MemoryBlock block(size * qsizetype(sizeof(quint32)));
+        if (slot.index == 0) {
+            endBlocks.push_back(std::move(block));
         } else {
-            unusedBytes += rowBytes;
-            inAppendOrder = inAppendOrder && rowBytes == 0;
+            // The last block was cut short by squeeze: give it its scheduled size again.
+            std::memcpy(block.data(), endBlocks.back().data(), size_t(slot.index) * sizeof(quint32));
+            endBlocks.back() = std::move(block);
         }
-        chunks.push_back(std::move(chunk));
-        span.chunk = quint32(chunks.size() - 1);
-        span.offset = 0;
+        endWrite = reinterpret_cast<quint32 *>(endBlocks.back().data()) + slot.index;
+        endEnd = reinterpret_cast<quint32 *>(endBlocks.back().data()) + size;
+    }
+
+    // Where the next end goes in the last end block, which squeeze may have cut short.
+    void resumeEnds(qint64 index)
+    {
+        quint32 *base = reinterpret_cast<quint32 *>(endBlocks.back().data());
+        endWrite = base + index;
+        endEnd = base + std::min<qint64>(endBlockSize(qsizetype(endBlocks.size()) - 1),
+                                         endBlocks.back().capacity() / qsizetype(sizeof(quint32)));
+    }
+
+    // Keeps the first count rows; the blocks no kept cell uses are freed.
+    void truncate(qint64 count)
+    {
+        const qint64 keptCells = firstCell(count);
+        rows = count;
+        cells = keptCells;
+        if (ragged)
+            firstCells.resize(size_t(count));
+
+        const auto after = std::upper_bound(textBlockFirstCell.begin(), textBlockFirstCell.end(), keptCells - 1);
+        const size_t textKept = keptCells == 0 ? 0 : size_t(after - textBlockFirstCell.begin());
+        textBlocks.resize(textKept);
+        textBlockFirstCell.resize(textKept);
+        if (textBlocks.empty()) {
+            textBase = textWrite = textEnd = nullptr;
+        } else {
+            textBase = textBlocks.back().data();
+            textWrite = textBase + cellEnd(keptCells - 1);
+            textEnd = textBlocks.back().data() + textBlocks.back().capacity();
+        }
+
+        const EndSlot next = endSlot(keptCells);
+        endBlocks.resize(std::min(endBlocks.size(), size_t(next.block) + 1));
+        if (size_t(next.block) < endBlocks.size())
+            resumeEnds(next.index);
+        else
+            endWrite = endEnd = nullptr;
+    }
+
+    void squeeze()
+    {
+        if (!textBlocks.empty()) {
+            textBlocks.back().shrink(textWrite - textBase);
+            textEnd = textBase + textBlocks.back().capacity();
+        }
+        if (!endBlocks.empty()) {
+            const qint64 index = endWrite - reinterpret_cast<quint32 *>(endBlocks.back().data());
+            endBlocks.back().shrink(index * qsizetype(sizeof(quint32)));
+            resumeEnds(index);
+        }
+        firstCells.shrink_to_fit();
+    }
+
+    qsizetype allocatedBytes() const
+    {
+        qsizetype bytes = qsizetype(firstCells.capacity() * sizeof(qint64)
+                                    + textBlockFirstCell.capacity() * sizeof(qint64));
+        for (const MemoryBlock &block : textBlocks)
+            bytes += block.capacity();
+        for (const MemoryBlock &block : endBlocks)
+            bytes += block.capacity();
+        return bytes;
     }
 };
 
-ResultRows::ResultRows() : d(new Data) {}
+struct ResultRows::Overlay {
+    QHash<qsizetype, QList<QByteArray>> rows;
+    qsizetype bytes = 0;
+};
+
+ResultRows::ResultRows() : m_storage(std::make_shared<Storage>()) {}
 
 ResultRows::ResultRows(std::initializer_list<QStringList> rows) : ResultRows()
 {
@@ -105,21 +240,39 @@ ResultRows::~ResultRows() = default;
 
 qsizetype ResultRows::rowCount() const
 {
-    // A moved-from object holds no data and reads as empty.
-    return d ? d->rowCount() : 0;
+    // A moved-from object holds no storage and reads as empty.
+    return m_storage ? qsizetype(m_storage->rows) : 0;
+}
+
+const QList<QByteArray> *ResultRows::editedRow(qsizetype row) const
+{
+    if (!m_overlay)
+        return nullptr;
+    const auto found = m_overlay->rows.constFind(row);
+    return found == m_overlay->rows.cend() ? nullptr : &*found;
 }
 
 qsizetype ResultRows::cellCount(qsizetype row) const
 {
     Q_ASSERT(row >= 0 && row < rowCount());
-    return d->endCell(row) - d->firstCell(row);
+    if (const QList<QByteArray> *edited = editedRow(row))
+        return edited->size();
+    return qsizetype(m_storage->endCell(row) - m_storage->firstCell(row));
 }
 
 QByteArrayView ResultRows::cellBytes(qsizetype row, qsizetype column) const
 {
-    if (column < 0 || column >= cellCount(row))
+    Q_ASSERT(row >= 0 && row < rowCount());
+    if (const QList<QByteArray> *edited = editedRow(row)) {
+        if (column < 0 || column >= edited->size())
+            return {};
+        const QByteArray &text = (*edited)[column];
+        return text.isEmpty() ? QByteArrayView(emptyText, 0) : QByteArrayView(text);
+    }
+    const qint64 first = m_storage->firstCell(row);
+    if (column < 0 || column >= m_storage->endCell(row) - first)
         return {};
-    return d->cell(row, column);
+    return m_storage->cell(first + column);
 }
 
 QUtf8StringView ResultRows::cellView(qsizetype row, qsizetype column) const
@@ -139,7 +292,7 @@ QStringList ResultRows::row(qsizetype row) const
     const qsizetype count = cellCount(row);
     cells.reserve(count);
     for (qsizetype column = 0; column < count; ++column)
-        cells.append(QString::fromUtf8(d->cell(row, column)));
+        cells.append(QString::fromUtf8(cellBytes(row, column)));
     return cells;
 }
 
@@ -148,53 +301,52 @@ bool ResultRows::rowEquals(qsizetype row, const QStringList &cells) const
     if (cellCount(row) != cells.size())
         return false;
     for (qsizetype column = 0; column < cells.size(); ++column) {
-        if (QString::fromUtf8(d->cell(row, column)) != cells[column])
+        if (QString::fromUtf8(cellBytes(row, column)) != cells[column])
             return false;
     }
     return true;
 }
 
-ResultRows::Data &ResultRows::mutableData()
+ResultRows::Storage &ResultRows::storageForAppend()
 {
-    // A moved-from object starts afresh.
-    if (!d)
-        d = new Data;
-    return *d;
-}
-
-void ResultRows::reserve(qsizetype rows, qsizetype cells)
-{
-    Data &data = mutableData();
-    data.rows.reserve(rows);
-    data.cellEnds.reserve(cells);
+    // The fetch path: a storage of our own and no edits.
+    if (m_storage && !m_overlay && m_storage.use_count() == 1) [[likely]]
+        return *m_storage;
+    if (!m_storage)
+        m_storage = std::make_shared<Storage>();  // a moved-from object starts afresh
+    else
+        keepOwnCopy(rowCount());
+    return *m_storage;
 }
 
 void ResultRows::beginRow()
 {
-    Data &data = mutableData();
-    RowSpan span = data.endSpan();
-    span.firstCell = qint64(data.cellEnds.size());
-    data.rows.push_back(span);
+    storageForAppend().beginRow();
 }
 
 void ResultRows::appendCell(QByteArrayView utf8)
 {
-    Data &data = mutableData();
-    Q_ASSERT(!data.rows.empty());
-    RowSpan &span = data.rows.back();
-    const qsizetype rowBytes = data.rowBytes(data.rowCount() - 1);
-    data.makeRoomAtEnd(span, rowBytes, utf8.size());
-    data.chunks.back().append(utf8);
-    const qsizetype end = rowBytes + utf8.size();
-    Q_ASSERT(end <= std::numeric_limits<quint32>::max());
-    data.cellEnds.push_back(quint32(end));
+    Storage &storage = storageForAppend();
+    Q_ASSERT(storage.rows > 0);
+    storage.appendCell(utf8);
 }
 
 void ResultRows::appendRow(const QStringList &cells)
 {
-    beginRow();
+    Storage &storage = storageForAppend();
+    storage.beginRow();
     for (const QString &cell : cells)
-        appendCell(cell.toUtf8());
+        storage.appendCell(cell.toUtf8());
+}
+
+ResultRows::Overlay &ResultRows::overlayForEdit()
+{
+    // Copy on write, so that every edit of a shared result gives it a new identity.
+    if (!m_overlay)
+        m_overlay = std::make_shared<Overlay>();
+    else if (m_overlay.use_count() > 1)
+        m_overlay = std::make_shared<Overlay>(*m_overlay);
+    return *m_overlay;
 }
 
 void ResultRows::setCell(qsizetype row, qsizetype column, const QString &text)
@@ -204,110 +356,77 @@ void ResultRows::setCell(qsizetype row, qsizetype column, const QString &text)
     const qsizetype count = cellCount(row);
     cells.reserve(count);
     for (qsizetype c = 0; c < count; ++c)
-        cells.append(c == column ? text.toUtf8() : d->cell(row, c).toByteArray());
-    rewriteRow(row, cells);
+        cells.append(c == column ? text.toUtf8() : cellBytes(row, c).toByteArray());
+    putEditedRow(row, std::move(cells));
 }
 
 void ResultRows::replaceRow(qsizetype row, const QStringList &cells)
 {
+    Q_ASSERT(row >= 0 && row < rowCount());
     QList<QByteArray> encoded;
     encoded.reserve(cells.size());
     for (const QString &cell : cells)
         encoded.append(cell.toUtf8());
-    rewriteRow(row, encoded);
+    putEditedRow(row, std::move(encoded));
 }
 
-void ResultRows::rewriteRow(qsizetype row, const QList<QByteArray> &cells)
+void ResultRows::putEditedRow(qsizetype row, QList<QByteArray> cells)
 {
-    Q_ASSERT(row >= 0 && row < rowCount());
-    Data &data = mutableData();
-    const qsizetype first = data.firstCell(row);
-    data.unusedBytes += data.rowBytes(row);
-    data.inAppendOrder = false;
+    const auto bytesOf = [](const QList<QByteArray> &row) {
+        qsizetype bytes = qsizetype(sizeof(QList<QByteArray>));
+        for (const QByteArray &cell : row)
+            bytes += qsizetype(sizeof(QByteArray)) + cell.capacity();
+        return bytes;
+    };
+    Overlay &overlay = overlayForEdit();
+    if (const auto old = overlay.rows.constFind(row); old != overlay.rows.cend())
+        overlay.bytes -= bytesOf(*old);
+    overlay.bytes += bytesOf(cells);
+    overlay.rows.insert(row, std::move(cells));
+    // Edits are rare and one row at a time; once a large share of the rows
+    // were edited, reading them from the overlay costs more than one rebuild.
+    constexpr qsizetype foldFrom = 4096;
+    if (overlay.rows.size() > foldFrom && overlay.rows.size() * 4 > rowCount())
+        keepOwnCopy(rowCount());
+}
 
-    // Cells of the other rows move only when the number of cells changes.
-    const qsizetype delta = cells.size() - (data.endCell(row) - first);
-    if (delta > 0)
-        data.cellEnds.insert(data.cellEnds.begin() + first, delta, 0);
-    else if (delta < 0)
-        data.cellEnds.erase(data.cellEnds.begin() + first, data.cellEnds.begin() + first - delta);
-    if (delta != 0) {
-        for (auto span = data.rows.begin() + row + 1; span != data.rows.end(); ++span)
-            span->firstCell += delta;
+void ResultRows::keepOwnCopy(qsizetype keptRows)
+{
+    auto own = std::make_shared<Storage>();
+    for (qsizetype row = 0; row < keptRows; ++row) {
+        own->beginRow();
+        for (qsizetype column = 0; column < cellCount(row); ++column)
+            own->appendCell(cellBytes(row, column));
     }
-
-    qsizetype total = 0;
-    for (const QByteArray &cell : cells)
-        total += cell.size();
-    RowSpan span = data.endSpan();
-    span.firstCell = first;
-    data.makeRoomAtEnd(span, 0, total);
-    quint32 end = 0;
-    for (qsizetype c = 0; c < cells.size(); ++c) {
-        data.chunks.back().append(cells[c]);
-        end += quint32(cells[c].size());
-        data.cellEnds[first + c] = end;
-    }
-    data.rows[row] = span;
-    compactIfWasteful();
+    m_storage = std::move(own);
+    m_overlay.reset();
 }
 
 void ResultRows::truncate(qsizetype count)
 {
     if (count < 0 || count >= rowCount())
         return;
-    Data &data = mutableData();
-    const RowSpan firstDropped = data.rows[count];
-    data.rows.resize(count);
-    data.cellEnds.resize(firstDropped.firstCell);
-    if (!data.inAppendOrder) {
-        compact();
-    } else if (firstDropped.chunk < data.chunks.size()) {
-        data.chunks.resize(firstDropped.chunk + 1);
-        data.chunks.back().truncate(firstDropped.offset);
-    }
+    if (!m_overlay && m_storage.use_count() == 1)
+        m_storage->truncate(count);
+    else
+        keepOwnCopy(count);
 }
 
 void ResultRows::squeeze()
 {
-    Data &data = mutableData();
-    if (!data.chunks.empty())
-        data.chunks.back().squeeze();
-    data.rows.shrink_to_fit();
-    data.cellEnds.shrink_to_fit();
+    if (m_storage && m_storage.use_count() == 1)
+        m_storage->squeeze();
 }
 
 qsizetype ResultRows::allocatedBytes() const
 {
-    if (!d)
-        return 0;
-    qsizetype bytes = qsizetype(d->rows.capacity() * sizeof(RowSpan) + d->cellEnds.capacity() * sizeof(quint32));
-    for (const QByteArray &chunk : d->chunks)
-        bytes += chunk.capacity();
+    qsizetype bytes = m_storage ? m_storage->allocatedBytes() : 0;
+    if (m_overlay)
+        bytes += m_overlay->bytes;
     return bytes;
 }
 
-void ResultRows::compactIfWasteful()
+bool ResultRows::sharesStorageWith(const ResultRows &other) const
 {
-    // Edits are rare and small; rebuild only once they waste more than the
-    // rows use, so that a run of edits costs amortised constant time each.
-    constexpr qsizetype slack = 64 * 1024;
-    const Data &data = *d;
-    qsizetype stored = 0;
-    for (const QByteArray &chunk : data.chunks)
-        stored += chunk.size();
-    if (data.unusedBytes > slack && data.unusedBytes * 2 > stored)
-        compact();
-}
-
-void ResultRows::compact()
-{
-    ResultRows packed;
-    packed.reserve(rowCount(), qsizetype(d->cellEnds.size()));
-    for (qsizetype row = 0; row < rowCount(); ++row) {
-        packed.beginRow();
-        for (qsizetype column = 0; column < cellCount(row); ++column)
-            packed.appendCell(d->cell(row, column));
-    }
-    *this = std::move(packed);
+    return m_storage && m_storage == other.m_storage && m_overlay == other.m_overlay;
 }

@@ -2,33 +2,41 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QSharedDataPointer>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUtf8StringView>
 
 #include <initializer_list>
-#include <vector>
+#include <memory>
 
-// The rows of a result or table page: cell texts as UTF-8 in a few large
-// buffers (chunks) with offsets, so that a million rows of eight columns take
-// the bytes of their text plus 48 bytes a row, not a QString per cell. SQL
-// NULL is the text "NULL", as everywhere else.
+// The rows of a result or table page: cell texts as UTF-8, stored compactly
+// (the text plus four bytes a cell), not as a QString per cell. SQL NULL is
+// the text "NULL", as everywhere else.
 //
 // Filled row by row (beginRow, then appendCell for each cell) on the thread
-// that reads the server, then handed over by move. Growing never copies the
-// rows already stored. Copies share the storage until one of them changes
-// (implicit sharing, down to each chunk), so a copy is cheap and independent.
+// that reads the server, then handed over by move. Each byte is written once:
+// cells are copied straight into large blocks, growing in big steps, and
+// nothing already stored is ever moved. The blocks of a large result are
+// mapped from the kernel, so freeing the result gives its memory back to the
+// system.
+//
+// A copy shares the stored rows and costs a pointer. Editing a row (setCell,
+// replaceRow) puts the whole new row in a small overlay of edited rows that
+// only this copy sees; the shared rows are never written again. Appending to
+// or truncating a copy that shares its rows, or one with edits, first makes it
+// a storage of its own (a full copy: rare, and never on the fetch path).
 //
 // Invariants:
-// - The cells of row r are entries rows[r].firstCell .. rows[r+1].firstCell - 1
-//   of cellEnds (the last row's run to the end of cellEnds), in row order.
-// - cellEnds[k] is where cell k ends, counted in bytes from its row's start;
-//   cell c of a row spans [c == 0 ? 0 : end(c - 1), end(c)). A row stays below
-//   4 GiB (the server's packets are at most 1 GiB).
-// - A row's bytes lie together in one chunk, at rows[r].chunk and .offset.
-//   Only the last chunk is ever appended to. Changing a row writes it anew at
-//   the end and leaves the old bytes unused until a compaction drops them.
+// - Stored cell k ends cellEnd(k) bytes into the block it lies in and starts
+//   where cell k - 1 ends, or at the block's start when it is the block's
+//   first cell. A cell never spans two blocks, and blocks are filled in cell
+//   order, so each block records the index of its first cell.
+// - Row r's cells are stored cells firstCell(r) .. firstCell(r + 1) - 1. When
+//   every row has the same number of cells n (any fetched result), firstCell(r)
+//   is r * n and nothing is kept per row.
+// - An edited row is read from the overlay alone; its stored cells stay as
+//   they were for the copies that share them.
 class ResultRows {
 public:
     ResultRows();
@@ -52,8 +60,6 @@ public:
     // Same number of cells and the same texts.
     bool rowEquals(qsizetype row, const QStringList &cells) const;
 
-    // Room for the offsets of rows and cells, when the caller knows their number.
-    void reserve(qsizetype rows, qsizetype cells);
     // Starts a new, empty row; appendCell adds the row's cells in order.
     void beginRow();
     void appendCell(QByteArrayView utf8);
@@ -64,7 +70,8 @@ public:
     void replaceRow(qsizetype row, const QStringList &cells);
     // Keeps the first count rows.
     void truncate(qsizetype count);
-    // Gives spare capacity back once the last row is in.
+    // Gives the unused room at the end of the storage back to the system once
+    // the last row is in. Nothing is copied.
     void squeeze();
 
     // True while both are copies of one stored result that neither changed since.
@@ -73,12 +80,21 @@ public:
     // Bytes held, capacity included: what the rows cost in memory.
     qsizetype allocatedBytes() const;
 
-private:
-    struct Data;
-    Data &mutableData();
-    void rewriteRow(qsizetype row, const QList<QByteArray> &cells);
-    void compactIfWasteful();
-    void compact();
+    // True while both read the same stored rows and the same edits: every
+    // edit gives a result an identity of its own, so a view holding a copy can
+    // tell that the rows it shows were replaced or changed.
+    bool sharesStorageWith(const ResultRows &other) const;
 
-    QSharedDataPointer<Data> d;
+private:
+    struct Storage;
+    struct Overlay;
+    const QList<QByteArray> *editedRow(qsizetype row) const;
+    Storage &storageForAppend();
+    Overlay &overlayForEdit();
+    void putEditedRow(qsizetype row, QList<QByteArray> cells);
+    // Makes the first keptRows rows, edits applied, a storage of this object's own.
+    void keepOwnCopy(qsizetype keptRows);
+
+    std::shared_ptr<Storage> m_storage;
+    std::shared_ptr<Overlay> m_overlay;  // null while no row was edited
 };

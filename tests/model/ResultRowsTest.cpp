@@ -1,6 +1,12 @@
 #include "model/ResultRows.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <random>
 
 namespace {
 
@@ -10,6 +16,16 @@ QList<QStringList> contents(const ResultRows &rows)
     for (qsizetype r = 0; r < rows.rowCount(); ++r)
         all.append(rows.row(r));
     return all;
+}
+
+// Resident memory of this process, from the kernel.
+qsizetype residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
 }  // namespace
@@ -122,4 +138,150 @@ TEST(ResultRows, CostsLittleMoreThanItsText)
     rows.squeeze();
     const qsizetype text = rowCount * 8 * cell.size();
     EXPECT_LT(rows.allocatedBytes(), text + rowCount * 56);
+}
+
+TEST(ResultRows, SharesStorageOnlyUntilAnEdit)
+{
+    const ResultRows original{{"a", "b"}, {"c", "d"}};
+    ResultRows copy = original;
+    EXPECT_TRUE(copy.sharesStorageWith(original));
+    EXPECT_TRUE(original.sharesStorageWith(original));
+
+    ResultRows edited = original;
+    edited.setCell(1, 0, "c");  // the same text, still an edit
+    EXPECT_FALSE(edited.sharesStorageWith(original));
+    const ResultRows editedCopy = edited;
+    EXPECT_TRUE(editedCopy.sharesStorageWith(edited));
+    edited.replaceRow(0, {"a", "b"});
+    EXPECT_FALSE(editedCopy.sharesStorageWith(edited));
+
+    const ResultRows sameText{{"a", "b"}, {"c", "d"}};
+    EXPECT_FALSE(sameText.sharesStorageWith(original)) << "equal rows from elsewhere are another result";
+}
+
+TEST(ResultRows, StoresCellsOfEveryKindAndSize)
+{
+    const QByteArray big(4 * 1024 * 1024 + 17, 'm');
+    const QString repaired = QStringLiteral("a\uFFFD(\uFFFD");  // invalid UTF-8 as the service repairs it
+    const struct {
+        const char *name;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"no rows", {}},
+        {"only empty cells", {{"", ""}, {"", ""}, {"", ""}}},
+        {"empty cells around text", {{"", "x", ""}, {"", "", ""}, {"yz", "", "NULL"}}},
+        {"several megabytes", {{"1", QString::fromLatin1(big), ""}, {"2", "", QString::fromLatin1(big)}}},
+        {"null and repaired text", {{"NULL", repaired, "日本"}}},
+        {"one column", QList<QStringList>(1000, QStringList{"v"})},
+        {"4,000 columns", QList<QStringList>(3, QList<QString>(4000, QStringLiteral("wide")))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultRows rows;
+        for (const QStringList &row : c.rows) {
+            rows.beginRow();
+            for (const QString &cell : row)
+                rows.appendCell(cell.toUtf8());
+        }
+        rows.squeeze();
+        ASSERT_EQ(rows.rowCount(), c.rows.size());
+        EXPECT_EQ(contents(rows), c.rows);
+        for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+            ASSERT_EQ(rows.cellCount(r), c.rows[r].size());
+            for (qsizetype column = 0; column < rows.cellCount(r); ++column)
+                ASSERT_FALSE(rows.cell(r, column).isNull()) << "a cell is text, never a null string";
+        }
+    }
+}
+
+TEST(ResultRows, FollowsAListThroughAnySequenceOfChanges)
+{
+    // Random appends, edits, truncations, squeezes and copies, each checked
+    // against the same changes made to a plain list; sizes chosen to cross
+    // the storage's block boundaries many times.
+    std::mt19937 random(55);
+    const auto pick = [&random](int bound) { return int(random() % unsigned(bound)); };
+    const auto text = [&](int length) { return QString(length, QChar(u'a' + pick(26))); };
+    ResultRows rows;
+    QList<QStringList> expected;
+    std::vector<std::pair<ResultRows, QList<QStringList>>> copies;
+    for (int step = 0; step < 400; ++step) {
+        const int action = pick(20);
+        if (action < 12) {
+            const int count = 1 + pick(60);
+            const int columns = pick(4) == 0 ? pick(5) : 3;  // mostly uniform rows
+            for (int i = 0; i < count; ++i) {
+                QStringList row;
+                for (int c = 0; c < columns; ++c)
+                    row.append(text(pick(16) == 0 ? pick(2000) : pick(12)));
+                rows.appendRow(row);
+                expected.append(row);
+            }
+        } else if (action < 15 && !expected.isEmpty()) {
+            const int r = pick(int(expected.size()));
+            if (expected[r].isEmpty() || pick(2) == 0) {
+                const QStringList row{text(pick(20)), text(0)};
+                rows.replaceRow(r, row);
+                expected[r] = row;
+            } else {
+                const int c = pick(int(expected[r].size()));
+                expected[r][c] = text(pick(30));
+                rows.setCell(r, c, expected[r][c]);
+            }
+        } else if (action < 16) {
+            const int count = pick(int(expected.size()) + 2);
+            rows.truncate(count);
+            if (count < expected.size())
+                expected.resize(count);
+        } else if (action < 18) {
+            rows.squeeze();
+        } else {
+            copies.emplace_back(rows, expected);
+        }
+        ASSERT_EQ(rows.rowCount(), expected.size()) << "step " << step;
+    }
+    EXPECT_EQ(contents(rows), expected);
+    for (const auto &[copy, itsRows] : copies)
+        ASSERT_EQ(contents(copy), itsRows) << "a copy changed with the result it was taken from";
+}
+
+TEST(ResultRows, EditedCopyLeavesTheOriginalUntouchedAndCostsOneRow)
+{
+    ResultRows original;
+    for (int r = 0; r < 20000; ++r)
+        original.appendRow({QString::number(r), QStringLiteral("name %1").arg(r), "NULL"});
+    original.squeeze();
+    ResultRows copy = original;
+    copy.setCell(12345, 1, QStringLiteral("edited"));
+    copy.replaceRow(7, {"7", "seven"});
+
+    EXPECT_EQ(original.row(12345), (QStringList{"12345", "name 12345", "NULL"}));
+    EXPECT_EQ(original.row(7), (QStringList{"7", "name 7", "NULL"}));
+    EXPECT_EQ(copy.row(12345), (QStringList{"12345", "edited", "NULL"}));
+    EXPECT_EQ(copy.row(7), (QStringList{"7", "seven"}));
+    EXPECT_EQ(copy.row(12346), original.row(12346));
+    // The copy still reads the original's stored rows: only the edited rows are its own.
+    EXPECT_LT(copy.allocatedBytes() - original.allocatedBytes(), 4096);
+}
+
+TEST(ResultRows, FreedLargeResultGivesItsMemoryBack)
+{
+    // Built in memory, so no big input is needed; the margins are wide so
+    // that the heap's own habits never make this flaky.
+    constexpr qsizetype mib = 1024 * 1024;
+    const QByteArray cell(100, 'x');
+    const qsizetype before = residentBytes();
+    ASSERT_GT(before, 0);
+    {
+        ResultRows rows;
+        for (int r = 0; r < 80'000; ++r) {
+            rows.beginRow();
+            for (int c = 0; c < 8; ++c)
+                rows.appendCell(cell);
+        }
+        rows.squeeze();
+        ResultRows copy = rows;  // shares the blocks; freeing both frees them once
+        ASSERT_GT(residentBytes(), before + 48 * mib) << "the rows were not resident: nothing to measure";
+    }
+    EXPECT_LT(residentBytes(), before + 8 * mib);
 }
