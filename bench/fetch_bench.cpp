@@ -1,105 +1,179 @@
-// Fetching a million-row, eight-column table through the database service
+// Fetching the million-row, eight-column table the way the app does it
 // against the server's own command-line client (batch mode, rows streamed,
-// output thrown away), alternating so both see the same machine load.
-// Prints the median time ratio and the memory the result holds against the
-// size of the client's text output.
-#include "service/DatabaseService.h"
+// output to /dev/null). Both sides run as fresh processes that connect,
+// fetch, free and exit: ours is fetch_runner, built with this benchmark. The
+// order swaps every round and each figure is the median over the rounds, as
+// the machine is shared and noisy. Wall time and peak resident memory come
+// from the kernel (wait4).
+//
+// What the figures leave out: both sides pay the same server; the client
+// throws each row away once printed while the app keeps the whole result, so
+// the memory figures compare our memory with the size of the text the client
+// printed, not with the client's own (tiny) peak, which is shown alongside.
 #include "support/BenchmarkTable.h"
 #include "support/ClientOptionFile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
-#include <QProcess>
+#include <QHash>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
-constexpr int rounds = 5;
-const QString selectAll = QStringLiteral("SELECT * FROM ") + BenchmarkTable::database + u'.'
-    + BenchmarkTable::table;
+constexpr int defaultRounds = 21;
+constexpr double mib = 1024.0 * 1024.0;
 
-QueryResult run(DatabaseService &service, const QString &sql)
+struct ProcessRun {
+    double seconds = 0;
+    qint64 peakBytes = 0;
+};
+
+// Runs a program to its end with its standard output going to outputPath.
+ProcessRun runProcess(const std::vector<std::string> &arguments, const QString &outputPath)
 {
-    QFuture<QueryResult> future = service.executeQuery(sql);
-    future.waitForFinished();
-    QueryResult result = future.takeResult();
-    if (result.error)
-        throw std::runtime_error(result.error->toStdString());
-    return result;
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray output = QFile::encodeName(outputPath);
+    posix_spawn_file_actions_addopen(&actions, 1, output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + arguments[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        throw std::runtime_error("lost " + arguments[0]);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(arguments[0] + " failed");
+    return {elapsed.count(), qint64(usage.ru_maxrss) * 1024};
 }
 
-// Runs the command-line client with its output going to outputPath; seconds.
-double runClient(const ClientOptionFile &options, const QString &outputPath)
+// What fetch_runner reports about its own process, by name.
+QHash<QByteArray, qint64> runnerReport(const QString &path)
 {
-    QProcess client;
-    client.setStandardOutputFile(outputPath);
-    QElapsedTimer timer;
-    timer.start();
-    client.start(QStringLiteral("mariadb"), {options.argument(),
-                                             QStringLiteral("--batch"), QStringLiteral("--quick"),
-                                             QStringLiteral("-e"), selectAll});
-    if (!client.waitForFinished(-1) || client.exitCode() != 0)
-        throw std::runtime_error("mariadb failed: " + client.readAllStandardError().toStdString());
-    return timer.nsecsElapsed() / 1e9;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("fetch_runner left no report");
+    QHash<QByteArray, qint64> report;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2)
+            report.insert(fields[0], fields[1].toLongLong());
+    }
+    for (const char *key : {"held", "before", "after_free"}) {
+        if (!report.contains(key))
+            throw std::runtime_error(std::string("fetch_runner did not report ") + key);
+    }
+    return report;
 }
 
-double median(QList<double> values)
+double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-int benchmark()
+void figure(const char *name, double value, const char *target, const QString &detail)
+{
+    std::printf("fetch.%s: %.2f  (target: %s; %s)\n", name, value, target, qPrintable(detail));
+}
+
+int benchmark(int rounds)
 {
     const TestServer server = BenchmarkTable::server();
     BenchmarkTable::ensure(server);
-    const auto connected = BenchmarkTable::connectedService(server);
-    DatabaseService &service = *connected;
-    // Only the fetch is measured; the statement log would only add noise.
-    QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
     const ClientOptionFile options(server);
+    const std::string selectAll =
+        (QStringLiteral("SELECT * FROM ") + BenchmarkTable::database + u'.' + BenchmarkTable::table).toStdString();
+    const std::vector<std::string> client{"mariadb", options.argument().toStdString(),
+                                          "--batch", "--quick", "--skip-ssl", "-e", selectAll};
+    const std::vector<std::string> ours{
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fetch_runner")).toStdString()};
 
-    QTemporaryDir outputDir;
-    const QString textOutput = outputDir.filePath(QStringLiteral("rows.tsv"));
-    runClient(options, textOutput);  // warms the server's caches for both
-    const qint64 textBytes = QFileInfo(textOutput).size();
+    QTemporaryDir folder;
+    const QString textPath = folder.filePath(QStringLiteral("rows.tsv"));
+    const QString reportPath = folder.filePath(QStringLiteral("report.txt"));
+    // One untimed run of each warms the server's caches and the page cache
+    // for both, and gives the size of the client's text.
+    runProcess(client, textPath);
+    runProcess(ours, reportPath);
+    const double textBytes = double(QFileInfo(textPath).size());
 
-    QList<double> ratios;
-    qint64 resultBytes = 0;
+    std::vector<double> timeRatios, peakRatios, ourSeconds, clientSeconds, ourPeaks, clientPeaks, afterFree;
+    double held = 0;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        QueryResult result = run(service, selectAll);
-        const double serviceSeconds = timer.nsecsElapsed() / 1e9;
-        if (result.rows.rowCount() != BenchmarkTable::rowCount)
-            throw std::runtime_error("the result lost rows");
-        resultBytes = result.rows.allocatedBytes();
-        result = QueryResult();
-        const double clientSeconds = runClient(options, QProcess::nullDevice());
-        std::fprintf(stderr, "round %d: service %.3f s, mariadb %.3f s\n", round + 1, serviceSeconds,
-                     clientSeconds);
-        ratios.append(serviceSeconds / clientSeconds);
+        ProcessRun us, them;
+        if (round % 2 == 0) {
+            us = runProcess(ours, reportPath);
+            them = runProcess(client, QStringLiteral("/dev/null"));
+        } else {
+            them = runProcess(client, QStringLiteral("/dev/null"));
+            us = runProcess(ours, reportPath);
+        }
+        const QHash<QByteArray, qint64> report = runnerReport(reportPath);
+        held = double(report["held"]);
+        timeRatios.push_back(us.seconds / them.seconds);
+        peakRatios.push_back(double(us.peakBytes) / textBytes);
+        ourSeconds.push_back(us.seconds);
+        clientSeconds.push_back(them.seconds);
+        ourPeaks.push_back(double(us.peakBytes));
+        clientPeaks.push_back(double(them.peakBytes));
+        afterFree.push_back(double(report["after_free"] - report["before"]) / mib);
+        std::fprintf(stderr, "round %d: ours %.3f s %.0f MiB peak, mariadb %.3f s %.0f MiB peak\n", round + 1,
+                     us.seconds, us.peakBytes / mib, them.seconds, them.peakBytes / mib);
     }
-    std::printf("fetch.time_ratio: %.2f  (target: at most 1.5)\n", median(ratios));
-    std::printf("fetch.memory_ratio: %.2f  (target: at most 3; %.1f MiB held for %.1f MiB of text)\n",
-                double(resultBytes) / double(textBytes), resultBytes / double(1 << 20),
-                textBytes / double(1 << 20));
+
+    std::printf("fetch.rounds: %d  (ours and mariadb alternating first; medians of per-round figures)\n", rounds);
+    figure("time_ratio", median(timeRatios), "at most 1.0",
+           QStringLiteral("whole processes, ours %1 s, mariadb %2 s")
+               .arg(median(ourSeconds), 0, 'f', 3)
+               .arg(median(clientSeconds), 0, 'f', 3));
+    figure("peak_rss_ratio", median(peakRatios), "at most 1.6",
+           QStringLiteral("our peak %1 MiB over %2 MiB of text; mariadb's peak %3 MiB")
+               .arg(median(ourPeaks) / mib, 0, 'f', 1)
+               .arg(textBytes / mib, 0, 'f', 1)
+               .arg(median(clientPeaks) / mib, 0, 'f', 1));
+    figure("held_ratio", held / textBytes, "at most 1.4",
+           QStringLiteral("the result holds %1 MiB").arg(held / mib, 0, 'f', 1));
+    figure("after_free_mib", median(afterFree), "at most 16",
+           QStringLiteral("resident after freeing the result minus before the query"));
     return 0;
 }
 
-}
+}  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // scripts/bench.sh fetch [ROUNDS]
+    const int rounds = argc > 1 ? std::max(15, QByteArray(argv[1]).toInt()) : defaultRounds;
     try {
-        return benchmark();
+        return benchmark(rounds);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "fetch benchmark failed: %s\n", error.what());
         return 1;

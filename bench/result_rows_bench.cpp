@@ -57,6 +57,8 @@ int main()
     ResultRows edited = rows;
     edited.setCell(rowCount / 2, 1, QStringLiteral("Edited Name"));
     const double copyEditMs = timer.nsecsElapsed() / 1e6;
+    if (rows.cell(rowCount / 2, 1) != QString::fromUtf8(cells[1]) || edited.cell(rowCount / 2, 1) != u"Edited Name")
+        return 1;
 
     figure("memory_mib", rows.allocatedBytes() / double(1 << 20), "  (target: a few hundred MiB)");
     figure("text_mib", textBytes / double(1 << 20), "");
@@ -64,6 +66,6 @@ int main()
     figure("fill_seconds", fillSeconds, "");
     figure("squeeze_seconds", squeezeSeconds, "");
     figure("read_ns_per_cell", readSeconds * 1e9 / rowCount, "");
-    figure("copy_and_edit_one_row_ms", copyEditMs, "");
+    figure("copy_and_edit_one_row_ms", copyEditMs, "  (target: at most 5)");
     return checksum > 0 ? 0 : 1;
 }

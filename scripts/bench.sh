@@ -9,6 +9,7 @@ source "$(dirname "$0")/lib/servers.sh"
 name="${1:-}"
 [[ $# -gt 0 ]] && shift
 vx_install_packages
+VX_CMAKE_ARGS=(-DSQLVEXEL_BENCHMARKS=ON)
 vx_build build-release Release
 
 mapfile -t all < <(find "$VX_ROOT/bench" -maxdepth 1 -name '*_bench.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)

@@ -63,7 +63,8 @@ vx_install_packages() {
   ((status == 0)) || vx_die "package installation failed"
 }
 
-# vx_build DIR BUILD_TYPE [TARGET...]
+# vx_build DIR BUILD_TYPE [TARGET...]; VX_CMAKE_ARGS adds configure options.
+VX_CMAKE_ARGS=()
 vx_build() {
   local dir="$1" type="$2"
   shift 2
@@ -72,7 +73,7 @@ vx_build() {
   # the same code (a fresh CI clone, a work tree) reuses what was compiled.
   export CCACHE_BASEDIR="$VX_ROOT" CCACHE_NOHASHDIR=1
   cmake -S "$VX_ROOT" -B "$VX_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${VX_CMAKE_ARGS[@]}" >/dev/null
   cmake --build "$VX_ROOT/$dir" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"}
 }
 
