@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr qsizetype hugePage = 2 * 1024 * 1024;
+
 qsizetype pageSize()
 {
     static const qsizetype size = qsizetype(sysconf(_SC_PAGESIZE));
@@ -34,6 +36,10 @@ MemoryBlock::MemoryBlock(qsizetype capacity)
             throw std::bad_alloc();
         m_data = static_cast<char *>(mapped);
         m_mapped = true;
+        // Huge pages where they fit: on a virtual machine most of a big
+        // fetch's time can go to first touches of fresh pages, one fault each.
+        if (capacity >= hugePage)
+            madvise(mapped, size_t(capacity), MADV_HUGEPAGE);
     } else {
         m_data = static_cast<char *>(std::malloc(size_t(capacity)));
         if (!m_data)

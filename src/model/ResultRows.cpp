@@ -5,7 +5,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <bit>
+#include <array>
+#include <iterator>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -13,19 +14,34 @@
 
 namespace {
 
-// Text blocks start small, so that the many one-row results of catalogue
-// reads cost little, and double up to a size at which a big fetch maps
-// memory in few, large steps.
-constexpr qsizetype smallestTextBlock = 4 * 1024;
-constexpr qsizetype largestTextBlock = 64 * 1024 * 1024;
+// The sizes of the text blocks and of the blocks of cell ends, in order; the
+// last size repeats. They start small, so that the many one-row results of
+// catalogue reads cost little, then jump to huge-page sizes: a big fetch
+// mostly waits for the first touch of fresh pages, and a huge page takes one
+// fault for 512 small ones.
+constexpr qsizetype kib = 1024;
+constexpr qsizetype blockSchedule[] = {4 * kib,        8 * kib,        16 * kib,       32 * kib,      64 * kib,
+                                       128 * kib,      2 * kib * kib,  4 * kib * kib,  8 * kib * kib, 16 * kib * kib};
+constexpr qsizetype scheduledBlocks = qsizetype(std::size(blockSchedule));
 
-// Cell ends live in blocks of a fixed schedule, so finding cell k's end is
-// arithmetic: block i < doublings holds firstEndBlock << i ends, every later
-// block endsPerFullBlock of them.
-constexpr qint64 firstEndBlock = 1024;
-constexpr int doublings = 12;
-constexpr qint64 endsPerFullBlock = firstEndBlock << doublings;  // 16 MiB of ends
-constexpr qint64 endsBeforeFullBlocks = firstEndBlock * ((qint64(1) << doublings) - 1);
+constexpr qsizetype scheduledBytes(qsizetype block)
+{
+    return blockSchedule[std::min(block, scheduledBlocks - 1)];
+}
+
+constexpr qint64 endsIn(qsizetype block)
+{
+    return scheduledBytes(block) / qsizetype(sizeof(quint32));
+}
+
+// The index of the first cell end in each scheduled block, so that finding
+// cell k's end needs no search through the blocks themselves.
+constexpr auto firstEnds = [] {
+    std::array<qint64, scheduledBlocks> first{};
+    for (qsizetype block = 1; block < scheduledBlocks; ++block)
+        first[size_t(block)] = first[size_t(block) - 1] + endsIn(block - 1);
+    return first;
+}();
 
 struct EndSlot {
     qsizetype block;
@@ -34,17 +50,14 @@ struct EndSlot {
 
 EndSlot endSlot(qint64 cell)
 {
-    if (cell < endsBeforeFullBlocks) {
-        const int block = int(std::bit_width(quint64(cell / firstEndBlock + 1))) - 1;
-        return {block, cell - firstEndBlock * ((qint64(1) << block) - 1)};
+    constexpr qint64 firstRepeated = firstEnds.back();
+    if (cell >= firstRepeated) {
+        const qint64 rest = cell - firstRepeated;
+        const qint64 size = endsIn(scheduledBlocks - 1);
+        return {scheduledBlocks - 1 + qsizetype(rest / size), rest % size};
     }
-    const qint64 rest = cell - endsBeforeFullBlocks;
-    return {doublings + qsizetype(rest / endsPerFullBlock), rest % endsPerFullBlock};
-}
-
-qint64 endBlockSize(qsizetype block)
-{
-    return block < doublings ? firstEndBlock << block : endsPerFullBlock;
+    const qsizetype block = qsizetype(std::upper_bound(firstEnds.begin(), firstEnds.end(), cell) - firstEnds.begin()) - 1;
+    return {block, cell - firstEnds[size_t(block)]};
 }
 
 // What an empty cell points at when no text block exists yet: a cell is
@@ -131,9 +144,7 @@ struct ResultRows::Storage {
             throw std::length_error("a cell of 4 GiB or more");
         if (!textBlocks.empty())
             textBlocks.back().shrink(textWrite - textBase);
-        const qsizetype grown = textBlocks.empty() ? smallestTextBlock
-                                                   : std::min(2 * textBlocks.back().capacity(), largestTextBlock);
-        textBlocks.emplace_back(std::max(grown, needed));
+        textBlocks.emplace_back(std::max(scheduledBytes(qsizetype(textBlocks.size())), needed));
         textBlockFirstCell.push_back(cells);
         textBase = textWrite = textBlocks.back().data();
         textEnd = textWrite + textBlocks.back().capacity();
@@ -142,7 +153,7 @@ struct ResultRows::Storage {
     void startEndBlock()
     {
         const EndSlot slot = endSlot(cells);
-        const qint64 size = endBlockSize(slot.block);
+        const qint64 size = endsIn(slot.block);
         MemoryBlock block(size * qsizetype(sizeof(quint32)));
         if (slot.index == 0) {
             endBlocks.push_back(std::move(block));
@@ -160,7 +171,7 @@ struct ResultRows::Storage {
     {
         quint32 *base = reinterpret_cast<quint32 *>(endBlocks.back().data());
         endWrite = base + index;
-        endEnd = base + std::min<qint64>(endBlockSize(qsizetype(endBlocks.size()) - 1),
+        endEnd = base + std::min<qint64>(endsIn(qsizetype(endBlocks.size()) - 1),
                                          endBlocks.back().capacity() / qsizetype(sizeof(quint32)));
     }
 
