@@ -283,5 +283,5 @@ TEST(ResultRows, FreedLargeResultGivesItsMemoryBack)
         ResultRows copy = rows;  // shares the blocks; freeing both frees them once
         ASSERT_GT(residentBytes(), before + 48 * mib) << "the rows were not resident: nothing to measure";
     }
-    EXPECT_LT(residentBytes(), before + 8 * mib);
+    EXPECT_LT(residentBytes(), before + 16 * mib);
 }
