@@ -74,9 +74,6 @@ public:
     // the last row is in. Nothing is copied.
     void squeeze();
 
-    // True while both are copies of one stored result that neither changed since.
-    bool sharesStorageWith(const ResultRows &other) const { return d == other.d; }
-
     // Bytes held, capacity included: what the rows cost in memory.
     qsizetype allocatedBytes() const;
 
