@@ -2,6 +2,7 @@
 
 #include "app/WorkspacePlaceholders.h"
 #include "views/connections/ConnectionView.h"
+#include "views/sidebar/SidebarView.h"
 
 #include <QDialog>
 
@@ -9,9 +10,7 @@ WorkspaceAreas WorkspaceAreas::standard()
 {
     WorkspaceAreas areas;
     areas.connectionView = [](AppViewModel &vm, QWidget *parent) { return new ConnectionView(vm, parent); };
-    areas.sidebarView = [](AppViewModel &, QWidget *parent) {
-        return new AreaPlaceholder(QStringLiteral("sidebar"), parent);
-    };
+    areas.sidebarView = [](AppViewModel &vm, QWidget *parent) { return new SidebarView(vm, parent); };
     areas.tableContentView = [](AppViewModel &, QWidget *parent) {
         return new AreaPlaceholder(QStringLiteral("tableContent"), parent);
     };

@@ -285,6 +285,100 @@ void paintLockShield(QPainter &p, const QRectF &r, const QColor &color, qreal li
     Q_UNUSED(lineWidth);
 }
 
+void paintMagnifyingGlass(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const qreal d = r.width() * 0.58;
+    const QRectF lens(r.left() + r.width() * 0.1 + lineWidth / 2, r.top() + r.height() * 0.1 + lineWidth / 2, d, d);
+    p.drawEllipse(lens);
+    const QPointF c = lens.center();
+    const qreal reach = d / 2 * 0.7071;
+    p.drawLine(QPointF(c.x() + reach, c.y() + reach), QPointF(r.right() - r.width() * 0.1, r.bottom() - r.height() * 0.1));
+}
+
+// A database drum: an elliptic top, straight sides and `bands` arcs across
+// the body (the last one being the bottom rim).
+void paintCylinder(QPainter &p, const QRectF &r, qreal lineWidth, int bands)
+{
+    const QRectF body = r.adjusted(r.width() * 0.16 + lineWidth / 2, r.height() * 0.06 + lineWidth / 2,
+                                   -r.width() * 0.16 - lineWidth / 2, -r.height() * 0.06 - lineWidth / 2);
+    const qreal capHeight = body.height() * 0.26;
+    p.drawEllipse(QRectF(body.left(), body.top(), body.width(), capHeight));
+    const qreal sideTop = body.top() + capHeight / 2;
+    const qreal sideBottom = body.bottom() - capHeight / 2;
+    p.drawLine(QPointF(body.left(), sideTop), QPointF(body.left(), sideBottom));
+    p.drawLine(QPointF(body.right(), sideTop), QPointF(body.right(), sideBottom));
+    for (int band = 1; band <= bands; ++band) {
+        const qreal centreY = sideTop + (sideBottom - sideTop) * band / bands;
+        p.drawArc(QRectF(body.left(), centreY - capHeight / 2, body.width(), capHeight), 180 * 16, 180 * 16);
+    }
+}
+
+void paintShippingBox(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF box = r.adjusted(r.width() * 0.1 + lineWidth / 2, r.height() * 0.14 + lineWidth / 2,
+                                  -r.width() * 0.1 - lineWidth / 2, -r.height() * 0.1 - lineWidth / 2);
+    const qreal lidHeight = box.height() * 0.28;
+    p.drawRoundedRect(QRectF(box.left(), box.top(), box.width(), lidHeight), lidHeight * 0.2, lidHeight * 0.2);
+    const QRectF bottom(box.left() + box.width() * 0.06, box.top() + lidHeight, box.width() * 0.88,
+                        box.height() - lidHeight);
+    p.drawRoundedRect(bottom, lidHeight * 0.2, lidHeight * 0.2);
+    const qreal slot = box.width() * 0.14;
+    p.drawLine(QPointF(box.center().x() - slot, bottom.top() + bottom.height() * 0.3),
+               QPointF(box.center().x() + slot, bottom.top() + bottom.height() * 0.3));
+}
+
+QPainterPath starPath(const QRectF &r, qreal lineWidth)
+{
+    const QPointF c(r.center().x(), r.center().y() + r.height() * 0.04);
+    const qreal outer = r.width() * 0.46 - lineWidth / 2;
+    const qreal inner = outer * 0.45;
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const qreal angle = qDegreesToRadians(-90.0 + i * 36.0);
+        const qreal radius = i % 2 == 0 ? outer : inner;
+        const QPointF point(c.x() + radius * qCos(angle), c.y() + radius * qSin(angle));
+        if (i == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void paintEye(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF e = r.adjusted(r.width() * 0.06 + lineWidth / 2, r.height() * 0.24, -r.width() * 0.06 - lineWidth / 2,
+                                -r.height() * 0.24);
+    QPainterPath outline;
+    outline.moveTo(e.left(), e.center().y());
+    outline.quadTo(e.center().x(), e.top() - e.height() * 0.45, e.right(), e.center().y());
+    outline.quadTo(e.center().x(), e.bottom() + e.height() * 0.45, e.left(), e.center().y());
+    p.drawPath(outline);
+    const qreal pupil = e.height() * 0.42;
+    p.drawEllipse(e.center(), pupil, pupil);
+}
+
+void paintDocument(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF page = r.adjusted(r.width() * 0.2 + lineWidth / 2, r.height() * 0.08 + lineWidth / 2,
+                                   -r.width() * 0.2 - lineWidth / 2, -r.height() * 0.08 - lineWidth / 2);
+    const qreal fold = page.width() * 0.36;
+    QPainterPath outline;
+    outline.moveTo(page.left(), page.top());
+    outline.lineTo(page.right() - fold, page.top());
+    outline.lineTo(page.right(), page.top() + fold);
+    outline.lineTo(page.right(), page.bottom());
+    outline.lineTo(page.left(), page.bottom());
+    outline.closeSubpath();
+    p.drawPath(outline);
+    QPainterPath corner;
+    corner.moveTo(page.right() - fold, page.top());
+    corner.lineTo(page.right() - fold, page.top() + fold);
+    corner.lineTo(page.right(), page.top() + fold);
+    p.drawPath(corner);
+}
+
 }
 
 void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, const QColor &color, qreal lineWidth)
@@ -358,6 +452,31 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::lockShield:
         paintLockShield(painter, square, color, lineWidth);
+        break;
+    case Symbol::magnifyingglass:
+        paintMagnifyingGlass(painter, square, lineWidth);
+        break;
+    case Symbol::cylinder:
+        paintCylinder(painter, square, lineWidth, 1);
+        break;
+    case Symbol::cylinderSplit1x2:
+        paintCylinder(painter, square, lineWidth, 2);
+        break;
+    case Symbol::shippingbox:
+        paintShippingBox(painter, square, lineWidth);
+        break;
+    case Symbol::star:
+        painter.drawPath(starPath(square, lineWidth));
+        break;
+    case Symbol::starFill:
+        painter.setBrush(color);
+        painter.drawPath(starPath(square, lineWidth));
+        break;
+    case Symbol::eye:
+        paintEye(painter, square, lineWidth);
+        break;
+    case Symbol::document:
+        paintDocument(painter, square, lineWidth);
         break;
     }
     painter.restore();

@@ -31,6 +31,14 @@ public:
         plusCircle,
         questionmarkCircle,
         lockShield,
+        magnifyingglass,
+        cylinder,
+        cylinderSplit1x2,
+        shippingbox,
+        star,
+        starFill,
+        eye,
+        document,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of

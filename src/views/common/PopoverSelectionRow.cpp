@@ -18,7 +18,9 @@ PopoverSelectionRow::PopoverSelectionRow(bool isSelected, QWidget *content, QWid
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_layout->addWidget(content, 1, Qt::AlignVCenter);
     if (accessory) {
-        accessory->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A button of its own takes its clicks; anything else is part of the row.
+        if (!qobject_cast<QAbstractButton *>(accessory))
+            accessory->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_layout->addWidget(accessory, 0, Qt::AlignVCenter);
     }
 }

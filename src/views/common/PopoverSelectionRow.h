@@ -5,8 +5,8 @@
 class QHBoxLayout;
 
 // A full-width row of a popover list: content then accessory, a click anywhere
-// runs it. Tinted with the accent colour when selected, faintly while the
-// pointer is over it.
+// runs it, except on an accessory that is a button of its own. Tinted with
+// the accent colour when selected, faintly while the pointer is over it.
 class PopoverSelectionRow : public QAbstractButton {
     Q_OBJECT
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class FadingLabel;
+class SafeguardBadge;
+class StatusDot;
+
+// The top strip of the sidebar: a green or red dot, the connection's title
+// (or "Disconnected") with the safeguard badge, and the user and host below
+// when they say something the title does not.
+class ConnectionHeader : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ConnectionHeader(QWidget *parent = nullptr);
+
+    void show(const QString &title, bool showsBadge, bool isConnected, const QString &connectedHost);
+    using QWidget::show;
+
+    QString title() const;
+    QString connectedHost() const;
+    bool showsHost() const;
+    bool showsBadge() const;
+    bool isConnected() const;
+
+private:
+    StatusDot *m_dot;
+    FadingLabel *m_title;
+    SafeguardBadge *m_badge;
+    FadingLabel *m_host;
+};
