@@ -28,6 +28,7 @@ FilterField::FilterField(QWidget *parent)
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette editPalette = m_edit->palette();
     editPalette.setColor(QPalette::Base, Qt::transparent);
+    editPalette.setColor(QPalette::PlaceholderText, Appearance::secondaryLabel(palette()));
     m_edit->setPalette(editPalette);
 
     m_clear->setObjectName(QStringLiteral("filterClearButton"));

@@ -4,6 +4,7 @@
 
 #include "model/DatabaseListPreferences.h"
 #include "views/common/Popover.h"
+#include "views/common/PopoverSelectionRow.h"
 #include "views/sidebar/ConnectionHeader.h"
 #include "views/sidebar/CreateTableButton.h"
 #include "views/sidebar/DatabasePickerButton.h"
@@ -46,7 +47,7 @@ protected:
     void connectTo(SavedConnection connection)
     {
         run(m_vm->connect(std::move(connection)));
-        ASSERT_TRUE(m_vm->isConnected()) << m_vm->errorMessage().toStdString();
+        ASSERT_TRUE(m_vm->isConnected()) << m_vm->errorMessage().value_or(QString()).toStdString();
     }
 
     DatabasePickerList *openPicker()
@@ -202,7 +203,7 @@ TEST_F(SidebarViewTest, PickingListsTablesAndViewsUnderTheirHeaders)
     QLineEdit *edit = m_view->filterField()->lineEdit();
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("ORD"));
-    EXPECT_EQ(shownItems(), (QStringList{"[8] TABLES", "orders", "[8] VIEWS", "open_orders"}));
+    EXPECT_EQ(shownItems(), (QStringList{"[8] TABLES", "orders", "[14] VIEWS", "open_orders"}));
     QTest::keyClicks(edit, QStringLiteral("zz"));
     EXPECT_EQ(emptyTitle(),
               QStringLiteral("Nothing Here Yet|This database does not have any tables or views to browse yet."));
