@@ -1,20 +1,22 @@
 #include "service/SqlScanner.h"
 
-namespace {
+#include <algorithm>
 
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r';
-}
+namespace {
 
 bool isSpace(QChar c)
 {
-    return c.isSpace();
+    return SqlScanner::isBlank(c);
 }
 
 bool isHorizontalSpace(QChar c)
 {
-    return c.isSpace() && !isLineBreak(c);
+    return SqlScanner::isBlank(c) && c != u'\n';
+}
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
 }
 
 // Unquoted identifiers may hold any character above U+007F as well.
@@ -35,6 +37,26 @@ SqlScanner::SqlScanner(QStringView text)
 {
 }
 
+SqlScanner::SqlScanner(QStringView text, Options options)
+    : m_text(text), m_options(options)
+{
+}
+
+bool SqlScanner::isBlank(QChar c)
+{
+    switch (c.unicode()) {
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool SqlScanner::atEnd() const
 {
     return m_pos >= m_text.size();
@@ -44,7 +66,7 @@ SqlScanner::Token SqlScanner::next()
 {
     const QStringView rest = m_text.mid(m_pos);
     const QChar c = rest.front();
-    if (atLineStart()) {
+    if (m_options.clientDirectives && atLineStart()) {
         if (const qsizetype end = delimiterDirectiveEnd(); end > m_pos)
             return make(Kind::ClientDirective, end);
     }
@@ -56,17 +78,22 @@ SqlScanner::Token SqlScanner::next()
         return make(Kind::Quoted, quotedEnd(m_pos));
     if (c == u'#')
         return make(Kind::Comment, lineEnd(m_pos));
-    // "--" opens a comment only when a space or control character follows.
-    if (rest.startsWith(u"--") && (rest.size() == 2 || rest[2].isSpace() || rest[2].category() == QChar::Other_Control))
+    // "--" opens a comment only when a blank or control character follows.
+    if (rest.startsWith(u"--") && (rest.size() == 2 || isBlank(rest[2]) || isControl(rest[2])))
         return make(Kind::Comment, lineEnd(m_pos));
     if (rest.startsWith(u"/*")) {
-        if (const qsizetype end = executableCommentStartEnd(); end > m_pos)
+        if (const qsizetype end = executableCommentStartEnd(); end > m_pos) {
+            m_inExecutableComment = true;
             return make(Kind::ExecutableCommentStart, end);
+        }
         const qsizetype close = m_text.indexOf(u"*/", m_pos + 2);
         return make(Kind::Comment, close < 0 ? m_text.size() : close + 2);
     }
-    if (rest.startsWith(u"*/"))
+    // Outside an executable comment "*/" is a "*" and the start of a comment.
+    if (m_inExecutableComment && rest.startsWith(u"*/")) {
+        m_inExecutableComment = false;
         return make(Kind::ExecutableCommentEnd, m_pos + 2);
+    }
     return make(Kind::Symbol, m_pos + 1);
 }
 
@@ -84,7 +111,7 @@ SqlScanner::Token SqlScanner::make(Kind kind, qsizetype end)
 
 bool SqlScanner::atLineStart() const
 {
-    return m_pos == 0 || isLineBreak(m_text[m_pos - 1]);
+    return m_pos == 0 || m_text[m_pos - 1] == u'\n';
 }
 
 // Backticks are doubled inside identifiers; inside string literals a quote
@@ -95,7 +122,7 @@ qsizetype SqlScanner::quotedEnd(qsizetype from) const
     qsizetype i = from + 1;
     while (i < m_text.size()) {
         const QChar c = m_text[i];
-        if (c == u'\\' && quote != u'`') {
+        if (c == u'\\' && quote != u'`' && m_options.backslashEscapes) {
             i += 2;
             continue;
         }
@@ -111,12 +138,11 @@ qsizetype SqlScanner::quotedEnd(qsizetype from) const
     return m_text.size();
 }
 
+// Only LF ends a line: the server reads on past a lone CR.
 qsizetype SqlScanner::lineEnd(qsizetype from) const
 {
-    qsizetype i = from;
-    while (i < m_text.size() && !isLineBreak(m_text[i]))
-        ++i;
-    return i;
+    const qsizetype end = m_text.indexOf(u'\n', from);
+    return end < 0 ? m_text.size() : end;
 }
 
 // "DELIMITER", horizontal space and a new delimiter, all on one line: a
@@ -136,8 +162,9 @@ qsizetype SqlScanner::delimiterDirectiveEnd() const
     return end;
 }
 
-// "/*!" or "/*M!" with optional version digits: the server runs what follows
-// as code, so it is scanned as code.
+// "/*!" or "/*M!" with an optional version of five or six digits (fewer
+// digits are code): the server runs what follows as code, so it is scanned
+// as code.
 qsizetype SqlScanner::executableCommentStartEnd() const
 {
     const QStringView rest = m_text.mid(m_pos);
@@ -148,7 +175,9 @@ qsizetype SqlScanner::executableCommentStartEnd() const
         prefix = 4;
     else
         return m_pos;
-    return runEnd(m_pos + prefix, [](QChar c) { return isDigit(c); });
+    const qsizetype versionStart = m_pos + prefix;
+    const qsizetype digitsEnd = std::min(runEnd(versionStart, [](QChar c) { return isDigit(c); }), versionStart + 6);
+    return digitsEnd - versionStart >= 5 ? digitsEnd : versionStart;
 }
 
 qsizetype SqlScanner::runEnd(qsizetype from, bool (*belongs)(QChar)) const

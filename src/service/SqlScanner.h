@@ -7,15 +7,30 @@
 // client see it, so callers can tell code apart from string literals, quoted
 // identifiers and comments. The scanner never fails: an unterminated quote or
 // comment runs to the end of the text.
+//
+// The rules are the server's (checked on MariaDB 10.11): blanks are space,
+// tab, LF, VT, FF and CR only (other Unicode spaces belong to identifiers);
+// "#", and "--" before a blank, a control character or the end, open a line
+// comment that only LF ends; "/* ... */" does not nest; "/*!", "/*M!" and an
+// optional five- or six-digit version open an executable comment whose content
+// is code.
 class SqlScanner {
 public:
+    struct Options {
+        // Off for NO_BACKSLASH_ESCAPES (and ANSI_QUOTES, whose "..." is a
+        // name): a backslash inside quotes is then a plain character.
+        bool backslashEscapes = true;
+        // Whether DELIMITER lines at a line start are told apart.
+        bool clientDirectives = true;
+    };
+
     enum class Kind {
         Whitespace,
         Word,                   // keyword or unquoted identifier
         Quoted,                 // '...', "..." or `...`, quotes included
         Comment,                // -- ..., # ... or /* ... */
         ExecutableCommentStart, // "/*!" or "/*M!" and its version digits; the rest is code
-        ExecutableCommentEnd,   // "*/" met in code, the end of an executable comment
+        ExecutableCommentEnd,   // "*/" that ends an executable comment
         ClientDirective,        // a whole DELIMITER line, its line break excluded
         Symbol,                 // any other single character
     };
@@ -27,6 +42,10 @@ public:
     };
 
     explicit SqlScanner(QStringView text);
+    SqlScanner(QStringView text, Options options);
+
+    // One of the six characters the server takes for a blank.
+    static bool isBlank(QChar c);
 
     bool atEnd() const;
     Token next();
@@ -43,5 +62,7 @@ private:
     qsizetype runEnd(qsizetype from, bool (*belongs)(QChar)) const;
 
     QStringView m_text;
+    Options m_options;
     qsizetype m_pos = 0;
+    bool m_inExecutableComment = false;
 };

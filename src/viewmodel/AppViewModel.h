@@ -22,7 +22,7 @@
 #include "viewmodel/TaskHandle.h"
 #include "viewmodel/ParsedSQLStatement.h"
 #include "viewmodel/ProductionQueryPlan.h"
-#include "model/SavedConnection.h"
+#include "viewmodel/StatementRowLimit.h"
 #include "service/DatabaseService.h"
 #include "service/TablePageSQL.h"
 #include "viewmodel/AppStores.h"
@@ -33,6 +33,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -272,6 +273,35 @@ public:
     // Never fails; a failed fetch leaves the caches as they were.
     QCoro::Task<> ensureQueryEditableStructure(SidebarItem item);
 
+    // Statements of a query tab's text and the SQL each is sent as.
+    static QList<ParsedSQLStatement> splitSQLStatements(const QString &script);
+    static QStringList statementTexts(const QString &script);
+    static QString normalizedSQL(const QString &text);
+    static std::optional<qint64> statementLimitValue(const QString &text);
+    static LimitedStatement applyAutomaticRowLimit(const QString &sql, const QuerySafetyMode &mode,
+                                                   qint64 automaticLimit);
+    // The statement with the row limit of the selected query tab's mode and
+    // the "preferences.querySafetyLimit" setting, read anew each time.
+    LimitedStatement effectiveStatementSQL(const QString &sql) const;
+    // The index of the tab whose id is selectedQueryTabID, else of the first
+    // tab; none when there are no query tabs.
+    std::optional<qsizetype> selectedQueryTabIndex() const;
+
+    // Production safeguards.
+    static std::optional<ProductionQueryPlan> productionQueryPlan(const QString &statement);
+    static ProductionQueryPlan dmlProductionQueryPlan(const QString &statement, ProductionQueryWarning::Kind kind);
+    // The first warning of the run's statements on a safeguarded connection;
+    // none when every statement passed, the safeguards are off or there is no
+    // connection (nothing is sent or changed then). Statements numbered in
+    // `confirmed` (from 1), and those before `firstStatement`, are not
+    // examined. Each count runs in the database of the last USE before the
+    // statement, else the selected database. Never fails.
+    QCoro::Task<std::optional<ProductionQueryWarning>> preflightProductionSafeguards(
+        QString sql, QStringList statements, QSet<qint64> confirmed = {}, qint64 firstStatement = 1);
+    // The rows the plan's statement would touch, counted in the selected
+    // database; none when there is no count or it fails.
+    QCoro::Task<std::optional<qint64>> countAffectedRows(ProductionQueryPlan plan);
+
 signals:
     void isConnectedChanged();
     void connectedHostChanged();
@@ -365,6 +395,9 @@ private:
                       void (AppViewModel::*setter)(QHash<SidebarItemKey, Value>), const SidebarItemKey &key,
                       Value value);
     void storeCompletionColumns(const SidebarItemKey &key, const QList<ColumnInfo> &columns);
+
+    QCoro::Task<std::optional<qint64>> countAffectedRowsIn(ProductionQueryPlan plan, std::optional<QString> database);
+    static QCoro::Task<> restoreSessionDatabase(QPointer<AppViewModel> self, std::optional<QString> database);
 
     void mirrorSavedConnections();
     // Whether the stored record with this id kept its passwords in the keyring.

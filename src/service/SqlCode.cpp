@@ -1,0 +1,224 @@
+#include "service/SqlCode.h"
+
+#include "model/WholeNumber.h"
+
+namespace {
+
+using Kind = SqlCodeToken::Kind;
+
+Kind codeKind(QStringView tokenText, SqlScanner::Kind kind)
+{
+    if (kind == SqlScanner::Kind::Word)
+        return Kind::Word;
+    if (kind == SqlScanner::Kind::Quoted)
+        return tokenText.front() == u'`' ? Kind::QuotedName : Kind::String;
+    return Kind::Symbol;
+}
+
+bool isOneOf(QStringView word, std::initializer_list<QStringView> keywords)
+{
+    for (const QStringView keyword : keywords) {
+        if (word.compare(keyword, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+}
+
+SqlCode::SqlCode(QStringView text, SqlScanner::Options options)
+    : m_text(text), m_options(options)
+{
+    options.clientDirectives = false;
+    SqlScanner scanner(text, options);
+    int depth = 0;
+    bool afterComment = false;
+    while (!scanner.atEnd()) {
+        const SqlScanner::Token token = scanner.next();
+        const QStringView tokenText = text.mid(token.start, token.length);
+        m_endsInLineComment = false;
+        switch (token.kind) {
+        case SqlScanner::Kind::Whitespace:
+            continue;
+        case SqlScanner::Kind::Comment:
+            m_endsInLineComment = !tokenText.startsWith(u"/*");
+            afterComment = true;
+            continue;
+        case SqlScanner::Kind::ExecutableCommentStart:
+        case SqlScanner::Kind::ExecutableCommentEnd:
+            m_hasExecutableComment = true;
+            afterComment = true;
+            continue;
+        case SqlScanner::Kind::ClientDirective:
+        case SqlScanner::Kind::Word:
+        case SqlScanner::Kind::Quoted:
+        case SqlScanner::Kind::Symbol:
+            break;
+        }
+        SqlCodeToken code;
+        code.start = token.start;
+        code.length = token.length;
+        code.kind = codeKind(tokenText, token.kind);
+        code.afterComment = afterComment;
+        afterComment = false;
+        if (code.kind == Kind::Symbol && tokenText.front() == u')' && depth > 0)
+            --depth;
+        code.depth = depth;
+        if (code.kind == Kind::Symbol && tokenText.front() == u'(')
+            ++depth;
+        if (code.kind == Kind::String && tokenText.contains(u'\\'))
+            m_hasBackslashInString = true;
+        m_tokens.append(code);
+    }
+}
+
+QStringView SqlCode::tokenText(qsizetype index) const
+{
+    const SqlCodeToken &token = m_tokens.at(index);
+    return m_text.mid(token.start, token.length);
+}
+
+bool SqlCode::isWord(qsizetype index, QStringView keyword) const
+{
+    if (index < 0 || index >= m_tokens.size() || m_tokens[index].kind != Kind::Word)
+        return false;
+    return tokenText(index).compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+bool SqlCode::isSymbol(qsizetype index, QChar symbol) const
+{
+    if (index < 0 || index >= m_tokens.size() || m_tokens[index].kind != Kind::Symbol)
+        return false;
+    return m_text[m_tokens[index].start] == symbol;
+}
+
+qsizetype SqlCode::findTopLevelWord(QStringView keyword, qsizetype from) const
+{
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < m_tokens.size(); ++i) {
+        if (m_tokens[i].depth == 0 && isWord(i, keyword))
+            return i;
+    }
+    return -1;
+}
+
+std::optional<qint64> SqlCode::topLevelLimit() const
+{
+    const qsizetype limit = findTopLevelWord(u"LIMIT");
+    if (limit < 0 || limit + 1 >= m_tokens.size() || m_tokens[limit + 1].kind != Kind::Word)
+        return std::nullopt;
+    return sqlUnsignedNumber(tokenText(limit + 1));
+}
+
+bool SqlCode::hasInnerSemicolon() const
+{
+    for (qsizetype i = 0; i + 1 < m_tokens.size(); ++i) {
+        if (m_tokens[i].depth == 0 && isSymbol(i, u';'))
+            return true;
+    }
+    return false;
+}
+
+QString SqlCode::firstKeyword() const
+{
+    if (m_tokens.isEmpty() || m_tokens.front().kind != Kind::Word)
+        return QString();
+    return tokenText(0).toString().toUpper();
+}
+
+qsizetype SqlCode::mainStatementIndex() const
+{
+    if (!isWord(0, u"WITH"))
+        return 0;
+    bool afterClosing = false;
+    for (qsizetype i = 1; i < m_tokens.size(); ++i) {
+        if (m_tokens[i].depth != 0)
+            continue;
+        if (isSymbol(i, u')')) {
+            afterClosing = true;
+            continue;
+        }
+        // "name (columns) AS (...)": the AS still belongs to the list.
+        if (afterClosing && m_tokens[i].kind == Kind::Word && !isWord(i, u"AS"))
+            return i;
+        afterClosing = false;
+    }
+    return -1;
+}
+
+bool SqlCode::readsOnly() const
+{
+    const qsizetype main = mainStatementIndex();
+    if (main < 0 || main >= m_tokens.size() || m_tokens[main].kind != Kind::Word)
+        return false;
+    const QStringView word = tokenText(main);
+    if (isOneOf(word, {u"SELECT", u"SHOW", u"DESCRIBE", u"DESC", u"VALUES"}))
+        return true;
+    return isOneOf(word, {u"EXPLAIN"}) && !isWord(main + 1, u"ANALYZE");
+}
+
+bool SqlCode::isUse() const
+{
+    return isWord(0, u"USE");
+}
+
+std::optional<QString> SqlCode::usedDatabase() const
+{
+    const bool delimited = m_tokens.size() == 3 && isSymbol(2, u';');
+    if (!isUse() || (m_tokens.size() != 2 && !delimited) || m_hasExecutableComment)
+        return std::nullopt;
+    const QStringView name = tokenText(1);
+    if (m_tokens[1].kind == Kind::Word)
+        return name.toString();
+    if (m_tokens[1].kind != Kind::QuotedName || name.size() < 2 || !name.endsWith(u'`'))
+        return std::nullopt;
+    return name.mid(1, name.size() - 2).toString().replace(QStringLiteral("``"), QStringLiteral("`"));
+}
+
+QString SqlCode::codeText(qsizetype first, qsizetype last) const
+{
+    QString code;
+    for (qsizetype i = first; i < last; ++i) {
+        const SqlCodeToken &token = m_tokens[i];
+        if (i > first) {
+            const qsizetype gapStart = m_tokens[i - 1].end();
+            const QStringView gap = m_text.mid(gapStart, token.start - gapStart);
+            if (token.afterComment) {
+                // Blanks stay as written; every comment or marker becomes one blank.
+                SqlScanner scanner(gap, SqlScanner::Options{m_options.backslashEscapes, false});
+                bool replaced = false;
+                while (!scanner.atEnd()) {
+                    const SqlScanner::Token part = scanner.next();
+                    if (part.kind == SqlScanner::Kind::Whitespace) {
+                        code += gap.mid(part.start, part.length);
+                        replaced = false;
+                    } else if (!replaced) {
+                        code += u' ';
+                        replaced = true;
+                    }
+                }
+            } else {
+                code += gap;
+            }
+        }
+        code += tokenText(i);
+    }
+    return code;
+}
+
+std::optional<qint64> sqlUnsignedNumber(QStringView text)
+{
+    if (text.isEmpty() || text.front() < u'0' || text.front() > u'9')
+        return std::nullopt;
+    return readWholeNumber(text);
+}
+
+QStringView trimmedSql(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && SqlScanner::isBlank(text[begin]))
+        ++begin;
+    while (end > begin && SqlScanner::isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "service/SqlScanner.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// One code token of a statement: comments and executable-comment markers are
+// gone, a string or a quoted name is one token.
+struct SqlCodeToken {
+    enum class Kind : quint8 { Word, String, QuotedName, Symbol };
+
+    qsizetype start = 0;
+    qsizetype length = 0;
+    int depth = 0;  // parentheses open around it; "(" and its ")" count outside
+    Kind kind = Kind::Symbol;
+    bool afterComment = false;  // a comment or marker lies between it and the token before
+
+    qsizetype end() const { return start + length; }
+};
+
+// The code of one statement read the way the server reads it (see
+// SqlScanner), and what the safeguards, the row limit and the run ask of it.
+// It views the text it was given, which must outlive it.
+class SqlCode {
+public:
+    explicit SqlCode(QStringView text, SqlScanner::Options options = {});
+
+    QStringView text() const { return m_text; }
+    const QList<SqlCodeToken> &tokens() const { return m_tokens; }
+    qsizetype size() const { return m_tokens.size(); }
+    QStringView tokenText(qsizetype index) const;
+    // Whether the token at index is the word `keyword`, in any letter case;
+    // false past either end.
+    bool isWord(qsizetype index, QStringView keyword) const;
+    bool isSymbol(qsizetype index, QChar symbol) const;
+    // The first word at depth 0 from `from` on that is `keyword`; -1 when none.
+    qsizetype findTopLevelWord(QStringView keyword, qsizetype from = 0) const;
+    // The number after the first top-level LIMIT; none when there is no
+    // such LIMIT or no plain number follows it.
+    std::optional<qint64> topLevelLimit() const;
+    // A ";" at depth 0 that is not the last token: the server would take
+    // the text for two statements.
+    bool hasInnerSemicolon() const;
+
+    // "/*!" or "/*M!" occurs in the text.
+    bool hasExecutableComment() const { return m_hasExecutableComment; }
+    // Some string literal holds a backslash, whose meaning depends on the
+    // SQL mode.
+    bool hasBackslashInString() const { return m_hasBackslashInString; }
+    // The text ends inside a line comment, so whatever is appended must
+    // start on a new line.
+    bool endsInLineComment() const { return m_endsInLineComment; }
+
+    // The statement's first keyword in capitals, after leading comments;
+    // empty when it begins with anything but a word.
+    QString firstKeyword() const;
+    // Where the statement proper begins: after WITH and its CTE list, the
+    // first depth-0 word that follows a closing parenthesis once no comma
+    // continues the list; 0 for any other statement; -1 when a WITH has none.
+    qsizetype mainStatementIndex() const;
+    // The statement only reads: SELECT, SHOW, DESCRIBE, DESC, EXPLAIN
+    // without ANALYZE, VALUES, or a WITH whose main statement reads.
+    bool readsOnly() const;
+    bool isUse() const;
+    // The database a USE names, bare or in backticks; none when this is no
+    // USE or its name cannot be read.
+    std::optional<QString> usedDatabase() const;
+
+    // The source from token `first` up to, not including, token `last`,
+    // with each comment (and executable-comment marker) replaced by one blank.
+    QString codeText(qsizetype first, qsizetype last) const;
+
+private:
+    QStringView m_text;
+    SqlScanner::Options m_options;
+    QList<SqlCodeToken> m_tokens;
+    bool m_hasExecutableComment = false;
+    bool m_hasBackslashInString = false;
+    bool m_endsInLineComment = false;
+};
+
+// A whole number of ASCII digits that fits 64 bits; none for anything else.
+std::optional<qint64> sqlUnsignedNumber(QStringView text);
+
+// The text without the server's blanks at either end.
+QStringView trimmedSql(QStringView text);

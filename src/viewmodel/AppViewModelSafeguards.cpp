@@ -1,0 +1,136 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "model/WholeNumber.h"
+#include "service/SQLQuoting.h"
+#include "service/SqlCode.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ProductionQueryPlanner.h"
+
+namespace {
+
+using Kind = ProductionQueryWarning::Kind;
+using Reason = ProductionQueryWarning::Reason;
+
+bool isDDL(Kind kind)
+{
+    return kind != Kind::update && kind != Kind::delete_;
+}
+
+}
+
+std::optional<AppViewModel::ProductionQueryPlan> AppViewModel::productionQueryPlan(const QString &statement)
+{
+    return ::productionQueryPlan(statement);
+}
+
+AppViewModel::ProductionQueryPlan AppViewModel::dmlProductionQueryPlan(const QString &statement, Kind kind)
+{
+    return ::dmlProductionQueryPlan(statement, kind);
+}
+
+QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProductionSafeguards(
+    QString sql, QStringList statements, QSet<qint64> confirmed, qint64 firstStatement)
+{
+    if (!m_currentConnectionConfig || !m_currentConnectionConfig->productionSafeguardsEnabled)
+        co_return std::nullopt;
+    QPointer<AppViewModel> self(this);
+    const qint64 rowLimit = std::max<qint64>(m_currentConnectionConfig->productionSafetyRowLimit, 1);
+    const qint64 total = statements.size();
+    const std::optional<QString> sessionDatabase = m_db->currentDatabase();
+    setIsLoading(true);
+    setIsRunningQuery(true);
+
+    std::optional<ProductionQueryWarning> warning;
+    // The database of the last USE so far; none before any. A USE whose name
+    // cannot be read leaves the database of what follows unknown.
+    std::optional<QString> usedDatabase;
+    bool usedDatabaseUnknown = false;
+    for (qint64 k = 1; k <= total && !warning; ++k) {
+        const QString &statement = statements[k - 1];
+        if (const SqlCode code(statement); code.isUse()) {
+            usedDatabase = code.usedDatabase();
+            usedDatabaseUnknown = !usedDatabase;
+            continue;
+        }
+        if (k < firstStatement || confirmed.contains(k))
+            continue;
+        const std::optional<ProductionQueryPlan> plan = productionQueryPlan(statement);
+        if (!plan)
+            continue;
+        setStatusMessage(total == 1 ? QStringLiteral("Preflighting destructive query…")
+                                    : QStringLiteral("Preflighting statement %1 of %2…").arg(k).arg(total));
+        ProductionQueryWarning held;
+        held.originalSQL = sql;
+        held.statement = statement;
+        held.statementIndex = k;
+        held.totalStatements = total;
+        held.kind = plan->kind;
+        held.rowLimit = rowLimit;
+        if (isDDL(plan->kind)) {
+            held.reason = Reason::destructiveDDL;
+            warning = held;
+            break;
+        }
+        if (usedDatabaseUnknown) {
+            held.reason = Reason::estimateUnavailable;
+            warning = held;
+            break;
+        }
+        const std::optional<QString> database = usedDatabase ? usedDatabase : m_selectedDatabase;
+        const std::optional<qint64> count = co_await countAffectedRowsIn(*plan, database);
+        if (!self)
+            co_return std::nullopt;
+        held.previewSQL = plan->previewSQL;
+        if (!plan->hasWhereClause) {
+            held.reason = Reason::missingWhere;
+            held.estimatedAffectedRows = count;
+        } else if (!count) {
+            held.reason = Reason::estimateUnavailable;
+        } else if (*count > rowLimit) {
+            held.reason = Reason::exceedsLimit;
+            held.estimatedAffectedRows = count;
+        } else {
+            continue;
+        }
+        warning = held;
+    }
+
+    // A count in the database of a USE moved the session there.
+    if (sessionDatabase && m_db->currentDatabase() != sessionDatabase) {
+        co_await restoreSessionDatabase(self, sessionDatabase);
+        if (!self)
+            co_return std::nullopt;
+    }
+    setIsLoading(false);
+    setIsRunningQuery(false);
+    co_return warning;
+}
+
+QCoro::Task<std::optional<qint64>> AppViewModel::countAffectedRows(ProductionQueryPlan plan)
+{
+    return countAffectedRowsIn(std::move(plan), m_selectedDatabase);
+}
+
+QCoro::Task<std::optional<qint64>> AppViewModel::countAffectedRowsIn(ProductionQueryPlan plan,
+                                                                      std::optional<QString> database)
+{
+    if (!plan.countSQL)
+        co_return std::nullopt;
+    const Attempt<QueryResult> ran = co_await attempt(awaitFuture(m_db->executeQuery(*plan.countSQL, database)));
+    if (ran.error || ran.value->error || ran.value->rows.isEmpty() || ran.value->rows.cellCount(0) == 0)
+        co_return std::nullopt;
+    std::optional<qint64> count = readWholeNumber(ran.value->rows.cell(0, 0));
+    if (count && plan.statementLimit)
+        count = std::min(*count, *plan.statementLimit);
+    co_return count;
+}
+
+QCoro::Task<> AppViewModel::restoreSessionDatabase(QPointer<AppViewModel> self, std::optional<QString> database)
+{
+    const QString name = *database;
+    const Attempt<void> used = co_await attempt(awaitFuture(
+        self->m_db->runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name, [](const ResultRow &) {})));
+    if (self && !used.error)
+        co_await attempt(awaitFuture(self->m_db->setCurrentDatabase(name)));
+}

@@ -1,0 +1,100 @@
+#include "viewmodel/StatementRowLimit.h"
+
+#include "service/SqlCode.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 maximumRowLimit = 100000;
+
+// The first token of a top-level FOR UPDATE, FOR SHARE or LOCK IN SHARE
+// MODE; -1 when there is none.
+qsizetype lockingClauseIndex(const SqlCode &code)
+{
+    for (qsizetype i = 0; i + 1 < code.size(); ++i) {
+        if (code.tokens()[i].depth != 0)
+            continue;
+        if (code.isWord(i, u"FOR") && (code.isWord(i + 1, u"UPDATE") || code.isWord(i + 1, u"SHARE")))
+            return i;
+        if (code.isWord(i, u"LOCK") && code.isWord(i + 1, u"IN"))
+            return i;
+    }
+    return -1;
+}
+
+}
+
+QString normalizedSQL(QStringView text)
+{
+    const QStringView trimmed = trimmedSql(text);
+    QString normal;
+    normal.reserve(trimmed.size());
+    bool inBlanks = false;
+    for (const QChar c : trimmed) {
+        if (SqlScanner::isBlank(c)) {
+            if (!inBlanks)
+                normal += u' ';
+            inBlanks = true;
+        } else {
+            normal += c;
+            inBlanks = false;
+        }
+    }
+    return normal.toUpper();
+}
+
+QString dropSuffixCharacters(QStringView text, qsizetype count)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.constData(), text.size());
+    graphemes.toEnd();
+    qsizetype end = text.size();
+    for (qsizetype dropped = 0; dropped < count && end > 0; ++dropped)
+        end = graphemes.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(end, 0)).toString();
+}
+
+std::optional<qint64> statementLimitValue(QStringView text)
+{
+    return SqlCode(text).topLevelLimit();
+}
+
+qint64 automaticRowLimit(qint64 setting)
+{
+    if (setting == 0)
+        return 1000;
+    return std::clamp<qint64>(setting, 50, maximumRowLimit);
+}
+
+LimitedStatement applyAutomaticRowLimit(const QString &statement, const QuerySafetyMode &mode,
+                                        qint64 automaticLimit)
+{
+    const LimitedStatement unchanged{statement, std::nullopt};
+    const QStringView trimmed = trimmedSql(statement);
+    if (trimmed.isEmpty() || mode.kind() == QuerySafetyMode::Case::unlimited)
+        return unchanged;
+    const SqlCode code(trimmed);
+    if (code.firstKeyword() != u"SELECT" || code.findTopLevelWord(u"LIMIT") >= 0
+        || code.findTopLevelWord(u"INTO") >= 0 || code.hasInnerSemicolon())
+        return unchanged;
+    const qint64 limit = mode.kind() == QuerySafetyMode::Case::custom
+        ? std::clamp<qint64>(mode.customLimit(), 1, maximumRowLimit)
+        : automaticLimit;
+    const QString clause = QStringLiteral("LIMIT ") + QString::number(limit);
+
+    QStringView body = trimmed;
+    const qsizetype last = code.size() - 1;
+    if (code.isSymbol(last, u';') && code.tokens()[last].end() == trimmed.size())
+        body = trimmed.left(code.tokens()[last].start);
+    // A LIMIT after a locking clause is a syntax error.
+    if (const qsizetype lock = lockingClauseIndex(code); lock >= 0) {
+        const QStringView before = body.left(code.tokens()[lock].start);
+        const QString separator = before.isEmpty() || SqlScanner::isBlank(before.back()) ? QString() : QStringLiteral(" ");
+        return {before.toString() + separator + clause + u' ' + body.mid(before.size()) + u';', limit};
+    }
+    // After a trailing line comment the clause goes on a line of its own.
+    const QChar separator = body.size() == trimmed.size() && code.endsInLineComment() ? u'\n' : u' ';
+    return {body.toString() + separator + clause + u';', limit};
+}

@@ -1,0 +1,108 @@
+#include "service/SqlCode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The code tokens' texts, for comparing what the reader keeps.
+QStringList codeTokens(const QString &sql, SqlScanner::Options options = {})
+{
+    const SqlCode code(sql, options);
+    QStringList texts;
+    for (qsizetype i = 0; i < code.size(); ++i)
+        texts.append(code.tokenText(i).toString());
+    return texts;
+}
+
+}
+
+TEST(SqlCode, ReadsTextByTheServersRules)
+{
+    struct Case {
+        const char *name;
+        QString sql;
+        QStringList tokens;
+    };
+    const std::vector<Case> cases{
+        {"line comment ends at LF only", u"select 1 -- x\r, 2\n, 3"_qs, {u"select"_qs, u"1"_qs, u","_qs, u"3"_qs}},
+        {"hash comment", u"a # b\nc"_qs, {u"a"_qs, u"c"_qs}},
+        {"dashes before a blank or control character", u"a --\tb\nc --\u0007d\ne"_qs, {u"a"_qs, u"c"_qs, u"e"_qs}},
+        {"dashes at the end", u"a --"_qs, {u"a"_qs}},
+        {"dashes before a letter subtract", u"a--1"_qs, {u"a"_qs, u"-"_qs, u"-"_qs, u"1"_qs}},
+        {"block comments do not nest", u"a /* /* */ b */"_qs, {u"a"_qs, u"b"_qs, u"*"_qs, u"/"_qs}},
+        {"executable comments are code", u"/*!40101 SET x=1 */ /*M!100101 y */ /*! z */"_qs,
+         {u"SET"_qs, u"x"_qs, u"="_qs, u"1"_qs, u"y"_qs, u"z"_qs}},
+        {"short version digits are code", u"/*!123 a */"_qs, {u"123"_qs, u"a"_qs}},
+        {"other Unicode spaces are name characters", u"a\u00a0b\u2003c d"_qs, {u"a\u00a0b\u2003c"_qs, u"d"_qs}},
+        {"vertical tab and form feed are blanks", u"a\vb\fc"_qs, {u"a"_qs, u"b"_qs, u"c"_qs}},
+        {"strings with doubled quotes and backslashes", u"'a''b' \"c\\\"d\" `e``f\\` g"_qs,
+         {u"'a''b'"_qs, u"\"c\\\"d\""_qs, u"`e``f\\`"_qs, u"g"_qs}},
+        {"unterminated string", u"a 'b"_qs, {u"a"_qs, u"'b"_qs}},
+        {"keywords glued to quotes", u"SELECT`a`FROM`t`"_qs, {u"SELECT"_qs, u"`a`"_qs, u"FROM"_qs, u"`t`"_qs}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(codeTokens(c.sql), c.tokens) << c.name;
+
+    SqlScanner::Options noEscapes;
+    noEscapes.backslashEscapes = false;
+    EXPECT_EQ(codeTokens(u"'a\\' b '"_qs, noEscapes), (QStringList{u"'a\\'"_qs, u"b"_qs, u"'"_qs}));
+}
+
+TEST(SqlCode, AnswersWhatTheStatementIs)
+{
+    struct Case {
+        const char *name;
+        QString sql;
+        QString firstKeyword;
+        bool readsOnly;
+    };
+    const std::vector<Case> cases{
+        {"SELECT after comments", u"-- a\n/* b */ select 1"_qs, u"SELECT"_qs, true},
+        {"SELECT glued to a parenthesis", u"SELECT(1)"_qs, u"SELECT"_qs, true},
+        {"SHOW", u"show tables"_qs, u"SHOW"_qs, true},
+        {"DESC", u"desc t"_qs, u"DESC"_qs, true},
+        {"DESCRIBE", u"DESCRIBE t"_qs, u"DESCRIBE"_qs, true},
+        {"VALUES", u"VALUES (1)"_qs, u"VALUES"_qs, true},
+        {"EXPLAIN", u"EXPLAIN SELECT 1"_qs, u"EXPLAIN"_qs, true},
+        {"EXPLAIN ANALYZE runs", u"EXPLAIN ANALYZE DELETE FROM t"_qs, u"EXPLAIN"_qs, false},
+        {"WITH that reads", u"WITH a(x) AS (SELECT 1), b AS (SELECT 2) SELECT * FROM a"_qs, u"WITH"_qs, true},
+        {"WITH that deletes", u"WITH a AS (SELECT 1) DELETE FROM t"_qs, u"WITH"_qs, false},
+        {"DELETE glued to a comment", u"DELETE/**/FROM t"_qs, u"DELETE"_qs, false},
+        {"parenthesis first", u"(SELECT 1)"_qs, QString(), false},
+        {"nothing", u"  "_qs, QString(), false},
+    };
+    for (const Case &c : cases) {
+        const SqlCode code(c.sql);
+        EXPECT_EQ(code.firstKeyword(), c.firstKeyword) << c.name;
+        EXPECT_EQ(code.readsOnly(), c.readsOnly) << c.name;
+    }
+}
+
+TEST(SqlCode, ReadsTheNameOfAUse)
+{
+    EXPECT_EQ(SqlCode(u"USE shop"_qs).usedDatabase(), u"shop"_qs);
+    EXPECT_EQ(SqlCode(u"use `my``db`"_qs).usedDatabase(), u"my`db"_qs);
+    EXPECT_EQ(SqlCode(u"/* x */ USE`a.b`;"_qs).usedDatabase(), u"a.b"_qs);
+    EXPECT_EQ(SqlCode(u"USE a b"_qs).usedDatabase(), std::nullopt);
+    EXPECT_TRUE(SqlCode(u"USE /*!99999 x */ y"_qs).isUse());
+    EXPECT_EQ(SqlCode(u"USE /*!99999 x */ y"_qs).usedDatabase(), std::nullopt);
+    EXPECT_EQ(SqlCode(u"USE"_qs).usedDatabase(), std::nullopt);
+    EXPECT_EQ(SqlCode(u"USE 'a'"_qs).usedDatabase(), std::nullopt);
+    EXPECT_FALSE(SqlCode(u"SELECT 1"_qs).isUse());
+}
+
+TEST(SqlCode, TopLevelClausesAndCodeText)
+{
+    const QString sql = u"SELECT a /* x */ FROM (SELECT b FROM t WHERE c) s -- y\nWHERE d LIMIT 4"_qs;
+    const SqlCode code(sql);
+    const qsizetype where = code.findTopLevelWord(u"where");
+    ASSERT_GE(where, 0);
+    EXPECT_EQ(code.tokenText(where + 1), u"d"_qs);
+    EXPECT_EQ(code.topLevelLimit(), 4);
+    EXPECT_EQ(code.codeText(0, where + 2), u"SELECT a   FROM (SELECT b FROM t WHERE c) s  \nWHERE d"_qs);
+    EXPECT_FALSE(code.hasInnerSemicolon());
+    EXPECT_TRUE(SqlCode(u"a; b"_qs).hasInnerSemicolon());
+    EXPECT_FALSE(SqlCode(u"a;"_qs).hasInnerSemicolon());
+    EXPECT_TRUE(SqlCode(u"SELECT 1 -- x"_qs).endsInLineComment());
+    EXPECT_FALSE(SqlCode(u"SELECT 1 -- x\n"_qs).endsInLineComment());
+}
