@@ -169,7 +169,7 @@ std::optional<QString> SqlCode::usedDatabase() const
     const QStringView name = tokenText(1);
     if (m_tokens[1].kind == Kind::Word)
         return name.toString();
-    if (m_tokens[1].kind != Kind::QuotedName || name.size() < 2 || !name.endsWith(u'`'))
+    if (m_tokens[1].kind != Kind::QuotedName || !isClosedQuote(name))
         return std::nullopt;
     return name.mid(1, name.size() - 2).toString().replace(QStringLiteral("``"), QStringLiteral("`"));
 }
@@ -221,4 +221,15 @@ QStringView trimmedSql(QStringView text)
     while (end > begin && SqlScanner::isBlank(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
+}
+
+bool isClosedQuote(QStringView quoted)
+{
+    if (quoted.isEmpty())
+        return false;
+    const QChar quote = quoted.front();
+    qsizetype closing = 0;
+    while (closing + 1 < quoted.size() && quoted[quoted.size() - 1 - closing] == quote)
+        ++closing;
+    return closing % 2 == 1;
 }

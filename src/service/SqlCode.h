@@ -86,5 +86,10 @@ private:
 // A whole number of ASCII digits that fits 64 bits; none for anything else.
 std::optional<qint64> sqlUnsignedNumber(QStringView text);
 
+// A quoted name ends with its closing backtick, not at the end of the text
+// (after the opening backtick, the run of backticks at the end is odd: the others
+// are doubled inside).
+bool isClosedQuote(QStringView quoted);
+
 // The text without the server's blanks at either end.
 QStringView trimmedSql(QStringView text);

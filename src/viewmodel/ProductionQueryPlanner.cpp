@@ -58,8 +58,7 @@ bool isName(const SqlCode &code, qsizetype i)
     const SqlCodeToken::Kind kind = code.tokens()[i].kind;
     if (kind == SqlCodeToken::Kind::Word)
         return true;
-    const QStringView text = code.tokenText(i);
-    return kind == SqlCodeToken::Kind::QuotedName && text.size() >= 2 && text.endsWith(u'`');
+    return kind == SqlCodeToken::Kind::QuotedName && isClosedQuote(code.tokenText(i));
 }
 
 // The end of "name" or "name.name" at i; -1 when there is none.

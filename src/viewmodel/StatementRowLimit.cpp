@@ -92,7 +92,9 @@ LimitedStatement applyAutomaticRowLimit(const QString &statement, const QuerySaf
     if (const qsizetype lock = lockingClauseIndex(code); lock >= 0) {
         const QStringView before = body.left(code.tokens()[lock].start);
         const QString separator = before.isEmpty() || SqlScanner::isBlank(before.back()) ? QString() : QStringLiteral(" ");
-        return {before.toString() + separator + clause + u' ' + body.mid(before.size()) + u';', limit};
+        QString sql = before.toString() + separator + clause + u' ';
+        sql.append(body.mid(before.size()));
+        return {sql + u';', limit};
     }
     // After a trailing line comment the clause goes on a line of its own.
     const QChar separator = body.size() == trimmed.size() && code.endsInLineComment() ? u'\n' : u' ';

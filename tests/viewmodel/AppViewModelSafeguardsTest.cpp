@@ -45,14 +45,13 @@ protected:
     // Statements this session has sent so far, read over the session itself.
     qint64 questionsSoFar()
     {
-        const QueryResult result =
-            QCoro::waitFor(awaitFutureResult(m_model->db().executeQuery(u"SHOW SESSION STATUS LIKE 'Questions'"_qs)));
-        return result.rows.cell(0, 1).toLongLong();
+        return sessionValue(u"SHOW SESSION STATUS LIKE 'Questions'"_qs, 1).toLongLong();
     }
 
-    static QCoro::Task<QueryResult> awaitFutureResult(QFuture<QueryResult> future)
+    // A cell of the first row, read through the view model's own session.
+    QString sessionValue(const QString &sql, qsizetype column = 0)
     {
-        co_return co_await future;
+        return m_model->db().executeQuery(sql).result().rows.cell(0, column);
     }
 
     TempDatabase m_database;
@@ -152,8 +151,7 @@ TEST_F(AppViewModelSafeguards, AUseInTheScriptMovesTheCountToItsDatabase)
     EXPECT_EQ(warning->positionText(), u"Statement 2 of 2"_qs);
     // The session is back in the selected database.
     EXPECT_EQ(m_model->db().currentDatabase(), m_database.name());
-    EXPECT_EQ(QCoro::waitFor(awaitFutureResult(m_model->db().executeQuery(u"SELECT DATABASE()"_qs))).rows.cell(0, 0),
-              m_database.name());
+    EXPECT_EQ(sessionValue(u"SELECT DATABASE()"_qs), m_database.name());
 
     const Warning unknown = preflight(u"USE /*!99999 x */ y;\nDELETE FROM t WHERE id = 1"_qs);
     ASSERT_TRUE(unknown);

@@ -1,0 +1,81 @@
+// The statement splitter on any text: ranges ascend, are disjoint and in
+// bounds; every text is non-empty, trimmed and lies inside its range; every
+// code token outside all ranges is a delimiter or on a DELIMITER line.
+
+#include "FuzzInput.h"
+
+#include "service/SqlCode.h"
+#include "service/SqlScanner.h"
+#include "viewmodel/SQLStatementSplitter.h"
+
+namespace {
+
+// The line around pos begins with DELIMITER after blanks.
+bool onDirectiveLine(QStringView script, qsizetype pos)
+{
+    const qsizetype lineStart = script.lastIndexOf(u'\n', pos) + 1;
+    qsizetype i = lineStart;
+    while (i < script.size() && script[i] != u'\n' && SqlScanner::isBlank(script[i]))
+        ++i;
+    return script.mid(i).startsWith(u"DELIMITER", Qt::CaseInsensitive);
+}
+
+// Every word that follows DELIMITER anywhere, and ";": what a delimiter may be.
+QStringList possibleDelimiters(QStringView script)
+{
+    QStringList delimiters{QStringLiteral(";")};
+    for (qsizetype at = script.indexOf(u"DELIMITER", 0, Qt::CaseInsensitive); at >= 0;
+         at = script.indexOf(u"DELIMITER", at + 1, Qt::CaseInsensitive)) {
+        qsizetype i = at + 9;
+        while (i < script.size() && SqlScanner::isBlank(script[i]) && script[i] != u'\n')
+            ++i;
+        const qsizetype start = i;
+        while (i < script.size() && !SqlScanner::isBlank(script[i]) && !script[i].isSurrogate())
+            ++i;
+        if (i > start)
+            delimiters.append(script.mid(start, i - start).toString());
+    }
+    return delimiters;
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString script = fuzzText(data, size, true);
+    const QList<ParsedSQLStatement> statements = splitSQLStatements(script);
+
+    qsizetype previousEnd = 0;
+    for (const ParsedSQLStatement &statement : statements) {
+        const qsizetype start = statement.range.location;
+        const qsizetype end = start + statement.range.length;
+        FUZZ_CHECK(start >= previousEnd && end > start && end <= script.size());
+        previousEnd = end;
+        FUZZ_CHECK(!statement.text.isEmpty());
+        FUZZ_CHECK(trimmedSql(statement.text).size() == statement.text.size());
+        FUZZ_CHECK(QStringView(script).mid(start, end - start).indexOf(statement.text) >= 0);
+    }
+
+    const QStringList delimiters = possibleDelimiters(script);
+    SqlScanner::Options options;
+    options.clientDirectives = false;
+    SqlScanner scanner(script, options);
+    qsizetype next = 0;  // the first range that may still hold a token
+    while (!scanner.atEnd()) {
+        const SqlScanner::Token token = scanner.next();
+        if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
+            && token.kind != SqlScanner::Kind::Symbol)
+            continue;
+        while (next < statements.size()
+               && statements[next].range.location + statements[next].range.length <= token.start)
+            ++next;
+        if (next < statements.size() && statements[next].range.location <= token.start)
+            continue;
+        const QString text = script.mid(token.start, token.length);
+        bool explained = onDirectiveLine(script, token.start);
+        for (const QString &delimiter : delimiters)
+            explained = explained || delimiter.contains(text);
+        FUZZ_CHECK(explained);
+    }
+    return 0;
+}
