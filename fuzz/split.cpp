@@ -1,6 +1,6 @@
 // The statement splitter on any text: ranges ascend, are disjoint and in
 // bounds; every text is non-empty, trimmed and lies inside its range; every
-// code token outside all ranges is a delimiter or on a DELIMITER line.
+// unit of code outside all ranges belongs to a delimiter or a DELIMITER line.
 
 #include "FuzzInput.h"
 
@@ -10,14 +10,22 @@
 
 namespace {
 
-// The line around pos begins with DELIMITER after blanks.
-bool onDirectiveLine(QStringView script, qsizetype pos)
+// When the line around pos begins with DELIMITER after blanks, where its
+// value word ends; -1 otherwise.
+qsizetype directiveEnd(QStringView script, qsizetype pos)
 {
-    const qsizetype lineStart = script.lastIndexOf(u'\n', pos) + 1;
+    const qsizetype lineStart = pos == 0 ? 0 : script.lastIndexOf(u'\n', pos - 1) + 1;
     qsizetype i = lineStart;
     while (i < script.size() && script[i] != u'\n' && SqlScanner::isBlank(script[i]))
         ++i;
-    return script.mid(i).startsWith(u"DELIMITER", Qt::CaseInsensitive);
+    if (!script.mid(i).startsWith(u"DELIMITER", Qt::CaseInsensitive))
+        return -1;
+    i += 9;
+    while (i < script.size() && script[i] != u'\n' && SqlScanner::isBlank(script[i]))
+        ++i;
+    while (i < script.size() && !SqlScanner::isBlank(script[i]) && !script[i].isSurrogate())
+        ++i;
+    return i;
 }
 
 // Every word that follows DELIMITER anywhere, and ";": what a delimiter may be.
@@ -60,22 +68,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SqlScanner::Options options;
     options.clientDirectives = false;
     SqlScanner scanner(script, options);
-    qsizetype next = 0;  // the first range that may still hold a token
+    qsizetype next = 0;  // the first range that may still hold a unit
     while (!scanner.atEnd()) {
         const SqlScanner::Token token = scanner.next();
         if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
             && token.kind != SqlScanner::Kind::Symbol)
             continue;
-        while (next < statements.size()
-               && statements[next].range.location + statements[next].range.length <= token.start)
-            ++next;
-        if (next < statements.size() && statements[next].range.location <= token.start)
-            continue;
-        const QString text = script.mid(token.start, token.length);
-        bool explained = onDirectiveLine(script, token.start);
-        for (const QString &delimiter : delimiters)
-            explained = explained || delimiter.contains(text);
-        FUZZ_CHECK(explained);
+        qsizetype end = token.start + token.length;
+        // A directive's value ends at a blank even where a quote would run on.
+        if (const qsizetype directive = directiveEnd(script, token.start); directive > token.start && directive < end) {
+            end = directive;
+            scanner.seek(directive);
+        }
+        for (qsizetype pos = token.start; pos < end; ++pos) {
+            while (next < statements.size()
+                   && statements[next].range.location + statements[next].range.length <= pos)
+                ++next;
+            if (next < statements.size() && statements[next].range.location <= pos)
+                continue;
+            bool explained = directiveEnd(script, pos) > pos;
+            for (const QString &delimiter : delimiters)
+                explained = explained || delimiter.contains(script[pos]);
+            FUZZ_CHECK(explained);
+        }
     }
     return 0;
 }

@@ -79,8 +79,12 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
         }
         const std::optional<QString> database = usedDatabase ? usedDatabase : m_selectedDatabase;
         const std::optional<qint64> count = co_await countAffectedRowsIn(*plan, database);
-        if (!self)
-            co_return std::nullopt;
+        if (!self) {
+            // Whoever awaits this must not take a view model that went away
+            // for a statement that passed.
+            held.reason = Reason::estimateUnavailable;
+            co_return held;
+        }
         held.previewSQL = plan->previewSQL;
         if (!plan->hasWhereClause) {
             held.reason = Reason::missingWhere;
@@ -100,7 +104,7 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
     if (sessionDatabase && m_db->currentDatabase() != sessionDatabase) {
         co_await restoreSessionDatabase(self, sessionDatabase);
         if (!self)
-            co_return std::nullopt;
+            co_return warning;
     }
     setIsLoading(false);
     setIsRunningQuery(false);

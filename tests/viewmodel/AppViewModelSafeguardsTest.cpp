@@ -139,6 +139,17 @@ TEST_F(AppViewModelSafeguards, FormsThatHidTheirClausesAreHeld)
     EXPECT_EQ(m_database.value(u"SELECT COUNT(*) FROM t"_qs), u"5"_qs);
 }
 
+TEST_F(AppViewModelSafeguards, ACountWithoutAConnectionHoldsTheStatement)
+{
+    m_model->db().disconnect().waitForFinished();
+    const Warning warning = preflight(u"UPDATE t SET v = 1 WHERE id = 1"_qs);
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->reason, Reason::estimateUnavailable);
+    EXPECT_EQ(warning->estimateText(), u"SQL Vexel could not safely estimate the affected row count for this query."_qs);
+    EXPECT_FALSE(m_model->isLoading());
+    EXPECT_FALSE(m_model->isRunningQuery());
+}
+
 TEST_F(AppViewModelSafeguards, AUseInTheScriptMovesTheCountToItsDatabase)
 {
     TempDatabase other;
