@@ -21,11 +21,13 @@ qsizetype directiveEnd(QStringView script, qsizetype pos)
     if (!script.mid(i).startsWith(u"DELIMITER", Qt::CaseInsensitive))
         return -1;
     i += 9;
+    const qsizetype afterKeyword = i;
     while (i < script.size() && script[i] != u'\n' && SqlScanner::isBlank(script[i]))
         ++i;
+    const qsizetype valueStart = i;
     while (i < script.size() && !SqlScanner::isBlank(script[i]) && !script[i].isSurrogate())
         ++i;
-    return i;
+    return valueStart > afterKeyword && i > valueStart ? i : -1;
 }
 
 // Every word that follows DELIMITER anywhere, and ";": what a delimiter may be.
@@ -89,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             bool explained = directiveEnd(script, pos) > pos;
             for (const QString &delimiter : delimiters)
                 explained = explained || delimiter.contains(script[pos]);
+            if (!explained) {
+                std::fprintf(stderr, "lost code at %lld\n", static_cast<long long>(pos));
+                for (const ParsedSQLStatement &statement : statements)
+                    std::fprintf(stderr, "  range %lld+%lld\n", static_cast<long long>(statement.range.location),
+                                 static_cast<long long>(statement.range.length));
+            }
             FUZZ_CHECK(explained);
         }
     }
