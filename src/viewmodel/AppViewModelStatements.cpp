@@ -1,6 +1,6 @@
 #include "viewmodel/AppViewModel.h"
 
-#include "model/Preferences.h"
+#include "model/PreferenceValues.h"
 #include "viewmodel/SQLStatementSplitter.h"
 
 QList<AppViewModel::ParsedSQLStatement> AppViewModel::splitSQLStatements(const QString &script)
@@ -33,8 +33,8 @@ LimitedStatement AppViewModel::effectiveStatementSQL(const QString &sql) const
 {
     const std::optional<qsizetype> tab = selectedQueryTabIndex();
     const QuerySafetyMode mode = tab ? m_queryTabs.at(*tab).safetyMode : QuerySafetyMode::automatic();
-    // A setting that is no whole number counts as absent.
-    const qint64 setting = m_stores.preferences.value(QStringLiteral("preferences.querySafetyLimit")).toLongLong();
+    const qint64 setting =
+        PreferenceValues::integer(m_stores.preferences, QStringLiteral("preferences.querySafetyLimit"), 0);
     return ::applyAutomaticRowLimit(sql, mode, automaticRowLimit(setting));
 }
 
