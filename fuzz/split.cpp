@@ -8,6 +8,8 @@
 #include "service/SqlScanner.h"
 #include "viewmodel/SQLStatementSplitter.h"
 
+#include <algorithm>
+
 namespace {
 
 // When the line around pos begins with DELIMITER after blanks, where its
@@ -67,36 +69,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const QStringList delimiters = possibleDelimiters(script);
+    const auto covered = [&statements](qsizetype pos) {
+        const auto after = std::upper_bound(
+            statements.begin(), statements.end(), pos,
+            [](qsizetype at, const ParsedSQLStatement &statement) { return at < statement.range.location; });
+        return after != statements.begin()
+            && pos < std::prev(after)->range.location + std::prev(after)->range.length;
+    };
     SqlScanner::Options options;
     options.clientDirectives = false;
     SqlScanner scanner(script, options);
-    qsizetype next = 0;  // the first range that may still hold a unit
     while (!scanner.atEnd()) {
         const SqlScanner::Token token = scanner.next();
         if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
             && token.kind != SqlScanner::Kind::Symbol)
             continue;
         qsizetype end = token.start + token.length;
-        // A directive's value ends at a blank even where a quote would run on.
-        if (const qsizetype directive = directiveEnd(script, token.start); directive > token.start && directive < end) {
-            end = directive;
-            scanner.seek(directive);
+        // A directive's value ends at a blank even where a quote would run
+        // on; a DELIMITER line inside a statement is SQL.
+        if (!covered(token.start)) {
+            if (const qsizetype directive = directiveEnd(script, token.start); directive > token.start && directive < end) {
+                end = directive;
+                scanner.seek(directive);
+            }
         }
         for (qsizetype pos = token.start; pos < end; ++pos) {
-            while (next < statements.size()
-                   && statements[next].range.location + statements[next].range.length <= pos)
-                ++next;
-            if (next < statements.size() && statements[next].range.location <= pos)
+            if (covered(pos))
                 continue;
-            bool explained = directiveEnd(script, pos) > pos;
+            bool explained = false;
             for (const QString &delimiter : delimiters)
                 explained = explained || delimiter.contains(script[pos]);
-            if (!explained) {
+            explained = explained || directiveEnd(script, pos) > pos;
+            if (!explained)
                 std::fprintf(stderr, "lost code at %lld\n", static_cast<long long>(pos));
-                for (const ParsedSQLStatement &statement : statements)
-                    std::fprintf(stderr, "  range %lld+%lld\n", static_cast<long long>(statement.range.location),
-                                 static_cast<long long>(statement.range.length));
-            }
             FUZZ_CHECK(explained);
         }
     }
