@@ -9,8 +9,6 @@ source "$(dirname "$0")/lib/servers.sh"
 name="${1:-}"
 [[ $# -gt 0 ]] && shift
 vx_install_packages
-VX_CMAKE_ARGS=(-DSQLVEXEL_BENCHMARKS=ON)
-vx_build build-release Release
 
 mapfile -t all < <(find "$VX_ROOT/bench" -maxdepth 1 -name '*_bench.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
 if [[ -n "$name" ]]; then
@@ -19,6 +17,9 @@ if [[ -n "$name" ]]; then
   all=("$name")
 fi
 ((${#all[@]} > 0)) || vx_die "no benchmarks under bench/"
+# Only the benchmark programs to run, not the tests.
+VX_CMAKE_ARGS=(-DSQLVEXEL_BENCHMARKS=ON)
+vx_build build-release Release "${all[@]}"
 
 vx_make_run_dir
 trap vx_stop_all EXIT
