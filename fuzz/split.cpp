@@ -81,18 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SqlScanner scanner(script, options);
     while (!scanner.atEnd()) {
         const SqlScanner::Token token = scanner.next();
-        if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
-            && token.kind != SqlScanner::Kind::Symbol)
-            continue;
         qsizetype end = token.start + token.length;
-        // A directive's value ends at a blank even where a quote would run
-        // on; a DELIMITER line inside a statement is SQL.
+        // A directive's value ends at a blank even where a quote or comment
+        // would run on; a DELIMITER line inside a statement is SQL.
         if (!covered(token.start)) {
             if (const qsizetype directive = directiveEnd(script, token.start); directive > token.start && directive < end) {
                 end = directive;
                 scanner.seek(directive);
             }
         }
+        if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
+            && token.kind != SqlScanner::Kind::Symbol)
+            continue;
         for (qsizetype pos = token.start; pos < end; ++pos) {
             if (covered(pos))
                 continue;
