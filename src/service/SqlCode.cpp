@@ -68,7 +68,7 @@ SqlCode::SqlCode(QStringView text, SqlScanner::Options options)
             ++depth;
         if (code.kind == Kind::String && tokenText.contains(u'\\'))
             m_hasBackslashInString = true;
-        m_tokens.append(code);
+        m_tokens.push_back(code);
     }
 }
 
@@ -80,21 +80,21 @@ QStringView SqlCode::tokenText(qsizetype index) const
 
 bool SqlCode::isWord(qsizetype index, QStringView keyword) const
 {
-    if (index < 0 || index >= m_tokens.size() || m_tokens[index].kind != Kind::Word)
+    if (index < 0 || index >= size() || m_tokens[index].kind != Kind::Word)
         return false;
     return tokenText(index).compare(keyword, Qt::CaseInsensitive) == 0;
 }
 
 bool SqlCode::isSymbol(qsizetype index, QChar symbol) const
 {
-    if (index < 0 || index >= m_tokens.size() || m_tokens[index].kind != Kind::Symbol)
+    if (index < 0 || index >= size() || m_tokens[index].kind != Kind::Symbol)
         return false;
     return m_text[m_tokens[index].start] == symbol;
 }
 
 qsizetype SqlCode::findTopLevelWord(QStringView keyword, qsizetype from) const
 {
-    for (qsizetype i = std::max<qsizetype>(from, 0); i < m_tokens.size(); ++i) {
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < size(); ++i) {
         if (m_tokens[i].depth == 0 && isWord(i, keyword))
             return i;
     }
@@ -104,14 +104,14 @@ qsizetype SqlCode::findTopLevelWord(QStringView keyword, qsizetype from) const
 std::optional<qint64> SqlCode::topLevelLimit() const
 {
     const qsizetype limit = findTopLevelWord(u"LIMIT");
-    if (limit < 0 || limit + 1 >= m_tokens.size() || m_tokens[limit + 1].kind != Kind::Word)
+    if (limit < 0 || limit + 1 >= size() || m_tokens[limit + 1].kind != Kind::Word)
         return std::nullopt;
     return sqlUnsignedNumber(tokenText(limit + 1));
 }
 
 bool SqlCode::hasInnerSemicolon() const
 {
-    for (qsizetype i = 0; i + 1 < m_tokens.size(); ++i) {
+    for (qsizetype i = 0; i + 1 < size(); ++i) {
         if (m_tokens[i].depth == 0 && isSymbol(i, u';'))
             return true;
     }
@@ -120,7 +120,7 @@ bool SqlCode::hasInnerSemicolon() const
 
 QString SqlCode::firstKeyword() const
 {
-    if (m_tokens.isEmpty() || m_tokens.front().kind != Kind::Word)
+    if (m_tokens.empty() || m_tokens.front().kind != Kind::Word)
         return QString();
     return tokenText(0).toString().toUpper();
 }
@@ -130,7 +130,7 @@ qsizetype SqlCode::mainStatementIndex() const
     if (!isWord(0, u"WITH"))
         return 0;
     bool afterClosing = false;
-    for (qsizetype i = 1; i < m_tokens.size(); ++i) {
+    for (qsizetype i = 1; i < size(); ++i) {
         if (m_tokens[i].depth != 0)
             continue;
         if (isSymbol(i, u')')) {
@@ -148,7 +148,7 @@ qsizetype SqlCode::mainStatementIndex() const
 bool SqlCode::readsOnly() const
 {
     const qsizetype main = mainStatementIndex();
-    if (main < 0 || main >= m_tokens.size() || m_tokens[main].kind != Kind::Word)
+    if (main < 0 || main >= size() || m_tokens[main].kind != Kind::Word)
         return false;
     const QStringView word = tokenText(main);
     if (isOneOf(word, {u"SELECT", u"SHOW", u"DESCRIBE", u"DESC", u"VALUES"}))
@@ -163,8 +163,8 @@ bool SqlCode::isUse() const
 
 std::optional<QString> SqlCode::usedDatabase() const
 {
-    const bool delimited = m_tokens.size() == 3 && isSymbol(2, u';');
-    if (!isUse() || (m_tokens.size() != 2 && !delimited) || m_hasExecutableComment)
+    const bool delimited = size() == 3 && isSymbol(2, u';');
+    if (!isUse() || (size() != 2 && !delimited) || m_hasExecutableComment)
         return std::nullopt;
     const QStringView name = tokenText(1);
     if (m_tokens[1].kind == Kind::Word)

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 // One code token of a statement: comments and executable-comment markers are
 // gone, a string or a quoted name is one token.
@@ -30,8 +31,8 @@ public:
     explicit SqlCode(QStringView text, SqlScanner::Options options = {});
 
     QStringView text() const { return m_text; }
-    const QList<SqlCodeToken> &tokens() const { return m_tokens; }
-    qsizetype size() const { return m_tokens.size(); }
+    const std::vector<SqlCodeToken> &tokens() const { return m_tokens; }
+    qsizetype size() const { return qsizetype(m_tokens.size()); }
     QStringView tokenText(qsizetype index) const;
     // Whether the token at index is the word `keyword`, in any letter case;
     // false past either end.
@@ -77,7 +78,8 @@ public:
 private:
     QStringView m_text;
     SqlScanner::Options m_options;
-    QList<SqlCodeToken> m_tokens;
+    // A std::vector: QList appends of this record copied the whole list.
+    std::vector<SqlCodeToken> m_tokens;
     bool m_hasExecutableComment = false;
     bool m_hasBackslashInString = false;
     bool m_endsInLineComment = false;
