@@ -13,6 +13,9 @@ struct QueryResult {
     QStringList columns;  // empty when no rows came
     ResultRows rows;
     qint64 affectedRows = 0;  // 0 for a query; the sum over a script's statements
+    // For an UPDATE, the rows its WHERE matched, changed or not (the server's
+    // info line); absent for other statements.
+    std::optional<qint64> matchedRows;
     bool isSelect = false;  // shown as a grid
     double executionTime = 0;  // seconds
     std::optional<QString> error;  // present exactly when the statement failed

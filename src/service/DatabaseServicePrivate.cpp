@@ -335,6 +335,24 @@ bool DatabaseServicePrivate::isConnectionLostError(const std::exception &error) 
     return false;
 }
 
+namespace {
+
+// The N of the info line an UPDATE leaves ("Rows matched: N  Changed: M
+// Warnings: W"); none for any other line.
+std::optional<qint64> matchedRowsFromInfo(const QString &info)
+{
+    static const QLatin1String prefix("Rows matched: ");
+    if (!info.startsWith(prefix))
+        return std::nullopt;
+    const QStringView rest = QStringView(info).sliced(prefix.size());
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end].isDigit())
+        ++end;
+    return readWholeNumber(rest.first(end));
+}
+
+}
+
 QueryResult DatabaseServicePrivate::executeQuery(const QString &sql,
                                                  const std::optional<QString> &database)
 {
@@ -377,6 +395,7 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
     } catch (const std::exception &error) {
         return fail(error);
     }
+    result.matchedRows = matchedRowsFromInfo(connection->lastStatementInfo());
     // Quoting never changes how a statement begins.
     if (isSelectLike(build(SQLQuoting()))) {
         result.isSelect = true;

@@ -192,6 +192,12 @@ bool ServerConnection::isChannelActive() const
     return !(fd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
 }
 
+QString ServerConnection::lastStatementInfo() const
+{
+    const char *info = mysql_info(m_mysql);
+    return info ? QString::fromUtf8(info) : QString();
+}
+
 bool ServerConnection::noBackslashEscapes() const
 {
     unsigned status = 0;

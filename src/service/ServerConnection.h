@@ -61,6 +61,9 @@ public:
     bool isChannelActive() const;
     // From the status flags of the last reply.
     bool noBackslashEscapes() const;
+    // The server's info line about the last statement ("Rows matched: 1
+    // Changed: 0  Warnings: 0" after an UPDATE); empty when it sent none.
+    QString lastStatementInfo() const;
 
     // Sends one statement and hands every row of its first result set to
     // onRow as it arrives. Throws MySQLError; mayHaveRun() tells whether the

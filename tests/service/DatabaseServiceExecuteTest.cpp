@@ -53,6 +53,30 @@ TEST_F(DatabaseServiceExecute, UpdateReportsAffectedRows)
     EXPECT_EQ(result.affectedRows, 3);
 }
 
+TEST_F(DatabaseServiceExecute, UpdateReportsMatchedRowsChangedOrNot)
+{
+    struct Case {
+        QString sql;
+        std::optional<qint64> matched;
+        qint64 affected;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("UPDATE t SET v = 'a' WHERE id <= 2"), 2, 1},  // row 1 already holds 'a'
+        {QStringLiteral("UPDATE t SET v = 'q' WHERE id = 99"), 0, 0},
+        {QStringLiteral("UPDATE t SET v = 'q' WHERE id = 3"), 1, 1},
+        {QStringLiteral("DELETE FROM t WHERE id = 3"), std::nullopt, 1},
+        {QStringLiteral("INSERT INTO t VALUES (7, 'x'), (8, 'y')"), std::nullopt, 2},
+        {QStringLiteral("SELECT * FROM t"), std::nullopt, 0},
+    };
+    for (const Case &c : cases) {
+        const QueryResult result = run(c.sql);
+        EXPECT_FALSE(result.error.has_value()) << c.sql.toStdString();
+        EXPECT_EQ(result.matchedRows, c.matched) << c.sql.toStdString();
+        if (!result.isSelect)
+            EXPECT_EQ(result.affectedRows, c.affected) << c.sql.toStdString();
+    }
+}
+
 TEST_F(DatabaseServiceExecute, WithClauseIsNotSelectLikeButKeepsItsRows)
 {
     const QueryResult result = run(QStringLiteral("WITH x AS (SELECT 5 AS n) SELECT n FROM x"));
