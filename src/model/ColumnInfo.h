@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -19,6 +20,18 @@ struct ColumnInfo {
     // The width of a BIT column: 1 for a bare or unclosed "bit(", none for
     // other types or a width that is not a plain whole number.
     std::optional<qint64> bitWidth() const;
+    // The type's base name (see columnTypeBaseName): "int" for
+    // "int(10) unsigned", "enum" for any enum.
+    QString typeBaseName() const;
+    // Whether "unsigned" stands among the attribute words after the type's
+    // name and parameters, not merely somewhere in an enum member.
+    bool isUnsigned() const;
+    bool isNullable() const;
+    bool isAutoIncrement() const;
     // Whether the type holds raw bytes rather than text.
     bool isBinaryLike() const;
 };
+
+// The column named name: the first exact match, else the first without
+// regard to case; none when no column has the name.
+const ColumnInfo *columnNamed(const QList<ColumnInfo> &structure, const QString &name);

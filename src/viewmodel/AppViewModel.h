@@ -26,6 +26,7 @@
 #include "service/DatabaseService.h"
 #include "service/TablePageSQL.h"
 #include "viewmodel/AppStores.h"
+#include "viewmodel/Attempt.h"
 
 #include <QHash>
 #include <QList>
@@ -302,6 +303,66 @@ public:
     // database; none when there is no count or it fails.
     QCoro::Task<std::optional<qint64>> countAffectedRows(ProductionQueryPlan plan);
 
+    // Row editing (AppViewModelRowEditing.cpp). Rows are named by the cells
+    // they showed, never by an index alone: the page may be replaced while an
+    // edit waits. A statement is sent once; an UPDATE or DELETE that finds no
+    // row reloads the page and fails, never reports success.
+    //
+    // Sets the shown row's cell in column to newValue. true when saved or
+    // equal to the shown text already.
+    QCoro::Task<bool> editCell(int row, int column, QString newValue, QStringList shownRow,
+                               QStringList shownColumns);
+    // Inserts a row of the selected table from the row editor's values.
+    QCoro::Task<bool> insertRow(QHash<QString, QString> values);
+    // Updates the row (the selected one when row and columns are absent) to
+    // the row editor's values, through a primary or unique index only, then
+    // reloads page (the loaded page when absent).
+    QCoro::Task<bool> updateRow(QHash<QString, QString> values, std::optional<QStringList> row = std::nullopt,
+                                std::optional<QStringList> columns = std::nullopt,
+                                std::optional<qint64> page = std::nullopt);
+    // Deletes the page's row at rowIndex (the selected row when absent).
+    QCoro::Task<> deleteSelectedRow(std::optional<int> rowIndex = std::nullopt);
+    // Deletes the shown row; rowIndex only names it in the log.
+    QCoro::Task<bool> deleteRow(QStringList shownRow, QStringList shownColumns, int rowIndex);
+
+    // Value rules and row identity (AppViewModelValueRules.cpp): they read no
+    // state and do no input or output. Cell texts are text, the exact text
+    // "NULL" standing for SQL NULL; type tests compare the type's base name.
+    //
+    // The kind of value a column of the type takes, as a phrase.
+    static QString expectedValueDescription(const QString &type);
+    // "yyyy-MM-dd" of a date that exists.
+    static bool isValidDateValue(const QString &text);
+    // "yyyy-MM-dd HH:mm:ss", with a fraction of 1 to 6 digits or none.
+    static bool isValidDateTimeValue(const QString &text);
+    // None when the column takes the typed value, else the message to show.
+    static std::optional<QString> validateColumnValue(const QString &value, const ColumnInfo &column);
+    // The messages by column name. With startValues (initialRowValues of the
+    // row being edited), only the values that differ from them are checked;
+    // without, every column's value (the empty text when values has none).
+    static QHash<QString, QString> validateEditedRow(
+        const QHash<QString, QString> &values, const QList<ColumnInfo> &columns,
+        const std::optional<QHash<QString, QString>> &startValues = std::nullopt);
+    // The message shown of several: the first by column name.
+    static std::optional<QString> firstValidationMessage(const QHash<QString, QString> &messages);
+    // The texts a row editor starts from; "NULL" cells as the empty text.
+    static QHash<QString, QString> initialRowValues(const QStringList &row, const QStringList &columns,
+                                                    const QList<ColumnInfo> &structure);
+    // The literal of a typed value, quoted for the session the statement goes to.
+    static QString sqlLiteral(const QString &value, const ColumnInfo &column, const SQLQuoting &quoting);
+    // "`col` = 'cell'" for the first primary or unique index whose every
+    // column holds a value on the shown row; indexes over a binary-like
+    // column are passed over. None when no index qualifies.
+    static std::optional<QStringList> rowIdentityPredicates(const QStringList &row, const QStringList &columns,
+                                                            const QList<IndexInfo> &indexes,
+                                                            const QList<ColumnInfo> &structure,
+                                                            const SQLQuoting &quoting);
+    // One predicate per shown column that is not binary-like (IS NULL for a
+    // "NULL" cell); none when no column qualifies.
+    static std::optional<QStringList> fallbackRowPredicates(const QStringList &row, const QStringList &columns,
+                                                            const QList<ColumnInfo> &structure,
+                                                            const SQLQuoting &quoting);
+
 signals:
     void isConnectedChanged();
     void connectedHostChanged();
@@ -384,6 +445,23 @@ private:
     void reportPageFailure(const PageLoad &load, const QString &description);
     static void logPageLoad(const PageLoad &load, const std::optional<qint64> &keptRows,
                             const QString &failure = QString());
+
+    // Row editing steps.
+    struct RowIdentity;
+    struct CandidateCount {
+        qint64 rows = 0;
+        std::optional<QString> failure;
+    };
+    static std::optional<RowIdentity> rowIdentity(const QStringList &row, const QStringList &columns,
+                                                  const QList<IndexInfo> &indexes, const QList<ColumnInfo> &structure,
+                                                  bool allowFallback);
+    QCoro::Task<CandidateCount> countFallbackCandidates(SidebarItem item, RowIdentity identity);
+    QCoro::Task<bool> fallbackIsUnique(SidebarItem item, RowIdentity identity, qint64 page, QString verb);
+    QCoro::Task<> reloadThenReport(SidebarItem item, qint64 page, QString message);
+    // The statement's result or the reason it could not run; sent once.
+    QCoro::Task<Attempt<QueryResult>> runStatement(DatabaseService::SQLBuilder build, QString database);
+    bool patchShownCell(const SidebarItem &item, int row, int column, const QStringList &shownRow,
+                        const QStringList &shownColumns, const QString &text);
 
     // Structure steps.
     static QCoro::Task<> preloadStructure(QPointer<AppViewModel> self, SidebarItem item);

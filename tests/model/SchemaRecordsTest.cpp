@@ -66,10 +66,37 @@ TEST(ColumnInfo, BinaryLikeTypes)
     } cases[] = {
         {"varbinary(16)", true}, {"longblob", true},      {"BINARY(16)", true}, {"tinyblob", true},
         {"bytea", true},         {"bit(1)", false},       {"varchar(255)", false}, {"", false},
+        {"enum('binary','json','unsigned')", false}, {"set('blob')", false}, {"binary", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(columnOfType(c.type).isBinaryLike(), c.binary);
+    }
+}
+
+TEST(ColumnInfo, BaseNameAndUnsignedAttribute)
+{
+    const struct {
+        const char *type;
+        const char *base;
+        bool isUnsigned;
+    } cases[] = {
+        {"int(10) unsigned zerofill", "int", true},
+        {"INT UNSIGNED", "int", true},
+        {"integer", "integer", false},
+        {"decimal(10,2) unsigned", "decimal", true},
+        {"enum('binary','json','unsigned')", "enum", false},
+        {"enum('a) unsigned','b')", "enum", false},
+        {"enum('update','date')", "enum", false},
+        {"datetime(3)", "datetime", false},
+        {"bigint(20)", "bigint", false},
+        {"", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        const ColumnInfo column = columnOfType(c.type);
+        EXPECT_EQ(column.typeBaseName(), QString::fromUtf8(c.base));
+        EXPECT_EQ(column.isUnsigned(), c.isUnsigned);
     }
 }
 

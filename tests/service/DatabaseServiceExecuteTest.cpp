@@ -72,8 +72,9 @@ TEST_F(DatabaseServiceExecute, UpdateReportsMatchedRowsChangedOrNot)
         const QueryResult result = run(c.sql);
         EXPECT_FALSE(result.error.has_value()) << c.sql.toStdString();
         EXPECT_EQ(result.matchedRows, c.matched) << c.sql.toStdString();
-        if (!result.isSelect)
+        if (!result.isSelect) {
             EXPECT_EQ(result.affectedRows, c.affected) << c.sql.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,429 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "model/WholeNumber.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ErrorDescription.h"
+
+namespace {
+
+const QString nullText = QStringLiteral("NULL");
+const QString noIdentityForEdit = QStringLiteral("Cannot edit: table has no primary key or usable unique index");
+const QString noIdentityForDelete =
+    QStringLiteral("Cannot delete: table has no primary key, unique index, or usable visible columns");
+const QString staleUpdate =
+    QStringLiteral("Row not updated: no row on the server matches it any more. The page was reloaded.");
+const QString staleDelete =
+    QStringLiteral("Row not deleted: no row on the server matches it any more. The page was reloaded.");
+
+QString joined(const QStringList &parts, const char *separator)
+{
+    return parts.join(QLatin1String(separator));
+}
+
+QString indexNames(const QList<IndexInfo> &indexes)
+{
+    QStringList names;
+    for (const IndexInfo &index : indexes)
+        names.append(index.isPrimary ? QStringLiteral("PRIMARY") : index.name);
+    return names.join(u',');
+}
+
+// The description of a statement that did not run, or the server's error.
+std::optional<QString> statementFailure(const Attempt<QueryResult> &ran)
+{
+    if (ran.error)
+        return describeError(ran.error);
+    return ran.value->error;
+}
+
+}
+
+// How a shown row is told apart on the server, fixed before anything is sent.
+// The predicates themselves are written inside each statement's builder, with
+// the quoting of the session the statement goes to.
+struct AppViewModel::RowIdentity {
+    QStringList row;
+    QStringList columns;
+    QList<IndexInfo> indexes;
+    QList<ColumnInfo> structure;
+    bool fallback = false;
+
+    QString whereClause(const SQLQuoting &quoting) const
+    {
+        const std::optional<QStringList> predicates =
+            fallback ? fallbackRowPredicates(row, columns, structure, quoting)
+                     : rowIdentityPredicates(row, columns, indexes, structure, quoting);
+        return QStringLiteral(" WHERE ") + joined(predicates.value_or(QStringList()), " AND ");
+    }
+};
+
+std::optional<AppViewModel::RowIdentity> AppViewModel::rowIdentity(const QStringList &row, const QStringList &columns,
+                                                                   const QList<IndexInfo> &indexes,
+                                                                   const QList<ColumnInfo> &structure,
+                                                                   bool allowFallback)
+{
+    const SQLQuoting anyQuoting;
+    RowIdentity identity{row, columns, indexes, structure, false};
+    if (rowIdentityPredicates(row, columns, indexes, structure, anyQuoting))
+        return identity;
+    if (!allowFallback || !fallbackRowPredicates(row, columns, structure, anyQuoting))
+        return std::nullopt;
+    identity.fallback = true;
+    return identity;
+}
+
+// Without a key, several rows can hold the values shown (rows apart only in
+// a BLOB, in letter case under a case-insensitive collation, in trailing
+// blanks, or plainly alike): the statement goes only when exactly one does.
+QCoro::Task<AppViewModel::CandidateCount> AppViewModel::countFallbackCandidates(SidebarItem item,
+                                                                                RowIdentity identity)
+{
+    const QString table = qualifiedTableName(item.database, item.name);
+    const DatabaseService::SQLBuilder count = [table, identity](const SQLQuoting &quoting) {
+        return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + table + identity.whereClause(quoting)
+            + QStringLiteral(" LIMIT 2) AS candidates");
+    };
+    const Attempt<QueryResult> counted = co_await runStatement(count, item.database);
+    CandidateCount candidates;
+    if (const std::optional<QString> failure = statementFailure(counted)) {
+        candidates.failure = failure;
+    } else if (counted.value->rows.rowCount() > 0 && counted.value->rows.cellCount(0) > 0) {
+        candidates.rows = readWholeNumber(counted.value->rows.cell(0, 0)).value_or(0);
+    }
+    co_return candidates;
+}
+
+QCoro::Task<Attempt<QueryResult>> AppViewModel::runStatement(DatabaseService::SQLBuilder build, QString database)
+{
+    // The future is made before the await: the builder must not be a
+    // temporary of the awaiting expression.
+    QFuture<QueryResult> future = m_db->executeQuery(std::move(build), database);
+    co_return co_await attempt(awaitFuture(std::move(future)));
+}
+
+QCoro::Task<> AppViewModel::reloadThenReport(SidebarItem item, qint64 page, QString message)
+{
+    QPointer<AppViewModel> self(this);
+    co_await loadTableContent(std::move(item), page, false);
+    if (self)
+        setErrorMessage(message);
+}
+
+QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, QStringList shownRow,
+                                         QStringList shownColumns)
+{
+    QPointer<AppViewModel> self(this);
+    if (!m_selectedItem || m_selectedItem->kind != SidebarItem::Kind::table) {
+        setErrorMessage(QStringLiteral("Cannot edit: only table rows can be edited"));
+        co_return false;
+    }
+    const SidebarItem item = *m_selectedItem;
+    co_await ensureQueryEditableStructure(item);
+    if (!self)
+        co_return false;
+    if (!isSelectedItem(item) || !m_tableData || row < 0 || column < 0 || column >= shownColumns.size()
+        || column >= shownRow.size()) {
+        setErrorMessage(QStringLiteral("Cannot edit: table data changed. Reload the table and try again."));
+        co_return false;
+    }
+    const qint64 page = m_tableData->page;
+    const QString c = shownColumns[column];
+    if (newValue == shownRow[column])
+        co_return true;
+    const QList<ColumnInfo> structure = cachedStructure(item);
+    const ColumnInfo *found = columnNamed(structure, c);
+    if (!found) {
+        setErrorMessage(QStringLiteral("Cannot edit: column metadata is unavailable for ") + c);
+        co_return false;
+    }
+    const ColumnInfo info = *found;
+    const QString t = item.name;
+    const QString r = QString::number(row);
+    qCInfo(logger).noquote().nospace() << "Saving inline cell edit [table=" << t << ", row=" << r << ", column=" << c
+                                       << "]";
+    if (const std::optional<QString> message = validateColumnValue(newValue, info)) {
+        qCWarning(logger).noquote().nospace() << "Inline cell edit rejected by validation [table=" << t
+                                              << ", column=" << c << ", error=" << *message << "]";
+        co_await reloadThenReport(item, page, *message);
+        co_return false;
+    }
+    const QList<IndexInfo> indexes = cachedIndexes(item);
+    const std::optional<RowIdentity> identity = rowIdentity(shownRow, shownColumns, indexes, structure, true);
+    if (!identity) {
+        qCWarning(logger).noquote().nospace() << "Inline cell edit rejected because no usable row identity exists [table="
+                                              << t << ", indexes=" << indexNames(indexes) << "]";
+        setErrorMessage(noIdentityForEdit);
+        co_return false;
+    }
+    if (identity->fallback) {
+        qCWarning(logger).noquote().nospace() << "Inline cell edit is using all visible columns as a fallback row identity [table="
+                                              << t << ", row=" << r << ", column=" << c << "]";
+        const QString verb = QStringLiteral("Cannot edit: ");
+        if (!co_await fallbackIsUnique(item, *identity, page, verb))
+            co_return false;
+    }
+    const QString table = qualifiedTableName(item.database, item.name);
+    qCInfo(logger).noquote().nospace() << "Executing inline cell edit update [table=" << t << ", row=" << r
+                                       << ", column=" << c << "]";
+    const DatabaseService::SQLBuilder update = [table, c, newValue, info, identity](const SQLQuoting &quoting) {
+        return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + quoteIdentifier(c) + QStringLiteral(" = ")
+            + sqlLiteral(newValue, info, quoting) + identity->whereClause(quoting) + QStringLiteral(" LIMIT 1");
+    };
+    const Attempt<QueryResult> ran = co_await runStatement(update, item.database);
+    if (!self)
+        co_return false;
+    if (ran.error) {
+        qCCritical(logger).noquote().nospace() << "Inline cell edit failed before MySQL returned a result. [table="
+                                               << t << ", column=" << c << "]";
+        const QString unsent = QStringLiteral("Inline cell edit failed before MySQL returned a result.");
+        co_await reloadThenReport(item, page, unsent);
+        co_return false;
+    }
+    const QueryResult &result = *ran.value;
+    if (result.error) {
+        qCCritical(logger).noquote().nospace() << "Inline cell edit failed [table=" << t << ", column=" << c
+                                               << ", error=" << *result.error << "]";
+        co_await reloadThenReport(item, page, *result.error);
+        co_return false;
+    }
+    if (result.matchedRows.value_or(result.affectedRows) == 0) {
+        qCWarning(logger).noquote().nospace() << "Inline cell edit matched no row [table=" << t << ", row=" << r
+                                              << ", column=" << c << "]";
+        co_await reloadThenReport(item, page, staleUpdate);
+        co_return false;
+    }
+    const QString shown = newValue.trimmed().isEmpty() && info.isNullable() ? nullText : newValue;
+    if (!patchShownCell(item, row, column, shownRow, shownColumns, shown)) {
+        co_await loadTableContent(item, page, false);
+        if (!self)
+            co_return false;
+    }
+    const qint64 count = result.affectedRows;
+    setStatusMessage(count == 1 ? QStringLiteral("1 row updated") : QString::number(count) + QStringLiteral(" rows updated"));
+    qCInfo(logger).noquote().nospace() << "Inline cell edit completed [table=" << t << ", row=" << r << ", column=" << c
+                                       << ", affectedRows=" << count << "]";
+    co_return true;
+}
+
+QCoro::Task<bool> AppViewModel::fallbackIsUnique(SidebarItem item, RowIdentity identity, qint64 page, QString verb)
+{
+    QPointer<AppViewModel> self(this);
+    const CandidateCount count = co_await countFallbackCandidates(item, identity);
+    if (!self)
+        co_return false;
+    if (count.failure) {
+        setErrorMessage(*count.failure);
+        co_return false;
+    }
+    if (count.rows == 0) {
+        const QString gone = verb + QStringLiteral("no row on the server matches the values shown any more. "
+                                                   "The page was reloaded.");
+        co_await reloadThenReport(item, page, gone);
+        co_return false;
+    }
+    if (count.rows > 1) {
+        setErrorMessage(verb + QStringLiteral("several rows hold exactly these values and the table has no primary "
+                                              "key or usable unique index, so this row cannot be told apart."));
+        co_return false;
+    }
+    co_return true;
+}
+
+bool AppViewModel::patchShownCell(const SidebarItem &item, int row, int column, const QStringList &shownRow,
+                                  const QStringList &shownColumns, const QString &text)
+{
+    if (!isSelectedItem(item) || !m_tableData || m_tableData->columns != shownColumns)
+        return false;
+    const ResultRows &rows = m_tableData->rows;
+    qsizetype target = -1;
+    if (row < rows.rowCount() && rows.rowEquals(row, shownRow)) {
+        target = row;
+    } else {
+        for (qsizetype i = 0; i < rows.rowCount() && target < 0; ++i) {
+            if (rows.rowEquals(i, shownRow))
+                target = i;
+        }
+    }
+    if (target < 0)
+        return false;
+    editInPlace(m_tableData, &AppViewModel::tableDataChanged,
+                [&](std::optional<TableData> &data) { data->rows.setCell(target, column, text); });
+    return true;
+}
+
+QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
+{
+    QPointer<AppViewModel> self(this);
+    if (!m_selectedItem)
+        co_return false;
+    const SidebarItem item = *m_selectedItem;
+    const QList<ColumnInfo> structure = cachedStructure(item);
+    if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, structure))) {
+        setErrorMessage(*message);
+        co_return false;
+    }
+    QList<ColumnInfo> inserted;
+    for (const ColumnInfo &column : structure) {
+        if (!column.isAutoIncrement() && values.contains(column.field))
+            inserted.append(column);
+    }
+    if (inserted.isEmpty())
+        co_return false;
+    const QString table = qualifiedTableName(item.database, item.name);
+    const DatabaseService::SQLBuilder insert = [table, inserted, values](const SQLQuoting &quoting) {
+        QStringList names;
+        QStringList literals;
+        for (const ColumnInfo &column : inserted) {
+            names.append(quoteIdentifier(column.field));
+            literals.append(sqlLiteral(values.value(column.field), column, quoting));
+        }
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + joined(names, ", ")
+            + QStringLiteral(") VALUES (") + joined(literals, ", ") + u')';
+    };
+    const Attempt<QueryResult> ran = co_await runStatement(insert, item.database);
+    if (!self)
+        co_return false;
+    if (const std::optional<QString> failure = statementFailure(ran)) {
+        setErrorMessage(*failure);
+        co_return false;
+    }
+    co_await loadTableContent(item, m_tableData ? m_tableData->page : 0, false);
+    if (!self)
+        co_return false;
+    setStatusMessage(QStringLiteral("Row inserted"));
+    co_return true;
+}
+
+QCoro::Task<bool> AppViewModel::updateRow(QHash<QString, QString> values, std::optional<QStringList> row,
+                                          std::optional<QStringList> columns, std::optional<qint64> page)
+{
+    QPointer<AppViewModel> self(this);
+    if (!m_selectedItem || !m_tableData)
+        co_return false;
+    const SidebarItem item = *m_selectedItem;
+    QStringList shownRow;
+    QStringList shownColumns;
+    if (row && columns) {
+        shownRow = *row;
+        shownColumns = *columns;
+    } else {
+        if (!m_selectedRowIndex || *m_selectedRowIndex < 0 || *m_selectedRowIndex >= m_tableData->rows.rowCount())
+            co_return false;
+        shownRow = m_tableData->rows.row(*m_selectedRowIndex);
+        shownColumns = m_tableData->columns;
+    }
+    const qint64 reloadPage = page.value_or(m_tableData->page);
+    const QList<ColumnInfo> structure = cachedStructure(item);
+    const QHash<QString, QString> start = initialRowValues(shownRow, shownColumns, structure);
+    if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, structure, start))) {
+        setErrorMessage(*message);
+        co_return false;
+    }
+    const std::optional<RowIdentity> identity =
+        rowIdentity(shownRow, shownColumns, cachedIndexes(item), structure, false);
+    if (!identity) {
+        setErrorMessage(noIdentityForEdit);
+        co_return false;
+    }
+    QList<std::pair<ColumnInfo, QString>> changes;
+    for (const ColumnInfo &column : structure) {
+        if (column.isAutoIncrement())
+            continue;
+        const qsizetype i = shownColumns.indexOf(column.field);
+        if (i < 0 || i >= shownRow.size())
+            continue;
+        const QString old = shownRow[i] == nullText ? QString() : shownRow[i];
+        const QString changed = values.value(column.field, old);
+        if (changed != old)
+            changes.append({column, changed});
+    }
+    if (changes.isEmpty()) {
+        setStatusMessage(QStringLiteral("No row changes"));
+        co_return true;
+    }
+    const QString table = qualifiedTableName(item.database, item.name);
+    const DatabaseService::SQLBuilder update = [table, changes, identity](const SQLQuoting &quoting) {
+        QStringList assignments;
+        for (const auto &[column, text] : changes)
+            assignments.append(quoteIdentifier(column.field) + QStringLiteral(" = ") + sqlLiteral(text, column, quoting));
+        return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(assignments, ", ")
+            + identity->whereClause(quoting) + QStringLiteral(" LIMIT 1");
+    };
+    const Attempt<QueryResult> ran = co_await runStatement(update, item.database);
+    if (!self)
+        co_return false;
+    if (const std::optional<QString> failure = statementFailure(ran)) {
+        setErrorMessage(*failure);
+        co_return false;
+    }
+    if (ran.value->matchedRows.value_or(ran.value->affectedRows) == 0) {
+        co_await reloadThenReport(item, reloadPage, staleUpdate);
+        co_return false;
+    }
+    co_await loadTableContent(item, reloadPage, false);
+    if (!self)
+        co_return false;
+    setStatusMessage(QStringLiteral("Row updated"));
+    co_return true;
+}
+
+QCoro::Task<> AppViewModel::deleteSelectedRow(std::optional<int> rowIndex)
+{
+    if (!m_selectedItem || !m_tableData)
+        co_return;
+    const std::optional<int> index = rowIndex ? rowIndex : m_selectedRowIndex;
+    if (!index || *index < 0 || *index >= m_tableData->rows.rowCount())
+        co_return;
+    // The cells are read now: the page may be replaced while the delete waits.
+    const QStringList row = m_tableData->rows.row(*index);
+    const QStringList columns = m_tableData->columns;
+    co_await deleteRow(row, columns, *index);
+}
+
+QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList shownColumns, int rowIndex)
+{
+    QPointer<AppViewModel> self(this);
+    if (!m_selectedItem)
+        co_return false;
+    const SidebarItem item = *m_selectedItem;
+    co_await ensureQueryEditableStructure(item);
+    if (!self)
+        co_return false;
+    const std::optional<RowIdentity> identity =
+        rowIdentity(shownRow, shownColumns, cachedIndexes(item), cachedStructure(item), true);
+    if (!identity) {
+        setErrorMessage(noIdentityForDelete);
+        co_return false;
+    }
+    if (identity->fallback) {
+        qCWarning(logger).noquote().nospace() << "Delete row is using all visible columns as a fallback row identity [table="
+                                              << item.name << ", row=" << rowIndex << "]";
+        const QString verb = QStringLiteral("Cannot delete: ");
+        const qint64 page = m_tableData ? m_tableData->page : 0;
+        if (!co_await fallbackIsUnique(item, *identity, page, verb))
+            co_return false;
+    }
+    const QString table = qualifiedTableName(item.database, item.name);
+    const DatabaseService::SQLBuilder remove = [table, identity](const SQLQuoting &quoting) {
+        return QStringLiteral("DELETE FROM ") + table + identity->whereClause(quoting) + QStringLiteral(" LIMIT 1");
+    };
+    const Attempt<QueryResult> ran = co_await runStatement(remove, item.database);
+    if (!self)
+        co_return false;
+    if (const std::optional<QString> failure = statementFailure(ran)) {
+        setErrorMessage(*failure);
+        co_return false;
+    }
+    const qint64 page = m_tableData ? m_tableData->page : 0;
+    if (ran.value->affectedRows == 0) {
+        co_await reloadThenReport(item, page, staleDelete);
+        co_return false;
+    }
+    setSelectedRowIndex(std::nullopt);
+    co_await loadTableContent(item, page, false);
+    if (!self)
+        co_return false;
+    setStatusMessage(QStringLiteral("Row deleted"));
+    co_return true;
+}

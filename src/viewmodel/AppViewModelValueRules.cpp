@@ -1,0 +1,402 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "model/ListOrders.h"
+
+#include <QDate>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTime>
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const QString nullText = QStringLiteral("NULL");
+
+const QSet<QString> integerTypes{
+    QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"), QStringLiteral("int"),
+    QStringLiteral("integer"), QStringLiteral("bigint"),   QStringLiteral("bit"),
+};
+const QSet<QString> numericTypes{
+    QStringLiteral("decimal"), QStringLiteral("numeric"), QStringLiteral("float"),
+    QStringLiteral("double"),  QStringLiteral("real"),
+};
+const QSet<QString> textTypes{
+    QStringLiteral("char"),       QStringLiteral("varchar"),  QStringLiteral("text"), QStringLiteral("tinytext"),
+    QStringLiteral("mediumtext"), QStringLiteral("longtext"), QStringLiteral("enum"), QStringLiteral("set"),
+};
+const QSet<QString> binaryTypes{
+    QStringLiteral("binary"),     QStringLiteral("varbinary"), QStringLiteral("blob"),
+    QStringLiteral("tinyblob"),   QStringLiteral("mediumblob"), QStringLiteral("longblob"),
+};
+
+// What the rules need to know of a type text.
+struct TypeName {
+    QString base;
+    bool isUnsigned = false;
+
+    explicit TypeName(const ColumnInfo &column) : base(column.typeBaseName()), isUnsigned(column.isUnsigned()) {}
+
+    bool is(QLatin1String name) const { return base == name; }
+    bool isDate() const { return is(QLatin1String("date")); }
+    bool isDateTime() const { return is(QLatin1String("datetime")) || is(QLatin1String("timestamp")); }
+    bool isTime() const { return is(QLatin1String("time")); }
+    bool isYear() const { return is(QLatin1String("year")); }
+    bool isJson() const { return is(QLatin1String("json")); }
+    bool isBit() const { return is(QLatin1String("bit")); }
+};
+
+ColumnInfo columnOfType(const QString &type)
+{
+    ColumnInfo column;
+    column.type = type;
+    return column;
+}
+
+QString trimmed(const QString &text)
+{
+    // QString::trimmed removes every Unicode white-space character, line
+    // breaks included.
+    return text.trimmed();
+}
+
+// The bytes of an ASCII text; none when it holds anything else.
+std::optional<std::string> asciiBytes(const QString &text)
+{
+    std::string bytes;
+    bytes.reserve(size_t(text.size()));
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return std::nullopt;
+        bytes.push_back(char(c.unicode()));
+    }
+    return bytes;
+}
+
+// An optional sign, then one or more ASCII digits, nothing else. The digits
+// (with a minus, when signed) go to from_chars, which takes no "+".
+std::optional<std::pair<bool, std::string>> signAndDigits(const QString &text)
+{
+    std::optional<std::string> bytes = asciiBytes(text);
+    if (!bytes)
+        return std::nullopt;
+    bool negative = false;
+    std::string digits = *bytes;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.erase(0, 1);
+    }
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::make_pair(negative, digits);
+}
+
+template <typename Integer>
+bool readsAs(const std::string &text)
+{
+    Integer value{};
+    const char *end = text.data() + text.size();
+    const auto [pointer, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && pointer == end;
+}
+
+bool readsAsSignedInteger(const QString &text)
+{
+    const auto parts = signAndDigits(text);
+    return parts && readsAs<std::int64_t>((parts->first ? "-" : "") + parts->second);
+}
+
+std::optional<std::uint64_t> unsignedInteger(const QString &text)
+{
+    const auto parts = signAndDigits(text);
+    if (!parts)
+        return std::nullopt;
+    if (parts->first)  // "-0" is zero; any other negative is out of range
+        return parts->second.find_first_not_of('0') == std::string::npos ? std::optional<std::uint64_t>(0)
+                                                                          : std::nullopt;
+    std::uint64_t value = 0;
+    const char *end = parts->second.data() + parts->second.size();
+    const auto [pointer, error] = std::from_chars(parts->second.data(), end, value);
+    if (error != std::errc() || pointer != end)
+        return std::nullopt;
+    return value;
+}
+
+// A decimal number at the start of the text, "." as the separator whatever
+// the locale: an optional sign and digits with at most one point among or
+// after them, at least one digit.
+bool startsWithDecimalNumber(const QString &text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const auto isDigit = [&text](qsizetype at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
+    if (isDigit(i))
+        return true;
+    return i < text.size() && text[i] == u'.' && isDigit(i + 1);
+}
+
+bool matchesWhole(const QString &text, const QRegularExpression &pattern, QRegularExpressionMatch *match = nullptr)
+{
+    QRegularExpressionMatch found = pattern.match(text);
+    if (match)
+        *match = found;
+    return found.hasMatch();
+}
+
+int number(const QRegularExpressionMatch &match, int group)
+{
+    return match.capturedView(group).toInt();
+}
+
+bool isValidDateParts(const QRegularExpressionMatch &match)
+{
+    return QDate(number(match, 1), number(match, 2), number(match, 3)).isValid();
+}
+
+// A BIT value is compared and written as a number (a quoted '5' is the byte
+// 0x35), but only when it is one: anything else stays a quoted string.
+std::optional<QString> bitNumber(const QString &value)
+{
+    const QString t = trimmed(value);
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return t;
+}
+
+// The literal of a value that never compares with NULL: a BIT number
+// unquoted, else the quoted text.
+QString notNullLiteral(const QString &value, const ColumnInfo *column, const SQLQuoting &quoting)
+{
+    if (column && TypeName(*column).isBit()) {
+        if (const std::optional<QString> bits = bitNumber(value))
+            return *bits;
+    }
+    if (column && value == nullText)
+        return nullText;
+    return quoting.literal(value);
+}
+
+}
+
+QString AppViewModel::expectedValueDescription(const QString &type)
+{
+    const ColumnInfo column = columnOfType(type);
+    const TypeName name(column);
+    if (integerTypes.contains(name.base))
+        return name.isUnsigned ? QStringLiteral("a positive integer value") : QStringLiteral("an integer value");
+    if (numericTypes.contains(name.base))
+        return name.isUnsigned ? QStringLiteral("a positive numeric value") : QStringLiteral("a numeric value");
+    if (name.isDate())
+        return QStringLiteral("a date in YYYY-MM-DD format");
+    if (name.isDateTime())
+        return QStringLiteral("a datetime like YYYY-MM-DD HH:MM:SS");
+    if (name.isTime())
+        return QStringLiteral("a time like HH:MM:SS");
+    if (name.isYear())
+        return QStringLiteral("a 4-digit year");
+    if (name.isJson())
+        return QStringLiteral("a valid JSON value");
+    return QStringLiteral("a value");
+}
+
+bool AppViewModel::isValidDateValue(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    QRegularExpressionMatch match;
+    return matchesWhole(text, pattern, &match) && isValidDateParts(match);
+}
+
+bool AppViewModel::isValidDateTimeValue(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2}) ([0-9]{2}):([0-9]{2}):([0-9]{2})(\\.[0-9]{1,6})?$"));
+    QRegularExpressionMatch match;
+    return matchesWhole(text, pattern, &match) && isValidDateParts(match)
+        && QTime(number(match, 4), number(match, 5), number(match, 6)).isValid();
+}
+
+std::optional<QString> AppViewModel::validateColumnValue(const QString &value, const ColumnInfo &column)
+{
+    const QString t = trimmed(value);
+    const QString &n = column.field;
+    const TypeName name(column);
+    if (t.toUpper() == nullText) {
+        if (column.isNullable())
+            return std::nullopt;
+        return n + QStringLiteral(" does not allow NULL.");
+    }
+    if (t.isEmpty()) {
+        if (column.isNullable() || textTypes.contains(name.base) || binaryTypes.contains(name.base))
+            return std::nullopt;
+        return n + QStringLiteral(" requires ") + expectedValueDescription(column.type) + u'.';
+    }
+    if (name.isJson()) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(t.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !(document.isObject() || document.isArray()))
+            return n + QStringLiteral(" expects valid JSON.");
+        return std::nullopt;
+    }
+    if (name.isBit()) {
+        const std::optional<std::uint64_t> bits = unsignedInteger(t);
+        if (!bits)
+            return n + QStringLiteral(" expects a bit value.");
+        const std::optional<qint64> width = column.bitWidth();
+        if (width && *width >= 1 && *width <= 63) {
+            const std::uint64_t maximum = (std::uint64_t(1) << *width) - 1;
+            if (*bits > maximum)
+                return n + QStringLiteral(" expects a value between 0 and ") + QString::number(maximum) + u'.';
+        }
+        return std::nullopt;
+    }
+    if (integerTypes.contains(name.base)) {
+        if (name.isUnsigned)
+            return unsignedInteger(t) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects an unsigned integer."));
+        return readsAsSignedInteger(t) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects an integer."));
+    }
+    if (numericTypes.contains(name.base)) {
+        if (!startsWithDecimalNumber(t))
+            return n + QStringLiteral(" expects a numeric value.");
+        if (name.isUnsigned && t.startsWith(u'-'))
+            return n + QStringLiteral(" expects an unsigned numeric value.");
+        return std::nullopt;
+    }
+    if (name.isDate())
+        return isValidDateValue(t) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects a date in YYYY-MM-DD format."));
+    if (name.isDateTime()) {
+        return isValidDateTimeValue(t) ? std::nullopt
+                                       : std::optional<QString>(n + QStringLiteral(" expects a datetime like YYYY-MM-DD HH:MM:SS."));
+    }
+    if (name.isTime()) {
+        static const QRegularExpression time(QStringLiteral("^-?[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]+)?$"));
+        return matchesWhole(t, time) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects a time like HH:MM:SS."));
+    }
+    if (name.isYear()) {
+        static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
+        return matchesWhole(t, year) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects a 4-digit year."));
+    }
+    return std::nullopt;
+}
+
+QHash<QString, QString> AppViewModel::validateEditedRow(const QHash<QString, QString> &values,
+                                                        const QList<ColumnInfo> &columns,
+                                                        const std::optional<QHash<QString, QString>> &startValues)
+{
+    QHash<QString, QString> messages;
+    for (const ColumnInfo &column : columns) {
+        if (column.isAutoIncrement())
+            continue;
+        const auto entry = values.constFind(column.field);
+        // A value the server gave and the user left alone is the server's to
+        // judge: a zero date or TIME '838:59:59' never blocks another column.
+        if (startValues) {
+            if (entry == values.constEnd())
+                continue;
+            const auto start = startValues->constFind(column.field);
+            if (start != startValues->constEnd() && *start == *entry)
+                continue;
+        }
+        const QString value = entry == values.constEnd() ? QString() : *entry;
+        if (const std::optional<QString> message = validateColumnValue(value, column))
+            messages.insert(column.field, *message);
+    }
+    return messages;
+}
+
+std::optional<QString> AppViewModel::firstValidationMessage(const QHash<QString, QString> &messages)
+{
+    if (messages.isEmpty())
+        return std::nullopt;
+    QList<std::pair<QString, QString>> pairs;
+    for (auto it = messages.cbegin(); it != messages.cend(); ++it)
+        pairs.append({it.key(), it.value()});
+    sortColumnValuePairs(pairs);
+    return pairs.first().second;
+}
+
+QHash<QString, QString> AppViewModel::initialRowValues(const QStringList &row, const QStringList &columns,
+                                                       const QList<ColumnInfo> &structure)
+{
+    QHash<QString, QString> values;
+    for (const ColumnInfo &column : structure) {
+        const qsizetype i = columns.indexOf(column.field);
+        if (i < 0 || i >= row.size())
+            continue;
+        values.insert(column.field, row[i] == nullText ? QString() : row[i]);
+    }
+    return values;
+}
+
+QString AppViewModel::sqlLiteral(const QString &value, const ColumnInfo &column, const SQLQuoting &quoting)
+{
+    const QString t = trimmed(value);
+    if (column.isNullable() && (t.isEmpty() || t.toUpper() == nullText))
+        return nullText;
+    return notNullLiteral(value, &column, quoting);
+}
+
+std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList &row, const QStringList &columns,
+                                                               const QList<IndexInfo> &indexes,
+                                                               const QList<ColumnInfo> &structure,
+                                                               const SQLQuoting &quoting)
+{
+    if (columns.isEmpty())
+        return std::nullopt;
+    QList<IndexInfo> candidates;
+    for (const IndexInfo &index : indexes) {
+        if (index.isPrimary || index.isUnique)
+            candidates.append(index);
+    }
+    stableSort(candidates, IndexInfo::identityOrder);
+    for (const IndexInfo &index : candidates) {
+        if (index.columns.isEmpty())
+            continue;
+        QStringList predicates;
+        for (const QString &name : index.columns) {
+            const qsizetype i = columns.indexOf(name);
+            if (i < 0 || i >= row.size() || row[i] == nullText)
+                break;
+            const ColumnInfo *column = columnNamed(structure, name);
+            // A page shows a placeholder for bytes, which never matches them.
+            if (column && column->isBinaryLike())
+                break;
+            const std::optional<QString> bits = column && TypeName(*column).isBit() ? bitNumber(row[i]) : std::nullopt;
+            predicates.append(quoteIdentifier(name) + QStringLiteral(" = ") + bits.value_or(quoting.literal(row[i])));
+        }
+        if (predicates.size() == index.columns.size())
+            return predicates;
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> AppViewModel::fallbackRowPredicates(const QStringList &row, const QStringList &columns,
+                                                               const QList<ColumnInfo> &structure,
+                                                               const SQLQuoting &quoting)
+{
+    QHash<QString, const ColumnInfo *> byName;
+    for (const ColumnInfo &column : structure)
+        byName.insert(column.field.toLower(), &column);  // a clash keeps the last; it cannot happen in one table
+    QStringList predicates;
+    for (qsizetype i = 0; i < columns.size() && i < row.size(); ++i) {
+        const ColumnInfo *column = byName.value(columns[i].toLower(), nullptr);
+        if (column && column->isBinaryLike())
+            continue;
+        const QString name = quoteIdentifier(columns[i]);
+        if (row[i] == nullText)
+            predicates.append(name + QStringLiteral(" IS NULL"));
+        else
+            predicates.append(name + QStringLiteral(" = ") + notNullLiteral(row[i], column, quoting));
+    }
+    if (predicates.isEmpty())
+        return std::nullopt;
+    return predicates;
+}
