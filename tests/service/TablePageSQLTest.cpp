@@ -100,8 +100,9 @@ TEST(TablePageSQL, PagesAndCountsOnTheServer)
         + QStringLiteral(" FROM p ORDER BY id")));
     ASSERT_FALSE(page.error.has_value()) << page.error->toStdString();
     EXPECT_EQ(page.columns, (QStringList{"id", "name", "data", "kind"}));
-    EXPECT_EQ(page.rows.row(0).mid(2), (QStringList{"<VARBINARY(8) 2 bytes>", "<ENUM('BLOB''S','BINARY') 6 bytes>"}));
-    EXPECT_EQ(page.rows.row(1).mid(2), (QStringList{"NULL", "<ENUM('BLOB''S','BINARY') 6 bytes>"}));
+    // An enum whose members name binary types holds text: its values show.
+    EXPECT_EQ(page.rows.row(0).mid(2), (QStringList{"<VARBINARY(8) 2 bytes>", "blob's"}));
+    EXPECT_EQ(page.rows.row(1).mid(2), (QStringList{"NULL", "binary"}));
 
     const auto count = [&](const QString &filter, const QList<TableFilterRule> &rules) {
         return await(service->countTableRows(temp.name(), QStringLiteral("p"), filter, rules,
