@@ -361,6 +361,7 @@ QWidget *WorkspaceSceneView::buildHeader(QWidget *parent)
     auto *header = new HeaderBar(parent);
     split_->modeTabs = new ModeTabBar(header);
     QObject::connect(split_->modeTabs, &ModeTabBar::modeRequested, this, [this](ContentTab mode) {
+        // Not awaited: the view model publishes what the load brings.
         if (vm_)
             vm_->setActiveTab(mode);
     });

@@ -74,7 +74,7 @@ class AppViewModel : public QObject {
     Q_PROPERTY(QHash<SidebarItemKey, QList<ColumnInfo>> queryEditableStructuresByItemID READ queryEditableStructuresByItemID WRITE setQueryEditableStructuresByItemID NOTIFY queryEditableStructuresByItemIDChanged)
     Q_PROPERTY(QHash<SidebarItemKey, QList<IndexInfo>> queryEditableIndexesByItemID READ queryEditableIndexesByItemID WRITE setQueryEditableIndexesByItemID NOTIFY queryEditableIndexesByItemIDChanged)
     Q_PROPERTY(std::optional<SidebarItem> selectedItem READ selectedItem WRITE setSelectedItem NOTIFY selectedItemChanged)
-    Q_PROPERTY(ContentTab activeTab READ activeTab WRITE setActiveTab NOTIFY activeTabChanged)
+    Q_PROPERTY(ContentTab activeTab READ activeTab WRITE storeActiveTab NOTIFY activeTabChanged)
     Q_PROPERTY(std::optional<TableData> tableData READ tableData WRITE setTableData NOTIFY tableDataChanged)
     Q_PROPERTY(QList<ColumnInfo> tableStructure READ tableStructure WRITE setTableStructure NOTIFY tableStructureChanged)
     Q_PROPERTY(QList<IndexInfo> tableIndexes READ tableIndexes WRITE setTableIndexes NOTIFY tableIndexesChanged)
@@ -178,7 +178,7 @@ public:
     void setQueryEditableStructuresByItemID(QHash<SidebarItemKey, QList<ColumnInfo>> value);
     void setQueryEditableIndexesByItemID(QHash<SidebarItemKey, QList<IndexInfo>> value);
     void setSelectedItem(std::optional<SidebarItem> value);
-    void setActiveTab(ContentTab value);
+    void storeActiveTab(ContentTab value);
     void setTableData(std::optional<TableData> value);
     void setTableStructure(QList<ColumnInfo> value);
     void setTableIndexes(QList<IndexInfo> value);
@@ -362,6 +362,24 @@ public:
     static std::optional<QStringList> fallbackRowPredicates(const QStringList &row, const QStringList &columns,
                                                             const QList<ColumnInfo> &structure,
                                                             const SQLQuoting &quoting);
+    // Detail mode, sort and refresh (AppViewModelDetailModes.cpp). Each awaits
+    // the load it starts; none fails.
+    //
+    // Shows mode and loads what it needs and does not hold yet. Any mode but
+    // Query cancels every completion warm-up.
+    QCoro::Task<> setActiveTab(ContentTab mode);
+    // Steps the sort on column through ascending, descending and unsorted
+    // (another column starts ascending) and reloads the first page in full.
+    QCoro::Task<> toggleSort(std::optional<QString> column);
+    // Lists the selected database's objects again and reloads the selected
+    // item in the current mode (the first page in the Content mode).
+    QCoro::Task<> refreshContent();
+
+    // Completion columns (AppViewModelCompletionColumns.cpp).
+    //
+    // Describes a table whose completion columns are not cached, unless the
+    // tab is loading. Failures leave the cache as it was, silently.
+    QCoro::Task<> loadAutocompleteColumns(SidebarItem item);
 
 signals:
     void isConnectedChanged();

@@ -179,7 +179,7 @@ QCoro::Task<> AppViewModel::disconnect()
     clearFilterAndSort();
     setContentNeedsRefresh(false);
     resetQueryTabs();
-    setActiveTab(ContentTab::content);
+    storeActiveTab(ContentTab::content);
     setStatusMessage(QStringLiteral("Not connected"));
     setIsImportingCSV(false);
     setCsvImportProgress(std::nullopt);

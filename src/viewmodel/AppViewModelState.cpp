@@ -67,7 +67,7 @@ void AppViewModel::setSelectedItem(std::optional<SidebarItem> value)
     assign(m_selectedItem, std::move(value), &AppViewModel::selectedItemChanged);
 }
 
-void AppViewModel::setActiveTab(ContentTab value)
+void AppViewModel::storeActiveTab(ContentTab value)
 {
     assign(m_activeTab, std::move(value), &AppViewModel::activeTabChanged);
 }

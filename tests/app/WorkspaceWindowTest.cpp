@@ -60,7 +60,7 @@ protected:
         AppViewModel &vm = selectedVm();
         vm.setIsConnected(true);
         vm.setSelectedDatabase(QStringLiteral("shop"));
-        vm.setActiveTab(ContentTab::query);
+        vm.storeActiveTab(ContentTab::query);
         QList<QueryTab> tabs = vm.queryTabs();
         tabs.first().text = text;
         vm.setQueryTabs(tabs);
@@ -152,7 +152,7 @@ TEST_F(WorkspaceWindowTest, MenusFollowTheSelectedTab)
     workspaces().setSelectedTabID(workspaces().tabs().front()->id());
     EXPECT_TRUE(action(Item::find)->isEnabled());
 
-    selectedVm().setActiveTab(ContentTab::content);
+    selectedVm().storeActiveTab(ContentTab::content);
     selectedVm().setSelectedItem(SidebarItem{QStringLiteral("shop"), QStringLiteral("orders"), SidebarItem::Kind::view});
     EXPECT_FALSE(action(Item::addRow)->isEnabled());
     EXPECT_TRUE(action(Item::refreshCurrentView)->isEnabled());

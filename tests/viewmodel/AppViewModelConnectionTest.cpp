@@ -165,7 +165,7 @@ TEST_F(AppViewModelDisconnect, ResetsTheConnectionTheTableStateAndTheQueryTabs)
     model->setTableSortColumn(QStringLiteral("id"));
     model->setTableSortAscending(false);
     model->setContentNeedsRefresh(true);
-    model->setActiveTab(ContentTab::query);
+    model->storeActiveTab(ContentTab::query);
     model->setIsImportingCSV(true);
     model->setCsvImportProgress(CSVImportProgress{});
     model->setCsvImportResult(CSVImportResult{});

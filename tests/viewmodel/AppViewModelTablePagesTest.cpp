@@ -10,9 +10,9 @@ protected:
     void loadPage(const SidebarItem &item, qint64 page, bool preferFastPreview = false)
     {
         if (m_model->selectedItem() != item) {
-            m_model->setActiveTab(ContentTab::query);
+            m_model->storeActiveTab(ContentTab::query);
             run(m_model->selectSidebarItem(item));
-            m_model->setActiveTab(ContentTab::content);
+            m_model->storeActiveTab(ContentTab::content);
         }
         run(m_model->loadTableContent(item, page, preferFastPreview));
     }
@@ -169,7 +169,7 @@ TEST_F(AppViewModelTablePages, ALoadOvertakenByASelectionInTheQueryModePublishes
     QTRY_COMPARE(m_log.containing(QStringLiteral("`t` LIMIT 51")).size(), 1);
     EXPECT_TRUE(m_model->isLoading());
 
-    m_model->setActiveTab(ContentTab::query);
+    m_model->storeActiveTab(ContentTab::query);
     run(m_model->selectSidebarItem(table(QStringLiteral("few"))));
     EXPECT_FALSE(m_model->isLoading());
     QSignalSpy pages(m_model.get(), &AppViewModel::tableDataChanged);
@@ -246,9 +246,9 @@ TEST_F(AppViewModelTablePages, AKilledConnectionIsOpenedAgainForTheRead)
 TEST_F(AppViewModelTablePages, SortColumnsAreCheckedAgainstTheKnownColumns)
 {
     setPageSize(30);
-    m_model->setActiveTab(ContentTab::structure);
+    m_model->storeActiveTab(ContentTab::structure);
     run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
-    m_model->setActiveTab(ContentTab::content);
+    m_model->storeActiveTab(ContentTab::content);
 
     m_model->setTableSortColumn(QStringLiteral("ID"));
     m_model->setTableSortAscending(false);
@@ -307,10 +307,10 @@ TEST_F(AppViewModelTablePages, OddNamesAndFilterTextsGiveCorrectSQLInEverySQLMod
                                    "INSERT INTO `o``d'd\\.ü` VALUES (1, 'it''s'), (2, 'a\\\\b'), (3, '50%'), "
                                    "(4, 'plain'), (5, '')"));
     const SidebarItem odd = table(name);
-    m_model->setActiveTab(ContentTab::structure);
+    m_model->storeActiveTab(ContentTab::structure);
     run(m_model->selectSidebarItem(odd));
     ASSERT_EQ(m_model->tableStructure().size(), 2) << m_model->errorMessage().value_or(QString()).toStdString();
-    m_model->setActiveTab(ContentTab::content);
+    m_model->storeActiveTab(ContentTab::content);
 
     struct Case {
         QString filter;
@@ -368,7 +368,7 @@ TEST_F(AppViewModelTablePages, SelectingClearsTheItemsStateAndLoadsWhatTheModeSh
     m_model->setErrorMessage(QStringLiteral("earlier"));
 
     // The Query mode: everything of the item goes, nothing is loaded.
-    m_model->setActiveTab(ContentTab::query);
+    m_model->storeActiveTab(ContentTab::query);
     m_log.clear();
     run(m_model->selectSidebarItem(t));
     EXPECT_FALSE(m_model->tableData().has_value());
@@ -385,7 +385,7 @@ TEST_F(AppViewModelTablePages, SelectingClearsTheItemsStateAndLoadsWhatTheModeSh
 
     // Without known columns or completion names the quick filter has nowhere
     // to look: the page comes unfiltered, with every column.
-    m_model->setActiveTab(ContentTab::content);
+    m_model->storeActiveTab(ContentTab::content);
     run(m_model->selectSidebarItem(t));
     m_model->setTableFilterText(QStringLiteral("zzz"));
     m_model->setQueryAutocompleteColumnsByItemID({});

@@ -27,12 +27,12 @@ class AppViewModelTableStructure : public TableFixture {
 protected:
     void selectForStructure(const SidebarItem &item)
     {
-        m_model->setActiveTab(ContentTab::structure);
+        m_model->storeActiveTab(ContentTab::structure);
         run(m_model->selectSidebarItem(item));
     }
     void selectForQuery(const SidebarItem &item)
     {
-        m_model->setActiveTab(ContentTab::query);
+        m_model->storeActiveTab(ContentTab::query);
         run(m_model->selectSidebarItem(item));
     }
     qsizetype indexQueries() const { return m_log.containing(QStringLiteral("SHOW INDEX")).size(); }
