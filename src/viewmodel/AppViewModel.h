@@ -381,6 +381,23 @@ public:
     // tab is loading. Failures leave the cache as it was, silently.
     QCoro::Task<> loadAutocompleteColumns(SidebarItem item);
 
+    // Saved table filters (AppViewModelSavedTableFilters.cpp), changed
+    // through the app-wide store that every tab mirrors: each operation hands
+    // the store its one change, so tabs never overwrite each other's filters.
+    //
+    // The item's filters, newest update first, then by name.
+    QList<SavedTableFilter> savedFiltersForCurrentTable(const SidebarItem &item) const;
+    // Saves rules under the trimmed name: over the item's filter of that name
+    // in any letter case, else as a new filter. A blank name does nothing.
+    void saveTableFilter(const QString &name, const SidebarItem &item, const QList<TableFilterRule> &rules,
+                         TableFilterJoinMode joinMode);
+    // Overwrites the filter with id, moving it to item. A blank name or an
+    // unknown id does nothing.
+    void updateTableFilter(const QUuid &id, const QString &name, const SidebarItem &item,
+                           const QList<TableFilterRule> &rules, TableFilterJoinMode joinMode);
+    // Removes the filter with id; an unknown id does nothing.
+    void deleteTableFilter(const QUuid &id);
+
 signals:
     void isConnectedChanged();
     void connectedHostChanged();

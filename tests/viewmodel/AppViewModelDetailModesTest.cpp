@@ -45,8 +45,9 @@ TEST_F(AppViewModelDetailModes, SortClicksCycleAndReloadTheFirstPageInFull)
         ASSERT_EQ(selects().size(), 1);
         const QString sql = selects().first();
         EXPECT_TRUE(sql.contains(click.order + QStringLiteral(" LIMIT 31 OFFSET 0"))) << sql.toStdString();
-        if (click.order.isEmpty())
+        if (click.order.isEmpty()) {
             EXPECT_FALSE(sql.contains(QStringLiteral("ORDER BY"))) << sql.toStdString();
+        }
         EXPECT_EQ(m_model->tableData()->page, 0);
     }
 
