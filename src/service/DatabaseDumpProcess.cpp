@@ -4,9 +4,15 @@
 #include "service/MySQLToolArguments.h"
 #include "service/ProcessThread.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 DatabaseDumpProcess::Command DatabaseDumpProcess::command(const QString &executable,
                                                           const MySQLToolConnection &connection,
@@ -60,17 +66,43 @@ bool DatabaseDumpProcess::terminate()
 
 std::optional<QString> DatabaseDumpProcess::objectNamedIn(const QString &line, const QStringList &names)
 {
-    std::optional<QString> found;
-    for (const QString &name : names) {
-        if (line.contains(name, Qt::CaseInsensitive) && (!found || name.size() > found->size()))
-            found = name;
+    // Other lines ("-- Connecting to host...") may hold any name by chance.
+    static const QStringList starts{QStringLiteral("-- Retrieving table structure for table "),
+                                    QStringLiteral("-- Retrieving view structure for table ")};
+    static const QString end = QStringLiteral("...");
+    for (const QString &start : starts) {
+        if (!line.startsWith(start) || !line.endsWith(end))
+            continue;
+        const QString name = line.mid(start.size(), line.size() - start.size() - end.size());
+        if (names.contains(name))
+            return name;
     }
-    return found;
+    return std::nullopt;
+}
+
+bool DatabaseDumpProcess::createWorkFile(QString *error)
+{
+    const QFileInfo destination(command_.outputPath);
+    QTemporaryFile file(destination.dir().filePath(QStringLiteral(".") + destination.fileName()
+                                                   + QStringLiteral(".XXXXXX")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        *error = file.errorString();
+        return false;
+    }
+    workPath_ = file.fileName();
+    return true;
+}
+
+void DatabaseDumpProcess::removeWorkFile()
+{
+    if (!workPath_.isEmpty())
+        QFile::remove(workPath_);
+    workPath_.clear();
 }
 
 void DatabaseDumpProcess::begin()
 {
-    QFile::remove(command_.outputPath);
     report(QStringLiteral("Preparing export…"), 0, 0);
 
     timer_ = new QTimer(ProcessThread::context());
@@ -81,7 +113,7 @@ void DatabaseDumpProcess::begin()
 
     QString error;
     optionFile_ = ToolOptionFile::create(command_.password, &error);
-    if (!optionFile_) {
+    if (!optionFile_ || !createWorkFile(&error)) {
         finish(error);
         return;
     }
@@ -94,10 +126,16 @@ void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput
     auto *process = new QProcess(ProcessThread::context());
     process_ = process;
     process->setProgram(command_.executable);
-    process->setArguments(QStringList{optionFile_->argument()} + arguments);
+    QStringList toolArguments = QStringList{optionFile_->argument()} + arguments;
+    // The command names the destination; the tool writes the work file.
+    const QString resultFile = QStringLiteral("--result-file=") + command_.outputPath;
+    const qsizetype resultAt = toolArguments.indexOf(resultFile);
+    if (resultAt >= 0 && resultAt < toolArguments.indexOf(QStringLiteral("--")))
+        toolArguments[resultAt] = QStringLiteral("--result-file=") + workPath_;
+    process->setArguments(toolArguments);
     process->setStandardInputFile(QProcess::nullDevice());
     if (inHeader_ || appendOutput)
-        process->setStandardOutputFile(command_.outputPath, appendOutput ? QIODevice::Append : QIODevice::Truncate);
+        process->setStandardOutputFile(workPath_, appendOutput ? QIODevice::Append : QIODevice::Truncate);
     else
         process->setStandardOutputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::readyReadStandardError, process, [this] { readErrorOutput(); });
@@ -155,14 +193,25 @@ void DatabaseDumpProcess::processEnded(int exitCode)
     }
 
     const qint64 size = outputSize();
-    if (controller_->isCanceled()) {
-        QFile::remove(command_.outputPath);
-        report(QStringLiteral("Export canceled"), seenObjects_.size(), size);
-        finish(QStringLiteral("Dump canceled."));
-    } else if (!failed) {
+    // A tool that ended well has finished the dump, whatever cancel came
+    // after its end.
+    if (!failed && !inHeader_) {
+        if (std::rename(QFile::encodeName(workPath_).constData(),
+                        QFile::encodeName(command_.outputPath).constData())
+            != 0) {
+            const QString error = QString::fromLocal8Bit(std::strerror(errno));
+            removeWorkFile();
+            finish(QStringLiteral("The dump could not be saved to %1: %2").arg(command_.outputPath, error));
+            return;
+        }
+        workPath_.clear();
         currentObject_.reset();
         report(QStringLiteral("Export complete"), command_.trackedObjects.size(), size);
         finish(std::nullopt);
+    } else if (controller_->isCanceled()) {
+        removeWorkFile();
+        report(QStringLiteral("Export canceled"), seenObjects_.size(), size);
+        finish(QStringLiteral("Dump canceled."));
     } else {
         const QString errorOutput = QString::fromUtf8(capturedErrorOutput_).trimmed();
         finish(!errorOutput.isEmpty() ? errorOutput
@@ -181,6 +230,7 @@ void DatabaseDumpProcess::finish(const std::optional<QString> &failure)
     }
     process_ = nullptr;
     optionFile_.reset();
+    removeWorkFile();
     controller_->clearProcess(this);
     const auto keepAlive = std::move(self_);
     completion_(failure);
@@ -194,5 +244,5 @@ void DatabaseDumpProcess::report(const QString &detail, qint64 completed, qint64
 
 qint64 DatabaseDumpProcess::outputSize() const
 {
-    return QFileInfo(command_.outputPath).size();
+    return QFileInfo(workPath_.isEmpty() ? command_.outputPath : workPath_).size();
 }

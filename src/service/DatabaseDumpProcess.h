@@ -15,7 +15,10 @@
 class DumpProcessController;
 class QTimer;
 
-// One run of mysqldump into a file, watched for progress. Everything after
+// One run of mysqldump into a file, watched for progress. The tool writes a
+// private (0600) file next to the destination, renamed into place only when
+// the dump succeeded, so a failed or canceled dump leaves whatever was at the
+// destination as it was. Everything after
 // start() happens on the process thread (ProcessThread): the error-output
 // reader, the 0.75 s file-size timer and the end of the process, so the
 // dump's own state needs no lock. Progress and completion are called there;
@@ -31,8 +34,8 @@ public:
         QStringList arguments;
         QString password;
         QString outputPath;
-        // The objects dumped, in order: error-output lines that name one of
-        // them move the per-object progress.
+        // The objects dumped, in order: the tool's "Retrieving ... structure
+        // for table" lines that name one of them move the per-object progress.
         QStringList trackedObjects;
     };
     // The dump of the named objects of database into outputPath.
@@ -54,9 +57,8 @@ public:
     // Any thread. True when a running process was terminated.
     bool terminate();
 
-    // The tracked name a line of error output is about: the longest one the
-    // line contains, letter case ignored, so a name that is part of another
-    // never takes its place.
+    // The tracked name whose structure a line of the tool's verbose output
+    // starts on; none for any other line.
     static std::optional<QString> objectNamedIn(const QString &line, const QStringList &names);
 
 private:
@@ -71,6 +73,8 @@ private:
     void finish(const std::optional<QString> &failure);
     void report(const QString &detail, qint64 completed, qint64 bytes);
     qint64 outputSize() const;
+    bool createWorkFile(QString *error);
+    void removeWorkFile();
 
     std::shared_ptr<DatabaseDumpProcess> self_;
     Command command_;
@@ -79,6 +83,8 @@ private:
     Completion completion_;
 
     std::unique_ptr<ToolOptionFile> optionFile_;
+    // Where the tool writes until the dump has succeeded.
+    QString workPath_;
     QProcess *process_ = nullptr;
     QTimer *timer_ = nullptr;
     bool inHeader_ = false;

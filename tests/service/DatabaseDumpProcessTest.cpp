@@ -5,6 +5,7 @@
 #include "support/TempDatabase.h"
 #include "ToolProcessTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -171,6 +172,78 @@ TEST_F(DatabaseDumpProcessTest, CancelStopsTheDumpAndDeletesTheFile)
     EXPECT_EQ(recorder.progress().back().detail, "Export canceled");
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_FALSE(controller->cancel());  // nothing is running any more
+}
+
+TEST_F(DatabaseDumpProcessTest, FailedOrCanceledDumpLeavesTheDestinationAsItWas)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE big (id INT PRIMARY KEY, filler CHAR(200));"
+                "INSERT INTO big SELECT seq, REPEAT('x', 200) FROM seq_1_to_100000");
+    writeFile("dump.sql", "the earlier dump\n");
+    {
+        SCOPED_TRACE("canceled");
+        DumpRecorder recorder;
+        std::atomic<bool> canceled = false;
+        const auto command = DatabaseDumpProcess::command(dumpTool, connection, source.name(), {"big"}, {}, output);
+        DatabaseDumpProcess::start(
+            command, controller,
+            [&](const DatabaseDumpProgress &progress) {
+                if (progress.detail != "Preparing export…" && !canceled.exchange(true))
+                    controller->cancel();
+            },
+            recorder.completion());
+        EXPECT_EQ(recorder.wait(), QString("Dump canceled."));
+        EXPECT_EQ(outputContents(), "the earlier dump\n");
+    }
+    {
+        SCOPED_TRACE("failed");
+        connection.password = "not the password";
+        DumpRecorder recorder;
+        EXPECT_TRUE(dump(source.name(), {"big"}, DatabaseDumpOptions{}, recorder));
+        EXPECT_EQ(outputContents(), "the earlier dump\n");
+    }
+    // Nothing of the runs is left next to it.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dump.sql"});
+}
+
+TEST_F(DatabaseDumpProcessTest, DumpReplacesTheDestinationWithAPrivateFile)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE t (id INT); INSERT INTO t VALUES (41)");
+    writeFile("dump.sql", "the earlier dump\n");
+    QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    for (const bool createDatabase : {false, true}) {
+        SCOPED_TRACE(createDatabase);
+        DatabaseDumpOptions options;
+        options.includeCreateDatabase = createDatabase;
+        DumpRecorder recorder;
+        ASSERT_EQ(dump(source.name(), {"t"}, options, recorder), std::nullopt);
+        EXPECT_TRUE(outputContents().contains("(41)"));
+        EXPECT_EQ(QFileInfo(output).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dump.sql"});
+}
+
+TEST_F(DatabaseDumpProcessTest, ObjectsCountOnlyWhenTheToolStartsOnThem)
+{
+    // "t" is part of "-- Connecting to 127.0.0.1..." and of the database name.
+    TempDatabase source;
+    source.exec("CREATE TABLE t (id INT); INSERT INTO t VALUES (1); CREATE VIEW v AS SELECT id FROM t");
+    DumpRecorder recorder;
+    ASSERT_EQ(dump(source.name(), {"t", "v"}, DatabaseDumpOptions{}, recorder), std::nullopt);
+    bool sawTable = false;
+    for (const auto &p : recorder.progress()) {
+        if (p.detail.startsWith("-- Retrieving table structure for table t..."))
+            sawTable = true;
+        if (!sawTable) {
+            EXPECT_EQ(p.completedObjects, 0) << p.detail.toStdString();
+            EXPECT_EQ(p.currentObject, std::nullopt) << p.detail.toStdString();
+        }
+    }
+    EXPECT_TRUE(sawTable);
+    EXPECT_EQ(DatabaseDumpProcess::objectNamedIn("-- Connecting to t...", {"t"}), std::nullopt);
+    EXPECT_EQ(DatabaseDumpProcess::objectNamedIn("-- Retrieving view structure for table v...", {"t", "v"}),
+              QString("v"));
 }
 
 TEST_F(DatabaseDumpProcessTest, ToolFailureReportsItsErrorOutput)
