@@ -66,7 +66,10 @@ QStringList MySQLToolArguments::createDatabaseHeader(const MySQLToolConnection &
 QStringList MySQLToolArguments::import(const MySQLToolConnection &connection, const QString &database)
 {
     // --sandbox refuses the client's own commands that reach the file system
-    // or a shell (source, tee, system), which a dump file could contain.
-    return MySQLToolArguments::connection(connection) << QStringLiteral("--sandbox") << QStringLiteral("--")
-                                                      << database;
+    // or a shell (source, tee, system), which a dump file could contain; it
+    // lets LOAD DATA LOCAL INFILE through, which would copy a local file of
+    // the user's into the server: --local-infile=0 refuses that.
+    return MySQLToolArguments::connection(connection)
+           << QStringLiteral("--sandbox") << QStringLiteral("--local-infile=0") << QStringLiteral("--")
+           << database;
 }

@@ -107,6 +107,24 @@ TEST_F(DatabaseServiceDump, FailedImportReportsTheToolsMessage)
     EXPECT_TRUE(failure.contains("at line 2")) << failure.toStdString();
 }
 
+TEST_F(DatabaseServiceDump, ImportRefusesToSendALocalFileToTheServer)
+{
+    TempDatabase target;
+    target.exec("CREATE TABLE t (line VARCHAR(100))");
+    QFile secret(folder.filePath("secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("private key material\n");
+    secret.close();
+    QFile file(folder.filePath("steal.sql"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("LOAD DATA LOCAL INFILE '" + secret.fileName().toUtf8() + "' INTO TABLE t;\n");
+    file.close();
+    auto service = connectedService();
+    const QString failure = failureText(service->importSQLFile(target.name(), file.fileName()));
+    EXPECT_TRUE(failure.contains("ERROR")) << failure.toStdString();
+    EXPECT_EQ(target.value("SELECT COUNT(*) FROM t"), "0");
+}
+
 TEST_F(DatabaseServiceDump, CancelStopsTheDumpAndReportsIt)
 {
     TempDatabase source;

@@ -81,7 +81,7 @@ TEST(MySQLToolArguments, PasswordIsNeverOnTheCommandLine)
 
 TEST(MySQLToolArguments, ImportRunsSandboxedOverTcp)
 {
-    const QStringList expected = connectionPart + QStringList{"--sandbox", "--", "shop"};
+    const QStringList expected = connectionPart + QStringList{"--sandbox", "--local-infile=0", "--", "shop"};
     EXPECT_EQ(MySQLToolArguments::import(plainConnection(), "shop"), expected);
 }
 
