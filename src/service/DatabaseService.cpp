@@ -142,11 +142,18 @@ QFuture<qint64> DatabaseService::countTableRows(const QString &database, const Q
                 return QStringLiteral("SELECT COUNT(*) FROM ") + qualifiedTableName(database, table)
                     + tableWhereClause(filterText, rules, joinMode, columns, quoting);
             },
-            p->currentDatabase());
+            // A view's count may call a function that writes.
+            p->currentDatabase(), DatabaseServicePrivate::Resend::ifNeverSent);
         if (collector.rows.rowCount() == 0 || collector.rows.cellCount(0) == 0)
             return qint64(0);
         return readWholeNumber(collector.rows.cell(0, 0)).value_or(0);
     });
+}
+
+QFuture<void> DatabaseService::selectDatabase(const QString &name)
+{
+    auto *p = d.get();
+    return d->submit<void>([p, name] { p->selectDatabase(name); });
 }
 
 QFuture<void> DatabaseService::setCurrentDatabase(const std::optional<QString> &database)

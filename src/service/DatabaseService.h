@@ -34,7 +34,12 @@ class DumpProcessController;
 // DBError or MySQLError (errorDescription() gives the text to show).
 //
 // Being connected means a stored connection config; a connection the
-// server closed is opened again before the next statement (once).
+// server closed is opened again before the next statement (once), unless
+// the lost session held state (a transaction, autocommit off, locks,
+// temporary tables, variables): that statement fails with the loss instead.
+// A statement the caller wrote is sent again after a lost connection only
+// when it was never sent; canceling an operation's future (a time limit)
+// stops its statement, and the session with it.
 class DatabaseService
 {
 public:
@@ -87,8 +92,8 @@ public:
     // stops a connect that is still waiting for the network.
     QFuture<void> connect(const SavedConnection &connection);
     QFuture<void> connect(const ConnectionConfig &config, const QString &database);
-    // Closes the connection; a statement still running is aborted at once.
-    // Never fails.
+    // Closes the connection; a statement still running is aborted at once,
+    // and stopped on the server by a KILL QUERY. Never fails.
     QFuture<void> disconnect();
 
     // Runs one statement for a finished result; statement errors are in the
@@ -133,6 +138,9 @@ public:
     // diagnostics); an empty observer stops watching. Any thread.
     void setStatementObserver(StatementObserver observer);
 
+    // Sends USE and records the database when it succeeded, before any
+    // operation asked for later runs.
+    QFuture<void> selectDatabase(const QString &name);
     // Records the database a caller's own USE selected.
     QFuture<void> setCurrentDatabase(const std::optional<QString> &database);
     std::optional<QString> currentDatabase() const;

@@ -17,6 +17,11 @@ namespace {
 const QString canceledText = QStringLiteral("The connection attempt was canceled.");
 const QString tlsRequiredText =
     QStringLiteral("TLS is required, but the server did not negotiate TLS.");
+const QString transactionLostText =
+    QStringLiteral("The connection was lost; the open transaction was rolled back by the server.");
+const QString sessionLostText = QStringLiteral(
+    "The connection was lost; the session's locks, temporary tables and settings were reset by "
+    "the server.");
 // The cancel connection must not hold up the statement it stops for long.
 constexpr int cancelTimeoutSeconds = 5;
 constexpr qint64 alwaysLoggedStatements = 5;
@@ -69,7 +74,7 @@ void ignoreRow(const ResultRow &)
 {
 }
 
-bool mayResend(const std::exception &error, const QString &sql)
+bool mayResend(const std::exception &error, DatabaseServicePrivate::Resend resend)
 {
     if (const auto *mysqlError = dynamic_cast<const MySQLError *>(&error);
         mysqlError && !mysqlError->mayHaveRun())
@@ -77,7 +82,17 @@ bool mayResend(const std::exception &error, const QString &sql)
     if (const auto *dbError = dynamic_cast<const DBError *>(&error);
         dbError && dbError->kind() == DBError::Kind::notConnected)
         return true;
-    return isReadOnlyStatement(sql);
+    return resend == DatabaseServicePrivate::Resend::catalogueRead;
+}
+
+// Stops the statement connection id runs, over a short-lived connection like
+// the one it runs on.
+void killQuery(ServerConnection::Settings settings, quint32 id,
+               const ServerConnection::CancelCheck &isCanceled)
+{
+    settings.ioTimeoutSeconds = cancelTimeoutSeconds;
+    const std::unique_ptr<ServerConnection> killer = ServerConnection::open(settings, isCanceled);
+    killer->query(QStringLiteral("KILL QUERY %1").arg(id).toUtf8(), ignoreRow);
 }
 
 }
@@ -111,8 +126,26 @@ void DatabaseServicePrivate::abortRunningStatement()
 {
     const QMutexLocker lock(&mutex);
     ++shared.pendingAborts;
-    if (shared.busyConnection)
+    if (shared.busyConnection) {
         shared.busyConnection->shutdownSocket();
+        killBusyStatementLocked();
+    }
+}
+
+void DatabaseServicePrivate::killBusyStatementLocked()
+{
+    if (!shared.busyConnection || !shared.connectionSettings || !shared.currentConnectionID)
+        return;
+    // Not stopped by destroying: closing a tab must stop its statement too.
+    // Waited for by the destructor, bounded by the cancel time-out.
+    cancelThreads.start([settings = *shared.connectionSettings, id = *shared.currentConnectionID] {
+        try {
+            killQuery(settings, id, [] { return false; });
+        } catch (const std::exception &error) {
+            qCWarning(serviceLog).noquote()
+                << "Could not stop the statement on the server:" << errorDescription(error);
+        }
+    });
 }
 
 void DatabaseServicePrivate::finishAbort()
@@ -157,15 +190,16 @@ void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
         throw DBError::queryFailed(canceledText);
     connection = std::move(opened);
     simpleQuerySequenceNumber = 0;
+    sessionState = {};
     {
         const QMutexLocker lock(&mutex);
         shared.connectionConfig = config;
         shared.activeEndpoint = endpoint;
         shared.connectionSettings = settings;
-        shared.currentConnectionID = connection->threadId();
         shared.noBackslashEscapes = connection->noBackslashEscapes();
         shared.currentDatabase.reset();
     }
+    setConnectionID(connection->threadId());
     if (!database.isEmpty()) {
         simpleQuery(QStringLiteral("USE ") + quoteIdentifier(database), ignoreRow);
         setCurrentDatabase(database);
@@ -180,8 +214,8 @@ void DatabaseServicePrivate::failConnect()
     connection.reset();
     stopSSHTunnel();
     legacyQueryReconnectMode = false;
+    setConnectionID(std::nullopt);
     const QMutexLocker lock(&mutex);
-    shared.currentConnectionID.reset();
     shared.connectionConfig.reset();
     shared.currentDatabase.reset();
     shared.activeEndpoint.reset();
@@ -192,10 +226,10 @@ void DatabaseServicePrivate::reconnect(const std::optional<QString> &database)
 {
     std::optional<ConnectionConfig> config;
     QString selected;
+    setConnectionID(std::nullopt);
     {
         const QMutexLocker lock(&mutex);
         config = shared.connectionConfig;
-        shared.currentConnectionID.reset();
         selected = database.value_or(shared.currentDatabase.value_or(QString()));
     }
     if (!config)
@@ -209,11 +243,13 @@ void DatabaseServicePrivate::disconnect()
     stopSSHTunnel();
     legacyQueryReconnectMode = false;
     simpleQuerySequenceNumber = 0;
+    sessionState = {};
+    // isExecutingQuery stays: a reconnect inside executeQuery passes here,
+    // and the statement it then sends must stay cancelable.
+    setConnectionID(std::nullopt);
     const QMutexLocker lock(&mutex);
-    shared.currentConnectionID.reset();
     shared.connectionConfig.reset();
     shared.currentDatabase.reset();
-    shared.isExecutingQuery = false;
     shared.activeEndpoint.reset();
     shared.connectionSettings.reset();
     shared.noBackslashEscapes = false;
@@ -234,23 +270,61 @@ void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &o
     const auto done = qScopeGuard([this] {
         const QMutexLocker lock(&mutex);
         shared.busyConnection = nullptr;
-        shared.noBackslashEscapes = connection->noBackslashEscapes();
+        if (connection)
+            shared.noBackslashEscapes = connection->noBackslashEscapes();
     });
     if (observer)
         observer(sql);
-    connection->query(sql.toUtf8(), onRow);
+    try {
+        connection->query(sql.toUtf8(), onRow, operationCanceled);
+    } catch (const DBError &) {
+        // Stopped while waiting for the reply: the reply is still due, so
+        // the session cannot go on.
+        abandonConnection();
+        throw;
+    }
+    noteSessionState(sql);
+}
+
+void DatabaseServicePrivate::abandonConnection()
+{
+    {
+        const QMutexLocker lock(&mutex);
+        connection->shutdownSocket();
+        killBusyStatementLocked();
+        shared.busyConnection = nullptr;
+    }
+    connection.reset();
+}
+
+void DatabaseServicePrivate::noteSessionState(const QString &sql)
+{
+    sessionState.inTransaction = connection->inTransaction();
+    sessionState.autocommitOff = !connection->autocommit();
+    sessionState.other = sessionState.other || setsSessionState(sql);
+}
+
+void DatabaseServicePrivate::failIfSessionStateLost()
+{
+    if (!sessionState.held())
+        return;
+    const bool transaction = sessionState.inTransaction;
+    sessionState = {};
+    // The next statement reconnects; this one reports what the loss took.
+    connection.reset();
+    throw DBError::queryFailed(transaction ? transactionLostText : sessionLostText);
 }
 
 void DatabaseServicePrivate::runSimpleQuery(const QString &sql,
                                             const std::optional<QString> &database,
-                                            const RowHandler &onRow)
+                                            const RowHandler &onRow, Resend resend)
 {
-    runSimpleQuery([&sql](const SQLQuoting &) { return sql; }, database, onRow);
+    runSimpleQuery([&sql](const SQLQuoting &) { return sql; }, database, onRow, resend);
 }
 
 void DatabaseServicePrivate::runSimpleQuery(const SQLBuilder &build,
                                             const std::optional<QString> &database,
-                                            const RowHandler &onRow)
+                                            const RowHandler &onRow, Resend resend)
 {
     QString sql = build(sqlQuoting());
     const qint64 number = ++simpleQuerySequenceNumber;
@@ -266,12 +340,13 @@ void DatabaseServicePrivate::runSimpleQuery(const SQLBuilder &build,
         logCompletion(number, timer.elapsed(), rowCount, false, database, sql);
         return;
     } catch (const std::exception &error) {
-        // Send again only what cannot run twice: never a write that may
-        // already have reached the server.
-        if (rowCount != 0 || !isConnectionLostError(error) || !mayResend(error, sql)
+        // Send again only what cannot run twice: never a statement of the
+        // user's that may already have reached the server.
+        if (rowCount != 0 || !isConnectionLostError(error) || !mayResend(error, resend)
             || abortPending())
             throw;
     }
+    failIfSessionStateLost();
     qCInfo(serviceLog, "Reconnecting after stale MySQL session while executing query");
     reconnect(database);
     sql = build(sqlQuoting());
@@ -297,17 +372,26 @@ void DatabaseServicePrivate::logCompletion(qint64 number, qint64 elapsedMs, qint
 }
 
 RowCollector DatabaseServicePrivate::collectRows(const QString &sql,
-                                                 const std::optional<QString> &database)
+                                                 const std::optional<QString> &database,
+                                                 Resend resend)
 {
-    return collectRows([&sql](const SQLQuoting &) { return sql; }, database);
+    return collectRows([&sql](const SQLQuoting &) { return sql; }, database, resend);
 }
 
 RowCollector DatabaseServicePrivate::collectRows(const SQLBuilder &build,
-                                                 const std::optional<QString> &database)
+                                                 const std::optional<QString> &database,
+                                                 Resend resend)
 {
     RowCollector collector;
-    runSimpleQuery(build, database, [&](const ResultRow &row) { collector.append(row); });
+    runSimpleQuery(build, database, [&](const ResultRow &row) { collector.append(row); }, resend);
     return collector;
+}
+
+void DatabaseServicePrivate::selectDatabase(const QString &name)
+{
+    runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name, ignoreRow,
+                   Resend::catalogueRead);
+    setCurrentDatabase(name);
 }
 
 bool DatabaseServicePrivate::isConnectionLostError(const std::exception &error) const
@@ -363,12 +447,6 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
                                                  const std::optional<QString> &database)
 {
     const std::optional<QString> effective = database ? database : currentDatabase();
-    if (legacyQueryReconnectMode && (!connection || !connection->isChannelActive())
-        && !abortPending())
-        reconnect(effective);
-
-    setExecuting(true);
-    const auto done = qScopeGuard([this] { setExecuting(false); });
     QElapsedTimer timer;
     timer.start();
     QueryResult result;
@@ -377,16 +455,26 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
         result.executionTime = double(timer.nsecsElapsed()) / 1e9;
         return result;
     };
+    if (legacyQueryReconnectMode && (!connection || !connection->isChannelActive())
+        && !abortPending()) {
+        try {
+            failIfSessionStateLost();
+        } catch (const DBError &error) {
+            return fail(error);
+        }
+        reconnect(effective);
+    }
+
+    setExecuting(true);
+    const auto done = qScopeGuard([this] { setExecuting(false); });
 
     if (effective) {
         // A failed USE stops the statement: it must not run elsewhere.
         try {
-            runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(*effective), effective,
-                           ignoreRow);
+            selectDatabase(*effective);
         } catch (const std::exception &error) {
             return fail(error);
         }
-        setCurrentDatabase(effective);
     }
 
     RowCollector collector;
@@ -424,6 +512,14 @@ QString DatabaseServicePrivate::negotiatedTLSCipher()
     if (collector.rows.rowCount() == 0 || collector.rows.cellCount(0) < 2)
         return QString();
     return collector.rows.cell(0, 1);
+}
+
+void DatabaseServicePrivate::setConnectionID(std::optional<quint32> id)
+{
+    // Under the cancel's lock: a KILL goes to the id it read, or not at all.
+    const QMutexLocker killLock(&killMutex);
+    const QMutexLocker lock(&mutex);
+    shared.currentConnectionID = id;
 }
 
 void DatabaseServicePrivate::setExecuting(bool executing)
@@ -466,24 +562,28 @@ bool DatabaseServicePrivate::cancelRunningQuery()
             throw DBError::notConnected();
         // The same endpoint (a tunnel's too) and the same TLS as the tab's.
         settings = shared.connectionSettings;
-        id = shared.currentConnectionID;
         serial = shared.executionSerial;
         if (settings)
             settings->database = shared.currentDatabase.value_or(QStringLiteral("information_schema"));
     }
-    if (!settings || !id)
+    if (!settings)
         return false;
     settings->ioTimeoutSeconds = cancelTimeoutSeconds;
     const std::unique_ptr<ServerConnection> killer =
         ServerConnection::open(*settings, [this] { return destroying.load(); });
     // Under the lock the worker cannot end this statement and start the next
-    // one, so the KILL reaches the statement it was meant for or nothing.
+    // one, nor change connections, so the KILL reaches the statement it was
+    // meant for or nothing. The id is read here: a reconnect inside the
+    // statement's run may have replaced it since.
     const QMutexLocker lock(&killMutex);
     {
         const QMutexLocker stateLock(&mutex);
         if (!shared.isExecutingQuery || shared.executionSerial != serial)
             return false;
+        id = shared.currentConnectionID;
     }
+    if (!id)
+        return false;
     killer->query(QStringLiteral("KILL QUERY %1").arg(*id).toUtf8(), ignoreRow);
     return true;
 }

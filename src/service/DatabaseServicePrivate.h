@@ -9,6 +9,7 @@
 
 #include <QMutex>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <atomic>
@@ -27,6 +28,21 @@ public:
     using RowHandler = DatabaseService::RowHandler;
     using SQLBuilder = DatabaseService::SQLBuilder;
     using CancelCheck = ServerConnection::CancelCheck;
+
+    // Whether a statement lost with its connection may be sent once more on
+    // a new one. A statement the user wrote may have changed data even when
+    // it reads (SELECT f() where f writes), so it goes again only when it
+    // was never sent; the catalogue reads the app builds are always safe.
+    enum class Resend { ifNeverSent, catalogueRead };
+
+    // What the session holds that a new session would not: when it is lost,
+    // the next statement fails instead of running on a fresh session.
+    struct SessionState {
+        bool inTransaction = false;
+        bool autocommitOff = false;
+        bool other = false;  // locks, temporary tables, variables, settings
+        bool held() const { return inTransaction || autocommitOff || other; }
+    };
 
     struct Endpoint {
         QString host;
@@ -68,14 +84,18 @@ public:
     void reconnect(const std::optional<QString> &database);
     void disconnect();
     void runSimpleQuery(const QString &sql, const std::optional<QString> &database,
-                        const RowHandler &onRow);
+                        const RowHandler &onRow, Resend resend = Resend::ifNeverSent);
     // Statements holding quoted text: built anew for each send, so a retry on
     // a new session quotes for that session's SQL mode.
     void runSimpleQuery(const SQLBuilder &build, const std::optional<QString> &database,
-                        const RowHandler &onRow);
-    // runSimpleQuery with the standard row handler.
-    RowCollector collectRows(const QString &sql, const std::optional<QString> &database);
-    RowCollector collectRows(const SQLBuilder &build, const std::optional<QString> &database);
+                        const RowHandler &onRow, Resend resend = Resend::ifNeverSent);
+    // runSimpleQuery with the standard row handler, for the app's own reads.
+    RowCollector collectRows(const QString &sql, const std::optional<QString> &database,
+                             Resend resend = Resend::catalogueRead);
+    RowCollector collectRows(const SQLBuilder &build, const std::optional<QString> &database,
+                             Resend resend = Resend::catalogueRead);
+    // Sends USE and records the name only when it succeeded.
+    void selectDatabase(const QString &name);
     void simpleQuery(const QString &sql, const RowHandler &onRow);
     QueryResult executeQuery(const QString &sql, const std::optional<QString> &database);
     QueryResult executeQuery(const SQLBuilder &build, const std::optional<QString> &database);
@@ -98,7 +118,9 @@ public:
     DatabaseImportProcess::Command importCommand(const QString &database, const QString &inputPath);
 
     // Any thread: counts a pending disconnect and ends a statement on the
-    // wire by shutting its socket down; finishAbort() ends the count.
+    // wire by shutting its socket down and, since the server would run it to
+    // its end, by a KILL QUERY over a second connection; finishAbort() ends
+    // the count.
     void abortRunningStatement();
     void finishAbort();
     // On a cancel thread.
@@ -115,6 +137,10 @@ public:
 
     // Worker only.
     std::unique_ptr<ServerConnection> connection;
+    SessionState sessionState;
+    // The running operation's: true once its future was canceled (a time
+    // limit), which stops a statement waiting for its reply.
+    CancelCheck operationCanceled;
     SSHTunnel sshTunnel;
     bool legacyQueryReconnectMode = false;
     qint64 simpleQuerySequenceNumber = 0;
@@ -132,6 +158,13 @@ private:
                        const std::optional<QString> &database, const QString &sql) const;
     bool abortPending() const;
     void setExecuting(bool executing);
+    void setConnectionID(std::optional<quint32> id);
+    void noteSessionState(const QString &sql);
+    void failIfSessionStateLost();
+    void abandonConnection();
+    // Under mutex: KILL QUERY for the statement on the wire, from a cancel
+    // thread; nothing when none is.
+    void killBusyStatementLocked();
 };
 
 template <typename T, typename Fn>
@@ -140,8 +173,10 @@ QFuture<T> DatabaseServicePrivate::submit(Fn fn)
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    worker.start([promise, fn = std::move(fn)]() mutable {
+    worker.start([this, promise, fn = std::move(fn)]() mutable {
         const CancelCheck isCanceled = [promise] { return promise->isCanceled(); };
+        operationCanceled = isCanceled;
+        const auto done = qScopeGuard([this] { operationCanceled = {}; });
         try {
             if constexpr (std::is_void_v<T>) {
                 if constexpr (std::invocable<Fn, const CancelCheck &>)

@@ -33,6 +33,8 @@ bool MySQLError::isConnectionClosed() const
 QString MySQLError::description() const
 {
     QString text = QStringLiteral("MySQL error: ");
+    if (isConnectionClosed() && m_mayHaveRun)
+        return text + QStringLiteral("The connection was lost; the statement may or may not have run.");
     if (isConnectionClosed())
         return text + QStringLiteral("Connection closed.");
     if (!isServerError())

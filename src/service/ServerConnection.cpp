@@ -198,19 +198,48 @@ QString ServerConnection::lastStatementInfo() const
     return info ? QString::fromUtf8(info) : QString();
 }
 
-bool ServerConnection::noBackslashEscapes() const
+unsigned ServerConnection::serverStatus() const
 {
     unsigned status = 0;
     mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
-    return status & SERVER_STATUS_NO_BACKSLASH_ESCAPES;
+    return status;
 }
 
-void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow)
+bool ServerConnection::noBackslashEscapes() const
+{
+    return serverStatus() & SERVER_STATUS_NO_BACKSLASH_ESCAPES;
+}
+
+bool ServerConnection::inTransaction() const
+{
+    return serverStatus() & SERVER_STATUS_IN_TRANS;
+}
+
+bool ServerConnection::autocommit() const
+{
+    return serverStatus() & SERVER_STATUS_AUTOCOMMIT;
+}
+
+void ServerConnection::waitForReply(const CancelCheck &isCanceled)
+{
+    // The previous reply was read to its end, so nothing of this one sits in
+    // the library's or TLS's buffers: the socket tells when it starts.
+    pollfd fd{socket(), POLLIN, 0};
+    while (poll(&fd, 1, cancelPollMilliseconds) == 0) {
+        if (isCanceled())
+            throw DBError::queryFailed(QStringLiteral("The statement was stopped."));
+    }
+}
+
+void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
+                             const CancelCheck &isCanceled)
 {
     if (!isChannelActive())
         throw MySQLError::closedBeforeSending();
     if (mysql_send_query(m_mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
         throw lastError(m_mysql, false);
+    if (isCanceled)
+        waitForReply(isCanceled);
     if (mysql_read_query_result(m_mysql) != 0)
         throw lastError(m_mysql);
     readResultSets(onRow);

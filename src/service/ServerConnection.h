@@ -64,17 +64,23 @@ public:
     // The server's info line about the last statement ("Rows matched: 1
     // Changed: 0  Warnings: 0" after an UPDATE); empty when it sent none.
     QString lastStatementInfo() const;
+    bool inTransaction() const;
+    bool autocommit() const;
 
     // Sends one statement and hands every row of its first result set to
     // onRow as it arrives. Throws MySQLError; mayHaveRun() tells whether the
-    // statement can have reached the server.
-    void query(QByteArrayView sql, const RowHandler &onRow);
+    // statement can have reached the server. While it waits for the reply it
+    // polls isCanceled; once that turns true it throws DBError, and the
+    // connection is unusable after (its reply is still due).
+    void query(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled = {});
 
     // Ends a blocking read of the owner thread; the connection is dead after.
     void shutdownSocket();
 
 private:
     explicit ServerConnection(st_mysql *mysql);
+    unsigned serverStatus() const;
+    void waitForReply(const CancelCheck &isCanceled);
     void readResultSets(const RowHandler &onRow);
 
     st_mysql *m_mysql;

@@ -43,17 +43,26 @@ bool isSelectLike(QStringView sql)
     return false;
 }
 
-bool isReadOnlyStatement(QStringView sql)
+bool setsSessionState(QStringView sql)
 {
     SqlScanner scanner(sql);
-    const QStringView word = nextWord(sql, scanner);
-    static const std::array<QStringView, 5> reading{u"SELECT", u"SHOW", u"DESCRIBE", u"DESC",
-                                                    u"USE"};
-    for (const QStringView keyword : reading) {
-        if (word.compare(keyword, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    if (word.compare(u"EXPLAIN", Qt::CaseInsensitive) != 0)
+    const SqlScanner::Token first = nextCodeToken(scanner);
+    if (first.kind == SqlScanner::Kind::ExecutableCommentStart)
+        return true;
+    if (first.kind != SqlScanner::Kind::Word)
         return false;
-    return nextWord(sql, scanner).compare(u"ANALYZE", Qt::CaseInsensitive) != 0;
+    const QStringView word = sql.mid(first.start, first.length);
+    const auto is = [](QStringView found, QStringView keyword) {
+        return found.compare(keyword, Qt::CaseInsensitive) == 0;
+    };
+    if (is(word, u"LOCK") || is(word, u"SET"))
+        return true;
+    if (!is(word, u"CREATE"))
+        return false;
+    QStringView next = nextWord(sql, scanner);
+    if (is(next, u"OR")) {
+        nextWord(sql, scanner);  // REPLACE
+        next = nextWord(sql, scanner);
+    }
+    return is(next, u"TEMPORARY");
 }

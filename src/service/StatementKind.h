@@ -7,8 +7,8 @@
 // test, so "(SELECT" and "WITH" are not, "DESCENT" is).
 bool isSelectLike(QStringView sql);
 
-// A statement that only reads, so sending it again after a lost connection
-// cannot change data twice: after leading whitespace and comments, SELECT,
-// SHOW, DESCRIBE, DESC, EXPLAIN (not EXPLAIN ANALYZE, which runs the
-// statement) or USE as a whole word.
-bool isReadOnlyStatement(QStringView sql);
+// A statement whose effect lives on in the session without showing in the
+// reply's status flags, so losing the session loses it: LOCK TABLES, CREATE
+// TEMPORARY TABLE, any SET (user variables, SET SESSION, SET TRANSACTION),
+// and an executable comment, whose content is not looked into.
+bool setsSessionState(QStringView sql);

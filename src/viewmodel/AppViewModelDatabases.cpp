@@ -37,15 +37,12 @@ QCoro::Task<> AppViewModel::useDatabase(QPointer<AppViewModel> self, QString nam
 {
     if (!self)
         co_return;
-    QFuture<void> used = self->m_db->runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name,
-                                                    [](const ResultRow &) {});
-    const Attempt<void> outcome = co_await attempt(awaitFuture(used));
+    // One worker operation, ahead of anything asked for after it.
+    const Attempt<void> outcome = co_await attempt(awaitFuture(self->m_db->selectDatabase(name)));
     if (!self)
         co_return;
     if (outcome.error)
         self->setErrorMessage(describeError(outcome.error));
-    else
-        self->m_db->setCurrentDatabase(name);
 }
 
 QCoro::Task<> AppViewModel::loadDatabaseObjectLists(QString database)

@@ -1,6 +1,9 @@
 #include "ServiceTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -74,4 +77,84 @@ TEST_F(DatabaseServiceCancel, DestroyingDuringAStatementReturnsPromptly)
     service.reset();
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(running.isFinished());
+}
+
+namespace {
+
+// Waits, longer than the statement would take, until no connection runs it.
+bool waitUntilGone(TestConnection &admin, const QString &sql)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const QString condition = QStringLiteral("INFO = '%1'").arg(SQLQuoting().escaped(sql));
+    while (waited.elapsed() < 15000) {
+        if (admin.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ")
+                        + condition)
+            == QStringLiteral("0"))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+}
+
+TEST(DatabaseServiceAbort, EndingTheConnectionStopsARunningWriteOnTheServer)
+{
+    // Three rows, a second each: long enough to commit after the abort
+    // unless the server is told to stop.
+    const QString write = QStringLiteral("INSERT INTO w SELECT seq FROM seq_1_to_3 WHERE SLEEP(1) = 0");
+    const QList<std::pair<const char *, std::function<void(std::unique_ptr<DatabaseService> &)>>> ends{
+        {"disconnect", [](auto &service) { await(service->disconnect()); }},
+        {"tab closed", [](auto &service) { service.reset(); }},
+        {"new connect", [](auto &service) { await(service->connect(plainConfig(), QString())); }},
+    };
+    for (const auto &[name, end] : ends) {
+        SCOPED_TRACE(name);
+        TempDatabase temp;
+        temp.exec(QStringLiteral("CREATE TABLE w (v INT) ENGINE=InnoDB"));
+        TestConnection admin(TestServers::plainMariaDb());
+        auto service = connectedService(temp.name());
+        QFuture<QueryResult> running = service->executeQuery(write);
+        waitUntilRunning(admin, write);
+        end(service);
+        const QueryResult result = await(std::move(running));
+        // The statement's fate is not known when the socket goes.
+        EXPECT_EQ(result.error, QStringLiteral(
+            "MySQL error: The connection was lost; the statement may or may not have run."));
+        EXPECT_TRUE(waitUntilGone(admin, write));
+        EXPECT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM w")), QStringLiteral("0"));
+    }
+}
+
+TEST(DatabaseServiceAbort, CanceledFutureStopsAStatementWaitingForItsReply)
+{
+    TempDatabase temp;
+    TestConnection admin(TestServers::plainMariaDb());
+    auto service = connectedService(temp.name());
+    const QString sleeper = QStringLiteral("SELECT SLEEP(30)");
+    QFuture<void> running = service->runSimpleQuery(sleeper, temp.name(), [](const ResultRow &) {});
+    waitUntilRunning(admin, sleeper);
+    QElapsedTimer timer;
+    timer.start();
+    running.cancel();
+    running.waitForFinished();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(waitUntilGone(admin, sleeper));
+    EXPECT_LT(timer.elapsed(), 5000);
+    // The next statement goes over a new connection.
+    EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT DATABASE()")), QList<QStringList>{{temp.name()}});
+}
+
+TEST(DatabaseServiceAbort, CancelReachesAStatementSentOverAReopenedConnection)
+{
+    TempDatabase temp;
+    TestConnection admin(TestServers::plainMariaDb());
+    auto service = connectedService(temp.name());
+    killConnection(admin, rowsOf(*service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0));
+    QFuture<QueryResult> running = service->executeQuery(longStatement);
+    waitUntilRunning(admin, longStatement);
+    EXPECT_TRUE(await(service->cancelRunningQuery()));
+    EXPECT_TRUE(await(std::move(running)).error.has_value());
+    EXPECT_TRUE(waitUntilGone(admin, longStatement));
 }

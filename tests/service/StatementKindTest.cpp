@@ -18,21 +18,21 @@ TEST(StatementKind, SelectLikeIsAPlainPrefixTest)
         EXPECT_EQ(isSelectLike(sql), expected) << sql.toStdString();
 }
 
-TEST(StatementKind, ReadOnlyStatementsAreTheOnlyOnesSentTwice)
+TEST(StatementKind, SessionStateThatNoStatusFlagShows)
 {
     const QList<std::pair<QString, bool>> cases{
-        {QStringLiteral("SELECT 1"), true},
-        {QStringLiteral("/* note */ -- line\n  select * from t"), true},
-        {QStringLiteral("SHOW STATUS LIKE 'x'"), true},
-        {QStringLiteral("USE `db`"), true},
-        {QStringLiteral("EXPLAIN SELECT 1"), true},
-        {QStringLiteral("EXPLAIN ANALYZE DELETE FROM t"), false},
-        {QStringLiteral("INSERT INTO t VALUES (1)"), false},
-        {QStringLiteral("SELECTED"), false},
-        {QStringLiteral("/*!50000 DELETE FROM t */"), false},
-        {QStringLiteral("WITH x AS (SELECT 1) SELECT * FROM x"), false},
+        {QStringLiteral("LOCK TABLES t WRITE"), true},
+        {QStringLiteral("/* note */ -- line\n  set @a = 1"), true},
+        {QStringLiteral("SET SESSION sql_mode = ''"), true},
+        {QStringLiteral("create temporary table t (a int)"), true},
+        {QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE t (a int)"), true},
+        {QStringLiteral("/*!40101 SET x = 1 */"), true},
+        {QStringLiteral("CREATE TABLE t (a int)"), false},
+        {QStringLiteral("SELECT 1"), false},
+        {QStringLiteral("UPDATE t SET a = 1"), false},
+        {QStringLiteral("SETTINGS"), false},
         {QStringLiteral(""), false},
     };
     for (const auto &[sql, expected] : cases)
-        EXPECT_EQ(isReadOnlyStatement(sql), expected) << sql.toStdString();
+        EXPECT_EQ(setsSessionState(sql), expected) << sql.toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
+#include "viewmodel/AwaitFuture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -143,4 +144,29 @@ TEST_F(AppViewModelDatabases, DroppingAnotherDatabaseClearsOnlyAnItemSelectedInI
     EXPECT_EQ(m_model->selectedItem(), std::nullopt);
     EXPECT_EQ(m_model->selectedRowIndex(), std::nullopt);
     EXPECT_EQ(m_model->tableSortColumn(), QStringLiteral("id"));
+}
+
+TEST_F(AppViewModelDatabases, StatementAskedForAfterASwitchRunsInTheNewDatabase)
+{
+    TempDatabase first;
+    TempDatabase second;
+    run(m_model->selectDatabase(first.name()));
+    QTRY_COMPARE(m_model->db().currentDatabase(), std::optional<QString>(first.name()));
+    // Not awaited: the next statement is asked for while the switch is under way.
+    QCoro::Task<> switching = m_model->selectDatabase(second.name());
+    const QueryResult result = QCoro::waitFor(
+        awaitFuture(m_model->db().executeQuery(QStringLiteral("SELECT DATABASE()"))));
+    EXPECT_EQ(result.rows.row(0), QStringList{second.name()});
+    run(std::move(switching));
+}
+
+TEST_F(AppViewModelDatabases, FailedSwitchKeepsTheCurrentDatabase)
+{
+    TempDatabase first;
+    run(m_model->selectDatabase(first.name()));
+    run(m_model->selectDatabase(QStringLiteral("vx_missing_database")));
+    EXPECT_EQ(m_model->db().currentDatabase(), std::optional<QString>(first.name()));
+    const QueryResult result = QCoro::waitFor(
+        awaitFuture(m_model->db().executeQuery(QStringLiteral("SELECT DATABASE()"))));
+    EXPECT_EQ(result.rows.row(0), QStringList{first.name()});
 }

@@ -1,5 +1,7 @@
 #include "Outcome.h"
 
+#include "service/DatabaseService.h"
+#include "support/TestServers.h"
 #include "viewmodel/WithTimeout.h"
 
 #include <QElapsedTimer>
@@ -177,4 +179,31 @@ TEST(AwaitFuture, FutureWhoseOwnerWentAwayGivesCancelledError)
 TEST(AwaitFuture, DeliversAValueThatArrivesLater)
 {
     EXPECT_EQ(runToEnd(awaitFuture(valueAfter(20, 3))).value, 3);
+}
+
+TEST(WithTimeout, LimitStopsAServiceStatementThatGetsNoReply)
+{
+    DatabaseService service;
+    const TestServer server = TestServers::plainMariaDb();
+    DatabaseService::ConnectionConfig config;
+    config.host = server.host;
+    config.port = server.port;
+    config.user = server.user;
+    config.password = server.password;
+    QFuture<void> connected = service.connect(config, QString());
+    connected.waitForFinished();
+    // Like a server that took the login and then went silent.
+    QElapsedTimer clock;
+    clock.start();
+    const Attempt<void> outcome = runToEnd(withTimeout(
+        0.3, QStringLiteral("Database list"),
+        service.runSimpleQuery(QStringLiteral("SELECT SLEEP(30)"), std::nullopt, [](const ResultRow &) {})));
+    EXPECT_LT(elapsedMs(clock), 3000);
+    const std::optional<OperationTimeoutError> timeout = errorAs<OperationTimeoutError>(outcome);
+    ASSERT_TRUE(timeout);
+    EXPECT_EQ(timeout->operation, QStringLiteral("Database list"));
+    // The tab goes on over a new connection.
+    QFuture<QueryResult> next = service.executeQuery(QStringLiteral("SELECT 5"));
+    next.waitForFinished();
+    EXPECT_EQ(next.result().rows.row(0), QStringList{QStringLiteral("5")});
 }
