@@ -27,6 +27,24 @@ protected:
         return recorder.wait();
     }
 
+    // Cancelled as soon as the tool reports its first line.
+    std::optional<QString> dumpCanceledAtFirstLine(const QString &database, const QStringList &objects,
+                                                   DumpRecorder &recorder)
+    {
+        std::atomic<bool> canceled = false;
+        const auto command = DatabaseDumpProcess::command(dumpTool, connection, database, objects, {}, output);
+        DatabaseDumpProcess::start(
+            command, controller,
+            [&](const DatabaseDumpProgress &progress) {
+                recorder.progressHandler()(progress);
+                if (progress.detail != "Preparing export…" && !canceled.exchange(true)) {
+                    EXPECT_TRUE(controller->cancel());
+                }
+            },
+            recorder.completion());
+        return recorder.wait();
+    }
+
     std::optional<QString> import(const QString &database, const QString &file, ImportRecorder &recorder)
     {
         DatabaseImportProcess::start(DatabaseImportProcess::command(importTool, connection, database, file),
@@ -156,19 +174,7 @@ TEST_F(DatabaseDumpProcessTest, CancelStopsTheDumpAndDeletesTheFile)
     source.exec("CREATE TABLE big (id INT PRIMARY KEY, filler CHAR(200));"
                 "INSERT INTO big SELECT seq, REPEAT('x', 200) FROM seq_1_to_100000");
     DumpRecorder recorder;
-    std::atomic<bool> canceled = false;
-    const auto command = DatabaseDumpProcess::command(dumpTool, connection, source.name(), {"big"}, {}, output);
-    // Cancelled as soon as the tool reports its first line.
-    DatabaseDumpProcess::start(
-        command, controller,
-        [&](const DatabaseDumpProgress &progress) {
-            recorder.progressHandler()(progress);
-            if (progress.detail != "Preparing export…" && !canceled.exchange(true)) {
-                EXPECT_TRUE(controller->cancel());
-            }
-        },
-        recorder.completion());
-    EXPECT_EQ(recorder.wait(), QString("Dump canceled."));
+    EXPECT_EQ(dumpCanceledAtFirstLine(source.name(), {"big"}, recorder), QString("Dump canceled."));
     EXPECT_EQ(recorder.progress().back().detail, "Export canceled");
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_FALSE(controller->cancel());  // nothing is running any more
@@ -183,16 +189,7 @@ TEST_F(DatabaseDumpProcessTest, FailedOrCanceledDumpLeavesTheDestinationAsItWas)
     {
         SCOPED_TRACE("canceled");
         DumpRecorder recorder;
-        std::atomic<bool> canceled = false;
-        const auto command = DatabaseDumpProcess::command(dumpTool, connection, source.name(), {"big"}, {}, output);
-        DatabaseDumpProcess::start(
-            command, controller,
-            [&](const DatabaseDumpProgress &progress) {
-                if (progress.detail != "Preparing export…" && !canceled.exchange(true))
-                    controller->cancel();
-            },
-            recorder.completion());
-        EXPECT_EQ(recorder.wait(), QString("Dump canceled."));
+        EXPECT_EQ(dumpCanceledAtFirstLine(source.name(), {"big"}, recorder), QString("Dump canceled."));
         EXPECT_EQ(outputContents(), "the earlier dump\n");
     }
     {
