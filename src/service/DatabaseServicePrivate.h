@@ -40,7 +40,7 @@ public:
     struct SessionState {
         bool inTransaction = false;
         bool autocommitOff = false;
-        bool other = false;  // locks, temporary tables, variables, settings
+        bool other = false;  // locks, temporary tables, user variables
         bool held() const { return inTransaction || autocommitOff || other; }
     };
 

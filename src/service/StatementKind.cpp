@@ -55,8 +55,14 @@ bool setsSessionState(QStringView sql)
     const auto is = [](QStringView found, QStringView keyword) {
         return found.compare(keyword, Qt::CaseInsensitive) == 0;
     };
-    if (is(word, u"LOCK") || is(word, u"SET"))
+    if (is(word, u"LOCK"))
         return true;
+    if (is(word, u"SET")) {
+        // "@name" is a user variable, "@@name" a setting.
+        const SqlScanner::Token at = nextCodeToken(scanner);
+        return at.kind == SqlScanner::Kind::Symbol && sql.mid(at.start, at.length) == u"@"
+            && !(scanner.atEnd() || sql.mid(scanner.next().start, 1) == u"@");
+    }
     if (!is(word, u"CREATE"))
         return false;
     QStringView next = nextWord(sql, scanner);

@@ -99,7 +99,7 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
     const QString transactionLost =
         QStringLiteral("The connection was lost; the open transaction was rolled back by the server.");
     const QString sessionLost = QStringLiteral(
-        "The connection was lost; the session's locks, temporary tables and settings were reset by "
+        "The connection was lost; the session's locks, temporary tables and variables were reset by "
         "the server.");
     const QList<std::pair<QStringList, QString>> cases{
         {{QStringLiteral("START TRANSACTION"), QStringLiteral("UPDATE t SET v = 2")}, transactionLost},

@@ -23,10 +23,11 @@ TEST(StatementKind, SessionStateThatNoStatusFlagShows)
     const QList<std::pair<QString, bool>> cases{
         {QStringLiteral("LOCK TABLES t WRITE"), true},
         {QStringLiteral("/* note */ -- line\n  set @a = 1"), true},
-        {QStringLiteral("SET SESSION sql_mode = ''"), true},
+        {QStringLiteral("SET SESSION sql_mode = ''"), false},
+        {QStringLiteral("SET @@session.sql_mode = ''"), false},
         {QStringLiteral("create temporary table t (a int)"), true},
         {QStringLiteral("CREATE OR REPLACE TEMPORARY TABLE t (a int)"), true},
-        {QStringLiteral("/*!40101 SET x = 1 */"), true},
+        {QStringLiteral("/*!40101 SET @x = 1 */"), true},
         {QStringLiteral("CREATE TABLE t (a int)"), false},
         {QStringLiteral("SELECT 1"), false},
         {QStringLiteral("UPDATE t SET a = 1"), false},
