@@ -1,5 +1,7 @@
 #include "service/MySQLToolArguments.h"
 
+#include "service/ChallengeAuthPlugins.h"
+
 namespace {
 
 QStringList tlsArguments(const MySQLToolConnection &connection)
@@ -8,13 +10,11 @@ QStringList tlsArguments(const MySQLToolConnection &connection)
     QStringList arguments;
     switch (connection.tls) {
     case Tls::off:
-        // The MariaDB client tries TLS on its own unless told not to.
-        return {QStringLiteral("--skip-ssl")};
+        // The MariaDB client tries TLS on its own unless told not to. An
+        // unverified server gets only methods that never hand it the password.
+        return {QStringLiteral("--skip-ssl"), QStringLiteral("--plugin-dir=") + ChallengeAuthPlugins::folder()};
     case Tls::verified:
         arguments = {QStringLiteral("--ssl"), QStringLiteral("--ssl-verify-server-cert")};
-        break;
-    case Tls::encryptedOnly:
-        arguments = {QStringLiteral("--ssl"), QStringLiteral("--skip-ssl-verify-server-cert")};
         break;
     }
     if (!connection.certificateAuthorityFile.isEmpty())

@@ -1,9 +1,11 @@
 #include "service/ServerConnection.h"
 
+#include "service/ChallengeAuthPlugins.h"
 #include "service/DBError.h"
 #include "service/MySQLError.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QList>
 
 #include <errmsg.h>
@@ -42,8 +44,16 @@ void applyOptions(MYSQL *mysql, const ServerConnection::Settings &settings, bool
         mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &seconds);
         mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
     }
-    if (!tls)
+    if (!tls) {
+        // Without a verified server only methods that never give it the
+        // password may run.
+        const QByteArray plugins = QFile::encodeName(ChallengeAuthPlugins::folder());
+        if (plugins.isEmpty())
+            throw DBError::connectionFailed(
+                QStringLiteral("Could not prepare the folder of authentication methods."));
+        mysql_options(mysql, MYSQL_PLUGIN_DIR, plugins.constData());
         return;
+    }
     const my_bool on = 1;
     mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
     if (settings.tls == ServerConnection::TlsUse::pinned) {
@@ -114,7 +124,12 @@ MYSQL *attempt(const ServerConnection::Settings &settings, bool tls,
     MYSQL *mysql = libraryReady ? mysql_init(nullptr) : nullptr;
     if (!mysql)
         throw MySQLError(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory."));
-    applyOptions(mysql, settings, tls);
+    try {
+        applyOptions(mysql, settings, tls);
+    } catch (...) {
+        mysql_close(mysql);
+        throw;
+    }
     const QByteArray host = settings.host.toUtf8();
     const QByteArray user = settings.user.toUtf8();
     // Never NULL: the library would read the password from MYSQL_PWD.
@@ -133,10 +148,13 @@ MYSQL *attempt(const ServerConnection::Settings &settings, bool tls,
     const bool greeted = capabilities != 0;
     const bool tlsMissing = tls && mysql_errno(mysql) == CR_SSL_CONNECTION_ERROR && greeted
         && !(capabilities & CLIENT_SSL);
-    const MySQLError error = lastError(mysql);
+    // No statement was sent: a connect that failed ran nothing.
+    const MySQLError error = lastError(mysql, false);
     mysql_close(mysql);
     if (tlsMissing)
         throw TlsNotOffered();
+    if (const QString method = ChallengeAuthPlugins::refusedMethod(error.message()); !tls && !method.isEmpty())
+        throw MySQLError(CR_AUTH_PLUGIN_CANNOT_LOAD, ChallengeAuthPlugins::refusalText(method), false);
     throw error;
 }
 

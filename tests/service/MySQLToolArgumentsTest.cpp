@@ -1,4 +1,8 @@
 #include "service/MySQLToolArguments.h"
+#include "service/ChallengeAuthPlugins.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +13,8 @@ MySQLToolConnection plainConnection()
     return MySQLToolConnection{"127.0.0.1", 4406, "app", "secret", MySQLToolConnection::Tls::off, {}};
 }
 
-const QStringList connectionPart{"--host=127.0.0.1", "--port=4406", "--user=app", "--protocol=TCP", "--skip-ssl"};
+const QStringList connectionPart{"--host=127.0.0.1", "--port=4406", "--user=app", "--protocol=TCP", "--skip-ssl",
+                                 "--plugin-dir=" + ChallengeAuthPlugins::folder()};
 
 struct DumpCase {
     const char *name;
@@ -92,10 +97,16 @@ TEST(MySQLToolArguments, TlsFollowsTheConnection)
     connection.certificateAuthorityFile = "/etc/ca.pem";
     EXPECT_EQ(MySQLToolArguments::connection(connection).mid(4),
               (QStringList{"--ssl", "--ssl-verify-server-cert", "--ssl-ca=/etc/ca.pem"}));
-    connection.tls = MySQLToolConnection::Tls::encryptedOnly;
-    connection.certificateAuthorityFile.clear();
-    EXPECT_EQ(MySQLToolArguments::connection(connection).mid(4),
-              (QStringList{"--ssl", "--skip-ssl-verify-server-cert"}));
+}
+
+TEST(MySQLToolArguments, PlainConnectionsTakeOnlyChallengeLoginMethods)
+{
+    const QString folder = ChallengeAuthPlugins::folder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(MySQLToolArguments::connection(plainConnection()).contains("--plugin-dir=" + folder));
+    EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System), QStringList{"client_ed25519.so"});
 }
 
 }
