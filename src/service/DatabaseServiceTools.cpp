@@ -55,6 +55,9 @@ MySQLToolConnection DatabaseServicePrivate::toolConnection(const ConnectionConfi
         const QMutexLocker lock(&mutex);
         endpoint = shared.activeEndpoint;
     }
+    // The port stays ours only while our ssh holds it.
+    if (config.usesSSHTunnel && !sshTunnel.isRunning())
+        throw DBError::queryFailed(QStringLiteral("The SSH tunnel has ended; connect again."));
     MySQLToolConnection connection{endpoint ? endpoint->host : config.host,
                                    int(endpoint ? endpoint->port : config.port),
                                    config.user,
@@ -64,9 +67,15 @@ MySQLToolConnection DatabaseServicePrivate::toolConnection(const ConnectionConfi
     // The tools use TLS exactly when the service's own connection does.
     const bool encrypted = config.tlsMode == SavedConnection::TLSMode::required
         || (config.tlsMode == SavedConnection::TLSMode::preferred && !negotiatedTLSCipher().isEmpty());
+    // Through a tunnel the tools reach 127.0.0.1, which the certificate does
+    // not name, and they take no pinned certificate: they cannot check the
+    // server, so they do not get the password.
+    if (encrypted && config.usesSSHTunnel)
+        throw DBError::queryFailed(QStringLiteral(
+            "mysqldump and mysql cannot verify the server's TLS certificate through an SSH tunnel; "
+            "connect without the tunnel to dump or import over TLS."));
     if (encrypted)
-        connection.tls = config.usesSSHTunnel ? MySQLToolConnection::Tls::encryptedOnly
-                                              : MySQLToolConnection::Tls::verified;
+        connection.tls = MySQLToolConnection::Tls::verified;
     return connection;
 }
 

@@ -10,10 +10,6 @@ struct MySQLToolConnection {
         off,
         // Certificate chain and host name checked, as the service does directly.
         verified,
-        // Encrypted without the name check: through a tunnel the endpoint is
-        // 127.0.0.1, which the server's certificate does not name; the service
-        // has checked that certificate against the configured host itself.
-        encryptedOnly,
     };
 
     QString host;

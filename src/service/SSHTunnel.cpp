@@ -5,10 +5,14 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QThread>
+
+#include <algorithm>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -47,15 +51,63 @@ sockaddr_in loopbackAddress(int port)
     return address;
 }
 
-bool localPortAnswers(int port)
+// The inode of the socket listening on 127.0.0.1:port, from the kernel's
+// table of TCP sockets; 0 when none listens.
+quint64 loopbackListenerInode(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const sockaddr_in address = loopbackAddress(port);
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    constexpr int localField = 1, stateField = 3, inodeField = 9;
+    const QByteArray listening = "0A";
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > inodeField && fields[localField] == local && fields[stateField] == listening)
+            return fields[inodeField].toULongLong();
+    }
+    return 0;
+}
+
+// The process and every process below it.
+QList<qint64> processTree(qint64 root)
+{
+    QHash<qint64, QList<qint64>> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1)
+            children[after[1].toLongLong()].append(pid);
+    }
+    QList<qint64> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree += children.value(tree[i]);
+    return tree;
+}
+
+bool processHoldsSocket(qint64 pid, quint64 inode)
+{
+    const QByteArray socket = "socket:[" + QByteArray::number(inode) + "]";
+    const QByteArray folder = "/proc/" + QByteArray::number(pid) + "/fd";
+    const QStringList descriptors = QDir(QString::fromLatin1(folder))
+                                        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : descriptors) {
+        char target[64];
+        const QByteArray path = folder + '/' + fd.toLatin1();
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        if (length > 0 && QByteArray(target, length) == socket)
+            return true;
+    }
+    return false;
 }
 
 // Pauses for ms, returning early (true) once stop says so.
@@ -99,8 +151,10 @@ QStringList SSHTunnel::sshArguments(const SSHTunnelConfig &config, int localPort
         if (!knownHostsFile.isEmpty())
             arguments << QStringLiteral("-o") << QStringLiteral("UserKnownHostsFile=") + knownHostsFile;
     }
-    arguments << QStringLiteral("-L")
-              << QStringLiteral("127.0.0.1:%1:%2:%3").arg(localPort).arg(config.host).arg(config.port)
+    // An IPv6 address is bracketed, or its colons would split the forward.
+    const QString host = config.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + config.host + QLatin1Char(']')
+                                                                 : config.host;
+    arguments << QStringLiteral("-L") << QStringLiteral("127.0.0.1:%1:%2:%3").arg(localPort).arg(host).arg(config.port)
               << QStringLiteral("-N") << QStringLiteral("-p") << QString::number(config.sshPort);
     const QString identityFile = config.sshIdentityFile.trimmed();
     if (!identityFile.isEmpty()) {
@@ -182,11 +236,24 @@ int SSHTunnel::allocateLocalPort(QString *error)
     return port;
 }
 
-bool SSHTunnel::waitForLocalPort(int port, int timeLimitMs, const std::function<bool()> &stopWaiting)
+bool SSHTunnel::listenerBelongsTo(int port, qint64 processId)
 {
+    const quint64 inode = loopbackListenerInode(port);
+    if (inode == 0)
+        return false;
+    for (const qint64 pid : processTree(processId)) {
+        if (processHoldsSocket(pid, inode))
+            return true;
+    }
+    return false;
+}
+
+bool SSHTunnel::waitForOwnListener(int port, int timeLimitMs, const std::function<bool()> &stopWaiting) const
+{
+    const qint64 processId = ProcessThread::call([this] { return process_->processId(); });
     const QDeadlineTimer deadline(timeLimitMs, Qt::PreciseTimer);
     while (!deadline.hasExpired()) {
-        if (localPortAnswers(port))
+        if (listenerBelongsTo(port, processId))
             return true;
         if (pauseUnless(120, stopWaiting))
             return false;
@@ -194,7 +261,8 @@ bool SSHTunnel::waitForLocalPort(int port, int timeLimitMs, const std::function<
     return false;
 }
 
-SSHTunnel::OpenResult SSHTunnel::open(const SSHTunnelConfig &config, const std::function<bool()> &isCanceled)
+SSHTunnel::OpenResult SSHTunnel::open(const SSHTunnelConfig &config, const std::function<bool()> &isCanceled,
+                                      int localPort)
 {
     stop();
     OpenResult result;
@@ -217,11 +285,18 @@ SSHTunnel::OpenResult SSHTunnel::open(const SSHTunnelConfig &config, const std::
         result.error = ExternalToolLocator::ssh().notFoundMessage;
         return result;
     }
-    const int localPort = allocateLocalPort(&result.error);
+    if (localPort == 0)
+        localPort = allocateLocalPort(&result.error);
     if (localPort == 0)
         return result;
 
     const QString password = config.sshPassword.trimmed();
+    // The terminal expect types into would act on them, not pass them on.
+    if (std::any_of(password.cbegin(), password.cend(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+        result.error = QStringLiteral("The SSH password holds a control character, which cannot be typed at "
+                                      "ssh's password prompt.");
+        return result;
+    }
     const QStringList arguments = sshArguments(config, localPort, &result.error);
     if (!result.error.isEmpty())
         return result;
@@ -248,8 +323,9 @@ SSHTunnel::OpenResult SSHTunnel::open(const SSHTunnelConfig &config, const std::
             process->setStandardInputFile(QProcess::nullDevice());
         }
         process->setStandardOutputFile(QProcess::nullDevice());
-        // A tunnel never outlives the program, even one that crashed.
-        process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // A tunnel never outlives the program, even one that crashed: expect
+        // ignores SIGTERM, not SIGKILL.
+        process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         process->start();
         if (!process->waitForStarted()) {
             const QString error = QStringLiteral("Could not start SSH tunnel: ") + process->errorString();
@@ -272,7 +348,7 @@ SSHTunnel::OpenResult SSHTunnel::open(const SSHTunnelConfig &config, const std::
     const auto canceledOrEnded = [&] { return (isCanceled && isCanceled()) || ended(); };
     const bool interrupted = pauseUnless(startPauseMs, isCanceled);
     if (!interrupted && !ended()
-        && waitForLocalPort(localPort, usesPassword ? passwordProbeLimitMs : keyProbeLimitMs, canceledOrEnded)) {
+        && waitForOwnListener(localPort, usesPassword ? passwordProbeLimitMs : keyProbeLimitMs, canceledOrEnded)) {
         result.host = QStringLiteral("127.0.0.1");
         result.port = localPort;
         return result;

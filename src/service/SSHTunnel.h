@@ -22,6 +22,11 @@ struct SSHTunnelConfig {
 // An ssh local port forward from a free port on 127.0.0.1 to the database
 // server. With a password, ssh runs under /usr/bin/expect, which answers the
 // password prompt; the password reaches expect only in its environment.
+// Another local user can see the port in ssh's arguments and race for it, so
+// the tunnel counts as open only once the listener on the port is proven to
+// be a socket of its own ssh (or expect) process. The processes die with the
+// program (SIGKILL on the parent's death, which expect cannot ignore; ssh
+// under expect then loses its terminal).
 // The process lives on the process thread; open() and stop() block their
 // caller (the service's worker) and may be called from any other thread.
 class SSHTunnel {
@@ -38,10 +43,12 @@ public:
     SSHTunnel &operator=(const SSHTunnel &) = delete;
     ~SSHTunnel();
 
-    // Starts the forward and waits until its local port answers. Any tunnel
-    // this object held before is stopped first. isCanceled is polled while
-    // waiting; a cancelled start stops the process it started.
-    OpenResult open(const SSHTunnelConfig &config, const std::function<bool()> &isCanceled = {});
+    // Starts the forward and waits until its own listener holds the local
+    // port. Any tunnel this object held before is stopped first. isCanceled
+    // is polled while waiting; a cancelled start stops the process it
+    // started. localPort 0 takes a free port.
+    OpenResult open(const SSHTunnelConfig &config, const std::function<bool()> &isCanceled = {},
+                    int localPort = 0);
     // Stops the process and waits briefly for it to end. Never fails.
     void stop();
     bool isRunning() const;
@@ -55,7 +62,9 @@ public:
     static QString expectScript();
     // A free TCP port on 127.0.0.1, or 0 with error set.
     static int allocateLocalPort(QString *error);
-    static bool waitForLocalPort(int port, int timeLimitMs, const std::function<bool()> &stopWaiting = {});
+    // Whether the socket listening on 127.0.0.1:port belongs to the process
+    // or one of its descendants.
+    static bool listenerBelongsTo(int port, qint64 processId);
 
     static constexpr int startPauseMs = 400;
     static constexpr int keyProbeLimitMs = 1800;
@@ -65,6 +74,7 @@ public:
 
 private:
     QString failureDetail(const QString &login) const;
+    bool waitForOwnListener(int port, int timeLimitMs, const std::function<bool()> &stopWaiting) const;
 
     QProcess *process_ = nullptr;
 };

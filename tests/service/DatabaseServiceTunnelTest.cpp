@@ -1,6 +1,7 @@
 #include "ServiceTestSupport.h"
 #include "service/SSHTunnel.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,4 +78,22 @@ TEST_F(DatabaseServiceTunnel, CancelGoesThroughTheSameTunnelAndTls)
     waitUntilRunning(admin, statement);
     EXPECT_TRUE(await(service.cancelRunningQuery()));
     EXPECT_TRUE(await(std::move(running)).error.has_value());
+}
+
+TEST_F(DatabaseServiceTunnel, ToolsThatCannotCheckTheCertificateThroughTheTunnelDoNotRun)
+{
+    TempDatabase temp(TestServers::tlsMariaDb());
+    temp.exec(QStringLiteral("CREATE TABLE t (v INT)"));
+    DatabaseService service;
+    await(service.connect(throughTunnel(TestServers::tlsMariaDb(), TLSMode::required), temp.name()));
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("dump.sql"));
+    const QString refused = QStringLiteral(
+        "mysqldump and mysql cannot verify the server's TLS certificate through an SSH tunnel; connect without "
+        "the tunnel to dump or import over TLS.");
+    EXPECT_EQ(failureText(service.dumpDatabase(temp.name(), {{QStringLiteral("t"), DatabaseDumpObject::Kind::table}},
+                                               {}, output)),
+              refused);
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_EQ(failureText(service.importSQLFile(temp.name(), output)), refused);
 }

@@ -9,8 +9,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -201,6 +205,18 @@ TEST_F(SSHTunnelTest, LoginIsCheckedBeforeAnythingStarts)
     }
 }
 
+TEST_F(SSHTunnelTest, PasswordWithAControlCharacterIsRefusedBeforeAnythingStarts)
+{
+    const QString marker = useMarkerHost();
+    for (const QString &password : {QStringLiteral("pass\u0003word"), QStringLiteral("a\u0015b"), QStringLiteral("x\ry")}) {
+        config.sshPassword = password;
+        SSHTunnel tunnel;
+        EXPECT_EQ(tunnel.open(config).error, "The SSH password holds a control character, which cannot be typed at "
+                                             "ssh's password prompt.");
+    }
+    EXPECT_TRUE(processesMentioning(marker).isEmpty());
+}
+
 TEST_F(SSHTunnelTest, CanceledStartStopsItsProcess)
 {
     const QString marker = useMarkerHost();
@@ -237,6 +253,8 @@ TEST(SSHTunnelArguments, ForwardFromLoopbackAndLoginAfterEndOfOptions)
               (QStringList{"-L", "127.0.0.1:40000: db.internal :3307", "-N", "-p", "2222"}));
     EXPECT_EQ(arguments.mid(arguments.size() - 2), (QStringList{"--", "admin@bastion"}));
     EXPECT_TRUE(arguments.contains("StrictHostKeyChecking=accept-new"));
+    config.host = "fd00::17";
+    EXPECT_TRUE(SSHTunnel::sshArguments(config, 40000, &error).contains("127.0.0.1:40000:[fd00::17]:3307"));
 }
 
 TEST(SSHTunnelArguments, ScriptNeverAnswersAHostKeyQuestionNorTimesOutAfterLogin)
@@ -247,4 +265,70 @@ TEST(SSHTunnelArguments, ScriptNeverAnswersAHostKeyQuestionNorTimesOutAfterLogin
     EXPECT_TRUE(script.contains("unset env(TUNNEL_SSH_PASSWORD)"));
 }
 
+}
+
+TEST_F(SSHTunnelTest, ListenerRacingForThePortIsNeverTakenForTheTunnel)
+{
+    // Another local user listens first on the port ssh was told to use.
+    SilentListener racer;
+    const QString marker = useMarkerHost();
+    for (const QString &password : {QString(), ssh.password}) {
+        SCOPED_TRACE(password.isEmpty() ? "key" : "password");
+        config.sshPassword = password;
+        config.sshIdentityFile = password.isEmpty() ? ssh.keyPath : QString();
+        SSHTunnel tunnel;
+        const auto result = tunnel.open(config, {}, racer.port());
+        EXPECT_TRUE(result.error.startsWith("SSH tunnel failed: ")) << result.error.toStdString();
+        EXPECT_EQ(result.port, 0);
+        EXPECT_EQ(racer.acceptConnection(0), -1);
+    }
+    EXPECT_TRUE(noProcessLeft(marker));
+}
+
+TEST_F(SSHTunnelTest, OwnListenerIsToldApartFromAnyOther)
+{
+    config.sshIdentityFile = ssh.keyPath;
+    SSHTunnel tunnel;
+    const auto result = tunnel.open(config);
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    const SilentListener other;
+    EXPECT_FALSE(SSHTunnel::listenerBelongsTo(other.port(), QCoreApplication::applicationPid() + 1000000));
+    EXPECT_TRUE(SSHTunnel::listenerBelongsTo(other.port(), QCoreApplication::applicationPid()));
+    EXPECT_FALSE(SSHTunnel::listenerBelongsTo(result.port, QCoreApplication::applicationPid() + 1000000));
+}
+
+// Run only as the child of TunnelDiesWithTheProgramEvenWhenItIsKilled.
+TEST_F(SSHTunnelTest, DISABLED_HoldsAPasswordTunnelUntilKilled)
+{
+    config.host = qEnvironmentVariable("SQLVEXEL_TUNNEL_MARKER");
+    config.sshPassword = ssh.password;
+    SSHTunnel tunnel;
+    const auto result = tunnel.open(config);
+    std::printf("TUNNEL %s\n", qPrintable(result.error.isEmpty() ? QStringLiteral("up") : result.error));
+    std::fflush(stdout);
+    QThread::sleep(60);
+}
+
+TEST_F(SSHTunnelTest, TunnelDiesWithTheProgramEvenWhenItIsKilled)
+{
+    const QString marker = useMarkerHost();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SQLVEXEL_TUNNEL_MARKER", marker);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=SSHTunnelTest.DISABLED_HoldsAPasswordTunnelUntilKilled"});
+    QByteArray output;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            child.waitForReadyRead(50);
+            output += child.readAllStandardOutput();
+            return output.contains("TUNNEL ");
+        },
+        30000));
+    ASSERT_TRUE(output.contains("TUNNEL up")) << output.toStdString();
+    EXPECT_EQ(processesMentioning(marker).size(), 2);  // expect and its ssh
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    EXPECT_TRUE(noProcessLeft(marker));
 }
