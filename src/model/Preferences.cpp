@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace {
@@ -76,6 +78,10 @@ Preferences::Preferences(const QString &filePath, QObject *parent)
     : QObject(parent)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
+    // The file holds the query history: private from the start. Later
+    // writes replace it with a file of the same permissions.
+    if (QFile file(filePath); !file.exists() && file.open(QIODevice::WriteOnly))
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     m_settings = std::make_unique<QSettings>(filePath, typedFormat());
     if (m_settings->status() == QSettings::FormatError)
         keepUnreadableFile();
@@ -101,6 +107,22 @@ QVariant Preferences::value(const QString &key) const
 bool Preferences::contains(const QString &key) const
 {
     return m_settings->contains(key);
+}
+
+void Preferences::modify(const std::function<void()> &change)
+{
+    if (m_modifyDepth > 0) {
+        change();
+        return;
+    }
+    // Not QSettings' own lock file, which its sync() takes.
+    QLockFile lock(m_settings->fileName() + QStringLiteral(".modify-lock"));
+    if (!lock.tryLock(10000))
+        qCWarning(lcPreferences) << "[preferences] could not lock" << lock.error() << m_settings->fileName();
+    ++m_modifyDepth;
+    const auto done = qScopeGuard([this] { --m_modifyDepth; });
+    m_settings->sync();
+    change();
 }
 
 void Preferences::setValue(const QString &key, const QVariant &value)

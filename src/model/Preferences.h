@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 // The user's preferences: one key-value store that keeps every value's type
@@ -36,6 +37,11 @@ public:
     bool contains(const QString &key) const;
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
+    // Runs change on the values as stored right now, another running copy of
+    // the program's writes included, and writes its result at once: under a
+    // lock file, the file is read again before change and written after it.
+    // A nested call runs inside the outer one's lock.
+    void modify(const std::function<void()> &change);
 
 signals:
     // The value of `key` was set to something else or removed.
@@ -47,4 +53,5 @@ private:
 
     std::unique_ptr<QSettings> m_settings;
     QString m_unreadableCopyPath;
+    int m_modifyDepth = 0;
 };

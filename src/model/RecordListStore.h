@@ -42,11 +42,14 @@ public:
     // The stored list; empty when absent or unreadable.
     QList<Record> load() const { return StoredRecordList<Record>::load(m_preferences, m_key); }
 
-    // Applies `change` to the stored list and stores the result.
+    // Applies `change` to the stored list, as another running copy of the
+    // program may have left it, and stores the result.
     void modify(const Change &change)
     {
-        QList<Record> records = load();
-        change(records);
-        StoredRecordList<Record>::save(m_preferences, m_key, records);
+        m_preferences.modify([&] {
+            QList<Record> records = load();
+            change(records);
+            StoredRecordList<Record>::save(m_preferences, m_key, records);
+        });
     }
 };

@@ -75,88 +75,100 @@ QStringList SavedConnectionStore::loadConnectionGroups() const
 
 void SavedConnectionStore::saveConnection(const SavedConnection &connection)
 {
-    QList<SavedConnection> connections = m_connections;
-    const qsizetype index = indexOf(connections, connection.id);
-    if (index >= 0)
-        connections[index] = connection;
-    else
-        connections.append(connection);
-    storeConnections(connections);
-    const QString group = connection.group.trimmed();
-    if (group.isEmpty())
-        persistGroups(loadConnectionGroups());
-    else
-        addConnectionGroup(group);
+    changeStored([&] {
+        QList<SavedConnection> connections = m_connections;
+        const qsizetype index = indexOf(connections, connection.id);
+        if (index >= 0)
+            connections[index] = connection;
+        else
+            connections.append(connection);
+        storeConnections(connections);
+        const QString group = connection.group.trimmed();
+        if (group.isEmpty())
+            persistGroups(loadConnectionGroups());
+        else
+            addConnectionGroup(group);
+    });
 }
 
 void SavedConnectionStore::deleteConnection(const QUuid &id)
 {
-    QList<SavedConnection> connections = m_connections;
-    connections.removeIf([&id](const SavedConnection &connection) { return connection.id == id; });
-    const QStringList groups = loadConnectionGroups();
-    storeConnections(connections);
-    persistGroups(groups);
+    changeStored([&] {
+        QList<SavedConnection> connections = m_connections;
+        connections.removeIf([&id](const SavedConnection &connection) { return connection.id == id; });
+        const QStringList groups = loadConnectionGroups();
+        storeConnections(connections);
+        persistGroups(groups);
+    });
 }
 
 void SavedConnectionStore::addConnectionGroup(const QString &name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return;
-    QStringList groups = loadConnectionGroups();
-    if (!groups.contains(trimmed))
-        groups.append(trimmed);
-    persistGroups(groups);
+    changeStored([&] {
+        const QString trimmed = name.trimmed();
+        if (trimmed.isEmpty())
+            return;
+        QStringList groups = loadConnectionGroups();
+        if (!groups.contains(trimmed))
+            groups.append(trimmed);
+        persistGroups(groups);
+    });
 }
 
 void SavedConnectionStore::moveConnectionToGroup(const QUuid &id, const std::optional<QString> &group)
 {
-    QList<SavedConnection> connections = m_connections;
-    const qsizetype index = indexOf(connections, id);
-    if (index < 0)
-        return;
-    const QString newGroup = group.value_or(QString()).trimmed();
-    connections[index].group = newGroup;
-    const QStringList groups = loadConnectionGroups();
-    storeConnections(connections);
-    if (newGroup.isEmpty())
-        persistGroups(groups);
-    else
-        addConnectionGroup(newGroup);
+    changeStored([&] {
+        QList<SavedConnection> connections = m_connections;
+        const qsizetype index = indexOf(connections, id);
+        if (index < 0)
+            return;
+        const QString newGroup = group.value_or(QString()).trimmed();
+        connections[index].group = newGroup;
+        const QStringList groups = loadConnectionGroups();
+        storeConnections(connections);
+        if (newGroup.isEmpty())
+            persistGroups(groups);
+        else
+            addConnectionGroup(newGroup);
+    });
 }
 
 void SavedConnectionStore::moveConnectionGroup(const QString &dragged, const QString &target)
 {
-    const QString from = dragged.trimmed();
-    const QString to = target.trimmed();
-    if (from.isEmpty() || to.isEmpty() || from == to)
-        return;
-    QStringList groups = loadConnectionGroups();
-    const qsizetype fromIndex = groups.indexOf(from);
-    qsizetype toIndex = groups.indexOf(to);
-    if (fromIndex < 0 || toIndex < 0)
-        return;
-    groups.removeAt(fromIndex);
-    if (fromIndex < toIndex)
-        --toIndex;
-    groups.insert(toIndex, from);
-    persistGroups(groups);
+    changeStored([&] {
+        const QString from = dragged.trimmed();
+        const QString to = target.trimmed();
+        if (from.isEmpty() || to.isEmpty() || from == to)
+            return;
+        QStringList groups = loadConnectionGroups();
+        const qsizetype fromIndex = groups.indexOf(from);
+        qsizetype toIndex = groups.indexOf(to);
+        if (fromIndex < 0 || toIndex < 0)
+            return;
+        groups.removeAt(fromIndex);
+        if (fromIndex < toIndex)
+            --toIndex;
+        groups.insert(toIndex, from);
+        persistGroups(groups);
+    });
 }
 
 void SavedConnectionStore::deleteConnectionGroup(const QString &name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return;
-    QStringList groups = loadConnectionGroups();
-    groups.removeAll(trimmed);
-    QList<SavedConnection> connections = m_connections;
-    for (SavedConnection &connection : connections) {
-        if (connection.group == trimmed)
-            connection.group.clear();
-    }
-    storeConnections(connections);
-    persistGroups(groups);
+    changeStored([&] {
+        const QString trimmed = name.trimmed();
+        if (trimmed.isEmpty())
+            return;
+        QStringList groups = loadConnectionGroups();
+        groups.removeAll(trimmed);
+        QList<SavedConnection> connections = m_connections;
+        for (SavedConnection &connection : connections) {
+            if (connection.group == trimmed)
+                connection.group.clear();
+        }
+        storeConnections(connections);
+        persistGroups(groups);
+    });
 }
 
 QStringList SavedConnectionStore::cleanedGroupNames(const QStringList &names)
@@ -184,6 +196,16 @@ QStringList SavedConnectionStore::storedGroups() const
         groups.append(element.toString());
     }
     return groups;
+}
+
+void SavedConnectionStore::changeStored(const std::function<void()> &change)
+{
+    // Another running copy of the program may have changed the lists since
+    // they were read: change what is stored now.
+    m_preferences.modify([&] {
+        reloadConnections();
+        change();
+    });
 }
 
 void SavedConnectionStore::storeConnections(const QList<SavedConnection> &connections)

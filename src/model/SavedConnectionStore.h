@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class Preferences;
@@ -58,6 +59,7 @@ signals:
 
 private:
     QStringList storedGroups() const;
+    void changeStored(const std::function<void()> &change);
     void storeConnections(const QList<SavedConnection> &connections);
     // Stores `groups` completed with the connections' groups.
     void persistGroups(const QStringList &groups);
