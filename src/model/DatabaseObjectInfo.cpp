@@ -9,10 +9,12 @@ QString DatabaseObjectInfo::id() const
 
 QString DatabaseObjectInfo::newObjectTemplate(Kind kind, const QString &proposedName)
 {
-    const auto nameOr = [&](const char *defaultName) {
-        return proposedName.trimmed().isEmpty() ? QString::fromLatin1(defaultName) : proposedName;
-    };
     const QChar tick = QLatin1Char('`');
+    // In backticks, inner backticks doubled, so no name ends the identifier.
+    const auto nameOr = [&](const char *defaultName) {
+        const QString name = proposedName.trimmed().isEmpty() ? QString::fromLatin1(defaultName) : proposedName;
+        return QString(name).replace(tick, QStringLiteral("``"));
+    };
     switch (kind) {
     case Kind::trigger:
         return QStringList{QStringLiteral("CREATE TRIGGER ") + tick + nameOr("trg_new_object") + tick,

@@ -20,7 +20,7 @@ const QString tlsRequiredText =
 const QString transactionLostText =
     QStringLiteral("The connection was lost; the open transaction was rolled back by the server.");
 const QString sessionLostText = QStringLiteral(
-    "The connection was lost; the session's locks, temporary tables and settings were reset by "
+    "The connection was lost; the session's locks, temporary tables and variables were reset by "
     "the server.");
 // The cancel connection must not hold up the statement it stops for long.
 constexpr int cancelTimeoutSeconds = 5;
@@ -368,7 +368,7 @@ void DatabaseServicePrivate::logCompletion(qint64 number, qint64 elapsedMs, qint
         << "Simple query #" << number << " completed in "
         << QString::number(double(elapsedMs) / 1000.0, 'f', 3) << "s [rows=" << rows
         << ", reconnect=" << (reconnected ? "yes" : "no") << ", db=" << db << "] "
-        << shortenedSQLForLog(maskedSQLForLog(sql));
+        << shortenedSQLForLog(maskedSQLForLog(sql, sqlQuoting().noBackslashEscapes()));
 }
 
 RowCollector DatabaseServicePrivate::collectRows(const QString &sql,

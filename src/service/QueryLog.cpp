@@ -13,11 +13,15 @@ constexpr qsizetype logLength = 140;
 
 }
 
-QString maskedSQLForLog(QStringView sql)
+QString maskedSQLForLog(QStringView sql, bool noBackslashEscapes)
 {
     QString masked;
     masked.reserve(sql.size());
-    SqlScanner scanner(sql);
+    // The server reads the statement: no client DELIMITER lines in it.
+    SqlScanner::Options options;
+    options.backslashEscapes = !noBackslashEscapes;
+    options.clientDirectives = false;
+    SqlScanner scanner(sql, options);
     while (!scanner.atEnd()) {
         const SqlScanner::Token token = scanner.next();
         const QStringView text = sql.mid(token.start, token.length);

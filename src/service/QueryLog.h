@@ -8,8 +8,9 @@
 Q_DECLARE_LOGGING_CATEGORY(serviceLog)
 
 // The statement with the content of every string literal ('...' and "...")
-// replaced by ***, so logged SQL never shows the values it carries.
-QString maskedSQLForLog(QStringView sql);
+// replaced by ***, so logged SQL never shows the values it carries. The
+// literals are read as the connection's SQL mode reads them.
+QString maskedSQLForLog(QStringView sql, bool noBackslashEscapes = false);
 
 // Runs of whitespace as one space, trimmed, cut after 140 characters (as a
 // reader counts them) with "..." appended.

@@ -65,6 +65,9 @@ private:
 
 MySQLError serverError(const QByteArray &packet)
 {
+    // A packet too short to hold its code is no server's error.
+    if (packet.size() < 3)
+        return MySQLError(CR_MALFORMED_PACKET, QStringLiteral("Malformed packet"));
     const quint16 code = qFromLittleEndian<quint16>(packet.constData() + 1);
     // After the code may come "#" and a five-character SQL state.
     const qsizetype messageStart = packet.size() > 3 && packet[3] == '#' ? 9 : 3;

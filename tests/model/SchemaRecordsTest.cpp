@@ -145,6 +145,8 @@ TEST(DatabaseObjectInfo, NewObjectTemplates)
               "    SET NEW.created_at = COALESCE(NEW.created_at, NOW());\n"
               "END");
     EXPECT_TRUE(DatabaseObjectInfo::newObjectTemplate(Kind::trigger, " t1 ").startsWith("CREATE TRIGGER ` t1 `\n"));
+    EXPECT_TRUE(DatabaseObjectInfo::newObjectTemplate(Kind::procedure, "a`; DROP TABLE t; --")
+                    .startsWith("CREATE PROCEDURE `a``; DROP TABLE t; --`()\n"));
     EXPECT_EQ(DatabaseObjectInfo::newObjectTemplate(Kind::procedure, ""),
               "CREATE PROCEDURE `proc_new_object`()\nBEGIN\n    SELECT NOW() AS current_time;\nEND");
     EXPECT_EQ(DatabaseObjectInfo::newObjectTemplate(Kind::function, "\n"),

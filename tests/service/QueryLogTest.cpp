@@ -30,6 +30,9 @@ TEST(QueryLog, MasksStringLiteralsButNotIdentifiers)
     };
     for (const Case &c : cases)
         EXPECT_EQ(maskedSQLForLog(c.sql), c.masked) << c.sql.toStdString();
+    // Under NO_BACKSLASH_ESCAPES a backslash ends nothing: 'C:\' is whole.
+    EXPECT_EQ(maskedSQLForLog(QStringLiteral("INSERT INTO t VALUES ('C:\\', 'secret')"), true),
+              QStringLiteral("INSERT INTO t VALUES ('***', '***')"));
 }
 
 TEST(QueryLog, LogsTheFirstFiveStatementsOfAConnectionMasked)
@@ -55,4 +58,16 @@ TEST(QueryLog, LogsASlowStatementAfterTheFirstFive)
     await(service->runSimpleQuery(QStringLiteral("SELECT SLEEP(1.05)"), std::nullopt,
                                   [](const ResultRow &) {}));
     EXPECT_EQ(log.count(QStringLiteral("Simple query #6 completed in 1.")), 1);
+}
+
+TEST(QueryLog, MasksByTheConnectionsSqlMode)
+{
+    LogCapture log;
+    auto service = connectedService();
+    await(service->runSimpleQuery(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"), std::nullopt,
+                                  [](const ResultRow &) {}));
+    await(service->runSimpleQuery(QStringLiteral("SELECT 'C:\\', 'the-secret'"), std::nullopt,
+                                  [](const ResultRow &) {}));
+    EXPECT_EQ(log.count(QStringLiteral("SELECT '***', '***'")), 1) << log.messages().join('\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("the-secret")), 0);
 }
