@@ -78,10 +78,6 @@ Preferences::Preferences(const QString &filePath, QObject *parent)
     : QObject(parent)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    // The file holds the query history: private from the start. Later
-    // writes replace it with a file of the same permissions.
-    if (QFile file(filePath); !file.exists() && file.open(QIODevice::WriteOnly))
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     m_settings = std::make_unique<QSettings>(filePath, typedFormat());
     if (m_settings->status() == QSettings::FormatError)
         keepUnreadableFile();
@@ -162,6 +158,10 @@ void Preferences::keepUnreadableFile()
 
 void Preferences::flush()
 {
+    // The file holds the query history: private from its first write on.
+    // Later writes replace it with a file of the same permissions.
+    if (QFile file(m_settings->fileName()); !file.exists() && file.open(QIODevice::WriteOnly))
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     m_settings->sync();
     if (m_settings->status() == QSettings::AccessError)
         qCWarning(lcPreferences) << "[preferences] could not write" << m_settings->fileName();
