@@ -15,6 +15,8 @@
 //   a 10 MB value: each action runs once in a child process forked after the
 //   input was made; the child's resident memory at the end (the heap never
 //   shrinks, see main) less what it held at the start.
+#include "ProcessStatus.h"
+
 #include "model/CellFormatters.h"
 #include "model/JSONPrettyPrinter.h"
 
@@ -86,18 +88,6 @@ QString minifiedJSON(qsizetype size)
     return text;
 }
 
-qsizetype kibibytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 // The growth of resident memory, in MiB, while run() goes in a child process.
 // The child first hands its free heap pages back, and the heap never shrinks
 // (see main), so what is resident at the end covers the action's peak.
@@ -110,10 +100,10 @@ double peakGrowthMiB(F &&run)
     const pid_t child = fork();
     if (child == 0) {
         malloc_trim(0);
-        const qint64 start = kibibytes("VmRSS:");
+        const qint64 start = statusKilobytes("VmRSS");
         run();
         // Not VmHWM: the child inherits the parent's high-water mark.
-        const qint64 growth = kibibytes("VmRSS:") - start;
+        const qint64 growth = statusKilobytes("VmRSS") - start;
         const bool sent = write(fds[1], &growth, sizeof growth) == sizeof growth;
         _exit(sent ? 0 : 1);
     }

@@ -15,6 +15,8 @@
 //   It counts the 1,000-row grid and whatever painting allocates too.
 // The fetch is not measured. The machine is shared: the slowest frame is the
 // figure most exposed to other processes, so the run's load shows in it.
+#include "ProcessStatus.h"
+
 #include "grid/NativeDataGrid.h"
 #include "grid/ContextMenuTableView.h"
 #include "service/DatabaseService.h"
@@ -45,19 +47,6 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-qint64 statusKilobytes(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read /proc/self/status");
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-    throw std::runtime_error("no " + field.toStdString() + " in /proc/self/status");
 }
 
 // From here on the kernel's peak resident memory counts anew.
