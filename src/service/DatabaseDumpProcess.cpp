@@ -133,6 +133,7 @@ void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput
     if (resultAt >= 0 && resultAt < toolArguments.indexOf(QStringLiteral("--")))
         toolArguments[resultAt] = QStringLiteral("--result-file=") + workPath_;
     process->setArguments(toolArguments);
+    optionFile_->passTo(*process);
     process->setStandardInputFile(QProcess::nullDevice());
     if (inHeader_ || appendOutput)
         process->setStandardOutputFile(workPath_, appendOutput ? QIODevice::Append : QIODevice::Truncate);

@@ -67,6 +67,7 @@ void DatabaseImportProcess::begin()
     process_ = new QProcess(ProcessThread::context());
     process_->setProgram(command_.executable);
     process_->setArguments(QStringList{optionFile_->argument()} + command_.arguments);
+    optionFile_->passTo(*process_);
     process_->setStandardInputFile(command_.inputPath);
     process_->setStandardOutputFile(QProcess::nullDevice());
     QObject::connect(process_, &QProcess::readyReadStandardError, process_,

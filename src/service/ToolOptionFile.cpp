@@ -1,29 +1,77 @@
 #include "service/ToolOptionFile.h"
 
-#include <QDir>
+#include <QProcess>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError(const char *step)
+{
+    return QStringLiteral("Could not write the option file for the client tool: %1 (%2).")
+        .arg(QString::fromLocal8Bit(std::strerror(errno)), QLatin1String(step));
+}
+
+bool writeAll(int descriptor, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+}
 
 std::unique_ptr<ToolOptionFile> ToolOptionFile::create(const QString &password, QString *error)
 {
-    std::unique_ptr<ToolOptionFile> optionFile(new ToolOptionFile);
-    QTemporaryFile &file = optionFile->file_;
-    file.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("sqlvexel-XXXXXX.cnf")));
-    // QTemporaryFile creates the file 0600 already; stated so it never widens.
-    if (!file.open() || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *error = QStringLiteral("Could not write the option file for the client tool: ") + file.errorString();
+    // Close-on-exec: no other child of the app (ssh, a second tool) gets it.
+    const int descriptor = ::memfd_create("sqlvexel-client-options", MFD_CLOEXEC);
+    if (descriptor < 0) {
+        *error = systemError("memfd_create");
+        return nullptr;
+    }
+    std::unique_ptr<ToolOptionFile> optionFile(new ToolOptionFile(descriptor));
+    // A memfd starts 0777, and the client ignores world-writable option files.
+    if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
+        *error = systemError("fchmod");
         return nullptr;
     }
     const QByteArray contents = "[client]\npassword=" + quotedValue(password).toUtf8() + "\n";
-    if (file.write(contents) != contents.size() || !file.flush()) {
-        *error = QStringLiteral("Could not write the option file for the client tool: ") + file.errorString();
+    if (!writeAll(descriptor, contents)) {
+        *error = systemError("write");
         return nullptr;
     }
-    file.close();
     return optionFile;
+}
+
+ToolOptionFile::~ToolOptionFile()
+{
+    ::close(descriptor_);
 }
 
 QString ToolOptionFile::argument() const
 {
-    return QStringLiteral("--defaults-file=") + file_.fileName();
+    return QStringLiteral("--defaults-file=/dev/fd/%1").arg(descriptor_);
+}
+
+void ToolOptionFile::passTo(QProcess &process) const
+{
+    // Runs in the forked child just before exec, so the descriptor keeps its
+    // number there.
+    const int descriptor = descriptor_;
+    process.setChildProcessModifier([descriptor] { ::fcntl(descriptor, F_SETFD, 0); });
 }
 
 QString ToolOptionFile::quotedValue(const QString &value)

@@ -6,6 +6,7 @@
 #include "ToolProcessTestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -103,6 +104,59 @@ TEST_F(DatabaseDumpProcessTest, DumpImportedIntoAFreshDatabaseGivesTheSameRows)
         EXPECT_EQ(target.rows(sql), source.rows(sql)) << sql;
     EXPECT_EQ(dumped.completions(), 1);
     EXPECT_EQ(imported.completions(), 1);
+}
+
+// The password reaches the tools in memory only: while a dump and an import
+// run, the temporary folder holds no file with it, so a crash leaves none.
+TEST_F(DatabaseDumpProcessTest, ToolsAuthenticateWithNoPasswordFileInTheTemporaryFolder)
+{
+    ASSERT_FALSE(connection.password.isEmpty());
+    QTemporaryDir temp;
+    struct TemporaryFolder {
+        explicit TemporaryFolder(const QString &path) : previous(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(path)); }
+        ~TemporaryFolder() { previous.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", previous); }
+        QByteArray previous;
+    } redirected(temp.path());
+    ASSERT_EQ(QDir::tempPath(), temp.path());
+
+    std::atomic<int> looks = 0;
+    std::atomic<int> filesWithPassword = 0;
+    const QByteArray password = connection.password.toUtf8();
+    auto look = [&] {
+        ++looks;
+        QDirIterator files(temp.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(password))
+                ++filesWithPassword;
+        }
+    };
+
+    TempDatabase source;
+    source.exec("CREATE TABLE t (id INT); INSERT INTO t VALUES (1), (2)");
+    DumpRecorder dumped;
+    DatabaseDumpProcess::start(
+        DatabaseDumpProcess::command(dumpTool, connection, source.name(), {"t"}, {}, output), controller,
+        [&](const DatabaseDumpProgress &progress) {
+            dumped.progressHandler()(progress);
+            look();
+        },
+        dumped.completion());
+    ASSERT_EQ(dumped.wait(), std::nullopt);
+
+    TempDatabase target;
+    ImportRecorder imported;
+    DatabaseImportProcess::start(
+        DatabaseImportProcess::command(importTool, connection, target.name(), output),
+        [&](const DatabaseImportProgress &progress) {
+            imported.progressHandler()(progress);
+            look();
+        },
+        imported.completion());
+    ASSERT_EQ(imported.wait(), std::nullopt);
+    EXPECT_EQ(target.value("SELECT COUNT(*) FROM t"), "2");
+    EXPECT_GE(looks, 4);
+    EXPECT_EQ(filesWithPassword, 0);
 }
 
 TEST_F(DatabaseDumpProcessTest, ProgressGoesFromPreparingThroughObjectsToComplete)

@@ -14,17 +14,34 @@
 
 namespace {
 
-TEST(ToolOptionFile, IsPrivateAndRemovedWithItsOwner)
+// Nothing on disk: the descriptor names a memfd, private to its owner, that
+// a tool gets only when handed it.
+TEST(ToolOptionFile, LivesInMemoryAndReachesOnlyTheToolHandedIt)
 {
     QString error;
     auto file = ToolOptionFile::create("pw", &error);
     ASSERT_TRUE(file) << error.toStdString();
-    const QString path = file->argument().mid(QStringLiteral("--defaults-file=").size());
+    const QString prefix = QStringLiteral("--defaults-file=/dev/fd/");
+    ASSERT_TRUE(file->argument().startsWith(prefix)) << file->argument().toStdString();
+    const QString descriptor = QStringLiteral("/proc/self/fd/") + file->argument().mid(prefix.size());
+    EXPECT_TRUE(QFileInfo(descriptor).symLinkTarget().startsWith(QStringLiteral("/memfd:")))
+        << QFileInfo(descriptor).symLinkTarget().toStdString();
     struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(descriptor).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    file.reset();
-    EXPECT_FALSE(QFileInfo::exists(path));
+
+    const QString path = file->argument().mid(QStringLiteral("--defaults-file=").size());
+    for (const bool handed : {false, true}) {
+        QProcess cat;
+        if (handed)
+            file->passTo(cat);
+        cat.start(QStringLiteral("cat"), {path, path});
+        ASSERT_TRUE(cat.waitForFinished(30000));
+        // Read twice: the dump launches its tool twice on one file.
+        EXPECT_EQ(cat.readAllStandardOutput(), handed ? QByteArray("[client]\npassword=\"pw\"\n").repeated(2) : QByteArray())
+            << handed;
+        EXPECT_EQ(cat.exitCode() == 0, handed);
+    }
 }
 
 // The client reads back exactly the password written, whatever it holds.
@@ -43,6 +60,7 @@ TEST(ToolOptionFile, PasswordWithOptionFileSyntaxLogsIn)
     MySQLToolConnection connection = toolConnection(TestServers::plainMariaDb());
     connection.user = user;
     QProcess mysql;
+    file->passTo(mysql);
     mysql.start(*ExternalToolLocator::locate(ExternalToolLocator::mysql()),
                 QStringList{file->argument()} + MySQLToolArguments::connection(connection)
                     + QStringList{"--batch", "--skip-column-names", "-e", "SELECT CURRENT_USER()"});
