@@ -2,7 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QEventLoop>
+#include <QPromise>
 #include <QStringDecoder>
 
 #include <qt6keychain/keychain.h>
@@ -12,23 +12,6 @@ namespace {
 QString account(const QUuid &connectionId)
 {
     return connectionId.toString(QUuid::WithoutBraces).toUpper();
-}
-
-// Runs the job to its end in a local event loop.
-void runToEnd(QKeychain::Job &job, const QUuid &connectionId)
-{
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(account(connectionId));
-    bool finished = false;
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&finished, &loop] {
-        finished = true;
-        loop.quit();
-    });
-    job.start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool secretServiceReachable()
@@ -58,6 +41,28 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
     return text;
 }
 
+// Starts the job (which deletes itself once it has finished) and settles the
+// future from its outcome: `settle` adds the result or throws the error.
+template <typename T, typename Settle>
+QFuture<T> startJob(QKeychain::Job *job, const QUuid &connectionId, Settle settle)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(account(connectionId));
+    QObject::connect(job, &QKeychain::Job::finished, job, [promise, settle](QKeychain::Job *finished) {
+        try {
+            settle(*finished, *promise);
+        } catch (const ConnectionKeychainError &error) {
+            promise->setException(std::make_exception_ptr(error));
+        }
+        promise->finish();
+    });
+    job->start();
+    return promise->future();
+}
+
 }
 
 QString ConnectionKeychain::passwordService()
@@ -70,30 +75,35 @@ QString ConnectionKeychain::sshPasswordService()
     return QStringLiteral("com.tallowmere.sqlvexel.connection-ssh-password");
 }
 
-std::optional<QString> readKeychainPassword(const QUuid &connectionId, const QString &service)
+QFuture<std::optional<QString>> readKeychainPassword(const QUuid &connectionId, const QString &service)
 {
-    QKeychain::ReadPasswordJob job(service);
-    runToEnd(job, connectionId);
-    if (job.error() == QKeychain::EntryNotFound)
-        return std::nullopt;
-    if (job.error() != QKeychain::NoError)
-        throw errorOf(job);
-    return strictUtf8(job.binaryData());
+    return startJob<std::optional<QString>>(new QKeychain::ReadPasswordJob(service), connectionId,
+                                            [](const QKeychain::Job &job, QPromise<std::optional<QString>> &promise) {
+        if (job.error() == QKeychain::EntryNotFound) {
+            promise.addResult(std::nullopt);
+            return;
+        }
+        if (job.error() != QKeychain::NoError)
+            throw errorOf(job);
+        promise.addResult(strictUtf8(static_cast<const QKeychain::ReadPasswordJob &>(job).binaryData()));
+    });
 }
 
-void saveKeychainPassword(const QString &password, const QUuid &connectionId, const QString &service)
+QFuture<void> saveKeychainPassword(const QString &password, const QUuid &connectionId, const QString &service)
 {
-    QKeychain::WritePasswordJob job(service);
-    job.setTextData(password);
-    runToEnd(job, connectionId);
-    if (job.error() != QKeychain::NoError)
-        throw errorOf(job);
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setTextData(password);
+    return startJob<void>(job, connectionId, [](const QKeychain::Job &job, QPromise<void> &) {
+        if (job.error() != QKeychain::NoError)
+            throw errorOf(job);
+    });
 }
 
-void deleteKeychainPassword(const QUuid &connectionId, const QString &service)
+QFuture<void> deleteKeychainPassword(const QUuid &connectionId, const QString &service)
 {
-    QKeychain::DeletePasswordJob job(service);
-    runToEnd(job, connectionId);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        throw errorOf(job);
+    return startJob<void>(new QKeychain::DeletePasswordJob(service), connectionId,
+                          [](const QKeychain::Job &job, QPromise<void> &) {
+        if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+            throw errorOf(job);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "model/ConnectionKeychainError.h"
 
+#include <QFuture>
 #include <QString>
 #include <QUuid>
 
@@ -12,8 +13,12 @@
 // connection id's upper-case text. Never falls back to storing a password in
 // clear: without a reachable keyring every call fails.
 //
-// The calls are synchronous: each waits for the keyring in a local event
-// loop. They throw ConnectionKeychainError when the keyring refuses.
+// Each call starts a keyring job on the calling (main) thread and returns at
+// once: a local event loop waiting for the keyring would run any other event
+// meanwhile, a tab closing under its caller say. The future finishes on that
+// thread's event loop when the keyring has answered, with a
+// ConnectionKeychainError when it refused. Jobs run one at a time in the order
+// they were started, so a read started after a write reads what was written.
 struct ConnectionKeychain {
     // The service of a connection's database password.
     static QString passwordService();
@@ -23,8 +28,8 @@ struct ConnectionKeychain {
 
 // The stored password, or none when there is no item (or its bytes are not
 // valid UTF-8).
-std::optional<QString> readKeychainPassword(const QUuid &connectionId, const QString &service);
+QFuture<std::optional<QString>> readKeychainPassword(const QUuid &connectionId, const QString &service);
 // Replaces the item's password, or creates the item.
-void saveKeychainPassword(const QString &password, const QUuid &connectionId, const QString &service);
+QFuture<void> saveKeychainPassword(const QString &password, const QUuid &connectionId, const QString &service);
 // Removes the item; a missing item is no error.
-void deleteKeychainPassword(const QUuid &connectionId, const QString &service);
+QFuture<void> deleteKeychainPassword(const QUuid &connectionId, const QString &service);

@@ -218,15 +218,18 @@ public:
     QCoro::Task<> disconnect();
     // The connection with its passwords read from the keychain when it keeps
     // them there; throws ConnectionKeychainError when a read fails.
-    static SavedConnection fillKeychainCredentials(const SavedConnection &connection);
+    static QCoro::Task<SavedConnection> fillKeychainCredentials(SavedConnection connection);
     // Replaces the query tabs by one fresh "Query 1" and selects it.
     void resetQueryTabs();
 
     // Saved connections and groups, changed through the app-wide store that
     // every tab mirrors; passwords go to the keychain when the connection
-    // keeps them there.
-    void saveConnection(const SavedConnection &connection);
-    void deleteConnection(const QUuid &id);
+    // keeps them there. Both wait for the keychain only when it is involved
+    // (a connection that never kept passwords there is stored at once), and
+    // finish their change of the store even when the view model goes away
+    // while the keychain answers.
+    QCoro::Task<> saveConnection(SavedConnection connection);
+    QCoro::Task<> deleteConnection(QUuid id);
     void addConnectionGroup(const QString &name);
     void moveConnectionToGroup(const QUuid &id, const std::optional<QString> &group);
     void moveConnectionGroup(const QString &dragged, const QString &target);
@@ -380,6 +383,19 @@ public:
     // Describes a table whose completion columns are not cached, unless the
     // tab is loading. Failures leave the cache as it was, silently.
     QCoro::Task<> loadAutocompleteColumns(SidebarItem item);
+    // In the Query mode with a database selected, starts one background
+    // warm-up for that database (unless one runs) that fills the completion
+    // columns of its tables and views after a short delay.
+    void scheduleAutocompleteWarmup();
+    // Drops the database's cache entries of items no longer listed, then
+    // describes each item not cached, one at a time, while the Query mode,
+    // the database and the task (raised by a mode change) still want it.
+    // Failures are skipped silently.
+    QCoro::Task<> fillAutocompleteColumns(QString database, QList<SidebarItem> items, TaskHandle task = TaskHandle());
+    // The column names the query editor completes for the item, sorted
+    // without regard to letter case: the loaded structure and page for a
+    // table, else the cached completion columns.
+    QStringList queryEditorCompletionColumns(const std::optional<SidebarItem> &item) const;
 
     // Saved table filters (AppViewModelSavedTableFilters.cpp), changed
     // through the app-wide store that every tab mirrors: each operation hands
@@ -500,6 +516,9 @@ private:
 
     // Structure steps.
     static QCoro::Task<> preloadStructure(QPointer<AppViewModel> self, SidebarItem item);
+    static QCoro::Task<> warmUpAutocomplete(QPointer<AppViewModel> self, TaskHandle task, QString database,
+                                            QList<SidebarItem> items);
+    bool autocompleteWarmupWanted(const TaskHandle &task, const QString &database) const;
     template <typename T>
     QList<T> cachedItemMetadata(const SidebarItem &item, const QList<T> &loaded,
                                 const QHash<SidebarItemKey, QList<T>> &cache) const;

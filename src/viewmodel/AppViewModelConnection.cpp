@@ -1,6 +1,5 @@
 #include "viewmodel/AppViewModel.h"
 
-#include "model/ConnectionKeychainError.h"
 #include "model/OperationTimeoutError.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
@@ -40,19 +39,18 @@ QCoro::Task<> AppViewModel::connect(SavedConnection connection)
         co_return;
     QPointer<AppViewModel> self(this);
     const quint64 disconnects = m_disconnects;
-    SavedConnection filled;
-    try {
-        filled = fillKeychainCredentials(connection);
-    } catch (const ConnectionKeychainError &error) {
-        if (!self)
-            co_return;
-        setErrorMessage(error.errorDescription());
+    // Loading from the start, so a second connect waits out the keychain too.
+    setIsLoading(true);
+    const Attempt<SavedConnection> credentials = co_await attempt(fillKeychainCredentials(connection));
+    if (!self || abandonedByDisconnect(disconnects))
+        co_return;
+    if (credentials.error) {
+        setIsLoading(false);
+        setErrorMessage(describeError(credentials.error));
         setStatusMessage(QStringLiteral("Connection failed"));
         co_return;
     }
-    if (!self)
-        co_return;
-    setIsLoading(true);
+    SavedConnection filled = *credentials.value;
     setErrorMessage(std::nullopt);
     setStatusMessage(QStringLiteral("Connecting to ") + connection.host + QStringLiteral("…"));
 

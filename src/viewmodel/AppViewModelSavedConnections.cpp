@@ -2,19 +2,50 @@
 
 #include "model/ConnectionKeychain.h"
 #include "model/SavedConnectionStore.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/AwaitFuture.h"
+
+#include <QPointer>
 
 // The saved connections and groups are app-wide: these operations change the
 // shared store, and every view model's lists follow the store's signals.
 
-SavedConnection AppViewModel::fillKeychainCredentials(const SavedConnection &connection)
+namespace {
+
+QList<QFuture<void>> deleteKeychainItems(const QUuid &id)
+{
+    return {deleteKeychainPassword(id, ConnectionKeychain::passwordService()),
+            deleteKeychainPassword(id, ConnectionKeychain::sshPasswordService())};
+}
+
+// Every job was started before the first wait, so the keyring takes them in
+// order; the first refusal is thrown once all have answered.
+QCoro::Task<> awaitKeychainJobs(QList<QFuture<void>> jobs)
+{
+    std::exception_ptr firstError;
+    for (const QFuture<void> &job : jobs) {
+        const Attempt<void> done = co_await attempt(awaitFuture(job));
+        if (done.error && !firstError)
+            firstError = done.error;
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+}
+
+QCoro::Task<SavedConnection> AppViewModel::fillKeychainCredentials(SavedConnection connection)
 {
     if (!connection.storesPasswordInKeychain)
-        return connection;
-    SavedConnection filled = connection;
-    filled.password = readKeychainPassword(connection.id, ConnectionKeychain::passwordService()).value_or(QString());
-    filled.sshPassword =
-        readKeychainPassword(connection.id, ConnectionKeychain::sshPasswordService()).value_or(QString());
-    return filled;
+        co_return connection;
+    // Both reads are queued before either is awaited.
+    QFuture<std::optional<QString>> password =
+        readKeychainPassword(connection.id, ConnectionKeychain::passwordService());
+    QFuture<std::optional<QString>> sshPassword =
+        readKeychainPassword(connection.id, ConnectionKeychain::sshPasswordService());
+    connection.password = (co_await awaitFuture(password)).value_or(QString());
+    connection.sshPassword = (co_await awaitFuture(sshPassword)).value_or(QString());
+    co_return connection;
 }
 
 bool AppViewModel::keptPasswordsInKeychain(const QUuid &id) const
@@ -26,39 +57,46 @@ bool AppViewModel::keptPasswordsInKeychain(const QUuid &id) const
     return false;
 }
 
-void AppViewModel::saveConnection(const SavedConnection &connection)
+// The tab (and its view model) may close while the keyring answers: after the
+// wait only the app-wide store is written, and the view model only when it
+// is still there.
+QCoro::Task<> AppViewModel::saveConnection(SavedConnection connection)
 {
+    const QPointer<AppViewModel> self(this);
+    const QPointer<SavedConnectionStore> store(&m_stores.connections);
     SavedConnection stored = connection;
+    std::optional<QString> failure;
     try {
         if (connection.storesPasswordInKeychain) {
-            saveKeychainPassword(connection.password, connection.id, ConnectionKeychain::passwordService());
-            saveKeychainPassword(connection.sshPassword, connection.id, ConnectionKeychain::sshPasswordService());
+            QList<QFuture<void>> writes;
+            writes.append(saveKeychainPassword(connection.password, connection.id, ConnectionKeychain::passwordService()));
+            writes.append(
+                saveKeychainPassword(connection.sshPassword, connection.id, ConnectionKeychain::sshPasswordService()));
+            co_await awaitKeychainJobs(std::move(writes));
             // Kept by the keychain now; connecting reads them back from there.
             stored.password.clear();
             stored.sshPassword.clear();
         } else if (keptPasswordsInKeychain(connection.id)) {
             // Only a connection that kept its passwords there has items to remove:
             // one that never used the keyring must work without one.
-            deleteKeychainPassword(connection.id, ConnectionKeychain::passwordService());
-            deleteKeychainPassword(connection.id, ConnectionKeychain::sshPasswordService());
+            co_await awaitKeychainJobs(deleteKeychainItems(connection.id));
         }
     } catch (const ConnectionKeychainError &error) {
         // The passwords stay in memory for this run; the store never writes them.
-        setErrorMessage(error.errorDescription());
+        failure = error.errorDescription();
     }
-    m_stores.connections.saveConnection(stored);
+    if (failure && self)
+        self->setErrorMessage(*failure);
+    if (store)
+        store->saveConnection(stored);
 }
 
-void AppViewModel::deleteConnection(const QUuid &id)
+QCoro::Task<> AppViewModel::deleteConnection(QUuid id)
 {
-    // A keychain item that cannot be removed does not keep the connection.
-    for (const QString &service : {ConnectionKeychain::passwordService(), ConnectionKeychain::sshPasswordService()}) {
-        try {
-            deleteKeychainPassword(id, service);
-        } catch (const ConnectionKeychainError &) {
-        }
-    }
     m_stores.connections.deleteConnection(id);
+    // A keychain item that cannot be removed does not keep the connection.
+    // Nothing is touched after the wait.
+    co_await attempt(awaitKeychainJobs(deleteKeychainItems(id)));
 }
 
 void AppViewModel::addConnectionGroup(const QString &name)

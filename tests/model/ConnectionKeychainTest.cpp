@@ -1,5 +1,6 @@
 #include "model/ConnectionKeychain.h"
 #include "support/KeyringlessChild.h"
+#include "viewmodel/AwaitFuture.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -16,12 +17,19 @@ namespace {
 
 const QString service = QStringLiteral("com.tallowmere.sqlvexel.connection-password");
 
+// The job's outcome once the keyring has answered; its error is thrown.
+template <typename T>
+T finish(QFuture<T> job)
+{
+    return QCoro::waitFor(awaitFuture(std::move(job)));
+}
+
 // Fails the test with the keyring's own words instead of an unknown exception.
-template <typename Call>
-auto keychain(Call call)
+template <typename T>
+T keychain(QFuture<T> job)
 {
     try {
-        return call();
+        return finish(std::move(job));
     } catch (const ConnectionKeychainError &error) {
         ADD_FAILURE() << "keychain refused: " << error.errorDescription().toStdString();
         throw;
@@ -48,8 +56,8 @@ class ConnectionKeychainRoundTrip : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        keychain([&] { deleteKeychainPassword(id, ConnectionKeychain::passwordService()); });
-        keychain([&] { deleteKeychainPassword(id, ConnectionKeychain::sshPasswordService()); });
+        keychain(deleteKeychainPassword(id, ConnectionKeychain::passwordService()));
+        keychain(deleteKeychainPassword(id, ConnectionKeychain::sshPasswordService()));
     }
 
     QUuid id = QUuid::createUuid();
@@ -59,42 +67,58 @@ protected:
 
 TEST_F(ConnectionKeychainRoundTrip, MissingItemReadsAsNoneAndDeletesFine)
 {
-    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, service); }), std::nullopt);
-    keychain([&] { deleteKeychainPassword(id, service); });
+    EXPECT_EQ(keychain(readKeychainPassword(id, service)), std::nullopt);
+    keychain(deleteKeychainPassword(id, service));
 }
 
 TEST_F(ConnectionKeychainRoundTrip, SecondSaveReplacesThePassword)
 {
-    keychain([&] { saveKeychainPassword(QStringLiteral("first"), id, service); });
-    keychain([&] { saveKeychainPassword(QStringLiteral("sécond ✓"), id, service); });
-    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, service); }), QStringLiteral("sécond ✓"));
+    keychain(saveKeychainPassword(QStringLiteral("first"), id, service));
+    keychain(saveKeychainPassword(QStringLiteral("sécond ✓"), id, service));
+    EXPECT_EQ(keychain(readKeychainPassword(id, service)), QStringLiteral("sécond ✓"));
 
-    keychain([&] { deleteKeychainPassword(id, service); });
-    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, service); }), std::nullopt);
+    keychain(deleteKeychainPassword(id, service));
+    EXPECT_EQ(keychain(readKeychainPassword(id, service)), std::nullopt);
+}
+
+// The caller may start a read right after a save without waiting for it (a
+// connect right after Save): the keyring takes the jobs in order.
+TEST_F(ConnectionKeychainRoundTrip, JobsRunInTheOrderTheyWereStarted)
+{
+    QFuture<void> first = saveKeychainPassword(QStringLiteral("first"), id, service);
+    QFuture<void> second = saveKeychainPassword(QStringLiteral("second"), id, service);
+    QFuture<std::optional<QString>> read = readKeychainPassword(id, service);
+    QFuture<void> removed = deleteKeychainPassword(id, service);
+    QFuture<std::optional<QString>> readAfterDelete = readKeychainPassword(id, service);
+    EXPECT_EQ(keychain(read), QStringLiteral("second"));
+    EXPECT_EQ(keychain(readAfterDelete), std::nullopt);
+    keychain(first);
+    keychain(second);
+    keychain(removed);
 }
 
 TEST_F(ConnectionKeychainRoundTrip, EmptyPasswordReadsBackAsEmptyNotNone)
 {
-    keychain([&] { saveKeychainPassword(QString(), id, service); });
-    const std::optional<QString> read = keychain([&] { return readKeychainPassword(id, service); });
+    keychain(saveKeychainPassword(QString(), id, service));
+    const std::optional<QString> read = keychain(readKeychainPassword(id, service));
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, QString());
 }
 
 TEST_F(ConnectionKeychainRoundTrip, ServicesKeepSeparateItems)
 {
-    keychain([&] { saveKeychainPassword(QStringLiteral("db"), id, ConnectionKeychain::passwordService()); });
-    keychain([&] { saveKeychainPassword(QStringLiteral("ssh"), id, ConnectionKeychain::sshPasswordService()); });
-    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, ConnectionKeychain::passwordService()); }),
+    keychain(saveKeychainPassword(QStringLiteral("db"), id, ConnectionKeychain::passwordService()));
+    keychain(saveKeychainPassword(QStringLiteral("ssh"), id, ConnectionKeychain::sshPasswordService()));
+    EXPECT_EQ(keychain(readKeychainPassword(id, ConnectionKeychain::passwordService())),
               QStringLiteral("db"));
-    EXPECT_EQ(keychain([&] { return readKeychainPassword(id, ConnectionKeychain::sshPasswordService()); }),
+    EXPECT_EQ(keychain(readKeychainPassword(id, ConnectionKeychain::sshPasswordService())),
               QStringLiteral("ssh"));
 }
 
 TEST_F(ConnectionKeychainRoundTrip, AccountIsTheUpperCaseIdWhateverTextItCameFrom)
 {
     const QString text = id.toString(QUuid::WithoutBraces);
-    keychain([&] { saveKeychainPassword(QStringLiteral("pw"), QUuid::fromString(text.toLower()), service); });
+    keychain(saveKeychainPassword(QStringLiteral("pw"), QUuid::fromString(text.toLower()), service));
 
     EXPECT_EQ(readByAccount(text.toUpper()), QStringLiteral("pw"));
     EXPECT_EQ(readByAccount(text.toLower()), std::nullopt);
@@ -117,9 +141,9 @@ TEST(ConnectionKeychainWithoutKeyring, FailsSayingSoAndWritesNothingInClear)
     if (KeyringlessChild::isCurrentProcess()) {
         const QUuid id = QUuid::createUuid();
         const std::function<void()> calls[] = {
-            [&] { saveKeychainPassword(password, id, service); },
-            [&] { readKeychainPassword(id, service); },
-            [&] { deleteKeychainPassword(id, service); },
+            [&] { finish(saveKeychainPassword(password, id, service)); },
+            [&] { finish(readKeychainPassword(id, service)); },
+            [&] { finish(deleteKeychainPassword(id, service)); },
         };
         for (const auto &call : calls) {
             try {

@@ -31,7 +31,7 @@ TEST_F(AppViewModelConnect, ANewViewModelConnectsWithTheKeychainPasswordOfASaved
 {
     SavedConnection connection = serverConnection();
     connection.storesPasswordInKeychain = true;
-    newViewModel()->saveConnection(connection);
+    run(newViewModel()->saveConnection(connection));
 
     auto fresh = newViewModel();
     ASSERT_EQ(fresh->savedConnections().size(), 1);
@@ -39,7 +39,7 @@ TEST_F(AppViewModelConnect, ANewViewModelConnectsWithTheKeychainPasswordOfASaved
     run(fresh->connect(fresh->savedConnections().first()));
     EXPECT_TRUE(fresh->isConnected()) << fresh->errorMessage().value_or(QString()).toStdString();
     EXPECT_EQ(fresh->currentConnectionConfig()->password, connection.password);
-    fresh->deleteConnection(connection.id);
+    run(fresh->deleteConnection(connection.id));
 }
 
 TEST_F(AppViewModelConnect, WithoutDefaultDatabaseSelectsNone)

@@ -2,44 +2,55 @@
 
 #include "model/ConnectionKeychain.h"
 
+#include "viewmodel/AwaitFuture.h"
+
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
 
 using AppViewModelSavedConnections = ViewModelFixture;
 
 namespace {
 
-std::optional<QString> keychainPassword(const SavedConnection &connection)
+std::optional<QString> keychainPassword(const SavedConnection &connection,
+                                        const QString &service = ConnectionKeychain::passwordService())
 {
-    return readKeychainPassword(connection.id, ConnectionKeychain::passwordService());
+    return QCoro::waitFor(awaitFuture(readKeychainPassword(connection.id, service)));
+}
+
+SavedConnection keychainConnection()
+{
+    SavedConnection connection = ViewModelFixture::serverConnection();
+    connection.storesPasswordInKeychain = true;
+    connection.sshPassword = QStringLiteral("ssh secret");
+    return connection;
 }
 
 }
 
 TEST_F(AppViewModelSavedConnections, KeychainPasswordsAreFilledInForANewViewModel)
 {
-    SavedConnection connection = serverConnection();
-    connection.storesPasswordInKeychain = true;
-    connection.sshPassword = QStringLiteral("ssh secret");
-    const QString password = connection.password;
+    const SavedConnection connection = keychainConnection();
     {
         auto model = newViewModel();
-        model->saveConnection(connection);
+        run(model->saveConnection(connection));
         EXPECT_EQ(model->errorMessage(), std::nullopt);
         ASSERT_EQ(model->savedConnections().size(), 1);
         EXPECT_TRUE(model->savedConnections().first().password.isEmpty());
         EXPECT_TRUE(model->savedConnections().first().sshPassword.isEmpty());
     }
-    EXPECT_EQ(keychainPassword(connection), password);
-    EXPECT_EQ(readKeychainPassword(connection.id, ConnectionKeychain::sshPasswordService()),
-              QStringLiteral("ssh secret"));
+    EXPECT_EQ(keychainPassword(connection), connection.password);
+    EXPECT_EQ(keychainPassword(connection, ConnectionKeychain::sshPasswordService()), QStringLiteral("ssh secret"));
 
     auto fresh = newViewModel();
     ASSERT_EQ(fresh->savedConnections().size(), 1);
-    const SavedConnection filled = AppViewModel::fillKeychainCredentials(fresh->savedConnections().first());
-    EXPECT_EQ(filled.password, password);
+    const SavedConnection filled =
+        QCoro::waitFor(AppViewModel::fillKeychainCredentials(fresh->savedConnections().first()));
+    EXPECT_EQ(filled.password, connection.password);
     EXPECT_EQ(filled.sshPassword, QStringLiteral("ssh secret"));
 
-    fresh->deleteConnection(connection.id);
+    run(fresh->deleteConnection(connection.id));
     EXPECT_TRUE(fresh->savedConnections().isEmpty());
     EXPECT_EQ(keychainPassword(connection), std::nullopt);
 }
@@ -48,12 +59,12 @@ TEST_F(AppViewModelSavedConnections, KeychainOptionWithoutItemsFillsEmptyPasswor
 {
     SavedConnection connection = serverConnection();
     connection.storesPasswordInKeychain = true;
-    const SavedConnection filled = AppViewModel::fillKeychainCredentials(connection);
+    const SavedConnection filled = QCoro::waitFor(AppViewModel::fillKeychainCredentials(connection));
     EXPECT_TRUE(filled.password.isEmpty());
     EXPECT_TRUE(filled.sshPassword.isEmpty());
 
     connection.storesPasswordInKeychain = false;
-    EXPECT_EQ(AppViewModel::fillKeychainCredentials(connection), connection);
+    EXPECT_EQ(QCoro::waitFor(AppViewModel::fillKeychainCredentials(connection)), connection);
 }
 
 TEST_F(AppViewModelSavedConnections, SavingWithoutTheKeychainRemovesEarlierItemsAndKeepsPasswordsInMemory)
@@ -61,14 +72,61 @@ TEST_F(AppViewModelSavedConnections, SavingWithoutTheKeychainRemovesEarlierItems
     auto model = newViewModel();
     SavedConnection connection = serverConnection();
     connection.storesPasswordInKeychain = true;
-    model->saveConnection(connection);
+    run(model->saveConnection(connection));
     ASSERT_TRUE(keychainPassword(connection));
 
     connection.storesPasswordInKeychain = false;
-    model->saveConnection(connection);
+    run(model->saveConnection(connection));
     EXPECT_EQ(keychainPassword(connection), std::nullopt);
     ASSERT_EQ(model->savedConnections().size(), 1);
     EXPECT_EQ(model->savedConnections().first().password, connection.password);
+}
+
+// A local event loop inside the call would run other events (a timer that
+// closes the tab) while the view model is still on the stack below it.
+TEST_F(AppViewModelSavedConnections, KeychainCallsRunNoEventsBeforeTheyReturn)
+{
+    auto model = newViewModel();
+    const SavedConnection connection = keychainConnection();
+    const std::function<QCoro::Task<>()> calls[] = {
+        [&] { return model->saveConnection(connection); },
+        [&] { return model->deleteConnection(connection.id); },
+    };
+    for (const auto &call : calls) {
+        bool timerRan = false;
+        QTimer::singleShot(0, model.get(), [&timerRan] { timerRan = true; });
+        QCoro::Task<> operation = call();
+        EXPECT_FALSE(timerRan);
+        run(std::move(operation));
+        EXPECT_TRUE(timerRan);
+    }
+}
+
+// The tab closes while the keyring answers: the store still takes the change
+// (it is app-wide), the dead view model is never touched, and the keyring
+// holds what was asked for.
+TEST_F(AppViewModelSavedConnections, ViewModelDestroyedWhileTheKeychainAnswersLosesNoChange)
+{
+    const SavedConnection connection = keychainConnection();
+    const QObject timerContext;
+    auto model = newViewModel();
+    QSignalSpy destroyed(model.get(), &QObject::destroyed);
+    QTimer::singleShot(0, &timerContext, [&model] { model.reset(); });
+    QCoro::Task<> save = model->saveConnection(connection);
+    ASSERT_TRUE(model) << "the save ran the event loop before returning";
+    QTRY_COMPARE_WITH_TIMEOUT(m_connections.loadSavedConnections().size(), 1, 15000);
+    EXPECT_EQ(destroyed.count(), 1);
+    EXPECT_TRUE(m_connections.loadSavedConnections().first().password.isEmpty());
+    EXPECT_EQ(keychainPassword(connection), connection.password);
+    EXPECT_EQ(keychainPassword(connection, ConnectionKeychain::sshPasswordService()), QStringLiteral("ssh secret"));
+
+    model = newViewModel();
+    QTimer::singleShot(0, &timerContext, [&model] { model.reset(); });
+    QCoro::Task<> removal = model->deleteConnection(connection.id);
+    ASSERT_TRUE(model) << "the delete ran the event loop before returning";
+    EXPECT_TRUE(m_connections.loadSavedConnections().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!model && !keychainPassword(connection), 15000);
+    EXPECT_EQ(keychainPassword(connection, ConnectionKeychain::sshPasswordService()), std::nullopt);
 }
 
 TEST_F(AppViewModelSavedConnections, EveryTabMirrorsTheSharedStore)
@@ -91,7 +149,7 @@ TEST_F(AppViewModelSavedConnections, EveryTabMirrorsTheSharedStore)
     first->deleteConnectionGroup(QStringLiteral("Dev"));
     EXPECT_TRUE(second->savedConnections().first().group.isEmpty());
     EXPECT_EQ(second->connectionGroups(), QStringList{QStringLiteral("Prod")});
-    first->deleteConnection(connection.id);
+    run(first->deleteConnection(connection.id));
 }
 
 TEST_F(AppViewModelSavedConnections, SavedListsLoadAtConstructionAndFollowTheirStores)

@@ -1,7 +1,7 @@
 #include "views/connections/ConnectionViewState.h"
 
-#include "model/ConnectionKeychainError.h"
 #include "viewmodel/AppViewModel.h"
+#include "viewmodel/Attempt.h"
 #include "views/connections/ConnectionDraftRules.h"
 
 ConnectionViewState::ConnectionViewState(AppViewModel &vm, QObject *parent)
@@ -99,15 +99,17 @@ void ConnectionViewState::setTestState(bool testing, std::optional<QString> resu
     emit testChanged();
 }
 
-SavedConnection ConnectionViewState::withKeychainCredentials(const SavedConnection &connection) const
+// The keyring answers later for a connection that keeps its passwords there
+// (at once for any other). An unreadable keyring is not reported here: the
+// draft then shows the stored record, whose passwords are empty.
+QCoro::Task<> ConnectionViewState::showSavedInDraft(SavedConnection connection)
 {
-    // An unreadable keyring is not reported here: the draft then shows the
-    // stored record, whose passwords are empty.
-    try {
-        return m_vm->fillKeychainCredentials(connection);
-    } catch (const ConnectionKeychainError &) {
-        return connection;
-    }
+    const QPointer<ConnectionViewState> self(this);
+    const Attempt<SavedConnection> filled = co_await attempt(AppViewModel::fillKeychainCredentials(connection));
+    // The screen may have gone, or another connection been selected, meanwhile.
+    if (!self || !self->isSelected(connection))
+        co_return;
+    self->setDraft(filled.value.value_or(connection));
 }
 
 void ConnectionViewState::resetDraft()
@@ -119,7 +121,7 @@ void ConnectionViewState::resetDraft()
 
 void ConnectionViewState::loadDraftFromSaved(const SavedConnection &connection)
 {
-    setDraft(withKeychainCredentials(connection));
+    showSavedInDraft(connection);
     setTestState(m_isTestingConnection, std::nullopt);
 }
 
@@ -130,7 +132,7 @@ void ConnectionViewState::resyncSelection()
     for (const SavedConnection &stored : m_vm->savedConnections()) {
         if (stored.id == m_selectedSaved->id) {
             setSelectedSaved(stored);
-            setDraft(withKeychainCredentials(stored));
+            showSavedInDraft(stored);
             return;
         }
     }

@@ -20,9 +20,9 @@
 // editor popovers. Widgets read it and call its operations; it reads and
 // changes the tab's view model, which it does not own.
 //
-// Everything runs on the main thread. Only testConnection() and the connect
-// tasks suspend; a test outlives the screen safely (it still closes its own
-// service) and its result then goes nowhere.
+// Everything runs on the main thread. Only testConnection(), the connect
+// tasks and the keychain reads suspend; each outlives the screen safely (a
+// test still closes its own service) and its result then goes nowhere.
 class ConnectionViewState : public QObject {
     Q_OBJECT
 
@@ -79,7 +79,9 @@ public:
     // The saved list's row actions. clickCount is that of the click that
     // selects: the second click of a double click also connects.
     void selectSavedConnection(const SavedConnection &connection, int clickCount = 1);
-    void duplicateConnection(const SavedConnection &connection);
+    // Reads the passwords from the keychain first, when the connection keeps
+    // them there.
+    QCoro::Task<> duplicateConnection(SavedConnection connection);
     void removeFromGroup(const SavedConnection &connection);
 
     // Drag and drop: the highlighted target and what a drop does.
@@ -111,7 +113,7 @@ private:
     void setSelectedSaved(std::optional<SavedConnection> connection);
     void setTestState(bool testing, std::optional<QString> result);
     void setHoveredDropTarget(std::optional<QString> key);
-    SavedConnection withKeychainCredentials(const SavedConnection &connection) const;
+    QCoro::Task<> showSavedInDraft(SavedConnection connection);
     QCoro::Task<> startConnect(SavedConnection connection);
 
     QPointer<AppViewModel> m_vm;

@@ -1,8 +1,9 @@
 // The saved list's operations: selecting, duplicating, ungrouping and drops.
 #include "views/connections/ConnectionViewState.h"
 
-#include "model/ConnectionKeychainError.h"
 #include "viewmodel/AppViewModel.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/ErrorDescription.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionDrop.h"
 
@@ -14,21 +15,23 @@ void ConnectionViewState::selectSavedConnection(const SavedConnection &connectio
         startConnect(connection);
 }
 
-void ConnectionViewState::duplicateConnection(const SavedConnection &connection)
+QCoro::Task<> ConnectionViewState::duplicateConnection(SavedConnection connection)
 {
-    SavedConnection copy;
-    try {
-        copy = m_vm->fillKeychainCredentials(connection);
-    } catch (const ConnectionKeychainError &error) {
-        m_vm->setErrorMessage(error.errorDescription());
-        return;
+    const QPointer<ConnectionViewState> self(this);
+    const Attempt<SavedConnection> filled = co_await attempt(AppViewModel::fillKeychainCredentials(connection));
+    if (!self || !self->m_vm)
+        co_return;
+    if (filled.error) {
+        self->m_vm->setErrorMessage(describeError(filled.error));
+        co_return;
     }
+    SavedConnection copy = *filled.value;
     copy.id = QUuid::createUuid();
-    copy.name = ConnectionDraftRules::uniqueDuplicateName(copy, m_vm->savedConnections());
-    m_vm->saveConnection(copy);
-    setSelectedSaved(copy);
-    setDraft(copy);
-    setTestState(m_isTestingConnection, std::nullopt);
+    copy.name = ConnectionDraftRules::uniqueDuplicateName(copy, self->m_vm->savedConnections());
+    self->m_vm->saveConnection(copy);
+    self->setSelectedSaved(copy);
+    self->setDraft(copy);
+    self->setTestState(self->m_isTestingConnection, std::nullopt);
 }
 
 void ConnectionViewState::removeFromGroup(const SavedConnection &connection)

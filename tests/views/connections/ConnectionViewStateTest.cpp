@@ -261,6 +261,31 @@ TEST_F(ConnectionViewStateTest, DuplicateTakesTheNextFreeNameAndBecomesTheSelect
     EXPECT_EQ(state().draft().id, copy.id);
 }
 
+// The keyring answers after the click; an answer for a connection no longer
+// selected must not replace the draft of the one that is.
+TEST_F(ConnectionViewStateTest, KeychainPasswordsReachTheDraftOfTheConnectionStillSelected)
+{
+    SavedConnection secret;
+    secret.name = QStringLiteral("Secret");
+    secret.host = QStringLiteral("db.example.org");
+    secret.password = QStringLiteral("kept in the keyring");
+    secret.storesPasswordInKeychain = true;
+    run(m_vm->saveConnection(secret));
+    const SavedConnection plain = saved(QStringLiteral("Plain"));
+
+    state().selectSavedConnection(m_vm->savedConnections().first());
+    state().selectSavedConnection(plain);
+    // Jobs run in order: once this read is done, the selection's read is too.
+    QCoro::waitFor(AppViewModel::fillKeychainCredentials(secret));
+    QApplication::processEvents();
+    EXPECT_EQ(state().draft().id, plain.id);
+
+    state().selectSavedConnection(m_vm->savedConnections().first());
+    QTRY_COMPARE_WITH_TIMEOUT(state().draft().password, secret.password, 15000);
+    EXPECT_EQ(state().draft().id, secret.id);
+    run(m_vm->deleteConnection(secret.id));
+}
+
 TEST_F(ConnectionViewStateTest, RemoveFromGroupIsOfferedOnlyForGroupedRows)
 {
     const SavedConnection grouped = saved(QStringLiteral("A"), QStringLiteral("Ops"));
