@@ -14,9 +14,13 @@ QCoro::Task<> AppViewModel::setActiveTab(ContentTab mode)
         co_return;
     const SidebarItem item = *m_selectedItem;
     switch (mode) {
-    case ContentTab::query:
+    case ContentTab::query: {
+        QPointer<AppViewModel> self(this);
         co_await loadAutocompleteColumns(item);
+        if (self)
+            self->scheduleAutocompleteWarmup();
         co_return;
+    }
     case ContentTab::structure: {
         const bool hasIndexes = item.kind == SidebarItem::Kind::view
             || m_queryEditableIndexesByItemID.contains(item.key());

@@ -17,6 +17,7 @@
 #include "app/AddWorkspaceButton.h"
 #include "app/WorkspaceTabStrip.h"
 #include "support/TempAppStores.h"
+#include "support/TempDatabase.h"
 #include "support/TestSavedConnection.h"
 #include "support/TestServers.h"
 #include "viewmodel/AppViewModel.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoroTask>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -293,6 +295,68 @@ TEST_F(WorkspaceWindowTest, ConnectOnTheConnectionScreenSwitchesToTheConnectedLa
     EXPECT_TRUE(selectedVm().isConnected());
     EXPECT_EQ(scene()->connectionView(), nullptr);
     EXPECT_TRUE(strip()->isVisible());
+}
+
+// The mode tab bar starts the mode switch; each mode loads what it lacks
+// from the real server, and leaving the Query mode ends its warm-up.
+TEST_F(WorkspaceWindowTest, ModeTabBarLoadsWhatEachModeLacks)
+{
+    TempDatabase database;
+    database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20), KEY by_name (name));"
+                                 "INSERT INTO t SELECT seq, CONCAT('n', seq) FROM seq_1_to_40;"
+                                 "CREATE TABLE other (x INT)"));
+    AppViewModel &vm = selectedVm();
+    QCoro::waitFor(vm.connect(savedConnectionTo(TestServers::plainMariaDb(), database.name())));
+    ASSERT_TRUE(vm.isConnected()) << vm.errorMessage().value_or(QString()).toStdString();
+    QCoro::waitFor(vm.loadDatabaseObjectListsIfNeeded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene()->modeTabs() && scene()->modeTabs()->buttons().at(0)->isEnabled(); }, 10000));
+    vm.storeActiveTab(ContentTab::query);
+    const SidebarItem t{database.name(), QStringLiteral("t"), SidebarItem::Kind::table};
+    QCoro::waitFor(vm.selectSidebarItem(t));
+    ASSERT_FALSE(vm.tableData().has_value());
+    const auto click = [&](ContentTab mode) {
+        QTest::mouseClick(scene()->modeTabs()->buttons().at(int(mode)), Qt::LeftButton);
+    };
+
+    // Content without a page: the first page.
+    click(ContentTab::content);
+    EXPECT_EQ(vm.activeTab(), ContentTab::content);
+    EXPECT_EQ(scene()->shownMode(), ContentTab::content);
+    // A preview first, then the full page.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return vm.tableData() && vm.tableData()->pageSize == 100 && !vm.isLoading()
+            && vm.contentStructurePreloadTasks().isEmpty();
+    }, 15000));
+    EXPECT_EQ(vm.tableData()->rows.rowCount(), 40);
+    EXPECT_EQ(vm.tableData()->page, 0);
+
+    // Structure: columns, details and the indexes under the table's key.
+    click(ContentTab::structure);
+    EXPECT_EQ(scene()->shownMode(), ContentTab::structure);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return vm.tableDetails() && vm.queryEditableIndexesByItemID().contains(t.key()) && !vm.isLoading();
+    }, 15000));
+    EXPECT_EQ(vm.tableStructure().size(), 2);
+
+    // Query schedules the warm-up; Structure right after ends it, and holds
+    // all it needs, so the structure is not loaded again.
+    click(ContentTab::query);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vm.queryAutocompleteWarmupTasks().contains(database.name()); }, 10000));
+    const TaskHandle warmup = vm.queryAutocompleteWarmupTasks().value(database.name());
+    int structureChanges = 0;
+    QObject::connect(&vm, &AppViewModel::tableStructureChanged, &vm, [&] { ++structureChanges; });
+    click(ContentTab::structure);
+    EXPECT_TRUE(warmup.isCancelled());
+    EXPECT_TRUE(vm.queryAutocompleteWarmupTasks().isEmpty());
+    EXPECT_EQ(scene()->shownMode(), ContentTab::structure);
+
+    // Content with a page shown and no refresh asked: the same page, kept.
+    const TableData shown = *vm.tableData();
+    click(ContentTab::content);
+    EXPECT_FALSE(vm.isLoading());
+    EXPECT_TRUE(vm.tableData()->rows.sharesStorageWith(shown.rows));
+    EXPECT_EQ(structureChanges, 0);
+    QCoro::waitFor(vm.disconnect());
 }
 
 }

@@ -170,6 +170,8 @@ TEST_F(AppViewModelDetailModes, TheQueryModeLoadsTheCompletionColumnsOfATable)
     m_model->setQueryAutocompleteColumnsByItemID({});
     m_log.clear();
     run(m_model->setActiveTab(ContentTab::query));
+    // The warm-up this scheduled then finds the mode left and describes nothing.
+    m_model->storeActiveTab(ContentTab::content);
     EXPECT_EQ(m_model->queryAutocompleteColumnsByItemID().value(t.key()), (QStringList{"id", "code", "note"}));
     const int described = m_log.statements().size();
     EXPECT_GT(described, 0);
