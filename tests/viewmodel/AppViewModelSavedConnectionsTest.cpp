@@ -5,6 +5,7 @@
 #include "viewmodel/AwaitFuture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -21,7 +22,7 @@ std::optional<QString> keychainPassword(const SavedConnection &connection,
 
 SavedConnection keychainConnection()
 {
-    SavedConnection connection = ViewModelFixture::serverConnection();
+    SavedConnection connection = savedConnectionTo(TestServers::plainMariaDb(), QString());
     connection.storesPasswordInKeychain = true;
     connection.sshPassword = QStringLiteral("ssh secret");
     return connection;
