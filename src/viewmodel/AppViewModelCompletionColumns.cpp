@@ -1,9 +1,9 @@
 #include "viewmodel/AppViewModel.h"
 
+#include "model/ListOrders.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/MapFilters.h"
-#include "model/ListOrders.h"
 
 #include <QCoroTimer>
 #include <QPointer>
