@@ -45,8 +45,9 @@ TEST_F(ConnectionScreenWithoutKeyring, SaveUsesTheKeyringOnlyWhenAsked)
 
     QTest::mouseClick(child<QCheckBox>(QStringLiteral("keychainCheckbox")), Qt::LeftButton);
     click(QStringLiteral("saveButton"));
-    EXPECT_TRUE(shownError(m_view->window()).startsWith(QStringLiteral("The system keyring is not available")))
-        << shownError(m_view->window()).toStdString();
+    // The keyring answers after the click.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        shownError(m_view->window()).startsWith(QStringLiteral("The system keyring is not available")), 15000);
 }
 
 }
