@@ -3,7 +3,13 @@
 #include "grid/GridTableModel.h"
 #include "views/common/Appearance.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+
+#include <limits>
 
 namespace {
 
@@ -49,4 +55,74 @@ QString GridCellDelegate::paintedText(QByteArrayView utf8)
             c = u' ';
     }
     return text;
+}
+
+QWidget *GridCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    auto *editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("gridCellEditor"));
+    editor->setFrame(false);
+    editor->setFont(option.font);
+    // A cell may hold far more than a line edit's default 32767 characters.
+    editor->setMaxLength(std::numeric_limits<int>::max());
+    editor->setAutoFillBackground(true);
+    return editor;
+}
+
+void GridCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *field = qobject_cast<QLineEdit *>(editor)) {
+        field->setText(index.data(Qt::EditRole).toString());
+        field->selectAll();
+    }
+}
+
+void GridCellDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+{
+    // Edits reach the owner through the grid, never the model.
+}
+
+bool GridCellDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(watched);
+    if (!editor)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            emit editEnded(editor, EditEnd::commitByKey);
+            return true;
+        case Qt::Key_Escape:
+            emit editEnded(editor, EditEnd::cancel);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Escape and Return belong to the editor, not to a window's shortcuts.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // The editor's own context menu and a switch to another window leave
+        // the edit open; any other move of the focus ends it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        for (QWidget *focus = QApplication::focusWidget(); focus; focus = focus->parentWidget()) {
+            if (focus == editor)
+                return false;
+        }
+        emit editEnded(editor, EditEnd::commitByFocusLoss);
+        return false;
+    }
+    return false;
 }

@@ -26,6 +26,7 @@ QVariant GridTableModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return m_rows.cell(index.row(), index.column());
     case Qt::BackgroundRole:
         return isHighlighted(index.row(), index.column()) ? QVariant(m_highlight) : QVariant();
@@ -46,6 +47,14 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Vertical)
         return section < rowCount() ? QStringLiteral("#%1").arg(m_rowNumberOffset + section + 1) : QVariant();
     return section < columnCount() ? headerTitle(m_columns[section], m_sortColumn, m_sortAscending) : QVariant();
+}
+
+Qt::ItemFlags GridTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_editingCell == CellCoordinate{index.row(), index.column()})
+        flags |= Qt::ItemIsEditable;
+    return flags;
 }
 
 void GridTableModel::setContent(const QStringList &columns, const ResultRows &rows)
@@ -77,6 +86,8 @@ void GridTableModel::setSort(const std::optional<QString> &column, bool ascendin
 
 bool GridTableModel::isHighlighted(int row, int column) const
 {
+    if (m_editingCell == CellCoordinate{row, column})
+        return false;
     return m_selectedRows.contains(row) || m_selectedCells.contains({row, column});
 }
 

@@ -28,6 +28,9 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Only the cell being edited in place is editable, so the view never
+    // starts an edit of its own.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     const QStringList &columns() const { return m_columns; }
     const ResultRows &rows() const { return m_rows; }
@@ -50,6 +53,7 @@ public:
     const CellSelection &selectedCells() const { return m_selectedCells; }
     void setSelectedCells(const CellSelection &cells) { m_selectedCells = cells; }
     bool isHighlighted(int row, int column) const;
+    void setEditingCell(const std::optional<CellCoordinate> &cell) { m_editingCell = cell; }
 
     // The colours follow the grid's palette.
     void setPalette(const QPalette &palette);
@@ -62,6 +66,7 @@ private:
     bool m_sortAscending = true;
     RowIndexSet m_selectedRows;
     CellSelection m_selectedCells;
+    std::optional<CellCoordinate> m_editingCell;
     QColor m_highlight;
     QColor m_highlightedText;
     QColor m_nullText;

@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -63,7 +65,9 @@ NativeDataGrid::NativeDataGrid(QWidget *parent)
     m_model->setPalette(palette());
     m_table->setVerticalHeader(m_rowNumbers);
     m_table->setModel(m_model);
-    m_table->setItemDelegate(new GridCellDelegate(m_table));
+    auto *delegate = new GridCellDelegate(m_table);
+    m_table->setItemDelegate(delegate);
+    QObject::connect(delegate, &GridCellDelegate::editEnded, this, &NativeDataGrid::endEdit);
     m_table->setObjectName(QStringLiteral("gridTable"));
     m_table->setFont(Typography::monospacedFont(12));
     m_table->setFrameShape(QFrame::NoFrame);
@@ -97,6 +101,8 @@ NativeDataGrid::NativeDataGrid(QWidget *parent)
     QObject::connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, &NativeDataGrid::handleScroll);
     QObject::connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &NativeDataGrid::handleScroll);
 
+    installHandlers();
+
     m_footerStrip->setObjectName(QStringLiteral("gridFooter"));
     auto *footerLayout = new QVBoxLayout(m_footerStrip);
     footerLayout->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +113,40 @@ NativeDataGrid::NativeDataGrid(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_footerStrip);
+}
+
+void NativeDataGrid::installHandlers()
+{
+    m_interaction.setViewRequests({[this] { showSelection(); },
+                                   [this](const CellCoordinate &cell) { openEditor(cell); },
+                                   [this] { closeEditor(); },
+                                   [this] { m_table->setFocus(Qt::MouseFocusReason); }});
+    const auto pressRowNumber = [this](int row, Qt::KeyboardModifiers modifiers) {
+        return m_interaction.pressRowNumber(row, modifiers);
+    };
+    m_table->rowHeaderMouseDownHandler = pressRowNumber;
+    m_rowNumbers->rowHeaderMouseDownHandler = pressRowNumber;
+    m_table->dataCellMouseDownHandler = [this](int row, int column, Qt::KeyboardModifiers modifiers, int clicks) {
+        return m_interaction.pressDataCell(row, column, modifiers, clicks);
+    };
+    m_table->doubleActionHandler = [this](std::optional<int> row, std::optional<int> column) {
+        m_interaction.doubleClickElsewhere(row, column);
+    };
+    m_table->belowRowsMouseDownHandler = [this] { m_interaction.pressBelowRows(); };
+    m_table->rowMoveHandler = [this](int step, bool extend) {
+        if (const std::optional<qint64> row = m_interaction.moveRowSelection(step, extend))
+            m_table->showRow(int(*row));
+    };
+    m_table->selectAllHandler = [this] { m_interaction.selectAllRows(); };
+    m_table->copyActionHandler = [this] { return m_interaction.performCopyAction(); };
+    m_table->dataCellContextMenuHandler = [this](int row, int column) {
+        return contextMenu(m_interaction.dataCellContextMenu(row, column));
+    };
+    m_table->menuBuilder = [this](int row, std::optional<int> column) {
+        return contextMenu(m_interaction.rowContextMenu(row, column, true));
+    };
+    // The row numbers' one column stands for the first data column.
+    m_rowNumbers->menuBuilder = [this](int row) { return contextMenu(m_interaction.rowContextMenu(row, 0, false)); };
 }
 
 void NativeDataGrid::apply(const Value &value)
@@ -125,8 +165,9 @@ void NativeDataGrid::create(const Value &value)
     m_isInitializingScrollPosition = true;
     m_model->setRowNumberOffset(value.rowNumberOffset);
     m_model->setSort(value.sortColumn, value.sortAscending);
-    m_model->setSelectedRows(value.selectedRowIndexes);
     rebuildColumns(value.columns, value.rows);
+    m_interaction.replaceContent(value.columns.size(), value.rows, true);
+    m_interaction.applyOwnerSelection(value.selectedRowIndexes);
     applyRowHeaderWidth();
     updateFooter(value);
     restoreScrollPosition(boundX(value));
@@ -163,18 +204,8 @@ void NativeDataGrid::update(const Value &value)
                                               sortChanged ? "true" : "false")
                                          .arg(value.selectedRowIndexes.count());
     }
-    if (!columnsSame) {
-        rebuildColumns(value.columns, value.rows);
-    } else if (!rowsSame) {
-        // A reset would give every column the default width: keep the user's.
-        QHeaderView *header = m_table->horizontalHeader();
-        QList<int> widths;
-        for (int column = 0; column < header->count(); ++column)
-            widths.append(header->sectionSize(column));
-        m_model->setContent(value.columns, value.rows);
-        for (int column = 0; column < widths.size(); ++column)
-            header->resizeSection(column, widths[column]);
-    }
+    if (!columnsSame || !rowsSame)
+        replaceContent(value, !columnsSame);
     applyRowHeaderWidth();
     applySelection(value.selectedRowIndexes);
 
@@ -189,12 +220,26 @@ void NativeDataGrid::update(const Value &value)
 
 void NativeDataGrid::takeCallbacks(const Value &value)
 {
-    m_callbacks = Callbacks{value.onCellEdit,         value.onRowSelect,         value.onSelectionChange,
-                            value.onRowDoubleClick,   value.onEditRow,           value.onColumnHeaderClick,
-                            value.onCopyCell,         value.onCopyCells,         value.onCopySelectedCells,
-                            value.onCopyRow,          value.onCopyRowCSV,        value.onCopyRowJSON,
-                            value.onCopyInsert,       value.onInspectRow,        value.onDeleteRow,
-                            value.usesExternalCellEditor, value.onCellEditRequest};
+    GridCallbacks callbacks;
+    callbacks.onCellEdit = value.onCellEdit;
+    callbacks.onRowSelect = value.onRowSelect;
+    callbacks.onSelectionChange = value.onSelectionChange;
+    callbacks.onRowDoubleClick = value.onRowDoubleClick;
+    callbacks.onEditRow = value.onEditRow;
+    callbacks.onColumnHeaderClick = value.onColumnHeaderClick;
+    callbacks.onCopyCell = value.onCopyCell;
+    callbacks.onCopyCells = value.onCopyCells;
+    if (value.onCopySelectedCells)
+        callbacks.onCopySelectedCells = value.onCopySelectedCells;
+    callbacks.onCopyRow = value.onCopyRow;
+    callbacks.onCopyRowCSV = value.onCopyRowCSV;
+    callbacks.onCopyRowJSON = value.onCopyRowJSON;
+    callbacks.onCopyInsert = value.onCopyInsert;
+    callbacks.onInspectRow = value.onInspectRow;
+    callbacks.onDeleteRow = value.onDeleteRow;
+    callbacks.usesExternalCellEditor = value.usesExternalCellEditor;
+    callbacks.onCellEditRequest = value.onCellEditRequest;
+    m_interaction.setCallbacks(callbacks);
     m_onScrollPositionChange = nullptr;
     if (value.scrollPosition)
         m_onScrollPositionChange = value.scrollPosition->set;
@@ -216,11 +261,105 @@ void NativeDataGrid::applyRowHeaderWidth()
 
 void NativeDataGrid::applySelection(const RowIndexSet &rows)
 {
-    if (m_model->selectedRows() == rows)
+    m_interaction.applyOwnerSelection(rows);
+}
+
+void NativeDataGrid::replaceContent(const Value &value, bool columnsChanged)
+{
+    struct TypedText {
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+    std::optional<TypedText> typed;
+    if (m_editor) {
+        typed = TypedText{m_editor->text(), m_editor->cursorPosition(), m_editor->selectionStart(),
+                          int(m_editor->selectedText().size())};
+    }
+    // The model's reset closes the open editor without a word.
+    m_editor = nullptr;
+    if (columnsChanged) {
+        rebuildColumns(value.columns, value.rows);
+    } else {
+        // A reset would give every column the default width: keep the user's.
+        QHeaderView *header = m_table->horizontalHeader();
+        QList<int> widths;
+        for (int column = 0; column < header->count(); ++column)
+            widths.append(header->sectionSize(column));
+        m_model->setContent(value.columns, value.rows);
+        for (int column = 0; column < widths.size(); ++column)
+            header->resizeSection(column, widths[column]);
+    }
+    if (!m_interaction.replaceContent(value.columns.size(), value.rows, columnsChanged) || !typed)
         return;
-    m_model->setSelectedRows(rows);
+    openEditor(*m_interaction.activeInlineEdit());
+    if (!m_editor)
+        return;
+    m_editor->setText(typed->text);
+    if (typed->selectionStart >= 0)
+        m_editor->setSelection(typed->selectionStart, typed->selectionLength);
+    m_editor->setCursorPosition(typed->cursor);
+}
+
+void NativeDataGrid::showSelection()
+{
+    m_model->setSelectedRows(m_interaction.selectedRowIndexes());
+    m_model->setSelectedCells(m_interaction.selectedCells());
     m_table->viewport()->update();
     m_rowNumbers->viewport()->update();
+}
+
+void NativeDataGrid::openEditor(const CellCoordinate &cell)
+{
+    m_model->setEditingCell(cell);
+    m_editor = qobject_cast<QLineEdit *>(m_table->openEditor(m_model->index(int(cell.row), int(cell.col))));
+}
+
+void NativeDataGrid::closeEditor()
+{
+    m_model->setEditingCell(std::nullopt);
+    QPointer<QLineEdit> editor = m_editor;
+    m_editor = nullptr;
+    m_table->closeOpenEditor(editor);
+    m_table->viewport()->update();
+}
+
+void NativeDataGrid::endEdit(QWidget *editor, GridCellDelegate::EditEnd end)
+{
+    if (!editor || editor != m_editor)
+        return;
+    switch (end) {
+    case GridCellDelegate::EditEnd::commitByKey:
+        m_interaction.commitInlineEdit(m_editor->text());
+        m_table->setFocus(Qt::OtherFocusReason);
+        return;
+    case GridCellDelegate::EditEnd::commitByFocusLoss:
+        m_interaction.commitInlineEdit(m_editor->text());
+        return;
+    case GridCellDelegate::EditEnd::cancel:
+        m_interaction.cancelInlineEdit();
+        m_table->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+std::unique_ptr<QMenu> NativeDataGrid::contextMenu(const QList<GridInteraction::MenuEntry> &entries)
+{
+    if (entries.isEmpty())
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(m_table);
+    menu->setObjectName(QStringLiteral("gridContextMenu"));
+    for (const GridInteraction::MenuEntry &entry : entries) {
+        if (!entry.action) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *item = menu->addAction(entry.title);
+        QObject::connect(item, &QAction::triggered, this,
+                         [this, action = *entry.action] { m_interaction.perform(action); });
+    }
+    return menu;
 }
 
 void NativeDataGrid::updateFooter(const Value &value)
@@ -239,8 +378,9 @@ void NativeDataGrid::updateFooter(const Value &value)
 
 void NativeDataGrid::handleHeaderClick(int section)
 {
-    if (section >= 0 && section < m_model->columns().size() && m_callbacks.onColumnHeaderClick)
-        m_callbacks.onColumnHeaderClick(m_model->columns()[section]);
+    const auto &onColumnHeaderClick = m_interaction.callbacks().onColumnHeaderClick;
+    if (section >= 0 && section < m_model->columns().size() && onColumnHeaderClick)
+        onColumnHeaderClick(m_model->columns()[section]);
 }
 
 void NativeDataGrid::handleScroll()

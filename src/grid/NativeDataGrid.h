@@ -1,6 +1,9 @@
 #pragma once
 
 #include "grid/CellSelection.h"
+#include "grid/GridCallbacks.h"
+#include "grid/GridCellDelegate.h"
+#include "grid/GridInteraction.h"
 #include "model/ResultRows.h"
 #include "model/RowIndexSet.h"
 
@@ -10,9 +13,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ContextMenuTableView;
+class QLineEdit;
+class QMenu;
 class GridTableModel;
 class RowNumberHeader;
 
@@ -45,31 +51,29 @@ public:
         RowIndexSet selectedRowIndexes;
         std::optional<QString> sortColumn;
         bool sortAscending = true;
-        // (row, column, new text, the row's cells as shown when the edit
-        // opened, so the owner identifies the row it was made on).
-        std::function<void(qint64, qint64, const QString &, const QStringList &)> onCellEdit;
-        std::function<bool(qint64, qint64)> usesExternalCellEditor;
-        std::function<void(qint64, qint64)> onCellEditRequest;
-        std::function<void(std::optional<qint64>)> onRowSelect;
-        std::function<void(const RowIndexSet &)> onSelectionChange;
-        std::function<void(qint64, std::optional<qint64>)> onRowDoubleClick;
-        std::function<void(qint64, std::optional<qint64>)> onEditRow;
-        std::function<void(const QString &)> onColumnHeaderClick;
+        decltype(GridCallbacks::onCellEdit) onCellEdit;
+        decltype(GridCallbacks::usesExternalCellEditor) usesExternalCellEditor;
+        decltype(GridCallbacks::onCellEditRequest) onCellEditRequest;
+        decltype(GridCallbacks::onRowSelect) onRowSelect;
+        decltype(GridCallbacks::onSelectionChange) onSelectionChange;
+        decltype(GridCallbacks::onRowDoubleClick) onRowDoubleClick;
+        decltype(GridCallbacks::onEditRow) onEditRow;
+        decltype(GridCallbacks::onColumnHeaderClick) onColumnHeaderClick;
         double footerHeight = 0;
         // Taken over by the grid; a footer replaced by another one is deleted.
         QPointer<QWidget> footer;
         std::optional<ScrollPositionBinding> scrollPosition;
         // Identity of the shown content; a change scrolls to the top-left corner.
         std::optional<QString> scrollResetID;
-        std::function<void(qint64, qint64)> onCopyCell;
-        std::function<void(const RowIndexSet &, qint64)> onCopyCells;
-        std::function<void(const CellSelection &)> onCopySelectedCells = [](const CellSelection &) {};
-        std::function<void(const RowIndexSet &)> onCopyRow;
-        std::function<void(const RowIndexSet &)> onCopyRowCSV;
-        std::function<void(const RowIndexSet &)> onCopyRowJSON;
-        std::function<void(const RowIndexSet &)> onCopyInsert;
-        std::function<void(qint64)> onInspectRow;
-        std::function<void(qint64)> onDeleteRow;
+        decltype(GridCallbacks::onCopyCell) onCopyCell;
+        decltype(GridCallbacks::onCopyCells) onCopyCells;
+        decltype(GridCallbacks::onCopySelectedCells) onCopySelectedCells = GridCallbacks().onCopySelectedCells;
+        decltype(GridCallbacks::onCopyRow) onCopyRow;
+        decltype(GridCallbacks::onCopyRowCSV) onCopyRowCSV;
+        decltype(GridCallbacks::onCopyRowJSON) onCopyRowJSON;
+        decltype(GridCallbacks::onCopyInsert) onCopyInsert;
+        decltype(GridCallbacks::onInspectRow) onInspectRow;
+        decltype(GridCallbacks::onDeleteRow) onDeleteRow;
     };
 
     explicit NativeDataGrid(QWidget *parent = nullptr);
@@ -81,32 +85,14 @@ public:
     ContextMenuTableView *tableView() const { return m_table; }
     RowNumberHeader *rowNumberHeader() const { return m_rowNumbers; }
     GridTableModel *model() const { return m_model; }
+    // The selection, menu and editing state, as the rules keep it.
+    const GridInteraction &interaction() const { return m_interaction; }
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // The owner's callbacks as last handed in.
-    struct Callbacks {
-        decltype(Value::onCellEdit) onCellEdit;
-        decltype(Value::onRowSelect) onRowSelect;
-        decltype(Value::onSelectionChange) onSelectionChange;
-        decltype(Value::onRowDoubleClick) onRowDoubleClick;
-        decltype(Value::onEditRow) onEditRow;
-        decltype(Value::onColumnHeaderClick) onColumnHeaderClick;
-        decltype(Value::onCopyCell) onCopyCell;
-        decltype(Value::onCopyCells) onCopyCells;
-        decltype(Value::onCopySelectedCells) onCopySelectedCells;
-        decltype(Value::onCopyRow) onCopyRow;
-        decltype(Value::onCopyRowCSV) onCopyRowCSV;
-        decltype(Value::onCopyRowJSON) onCopyRowJSON;
-        decltype(Value::onCopyInsert) onCopyInsert;
-        decltype(Value::onInspectRow) onInspectRow;
-        decltype(Value::onDeleteRow) onDeleteRow;
-        decltype(Value::usesExternalCellEditor) usesExternalCellEditor;
-        decltype(Value::onCellEditRequest) onCellEditRequest;
-    };
-
+    void installHandlers();
     void create(const Value &value);
     void update(const Value &value);
     void takeCallbacks(const Value &value);
@@ -114,6 +100,14 @@ private:
     void applyRowHeaderWidth();
     void applySelection(const RowIndexSet &rows);
     void updateFooter(const Value &value);
+    // New columns or rows: an open edit stays open, with what was typed, only
+    // while its row is still the one it was opened on.
+    void replaceContent(const Value &value, bool columnsChanged);
+    void showSelection();
+    void openEditor(const CellCoordinate &cell);
+    void closeEditor();
+    void endEdit(QWidget *editor, GridCellDelegate::EditEnd end);
+    std::unique_ptr<QMenu> contextMenu(const QList<GridInteraction::MenuEntry> &entries);
     void handleHeaderClick(int section);
     void handleScroll();
     void restoreScrollPosition(std::optional<double> x);
@@ -126,7 +120,8 @@ private:
     QWidget *m_footerStrip;
     QPointer<QWidget> m_footer;
 
-    Callbacks m_callbacks;
+    GridInteraction m_interaction;
+    QPointer<QLineEdit> m_editor;
     std::function<void(const QPointF &)> m_onScrollPositionChange;
     std::optional<QString> m_lastScrollResetID;
     bool m_created = false;

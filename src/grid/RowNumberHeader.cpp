@@ -1,9 +1,12 @@
 #include "grid/RowNumberHeader.h"
 
+#include "grid/ContextMenuTableView.h"
 #include "grid/GridTableModel.h"
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -50,10 +53,33 @@ void RowNumberHeader::paintSection(QPainter *painter, const QRect &rect, int log
     painter->drawLine(rect.topRight(), rect.bottomRight());
 }
 
-void RowNumberHeader::mousePressEvent(QMouseEvent *event)
+bool RowNumberHeader::press(QMouseEvent *event)
 {
     const int row = logicalIndexAt(event->position().toPoint());
-    if (row >= 0 && rowHeaderMouseDownHandler && rowHeaderMouseDownHandler(row, event))
-        return;
-    QHeaderView::mousePressEvent(event);
+    return event->button() == Qt::LeftButton && row >= 0 && rowHeaderMouseDownHandler
+        && rowHeaderMouseDownHandler(row, event->modifiers());
+}
+
+void RowNumberHeader::mousePressEvent(QMouseEvent *event)
+{
+    if (!press(event))
+        QHeaderView::mousePressEvent(event);
+}
+
+void RowNumberHeader::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!press(event))
+        QHeaderView::mouseDoubleClickEvent(event);
+}
+
+void RowNumberHeader::contextMenuEvent(QContextMenuEvent *event)
+{
+    const int row = logicalIndexAt(event->pos());
+    if (row >= 0 && menuBuilder) {
+        if (std::unique_ptr<QMenu> menu = menuBuilder(row)) {
+            ContextMenuTableView::popUp(std::move(menu), event->globalPos());
+            return;
+        }
+    }
+    QHeaderView::contextMenuEvent(event);
 }

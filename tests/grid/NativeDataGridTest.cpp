@@ -411,11 +411,11 @@ TEST_F(NativeDataGridTest, PressesReachTheGridsHandlers)
     QList<QPair<int, int>> cells;
     QList<int> rowNumbers;
     ContextMenuTableView *table = m_grid.tableView();
-    table->dataCellMouseDownHandler = [&cells](int row, int column, QMouseEvent *) {
+    table->dataCellMouseDownHandler = [&cells](int row, int column, Qt::KeyboardModifiers, int) {
         cells.append({row, column});
         return true;
     };
-    m_grid.rowNumberHeader()->rowHeaderMouseDownHandler = [&rowNumbers](int row, QMouseEvent *) {
+    m_grid.rowNumberHeader()->rowHeaderMouseDownHandler = [&rowNumbers](int row, Qt::KeyboardModifiers) {
         rowNumbers.append(row);
         return true;
     };
