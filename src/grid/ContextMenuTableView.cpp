@@ -76,6 +76,8 @@ bool ContextMenuTableView::press(QMouseEvent *event, int clickCount)
     }
     if (column < 0)
         return rowHeaderMouseDownHandler && rowHeaderMouseDownHandler(row, event->modifiers());
+    // The pressed cell is where the keys go on from; nothing is selected by it.
+    selectionModel()->setCurrentIndex(model()->index(row, column), QItemSelectionModel::NoUpdate);
     return dataCellMouseDownHandler && dataCellMouseDownHandler(row, column, event->modifiers(), clickCount);
 }
 

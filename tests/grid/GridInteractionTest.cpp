@@ -1,4 +1,5 @@
 #include "grid/GridInteraction.h"
+#include "GridLogCapture.h"
 
 #include <QLoggingCategory>
 
@@ -14,27 +15,6 @@ using Titles = QStringList;
 constexpr Qt::KeyboardModifiers none = Qt::NoModifier;
 constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-
-// The grid's log lines, caught while an instance lives.
-class GridLogCapture {
-public:
-    GridLogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&GridLogCapture::handle);
-    }
-    ~GridLogCapture() { qInstallMessageHandler(m_previous); }
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (QByteArrayView(context.category) == "com.tallowmere.sqlvexel.grid")
-            s_lines.append(message);
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // Every callback the owner can get, recorded in the order it came, as text.
 struct Owner {

@@ -4,6 +4,7 @@
 #include "grid/NativeDataGrid.h"
 #include "grid/RowNumberHeader.h"
 #include "views/common/Appearance.h"
+#include "GridLogCapture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,27 +19,6 @@
 #include <cmath>
 
 namespace {
-
-// The grid's log lines, caught while an instance lives.
-class GridLogCapture {
-public:
-    GridLogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&GridLogCapture::handle);
-    }
-    ~GridLogCapture() { qInstallMessageHandler(m_previous); }
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (QByteArrayView(context.category) == "com.tallowmere.sqlvexel.grid")
-            s_lines.append(message);
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // The owner's side of the scroll binding, recording every write.
 struct ScrollBindingOwner {
