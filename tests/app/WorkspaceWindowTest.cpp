@@ -15,6 +15,9 @@
 #include "app/WorkspaceTab.h"
 #include "app/WorkspaceTabButton.h"
 #include "app/AddWorkspaceButton.h"
+#include "grid/ContextMenuTableView.h"
+#include "grid/GridTableModel.h"
+#include "grid/NativeDataGrid.h"
 #include "app/WorkspaceTabStrip.h"
 #include "support/TempAppStores.h"
 #include "support/TempDatabase.h"
@@ -192,6 +195,42 @@ TEST_F(WorkspaceWindowTest, EditCommandsGoToTheFocusedWidget)
     ASSERT_NE(selectAll, nullptr);
     selectAll->trigger();
     EXPECT_EQ(field->selectedText(), QStringLiteral("hello"));
+}
+
+TEST_F(WorkspaceWindowTest, EditMenuCopyAndSelectAllReachTheFocusedGrid)
+{
+    auto *grid = new NativeDataGrid(scene()->connectionView());
+    QStringList copies;
+    NativeDataGrid::Value value;
+    value.columns = {"id", "name"};
+    value.rows = ResultRows{{"1", "Ada"}, {"2", "Grace"}};
+    value.onCopySelectedCells = [&copies](const CellSelection &cells) {
+        copies.append(QStringLiteral("cells %1").arg(cells.count()));
+    };
+    value.onCopyRow = [&copies](const RowIndexSet &rows) { copies.append(QStringLiteral("rows %1").arg(rows.count())); };
+    grid->apply(value);
+    grid->resize(300, 200);
+    grid->show();
+    ContextMenuTableView *table = grid->tableView();
+    const QPoint cell = table->visualRect(grid->model()->index(1, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->hasFocus(); }, 2000));
+
+    QAction *copy = nullptr;
+    QAction *selectAll = nullptr;
+    for (QAction *candidate : window()->findChildren<QAction *>()) {
+        if (candidate->text() == QStringLiteral("Copy"))
+            copy = candidate;
+        if (candidate->text() == QStringLiteral("Select All"))
+            selectAll = candidate;
+    }
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(selectAll, nullptr);
+    copy->trigger();
+    EXPECT_EQ(copies, QStringList{"cells 1"});
+    selectAll->trigger();
+    press(Qt::CTRL | Qt::Key_C);
+    EXPECT_EQ(copies, (QStringList{"cells 1", "rows 2"})) << "the key copies once, through the menu";
 }
 
 TEST_F(WorkspaceWindowTest, SettingsOpensOneWindowThatWritesNothingByItself)
