@@ -2,9 +2,20 @@
 
 #include <algorithm>
 
+CellSelection::const_iterator::const_iterator(const CellSelection *selection)
+    : m_selection(selection), m_override(selection->m_overrides.begin())
+{
+    startRectangleRow(selection->nextCoveredRow(0));
+    settle();
+}
+
 CellSelection::const_iterator &CellSelection::const_iterator::operator++()
 {
-    m_cell = m_selection->firstFrom({m_cell->row, m_cell->col + 1});
+    if (m_fromRectangle)
+        nextRectangleCell();
+    else
+        ++m_override;  // an added cell is an entry of its own
+    settle();
     return *this;
 }
 
@@ -13,6 +24,65 @@ CellSelection::const_iterator CellSelection::const_iterator::operator++(int)
     const_iterator before = *this;
     ++*this;
     return before;
+}
+
+void CellSelection::const_iterator::nextRectangleCell()
+{
+    CellCoordinate &cell = *m_rectangleCell;
+    if (cell.col < m_runs[m_run].last) {
+        ++cell.col;
+    } else if (++m_run < m_runs.size()) {
+        cell.col = m_runs[m_run].first;
+    } else {
+        startRectangleRow(m_selection->nextCoveredRow(cell.row + 1));
+    }
+}
+
+void CellSelection::const_iterator::startRectangleRow(std::optional<qint64> row)
+{
+    for (; row; row = m_selection->nextCoveredRow(*row + 1)) {
+        m_selection->columnRuns(*row, m_runs);
+        if (!m_runs.empty()) {
+            m_run = 0;
+            m_rectangleCell = CellCoordinate{*row, m_runs.front().first};
+            return;
+        }
+    }
+    m_rectangleCell.reset();
+}
+
+void CellSelection::const_iterator::settle()
+{
+    const auto &overrides = m_selection->m_overrides;
+    for (;;) {
+        // Single cells before the rectangles' next cell: added ones that
+        // exist are selected, the rest are passed over.
+        while (m_override != overrides.end() && (!m_rectangleCell || m_override->first < *m_rectangleCell)) {
+            if (m_override->second && m_selection->exists(m_override->first)) {
+                m_cell = m_override->first;
+                m_fromRectangle = false;
+                m_atEnd = false;
+                return;
+            }
+            ++m_override;
+        }
+        if (!m_rectangleCell) {
+            m_atEnd = true;
+            return;
+        }
+        if (m_override != overrides.end() && m_override->first == *m_rectangleCell) {
+            const bool takenOut = !m_override->second;
+            ++m_override;
+            if (takenOut) {
+                nextRectangleCell();
+                continue;
+            }
+        }
+        m_cell = *m_rectangleCell;
+        m_fromRectangle = true;
+        m_atEnd = false;
+        return;
+    }
 }
 
 bool CellSelection::contains(const CellCoordinate &cell) const
@@ -75,25 +145,27 @@ bool CellSelection::inRectangles(const CellCoordinate &cell) const
            });
 }
 
-std::vector<CellSelection::ColumnRun> CellSelection::columnRuns(qint64 row) const
+void CellSelection::columnRuns(qint64 row, std::vector<ColumnRun> &runs) const
 {
-    std::vector<ColumnRun> runs;
+    runs.clear();
     if (row < 0 || row >= m_rows.rowCount())
-        return runs;
+        return;
     const qint64 lastColumn = m_rows.cellCount(row) - 1;
     for (const Rectangle &r : m_rectangles) {
-        if (row >= r.top && row <= r.bottom && r.left <= lastColumn)
+        if (row >= r.top && row <= r.bottom && r.left <= lastColumn && r.right >= 0)
             runs.push_back({std::max<qint64>(r.left, 0), std::min(r.right, lastColumn)});
     }
+    if (runs.size() < 2)
+        return;
     std::sort(runs.begin(), runs.end(), [](const ColumnRun &a, const ColumnRun &b) { return a.first < b.first; });
-    std::vector<ColumnRun> merged;
-    for (const ColumnRun &run : runs) {
-        if (!merged.empty() && run.first <= merged.back().last + 1)
-            merged.back().last = std::max(merged.back().last, run.last);
-        else if (run.first <= run.last)
-            merged.push_back(run);
+    size_t merged = 0;
+    for (size_t i = 1; i < runs.size(); ++i) {
+        if (runs[i].first <= runs[merged].last + 1)
+            runs[merged].last = std::max(runs[merged].last, runs[i].last);
+        else
+            runs[++merged] = runs[i];
     }
-    return merged;
+    runs.resize(merged + 1);
 }
 
 std::optional<qint64> CellSelection::nextCoveredRow(qint64 row) const
@@ -111,48 +183,13 @@ std::optional<qint64> CellSelection::nextCoveredRow(qint64 row) const
     return next;
 }
 
-std::optional<CellCoordinate> CellSelection::firstRectangleCellFrom(CellCoordinate from) const
-{
-    for (std::optional<qint64> row = nextCoveredRow(from.row); row; row = nextCoveredRow(*row + 1)) {
-        const qint64 column = *row == from.row ? from.col : 0;
-        for (const ColumnRun &run : columnRuns(*row)) {
-            if (run.last >= column)
-                return CellCoordinate{*row, std::max(run.first, column)};
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<CellCoordinate> CellSelection::firstAddedCellFrom(const CellCoordinate &from) const
-{
-    for (auto entry = m_overrides.lower_bound(from); entry != m_overrides.end(); ++entry) {
-        if (entry->second && exists(entry->first))
-            return entry->first;
-    }
-    return std::nullopt;
-}
-
-std::optional<CellCoordinate> CellSelection::firstFrom(CellCoordinate from) const
-{
-    for (;;) {
-        const std::optional<CellCoordinate> covered = firstRectangleCellFrom(from);
-        const std::optional<CellCoordinate> added = firstAddedCellFrom(from);
-        if (added && (!covered || *added < *covered))
-            return added;
-        if (!covered)
-            return std::nullopt;
-        const auto override = m_overrides.find(*covered);
-        if (override == m_overrides.end() || override->second)
-            return covered;
-        from = {covered->row, covered->col + 1};  // taken out: look further on
-    }
-}
-
 void CellSelection::recount()
 {
     m_count = 0;
+    std::vector<ColumnRun> runs;
     for (std::optional<qint64> row = nextCoveredRow(0); row; row = nextCoveredRow(*row + 1)) {
-        for (const ColumnRun &run : columnRuns(*row))
+        columnRuns(*row, runs);
+        for (const ColumnRun &run : runs)
             m_count += run.last - run.first + 1;
     }
     for (const auto &[cell, selected] : m_overrides) {

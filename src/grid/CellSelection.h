@@ -20,7 +20,16 @@
 // rectangle (an added single cell); one that is false lies inside one (a cell
 // taken out of them). m_count is the number of cells the set holds.
 class CellSelection {
+    // Columns first .. last of one row, both included.
+    struct ColumnRun {
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+
 public:
+    // Walks the rectangles row by row with the current row's column runs at
+    // hand, and the single cells alongside, so a step costs about as much as
+    // a step of a nested loop over the same rows and columns.
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -30,21 +39,36 @@ public:
         using reference = const CellCoordinate &;
 
         const_iterator() = default;
-        const CellCoordinate &operator*() const { return *m_cell; }
-        const CellCoordinate *operator->() const { return &*m_cell; }
+        const CellCoordinate &operator*() const { return m_cell; }
+        const CellCoordinate *operator->() const { return &m_cell; }
         const_iterator &operator++();
         const_iterator operator++(int);
-        bool operator==(const const_iterator &other) const { return m_cell == other.m_cell; }
+        bool operator==(const const_iterator &other) const
+        {
+            return m_atEnd == other.m_atEnd && (m_atEnd || m_cell == other.m_cell);
+        }
 
     private:
         friend class CellSelection;
-        const_iterator(const CellSelection *selection, std::optional<CellCoordinate> cell)
-            : m_selection(selection), m_cell(cell)
-        {
-        }
+        using Override = std::map<CellCoordinate, bool>::const_iterator;
+        explicit const_iterator(const CellSelection *selection);
+
+        // Moves the rectangle cursor to its next cell, or to none.
+        void nextRectangleCell();
+        void startRectangleRow(std::optional<qint64> row);
+        // Settles on the first selected cell at or after the cursors.
+        void settle();
 
         const CellSelection *m_selection = nullptr;
-        std::optional<CellCoordinate> m_cell;
+        CellCoordinate m_cell;
+        bool m_atEnd = true;
+        bool m_fromRectangle = false;
+        // The rectangles' next cell: a row, its runs and a place in them.
+        std::optional<CellCoordinate> m_rectangleCell;
+        std::vector<ColumnRun> m_runs;
+        size_t m_run = 0;
+        // The first single cell not yet passed.
+        Override m_override;
     };
 
     bool isEmpty() const { return m_count == 0; }
@@ -57,8 +81,8 @@ public:
     void toggle(const ResultRows &rows, const CellCoordinate &cell);
     void clear();
 
-    const_iterator begin() const { return const_iterator(this, firstFrom({0, 0})); }
-    const_iterator end() const { return const_iterator(this, std::nullopt); }
+    const_iterator begin() const { return const_iterator(this); }
+    const_iterator end() const { return const_iterator(); }
     QList<CellCoordinate> toList() const;
 
 private:
@@ -68,21 +92,12 @@ private:
         qint64 left = 0;
         qint64 right = 0;
     };
-    // Columns first .. last of one row, both included.
-    struct ColumnRun {
-        qint64 first = 0;
-        qint64 last = 0;
-    };
-
     bool exists(const CellCoordinate &cell) const;
     bool inRectangles(const CellCoordinate &cell) const;
-    // The existing columns of a row that the rectangles cover, merged and sorted.
-    std::vector<ColumnRun> columnRuns(qint64 row) const;
+    // The existing columns of a row that the rectangles cover, merged and
+    // sorted, into a buffer kept by the caller.
+    void columnRuns(qint64 row, std::vector<ColumnRun> &runs) const;
     std::optional<qint64> nextCoveredRow(qint64 row) const;
-    std::optional<CellCoordinate> firstRectangleCellFrom(CellCoordinate from) const;
-    std::optional<CellCoordinate> firstAddedCellFrom(const CellCoordinate &from) const;
-    // The first selected cell at or after `from` in copy order.
-    std::optional<CellCoordinate> firstFrom(CellCoordinate from) const;
     void recount();
 
     ResultRows m_rows;
