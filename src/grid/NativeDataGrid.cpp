@@ -220,25 +220,9 @@ void NativeDataGrid::update(const Value &value)
 
 void NativeDataGrid::takeCallbacks(const Value &value)
 {
-    GridCallbacks callbacks;
-    callbacks.onCellEdit = value.onCellEdit;
-    callbacks.onRowSelect = value.onRowSelect;
-    callbacks.onSelectionChange = value.onSelectionChange;
-    callbacks.onRowDoubleClick = value.onRowDoubleClick;
-    callbacks.onEditRow = value.onEditRow;
-    callbacks.onColumnHeaderClick = value.onColumnHeaderClick;
-    callbacks.onCopyCell = value.onCopyCell;
-    callbacks.onCopyCells = value.onCopyCells;
-    if (value.onCopySelectedCells)
-        callbacks.onCopySelectedCells = value.onCopySelectedCells;
-    callbacks.onCopyRow = value.onCopyRow;
-    callbacks.onCopyRowCSV = value.onCopyRowCSV;
-    callbacks.onCopyRowJSON = value.onCopyRowJSON;
-    callbacks.onCopyInsert = value.onCopyInsert;
-    callbacks.onInspectRow = value.onInspectRow;
-    callbacks.onDeleteRow = value.onDeleteRow;
-    callbacks.usesExternalCellEditor = value.usesExternalCellEditor;
-    callbacks.onCellEditRequest = value.onCellEditRequest;
+    GridCallbacks callbacks = value;
+    if (!callbacks.onCopySelectedCells)
+        callbacks.onCopySelectedCells = GridCallbacks().onCopySelectedCells;
     m_interaction.setCallbacks(callbacks);
     m_onScrollPositionChange = nullptr;
     if (value.scrollPosition)

@@ -39,9 +39,9 @@ public:
         std::function<void(const QPointF &)> set;
     };
 
-    // Everything the owner hands in. A callback left empty is absent: the
-    // feature it serves is then off.
-    struct Value {
+    // Everything the owner hands in: the callbacks (a callback left empty is
+    // absent, and the feature it serves is then off) and what is shown.
+    struct Value : GridCallbacks {
         QStringList columns;
         // Shared with the owner, never copied; SQL NULL is the text "NULL". A
         // row may hold fewer cells than there are columns.
@@ -51,29 +51,12 @@ public:
         RowIndexSet selectedRowIndexes;
         std::optional<QString> sortColumn;
         bool sortAscending = true;
-        decltype(GridCallbacks::onCellEdit) onCellEdit;
-        decltype(GridCallbacks::usesExternalCellEditor) usesExternalCellEditor;
-        decltype(GridCallbacks::onCellEditRequest) onCellEditRequest;
-        decltype(GridCallbacks::onRowSelect) onRowSelect;
-        decltype(GridCallbacks::onSelectionChange) onSelectionChange;
-        decltype(GridCallbacks::onRowDoubleClick) onRowDoubleClick;
-        decltype(GridCallbacks::onEditRow) onEditRow;
-        decltype(GridCallbacks::onColumnHeaderClick) onColumnHeaderClick;
         double footerHeight = 0;
         // Taken over by the grid; a footer replaced by another one is deleted.
         QPointer<QWidget> footer;
         std::optional<ScrollPositionBinding> scrollPosition;
         // Identity of the shown content; a change scrolls to the top-left corner.
         std::optional<QString> scrollResetID;
-        decltype(GridCallbacks::onCopyCell) onCopyCell;
-        decltype(GridCallbacks::onCopyCells) onCopyCells;
-        decltype(GridCallbacks::onCopySelectedCells) onCopySelectedCells = GridCallbacks().onCopySelectedCells;
-        decltype(GridCallbacks::onCopyRow) onCopyRow;
-        decltype(GridCallbacks::onCopyRowCSV) onCopyRowCSV;
-        decltype(GridCallbacks::onCopyRowJSON) onCopyRowJSON;
-        decltype(GridCallbacks::onCopyInsert) onCopyInsert;
-        decltype(GridCallbacks::onInspectRow) onInspectRow;
-        decltype(GridCallbacks::onDeleteRow) onDeleteRow;
     };
 
     explicit NativeDataGrid(QWidget *parent = nullptr);
