@@ -9,7 +9,7 @@ CellSelection::const_iterator::const_iterator(const CellSelection *selection)
     settle();
 }
 
-CellSelection::const_iterator &CellSelection::const_iterator::operator++()
+CellSelection::const_iterator &CellSelection::const_iterator::step()
 {
     if (m_fromRectangle)
         nextRectangleCell();
@@ -61,6 +61,7 @@ void CellSelection::const_iterator::settle()
             if (m_override->second && m_selection->exists(m_override->first)) {
                 m_cell = m_override->first;
                 m_fromRectangle = false;
+                m_plainRunLast = -1;
                 m_atEnd = false;
                 return;
             }
@@ -68,6 +69,7 @@ void CellSelection::const_iterator::settle()
         }
         if (!m_rectangleCell) {
             m_atEnd = true;
+            m_plainRunLast = -1;
             return;
         }
         if (m_override != overrides.end() && m_override->first == *m_rectangleCell) {
@@ -81,6 +83,8 @@ void CellSelection::const_iterator::settle()
         m_cell = *m_rectangleCell;
         m_fromRectangle = true;
         m_atEnd = false;
+        const CellCoordinate runEnd{m_cell.row, m_runs[m_run].last};
+        m_plainRunLast = m_override == overrides.end() || runEnd < m_override->first ? runEnd.col : -1;
         return;
     }
 }

@@ -41,7 +41,17 @@ public:
         const_iterator() = default;
         const CellCoordinate &operator*() const { return m_cell; }
         const CellCoordinate *operator->() const { return &m_cell; }
-        const_iterator &operator++();
+        const_iterator &operator++()
+        {
+            // Within a run of the rectangles with no single cell in it, a step
+            // is one column further.
+            if (m_cell.col < m_plainRunLast) {
+                ++m_cell.col;
+                ++m_rectangleCell->col;
+                return *this;
+            }
+            return step();
+        }
         const_iterator operator++(int);
         bool operator==(const const_iterator &other) const
         {
@@ -53,6 +63,7 @@ public:
         using Override = std::map<CellCoordinate, bool>::const_iterator;
         explicit const_iterator(const CellSelection *selection);
 
+        const_iterator &step();
         // Moves the rectangle cursor to its next cell, or to none.
         void nextRectangleCell();
         void startRectangleRow(std::optional<qint64> row);
@@ -63,6 +74,9 @@ public:
         CellCoordinate m_cell;
         bool m_atEnd = true;
         bool m_fromRectangle = false;
+        // The last column up to which steps stay in the current run without
+        // meeting a single cell; below the current column when there is none.
+        qint64 m_plainRunLast = -1;
         // The rectangles' next cell: a row, its runs and a place in them.
         std::optional<CellCoordinate> m_rectangleCell;
         std::vector<ColumnRun> m_runs;
