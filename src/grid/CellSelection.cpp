@@ -103,19 +103,19 @@ void CellSelection::addRectangle(const ResultRows &rows, const CellCoordinate &c
     const Rectangle added{std::min(corner.row, opposite.row), std::max(corner.row, opposite.row),
                           std::min(corner.col, opposite.col), std::max(corner.col, opposite.col)};
     m_rectangles.push_back(added);
+    m_count.reset();
     // Single cells inside the new rectangle are selected by it from now on.
     std::erase_if(m_overrides, [&added](const auto &entry) {
         const CellCoordinate &cell = entry.first;
         return cell.row >= added.top && cell.row <= added.bottom && cell.col >= added.left && cell.col <= added.right;
     });
-    recount();
 }
 
 void CellSelection::toggle(const ResultRows &rows, const CellCoordinate &cell)
 {
     if (!m_rows.sharesStorageWith(rows)) {
         m_rows = rows;
-        recount();
+        m_count.reset();
     }
     if (!exists(cell))
         return;
@@ -124,7 +124,8 @@ void CellSelection::toggle(const ResultRows &rows, const CellCoordinate &cell)
         m_overrides[cell] = !selected;
     else
         m_overrides.erase(cell);
-    m_count += selected ? -1 : 1;
+    if (m_count)
+        *m_count += selected ? -1 : 1;
 }
 
 void CellSelection::clear()
@@ -187,19 +188,37 @@ std::optional<qint64> CellSelection::nextCoveredRow(qint64 row) const
     return next;
 }
 
-void CellSelection::recount()
+qint64 CellSelection::count() const
 {
-    m_count = 0;
+    if (!m_count)
+        m_count = recount();
+    return *m_count;
+}
+
+qint64 CellSelection::countUpTo(qint64 limit) const
+{
+    if (m_count)
+        return std::min(*m_count, limit);
+    qint64 counted = 0;
+    for (auto cell = begin(); cell != end() && counted < limit; ++cell)
+        ++counted;
+    return counted;
+}
+
+qint64 CellSelection::recount() const
+{
+    qint64 count = 0;
     std::vector<ColumnRun> runs;
     for (std::optional<qint64> row = nextCoveredRow(0); row; row = nextCoveredRow(*row + 1)) {
         columnRuns(*row, runs);
         for (const ColumnRun &run : runs)
-            m_count += run.last - run.first + 1;
+            count += run.last - run.first + 1;
     }
     for (const auto &[cell, selected] : m_overrides) {
         if (selected && exists(cell))
-            ++m_count;
+            ++count;
         else if (!selected && inRectangles(cell))
-            --m_count;
+            --count;
     }
+    return count;
 }

@@ -18,7 +18,8 @@
 //
 // Invariants: an entry of m_overrides that is true lies outside every
 // rectangle (an added single cell); one that is false lies inside one (a cell
-// taken out of them). m_count is the number of cells the set holds.
+// taken out of them). m_count, when known, is the number of cells the set
+// holds; counting a rectangle walks its rows, so it waits until asked for.
 class CellSelection {
     // Columns first .. last of one row, both included.
     struct ColumnRun {
@@ -85,8 +86,11 @@ public:
         Override m_override;
     };
 
-    bool isEmpty() const { return m_count == 0; }
-    qint64 count() const { return m_count; }
+    bool isEmpty() const { return m_count ? *m_count == 0 : begin() == end(); }
+    qint64 count() const;
+    // The count, but never more than the limit: as costly as the limit, not
+    // as the selection.
+    qint64 countUpTo(qint64 limit) const;
     bool contains(const CellCoordinate &cell) const;
 
     // Adds every existing cell between two corners, both included, in any order.
@@ -112,10 +116,10 @@ private:
     // sorted, into a buffer kept by the caller.
     void columnRuns(qint64 row, std::vector<ColumnRun> &runs) const;
     std::optional<qint64> nextCoveredRow(qint64 row) const;
-    void recount();
+    qint64 recount() const;
 
     ResultRows m_rows;
     std::vector<Rectangle> m_rectangles;
     std::map<CellCoordinate, bool> m_overrides;
-    qint64 m_count = 0;
+    mutable std::optional<qint64> m_count = 0;
 };

@@ -191,13 +191,14 @@ QList<GridInteraction::MenuEntry> GridInteraction::buildContextMenu(const RowInd
         return QString::fromUtf8(oneRow ? one : several);
     };
 
+    const qint64 selectedCells = m_selectedCells.countUpTo(2);
     QList<MenuEntry> entries;
-    if (m_selectedCells.count() >= 2) {
+    if (selectedCells == 2) {
         entries.append({QStringLiteral("Copy Cells"), MenuAction::copySelectedCells});
     } else if (oneRow && m_menuColumn && m_menuCell && *m_menuCell == CellCoordinate{rows.first(), *m_menuColumn}
                && m_callbacks.onCopyCell) {
         entries.append({QStringLiteral("Copy Cell"), MenuAction::copyMenuCell});
-    } else if (m_selectedCells.count() == 1) {
+    } else if (selectedCells == 1) {
         entries.append({QStringLiteral("Copy Cell"), MenuAction::copySelectedCells});
     } else if (m_menuColumn && (m_callbacks.onCopyCell || m_callbacks.onCopyCells)) {
         entries.append({title("Copy Cell", "Copy Cells"), MenuAction::copyCell});
