@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -251,6 +252,28 @@ TEST_F(NativeDataGridInteractionTest, KeysMoveRowsSelectAllAndOnlyCtrlCCopies)
     ASSERT_TRUE(QMetaObject::invokeMethod(QApplication::focusWidget(), "selectAll"));
     EXPECT_EQ(m_grid->interaction().selectedRowIndexes(), RowIndexSet::range(0, 4));
     EXPECT_TRUE(m_grid->interaction().selectedCells().isEmpty());
+}
+
+TEST_F(NativeDataGridInteractionTest, RowKeysScrollTheLeadRowIntoViewNeverSideways)
+{
+    ResultRows many;
+    for (int row = 0; row < 60; ++row)
+        many.appendRow({QString::number(row), QString(80, u'w'), QStringLiteral("x")});
+    create(value(many));
+    table()->horizontalScrollBar()->setValue(100);
+    const int x = table()->horizontalScrollBar()->value();
+    ASSERT_GT(x, 0);
+    clickRowNumber(0);
+    table()->setFocus();
+    for (int press = 0; press < 30; ++press)
+        QTest::keyClick(table(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(m_grid->interaction().selectedRowIndexes(), RowIndexSet::range(0, 30));
+    const int top = table()->rowViewportPosition(30);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + table()->rowHeight(30), viewport()->height());
+    EXPECT_EQ(table()->horizontalScrollBar()->value(), x);
+    QTest::keyClick(table(), Qt::Key_Up);
+    EXPECT_EQ(m_grid->interaction().selectedRowIndexes(), RowIndexSet{29});
 }
 
 TEST_F(NativeDataGridInteractionTest, DoubleClickEditsInPlaceAndKeysCommitOnTheGrid)
