@@ -242,6 +242,25 @@ public:
     QCoro::Task<> createDatabase(QString name);
     QCoro::Task<> dropDatabase(QString name);
 
+    // Dumps of single objects (AppViewModelDumps.cpp).
+    //
+    // Dumps the item (a view as a view) of its database to outputPath with
+    // the schema, data, views, routines and triggers; progress reaches the
+    // handler on the main thread. On success the status names the item and
+    // the file; a failure is rethrown unchanged and sets nothing.
+    QCoro::Task<> runDatabaseDump(SidebarItem item, QString outputPath,
+                                  DatabaseService::DumpProgressHandler progress = {});
+    // What a dump of chosen tables from the sidebar writes: schema, data,
+    // views, routines and triggers; no events, no CREATE DATABASE.
+    static DatabaseDumpOptions objectDumpOptions();
+    // Stops the running dump (it then fails with "Dump canceled."); the
+    // status says whether one was running. Never fails.
+    QCoro::Task<> cancelDump();
+    // Hands a report made on any thread to handler on the main thread, in a
+    // queued call; returns at once. Reports keep their order.
+    static void relayDumpProgress(const DatabaseDumpProgress &progress,
+                                  const DatabaseService::DumpProgressHandler &handler);
+
     // Table pages (AppViewModelTablePages.cpp). A content load is superseded,
     // never cancelled: each stores a fresh latestTableContentRequestID, and a
     // load that is no longer the newest, or whose item is no longer the

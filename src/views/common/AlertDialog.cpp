@@ -1,5 +1,6 @@
 #include "views/common/AlertDialog.h"
 
+#include "views/common/Appearance.h"
 #include "views/common/Typography.h"
 
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ QPushButton *AlertDialog::addButton(const QString &text, Role role, std::functio
     }
     if (role == Role::destructive) {
         QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, QColor(0xC0, 0x39, 0x2B));
+        palette.setColor(QPalette::ButtonText, Appearance::destructive(palette));
         button->setPalette(palette);
     }
     QObject::connect(button, &QPushButton::clicked, this, [this, action] { finish(action); });

@@ -53,6 +53,11 @@ QColor Appearance::accent(const QPalette &palette)
     return palette.color(QPalette::Highlight);
 }
 
+QColor Appearance::destructive(const QPalette &palette)
+{
+    return isDark(palette) ? QColor(0xFF, 0x6B, 0x5E) : QColor(0xC0, 0x39, 0x2B);
+}
+
 QColor Appearance::windowBackground(const QPalette &palette)
 {
     return palette.color(QPalette::Window);

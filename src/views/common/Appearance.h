@@ -23,6 +23,8 @@ public:
     static QColor placeholderText(const QPalette &palette);
     static QColor separator(const QPalette &palette);
     static QColor accent(const QPalette &palette);
+    // What destroys data: a warm red, lighter on dark backgrounds.
+    static QColor destructive(const QPalette &palette);
     static QColor windowBackground(const QPalette &palette);
     static QColor controlBackground(const QPalette &palette);
 };

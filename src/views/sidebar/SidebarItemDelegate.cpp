@@ -27,13 +27,32 @@ void SidebarItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     }
     const bool isView = index.data(SidebarItemListModel::KindRole).toInt() == int(SidebarItem::Kind::view);
-    const QRect row = area.adjusted(0, 1, 0, -1);
-    const QRectF icon(row.left() + 8, row.center().y() - 7 + 0.5, 14, 14);
-    IconFactory::paint(*painter, icon, isView ? IconFactory::Symbol::eye : IconFactory::Symbol::tableCells,
-                       Appearance::secondaryLabel(pal), 1.3);
-    const QRect textRect(int(icon.right()) + 8, row.top(), row.right() - 8 - (int(icon.right()) + 8), row.height());
-    painter->setFont(Typography::systemFont(13));
-    painter->setPen(Appearance::primaryLabel(pal));
+    const bool isCurrent = index.data(SidebarItemListModel::IsCurrentRole).toBool();
+    const bool isSelected = index.data(SidebarItemListModel::IsSelectedRole).toBool();
+    const bool isHighlighted = isCurrent || isSelected;
+    const QColor accent = Appearance::accent(pal);
+    const QColor secondary = Appearance::secondaryLabel(pal);
+
+    const QRectF row = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (isHighlighted) {
+        painter->setPen(QPen(Appearance::withOpacity(accent, isCurrent ? 0.24 : 0.14), 1));
+        painter->setBrush(Appearance::withOpacity(accent, isCurrent ? 0.11 : 0.06));
+        painter->drawRoundedRect(row, 8, 8);
+    }
+    // The bar, the symbol's frame and the name, 8 pixels apart.
+    const qreal centerY = area.top() + area.height() / 2.0;
+    const QRectF bar(area.left() + 8, centerY - barHeight / 2.0, barWidth, barHeight);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(isHighlighted ? accent : Appearance::withOpacity(secondary, 0.45));
+    painter->drawRoundedRect(bar, barWidth / 2.0, barWidth / 2.0);
+    const QRectF icon(bar.right() + 8, centerY - 7, 14, 14);
+    IconFactory::paint(*painter, icon.adjusted(1.5, 1.5, -1.5, -1.5),
+                       isView ? IconFactory::Symbol::eye : IconFactory::Symbol::tableCells,
+                       isHighlighted ? accent : secondary, 1.3);
+    const int textLeft = int(icon.right()) + 8;
+    const QRect textRect(textLeft, area.top(), area.right() - 8 - textLeft, area.height());
+    painter->setFont(Typography::systemFont(13, isHighlighted ? QFont::DemiBold : QFont::Normal));
+    painter->setPen(isCurrent ? accent : Appearance::primaryLabel(pal));
     // Names are drawn as they are: one line, no markup, cut at the end.
     QString oneLine = text;
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));

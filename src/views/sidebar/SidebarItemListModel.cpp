@@ -5,7 +5,8 @@ SidebarItemListModel::SidebarItemListModel(QObject *parent)
 {
 }
 
-void SidebarItemListModel::setNames(const QStringList &tables, const QStringList &views)
+void SidebarItemListModel::setNames(const std::optional<QString> &database, const QStringList &tables,
+                                    const QStringList &views)
 {
     QList<Row> rows;
     rows.reserve(tables.size() + views.size() + 2);
@@ -21,6 +22,7 @@ void SidebarItemListModel::setNames(const QStringList &tables, const QStringList
     if (!views.isEmpty())
         addSection(QStringLiteral("Views"), tables.isEmpty() ? 8 : 14, views, SidebarItem::Kind::view);
     beginResetModel();
+    m_database = database.value_or(QString());
     m_rows = std::move(rows);
     endResetModel();
 }
@@ -46,7 +48,36 @@ QVariant SidebarItemListModel::data(const QModelIndex &index, int role) const
         return row.spacingAbove;
     case KindRole:
         return int(row.kind);
+    case IsCurrentRole:
+        return !row.isHeader && m_currentID == itemID(row);
+    case IsSelectedRole:
+        return !row.isHeader && m_selectedIDs.contains(itemID(row));
     default:
         return {};
     }
+}
+
+void SidebarItemListModel::setHighlight(const std::optional<QString> &currentID, const QSet<QString> &selectedIDs)
+{
+    if (m_currentID == currentID && m_selectedIDs == selectedIDs)
+        return;
+    m_currentID = currentID;
+    m_selectedIDs = selectedIDs;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {IsCurrentRole, IsSelectedRole});
+}
+
+std::optional<SidebarItem> SidebarItemListModel::itemAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return std::nullopt;
+    const Row &row = m_rows.at(index.row());
+    if (row.isHeader)
+        return std::nullopt;
+    return SidebarItem{m_database, row.text, row.kind};
+}
+
+QString SidebarItemListModel::itemID(const Row &row) const
+{
+    return SidebarItem{m_database, row.text, row.kind}.id();
 }

@@ -2,7 +2,9 @@
 
 #include "model/Preferences.h"
 #include "viewmodel/AppViewModel.h"
+#include "views/common/AlertDialog.h"
 #include "views/common/Appearance.h"
+#include "views/common/IconFactory.h"
 #include "views/common/Popover.h"
 #include "views/connections/SeparatorLine.h"
 #include "views/sidebar/ConnectionHeader.h"
@@ -11,12 +13,14 @@
 #include "views/sidebar/DatabasePickerList.h"
 #include "views/sidebar/FilterField.h"
 #include "views/sidebar/SidebarEmptyState.h"
-#include "views/sidebar/SidebarItemDelegate.h"
+#include "views/sidebar/SidebarDumpProgressSheet.h"
+#include "views/sidebar/SidebarItemList.h"
 #include "views/sidebar/SidebarItemListModel.h"
 #include "views/sidebar/SidebarViewState.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QListView>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -51,6 +55,19 @@ SidebarView::SidebarView(AppViewModel &vm, Preferences &preferences, QWidget *pa
     QObject::connect(m_state, &SidebarViewState::showDatabasePickerChanged, this, &SidebarView::syncPopover);
     QObject::connect(m_state, &SidebarViewState::searchTextChanged, this,
                      [this] { m_filterField->setText(m_state->searchText()); });
+    QObject::connect(m_state, &SidebarViewState::selectedSidebarItemIDsChanged, this, &SidebarView::syncHighlight);
+    QObject::connect(&vm, &AppViewModel::selectedItemChanged, this, &SidebarView::syncHighlight);
+    QObject::connect(m_state, &SidebarViewState::dumpProgressChanged, this, &SidebarView::syncDumpSheet);
+    QObject::connect(m_state, &SidebarViewState::dumpOutputNameChanged, this, &SidebarView::syncDumpSheet);
+    QObject::connect(m_state, &SidebarViewState::dumpErrorMessageChanged, this, &SidebarView::syncDumpAlert);
+    QObject::connect(m_itemList, &SidebarItemList::itemPressed, m_state, &SidebarViewState::handleItemTap);
+    QObject::connect(m_itemList, &SidebarItemList::contextMenuRequested, this,
+                     [this](const SidebarItem &item, const QPoint &globalPos) {
+                         // Run here, so a command's own dialog opens after the menu has gone.
+                         if (std::unique_ptr<QMenu> menu = rowContextMenu(item))
+                             menu->exec(globalPos);
+                     });
+    m_state->setDumpFileChooser([this](const QString &proposedName) { return chooseDumpFile(proposedName); });
     syncHeader();
     syncPicker();
     syncItemList();
@@ -107,17 +124,7 @@ void SidebarView::buildItemArea()
         IconFactory::Symbol::shippingbox, QStringLiteral("Nothing Here Yet"),
         QStringLiteral("This database does not have any tables or views to browse yet."), m_itemArea);
 
-    m_itemList = new QListView(m_itemArea);
-    m_itemList->setObjectName(QStringLiteral("itemList"));
-    m_itemList->setFrameShape(QFrame::NoFrame);
-    m_itemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_itemList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_itemList->setSelectionMode(QAbstractItemView::NoSelection);
-    m_itemList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_itemList->setMouseTracking(true);
-    m_itemModel = new SidebarItemListModel(m_itemList);
-    m_itemList->setModel(m_itemModel);
-    m_itemList->setItemDelegate(new SidebarItemDelegate(m_itemList));
+    m_itemList = new SidebarItemList(m_itemArea);
 
     for (QWidget *page : {static_cast<QWidget *>(m_noDatabaseState), static_cast<QWidget *>(m_loadingState),
                           static_cast<QWidget *>(m_emptyListState), static_cast<QWidget *>(m_itemList)})
@@ -178,12 +185,13 @@ void SidebarView::syncItemList()
     m_toolArea->setVisible(vm.selectedDatabase().has_value());
     if (!vm.selectedDatabase()) {
         m_itemArea->setCurrentWidget(m_noDatabaseState);
-        m_itemModel->setNames({}, {});
+        m_itemList->itemModel()->setNames(std::nullopt, {}, {});
         return;
     }
     const QStringList tables = m_state->filteredTables();
     const QStringList views = m_state->filteredViews();
-    m_itemModel->setNames(tables, views);
+    m_itemList->itemModel()->setNames(vm.selectedDatabase(), tables, views);
+    syncHighlight();
     if (!tables.isEmpty() || !views.isEmpty())
         m_itemArea->setCurrentWidget(m_itemList);
     else if (vm.isLoading())
@@ -219,4 +227,129 @@ void SidebarView::applyBackground()
     QPalette listPalette = m_itemList->palette();
     listPalette.setColor(QPalette::Base, Appearance::controlBackground(palette()));
     m_itemList->setPalette(listPalette);
+}
+
+void SidebarView::syncHighlight()
+{
+    const std::optional<SidebarItem> &current = m_state->vm().selectedItem();
+    m_itemList->itemModel()->setHighlight(current ? std::optional<QString>(current->id()) : std::nullopt,
+                                          m_state->selectedSidebarItemIDs());
+}
+
+std::unique_ptr<QMenu> SidebarView::rowContextMenu(const SidebarItem &item)
+{
+    const SidebarRowMenu decided = m_state->rowMenu(item);
+    if (decided.kind == SidebarRowMenu::Kind::none)
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(QStringLiteral("sidebarRowMenu"));
+    if (decided.kind == SidebarRowMenu::Kind::dumpSelectedTables) {
+        addRowCommand(menu.get(), SidebarRowCommand::dumpSelectedTables, decided.items);
+        return menu;
+    }
+    addRowCommand(menu.get(), SidebarRowCommand::renameTable, decided.items);
+    QMenu *utilities = menu->addMenu(QStringLiteral("Table Utilities"));
+    utilities->setObjectName(QStringLiteral("tableUtilitiesMenu"));
+    addRowCommand(utilities, SidebarRowCommand::dumpTable, decided.items);
+    utilities->addSeparator();
+    addRowCommand(utilities, SidebarRowCommand::duplicateTable, decided.items);
+    addRowCommand(utilities, SidebarRowCommand::copySchema, decided.items);
+    addRowCommand(utilities, SidebarRowCommand::copyData, decided.items);
+    utilities->addSeparator();
+    addRowCommand(utilities, SidebarRowCommand::duplicateToDatabase, decided.items);
+    addRowCommand(utilities, SidebarRowCommand::copySchemaToDatabase, decided.items);
+    utilities->addSeparator();
+    addRowCommand(utilities, SidebarRowCommand::truncateTable, decided.items);
+    addRowCommand(menu.get(), SidebarRowCommand::dropTable, decided.items);
+    return menu;
+}
+
+void SidebarView::addRowCommand(QMenu *menu, SidebarRowCommand command, const QList<SidebarItem> &items)
+{
+    QAction *action = menu->addAction(sidebarRowCommandTitle(command));
+    action->setEnabled(m_availableRowCommands.contains(command));
+    // Menus have no destructive role here: a warning-coloured symbol marks it.
+    if (sidebarRowCommandIsDestructive(command))
+        action->setIcon(IconFactory::icon(IconFactory::Symbol::trash, Appearance::destructive(palette())));
+    QPointer<SidebarViewState> state(m_state);
+    QObject::connect(action, &QAction::triggered, m_state, [state, command, items] {
+        if (state)
+            state->runRowCommand(command, items);
+    });
+}
+
+void SidebarView::setRowCommandAvailable(SidebarRowCommand command, bool available)
+{
+    if (available)
+        m_availableRowCommands.insert(command);
+    else
+        m_availableRowCommands.remove(command);
+}
+
+bool SidebarView::isRowCommandAvailable(SidebarRowCommand command) const
+{
+    return m_availableRowCommands.contains(command);
+}
+
+std::optional<QString> SidebarView::chooseDumpFile(const QString &proposedName)
+{
+    QFileDialog dialog(window(), QStringLiteral("Save Dump"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("SQL files (*.sql)"));
+    dialog.setDefaultSuffix(QStringLiteral("sql"));
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+void SidebarView::syncDumpSheet()
+{
+    const std::optional<SidebarDumpProgress> dump = m_state->shownDump();
+    if (!dump) {
+        if (SidebarDumpProgressSheet *closing = m_dumpSheet) {
+            m_dumpSheet = nullptr;
+            closing->finish();
+            closing->deleteLater();
+        }
+        return;
+    }
+    if (!m_dumpSheet) {
+        QPointer<SidebarViewState> state(m_state);
+        m_dumpSheet = new SidebarDumpProgressSheet(
+            [state] {
+                if (state)
+                    state->cancelDump();
+            },
+            window());
+        m_dumpSheet->open();
+    }
+    m_dumpSheet->setDump(*dump);
+}
+
+void SidebarView::syncDumpAlert()
+{
+    const std::optional<QString> &message = m_state->dumpErrorMessage();
+    if (!message) {
+        if (AlertDialog *closing = m_dumpAlert) {
+            m_dumpAlert = nullptr;
+            closing->close();
+        }
+        return;
+    }
+    if (!m_dumpAlert) {
+        auto *alert = new AlertDialog(QStringLiteral("Dump Failed"), window());
+        alert->setObjectName(QStringLiteral("dumpFailedAlert"));
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<SidebarViewState> state(m_state);
+        alert->addButton(QStringLiteral("OK"), AlertDialog::Role::cancel, [state] {
+            if (state)
+                state->setDumpErrorMessage(std::nullopt);
+        });
+        m_dumpAlert = alert;
+        alert->open();
+    }
+    m_dumpAlert->setMessage(*message);
 }

@@ -1,9 +1,19 @@
 #pragma once
 
+#include "model/SidebarItem.h"
+#include "views/sidebar/SidebarRowCommand.h"
+
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
+#include <memory>
+
+class AlertDialog;
 class AppViewModel;
+class QMenu;
+class SidebarDumpProgressSheet;
+class SidebarItemList;
 class ConnectionHeader;
 class CreateTableButton;
 class DatabasePickerButton;
@@ -11,17 +21,17 @@ class DatabasePickerList;
 class FilterField;
 class Popover;
 class Preferences;
-class QListView;
 class QStackedWidget;
 class SidebarEmptyState;
-class SidebarItemListModel;
 class SidebarViewState;
 
 // The left column of a connected tab: the connection header, the database
 // picker, the filter with the create-table button while a database is
 // selected, and the selected database's tables and views (or a message in
-// their place). It reads and writes the given preferences: the stored
-// column width, the favourites and the system-database setting.
+// their place). A click on a row selects and opens it, a secondary click
+// offers the row's menu, and table dumps run behind a progress sheet. It
+// reads and writes the given preferences: the stored column width, the
+// favourites and the system-database setting.
 class SidebarView : public QWidget {
     Q_OBJECT
 
@@ -39,9 +49,20 @@ public:
     FilterField *filterField() const { return m_filterField; }
     CreateTableButton *createTableButton() const { return m_createTableButton; }
     bool showsToolRow() const;
-    QListView *itemList() const { return m_itemList; }
+    SidebarItemList *itemList() const { return m_itemList; }
     // The message shown in the list's place; null while the list shows.
     SidebarEmptyState *shownEmptyState() const;
+
+    // The row's context menu as it would open; null for a view. Commands
+    // that are not available show disabled.
+    std::unique_ptr<QMenu> rowContextMenu(const SidebarItem &item);
+    // Turns a row command on or off in the menus; the dumps start on, the
+    // others wait until the sheet or confirmation they lead to is hosted.
+    void setRowCommandAvailable(SidebarRowCommand command, bool available);
+    bool isRowCommandAvailable(SidebarRowCommand command) const;
+    // The open progress sheet and "Dump Failed" alert; null while closed.
+    SidebarDumpProgressSheet *dumpProgressSheet() const { return m_dumpSheet; }
+    AlertDialog *dumpFailedAlert() const { return m_dumpAlert; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -55,6 +76,11 @@ private:
     void syncPicker();
     void syncItemList();
     void syncPopover();
+    void syncHighlight();
+    void syncDumpSheet();
+    void syncDumpAlert();
+    void addRowCommand(QMenu *menu, SidebarRowCommand command, const QList<SidebarItem> &items);
+    std::optional<QString> chooseDumpFile(const QString &proposedName);
     void applyBackground();
 
     SidebarViewState *m_state;
@@ -67,9 +93,12 @@ private:
     SidebarEmptyState *m_noDatabaseState = nullptr;
     SidebarEmptyState *m_loadingState = nullptr;
     SidebarEmptyState *m_emptyListState = nullptr;
-    QListView *m_itemList = nullptr;
-    SidebarItemListModel *m_itemModel = nullptr;
+    SidebarItemList *m_itemList = nullptr;
     QPointer<Popover> m_popover;
     QPointer<DatabasePickerList> m_pickerList;
+    QPointer<SidebarDumpProgressSheet> m_dumpSheet;
+    QPointer<AlertDialog> m_dumpAlert;
+    QSet<SidebarRowCommand> m_availableRowCommands{SidebarRowCommand::dumpSelectedTables,
+                                                   SidebarRowCommand::dumpTable};
     bool m_hasBeenShown = false;
 };

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "model/DatabaseDumpObject.h"
 #include "model/DatabaseDumpProgress.h"
 #include "model/DatabaseListPreferences.h"
 #include "model/SidebarItem.h"
+#include "views/sidebar/SidebarDumpProgress.h"
+#include "views/sidebar/SidebarRowCommand.h"
+#include "views/sidebar/SidebarRowMenu.h"
 #include "views/sidebar/TableUtilitySheet.h"
 
 #include <QHash>
@@ -12,6 +16,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
 #include <optional>
 
 class AppViewModel;
@@ -19,7 +27,8 @@ class Preferences;
 
 // The state of the schema sidebar of one tab and its rules, without widgets:
 // the filter, the favourites and the picker list, the pending commands, the
-// multi-selection, and the stored column width. Widgets read it and call its
+// multi-selection with its click rule and row menus, the table dumps, and
+// the stored column width. Widgets read it and call its
 // operations; it follows the tab's view model, which it does not own.
 //
 // The handlers that follow the view model run only on changes after the
@@ -105,6 +114,58 @@ public:
     // Leaves the database waiting for its drop confirmation and closes the picker.
     void requestDropDatabase(const QString &name);
 
+    // Item rows and the multi-selection (SidebarViewStateSelection.cpp).
+    // Each walks the visible list once, so long lists stay quick.
+    //
+    // The selected database's filtered tables, then its filtered views.
+    QList<SidebarItem> visibleSidebarItems() const;
+    // The visible items that are selected, in display order; a selected item
+    // the filter hides takes no part.
+    QList<SidebarItem> selectedItems() const;
+    // What a row command applies to: the selection when it holds the clicked
+    // item, else the clicked item alone.
+    QList<SidebarItem> contextItems(const SidebarItem &clicked) const;
+    // Selects the visible range between the anchor (else the current item,
+    // else the item itself) and the item, across both sections; the anchor
+    // stays. An anchor that is not visible makes it a plain selection.
+    void extendSelection(const SidebarItem &item);
+    void toggleSelection(const SidebarItem &item);
+    // The click rule: Shift (first) extends, Ctrl toggles and anchors, a
+    // plain click selects the row alone. True when the item is to open;
+    // in the Query mode nothing changes and nothing opens.
+    bool applyItemTap(const SidebarItem &item, Qt::KeyboardModifiers modifiers);
+    // applyItemTap, then opens the item in a task nobody awaits.
+    void handleItemTap(const SidebarItem &item, Qt::KeyboardModifiers modifiers);
+    // The row's menu: none for a view; the dump of the context items when
+    // they are two or more tables; else the single-table commands.
+    SidebarRowMenu rowMenu(const SidebarItem &clicked) const;
+    // Runs a command of a row menu on the items that menu named: the dumps
+    // ask for a file and start; every other command only records its table
+    // in its own field for the sheet or confirmation that follows.
+    void runRowCommand(SidebarRowCommand command, const QList<SidebarItem> &items);
+
+    // Table dumps (SidebarViewStateDumps.cpp).
+    //
+    // Asks for the file to write, given the proposed file name; none when
+    // the user cancelled.
+    using DumpFileChooser = std::function<std::optional<QString>(const QString &proposedName)>;
+    void setDumpFileChooser(DumpFileChooser chooser);
+    // The name a save dialog proposes for a dump: a plain file name even for
+    // object names with "/" (or NUL), which become "_".
+    static QString proposedDumpFileName(const QString &name);
+    // One table (or view) through the view model's dump.
+    void dumpTable(const SidebarItem &item);
+    // The tables of the selected database among items, in one file; views
+    // and other databases' items are left out, and none left asks nothing.
+    void dumpSelectedTables(const QList<SidebarItem> &items);
+    void updateDumpProgress(const DatabaseDumpProgress &progress);
+    // Closes the progress; any failure but a cancel becomes dumpErrorMessage.
+    void handleDumpFailure(const QString &description);
+    // Stops the running dump without waiting.
+    void cancelDump();
+    // What the progress sheet shows while a dump runs.
+    std::optional<SidebarDumpProgress> shownDump() const;
+
 signals:
     void searchTextChanged();
     void favoriteDatabasesChanged();
@@ -134,6 +195,17 @@ private:
     void setFavoriteDatabases(QSet<QString> favorites);
     void followConnection();
     void followSelectedItem();
+    // Starts showing a dump into path and returns its number.
+    quint64 beginDump(const QString &path, const DatabaseDumpProgress &first);
+    // Progress of dump `generation`, dropped once that dump has ended or a
+    // newer one began, so a late report never reopens the sheet.
+    std::function<void(const DatabaseDumpProgress &)> dumpProgressHandler(quint64 generation);
+    void finishDump(quint64 generation, const std::exception_ptr &error);
+    static QCoro::Task<> runDumpTask(QPointer<SidebarViewState> self, SidebarItem item, QString path,
+                                     quint64 generation);
+    static QCoro::Task<> runSelectedTablesDumpTask(QPointer<SidebarViewState> self, QString database,
+                                                   QList<DatabaseDumpObject> objects, QString path,
+                                                   quint64 generation);
 
     QPointer<AppViewModel> m_vm;
     Preferences &m_preferences;
@@ -154,6 +226,9 @@ private:
     QString m_dumpOutputName;
     QSet<QString> m_selectedSidebarItemIDs;
     std::optional<QString> m_sidebarSelectionAnchorID;
+
+    DumpFileChooser m_dumpFileChooser;
+    quint64 m_dumpGeneration = 0;
 
     // What the change handlers last saw, so that they run only on changes.
     std::optional<QString> m_lastConnectionID;

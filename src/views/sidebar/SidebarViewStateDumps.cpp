@@ -1,0 +1,152 @@
+#include "views/sidebar/SidebarViewState.h"
+
+#include "viewmodel/AppViewModel.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ErrorDescription.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString canceledDump = QStringLiteral("Dump canceled.");
+
+DatabaseDumpProgress preparing(qint64 total, std::optional<QString> currentObject)
+{
+    return DatabaseDumpProgress{QStringLiteral("Preparing export…"), 0, total, std::move(currentObject), 0};
+}
+
+}
+
+void SidebarViewState::setDumpFileChooser(DumpFileChooser chooser)
+{
+    m_dumpFileChooser = std::move(chooser);
+}
+
+QString SidebarViewState::proposedDumpFileName(const QString &name)
+{
+    // A table may be called "../x" on the server; the proposal must stay a
+    // file of the folder the dialog shows.
+    QString plain = name;
+    plain.replace(QLatin1Char('/'), QLatin1Char('_'));
+    plain.replace(QChar(u'\0'), QLatin1Char('_'));
+    return plain;
+}
+
+void SidebarViewState::dumpTable(const SidebarItem &item)
+{
+    if (!m_dumpFileChooser)
+        return;
+    const std::optional<QString> path = m_dumpFileChooser(proposedDumpFileName(item.name + QStringLiteral(".sql")));
+    if (!path)
+        return;
+    const quint64 generation = beginDump(*path, preparing(1, item.name));
+    runDumpTask(QPointer<SidebarViewState>(this), item, *path, generation);
+}
+
+void SidebarViewState::dumpSelectedTables(const QList<SidebarItem> &items)
+{
+    const std::optional<QString> database = m_vm->selectedDatabase();
+    if (!database || !m_dumpFileChooser)
+        return;
+    QList<DatabaseDumpObject> objects;
+    for (const SidebarItem &item : items) {
+        if (item.kind == SidebarItem::Kind::table && item.database == *database)
+            objects.append(DatabaseDumpObject{item.name, DatabaseDumpObject::Kind::table});
+    }
+    if (objects.isEmpty())
+        return;
+    const std::optional<QString> path
+        = m_dumpFileChooser(proposedDumpFileName(*database + QStringLiteral("-selected-tables.sql")));
+    if (!path)
+        return;
+    const quint64 generation = beginDump(*path, preparing(objects.size(), std::nullopt));
+    runSelectedTablesDumpTask(QPointer<SidebarViewState>(this), *database, std::move(objects), *path, generation);
+}
+
+void SidebarViewState::updateDumpProgress(const DatabaseDumpProgress &progress)
+{
+    setDumpProgress(progress);
+}
+
+void SidebarViewState::handleDumpFailure(const QString &description)
+{
+    setDumpProgress(std::nullopt);
+    setDumpErrorMessage(description == canceledDump ? std::nullopt : std::optional<QString>(description));
+}
+
+void SidebarViewState::cancelDump()
+{
+    // Runs on by itself; the dump's own end closes the sheet.
+    m_vm->cancelDump();
+}
+
+std::optional<SidebarDumpProgress> SidebarViewState::shownDump() const
+{
+    if (!m_dumpProgress)
+        return std::nullopt;
+    return SidebarDumpProgress{*m_dumpProgress, m_dumpOutputName};
+}
+
+quint64 SidebarViewState::beginDump(const QString &path, const DatabaseDumpProgress &first)
+{
+    setDumpOutputName(QFileInfo(path).fileName());
+    setDumpProgress(first);
+    return ++m_dumpGeneration;
+}
+
+std::function<void(const DatabaseDumpProgress &)> SidebarViewState::dumpProgressHandler(quint64 generation)
+{
+    QPointer<SidebarViewState> self(this);
+    return [self, generation](const DatabaseDumpProgress &progress) {
+        if (self && self->m_dumpGeneration == generation && self->m_dumpProgress)
+            self->updateDumpProgress(progress);
+    };
+}
+
+void SidebarViewState::finishDump(quint64 generation, const std::exception_ptr &error)
+{
+    // The end of an older dump leaves a newer one's sheet alone.
+    const bool newest = generation == m_dumpGeneration;
+    if (!error) {
+        if (newest)
+            setDumpProgress(std::nullopt);
+        return;
+    }
+    const QString description = describeError(error);
+    if (newest) {
+        handleDumpFailure(description);
+    } else if (description != canceledDump) {
+        setDumpErrorMessage(description);
+    }
+}
+
+QCoro::Task<> SidebarViewState::runDumpTask(QPointer<SidebarViewState> self, SidebarItem item, QString path,
+                                            quint64 generation)
+{
+    QPointer<AppViewModel> vm = self->m_vm;
+    if (!vm)
+        co_return;
+    // The view model sets the status on success.
+    const Attempt<void> outcome
+        = co_await attempt(vm->runDatabaseDump(std::move(item), path, self->dumpProgressHandler(generation)));
+    if (self)
+        self->finishDump(generation, outcome.error);
+}
+
+QCoro::Task<> SidebarViewState::runSelectedTablesDumpTask(QPointer<SidebarViewState> self, QString database,
+                                                          QList<DatabaseDumpObject> objects, QString path,
+                                                          quint64 generation)
+{
+    QPointer<AppViewModel> vm = self->m_vm;
+    if (!vm)
+        co_return;
+    const DatabaseService::DumpProgressHandler handler = self->dumpProgressHandler(generation);
+    const Attempt<void> outcome = co_await attempt(awaitFuture(vm->db().dumpDatabase(
+        database, objects, AppViewModel::objectDumpOptions(), path,
+        [handler](const DatabaseDumpProgress &progress) { AppViewModel::relayDumpProgress(progress, handler); })));
+    if (!outcome.error && vm)
+        vm->setStatusMessage(QStringLiteral("Dumped %1 to %2").arg(database, QFileInfo(path).fileName()));
+    if (self)
+        self->finishDump(generation, outcome.error);
+}

@@ -1,0 +1,189 @@
+#include "viewmodel/ViewModelFixture.h"
+
+#include "support/TempDatabase.h"
+
+#include "views/common/Appearance.h"
+#include "views/sidebar/SidebarItemList.h"
+#include "views/sidebar/SidebarItemListModel.h"
+#include "views/sidebar/SidebarView.h"
+#include "views/sidebar/SidebarViewState.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A sidebar connected to the test server, showing a database with the
+// tables a, b, c, orders and the view v.
+class SidebarRows : public ViewModelFixture {
+protected:
+    void SetUp() override
+    {
+        m_database.exec(QStringLiteral("CREATE TABLE a (id INT); CREATE TABLE b (id INT); CREATE TABLE c (id INT);"
+                                       "CREATE TABLE orders (id INT PRIMARY KEY, item VARCHAR(20));"
+                                       "INSERT INTO orders VALUES (1, 'pen'), (2, 'ink');"
+                                       "CREATE VIEW v AS SELECT id FROM orders"));
+        m_vm = newViewModel();
+        m_view = std::make_unique<SidebarView>(*m_vm, m_preferences.preferences());
+        m_view->resize(260, 700);
+        m_view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+        run(m_vm->connect(serverConnection()));
+        ASSERT_TRUE(m_vm->isConnected());
+        run(m_vm->selectDatabase(m_database.name()));
+        ASSERT_EQ(m_view->state().visibleSidebarItems().size(), 5);
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        m_vm.reset();
+    }
+
+    SidebarItem item(const QString &name, SidebarItem::Kind kind = SidebarItem::Kind::table) const
+    {
+        return SidebarItem{m_database.name(), name, kind};
+    }
+
+    QRect rowRect(const QString &name) const
+    {
+        SidebarItemList *list = m_view->itemList();
+        return list->visualRect(list->model()->index(list->rowOf(item(name).id()), 0));
+    }
+
+    void clickRow(const QString &name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        // Far right on the row: its empty part answers too.
+        const QRect rect = rowRect(name);
+        QTest::mouseClick(m_view->itemList()->viewport(), Qt::LeftButton, modifiers,
+                          QPoint(rect.right() - 4, rect.center().y()));
+    }
+
+    QStringList selectedNames() const
+    {
+        QStringList names;
+        for (const SidebarItem &selected : m_view->state().selectedItems())
+            names.append(selected.name);
+        return names;
+    }
+
+    // Entry titles, separators as "—", disabled entries in brackets.
+    static QStringList entries(const QMenu *menu)
+    {
+        QStringList titles;
+        for (const QAction *action : menu->actions()) {
+            const QString title = action->isSeparator() ? QStringLiteral("—") : action->text();
+            titles.append(action->isEnabled() ? title : QLatin1Char('[') + title + QLatin1Char(']'));
+        }
+        return titles;
+    }
+
+    static QAction *entry(const QMenu *menu, const QString &title)
+    {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        return nullptr;
+    }
+
+    TempDatabase m_database;
+    std::unique_ptr<AppViewModel> m_vm;
+    std::unique_ptr<SidebarView> m_view;
+};
+
+TEST_F(SidebarRows, ClickOpensTheTableAndDrawsItCurrent)
+{
+    clickRow(QStringLiteral("orders"));
+    EXPECT_EQ(selectedNames(), QStringList{"orders"});
+    QTRY_VERIFY(m_vm->tableData().has_value());
+    EXPECT_EQ(m_vm->selectedItem(), item(QStringLiteral("orders")));
+    EXPECT_EQ(m_vm->tableData()->rows.rowCount(), 2);
+
+    SidebarItemList *list = m_view->itemList();
+    const QModelIndex orders = list->model()->index(list->rowOf(item(QStringLiteral("orders")).id()), 0);
+    EXPECT_TRUE(orders.data(SidebarItemListModel::IsCurrentRole).toBool());
+    // The bar at the row's left is drawn in the accent colour, a plain row's not.
+    const QImage picture = list->viewport()->grab().toImage();
+    const auto barColor = [&](const QString &name) {
+        const QRect rect = rowRect(name);
+        const qreal ratio = picture.devicePixelRatio();
+        return picture.pixelColor(int((rect.left() + 10 + 8 + 1) * ratio), int(rect.center().y() * ratio));
+    };
+    const QColor accent = Appearance::accent(list->palette());
+    EXPECT_EQ(barColor(QStringLiteral("orders")).rgb(), accent.rgb());
+    EXPECT_NE(barColor(QStringLiteral("a")).rgb(), accent.rgb());
+    picture.save(QStringLiteral("/tmp/sidebar-rows.png"));
+}
+
+TEST_F(SidebarRows, ModifiersOfThePressSelectRangesAndToggles)
+{
+    clickRow(QStringLiteral("a"));
+    clickRow(QStringLiteral("c"), Qt::ShiftModifier);
+    EXPECT_EQ(selectedNames(), (QStringList{"a", "b", "c"}));
+    clickRow(QStringLiteral("v"), Qt::ControlModifier);
+    EXPECT_EQ(selectedNames(), (QStringList{"a", "b", "c", "v"}));
+    QTRY_COMPARE(m_vm->selectedItem(), std::optional<SidebarItem>(item(QStringLiteral("v"), SidebarItem::Kind::view)));
+    clickRow(QStringLiteral("b"), Qt::ControlModifier);
+    EXPECT_EQ(selectedNames(), (QStringList{"a", "c", "v"}));
+
+    // Header rows answer nothing.
+    QTest::mouseClick(m_view->itemList()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 4));
+    EXPECT_EQ(selectedNames(), (QStringList{"a", "c", "v"}));
+}
+
+TEST_F(SidebarRows, MenusOfferTheirEntriesInOrder)
+{
+    clickRow(QStringLiteral("a"));
+    QTRY_COMPARE(m_vm->selectedItem(), std::optional<SidebarItem>(item(QStringLiteral("a"))));
+    const QSet<QString> selection = m_view->state().selectedSidebarItemIDs();
+
+    EXPECT_EQ(m_view->rowContextMenu(item(QStringLiteral("v"), SidebarItem::Kind::view)), nullptr);
+    std::unique_ptr<QMenu> menu = m_view->rowContextMenu(item(QStringLiteral("orders")));
+    ASSERT_NE(menu, nullptr);
+    // Commands whose sheets are not hosted yet show disabled.
+    EXPECT_EQ(entries(menu.get()), (QStringList{"[Rename Table…]", "Table Utilities", "[Drop Table…]"}));
+    QAction *utilities = entry(menu.get(), QStringLiteral("Table Utilities"));
+    ASSERT_NE(utilities, nullptr);
+    ASSERT_NE(utilities->menu(), nullptr);
+    EXPECT_EQ(entries(utilities->menu()),
+              (QStringList{"Dump Table…", "—", "[Duplicate Table…]", "[Copy Schema…]", "[Copy Data To…]", "—",
+                           "[Duplicate to Another Database…]", "[Copy Schema to Another Database…]", "—",
+                           "[Truncate Table…]"}));
+    EXPECT_FALSE(entry(menu.get(), QStringLiteral("Drop Table…"))->icon().isNull());
+    EXPECT_FALSE(entry(utilities->menu(), QStringLiteral("Truncate Table…"))->icon().isNull());
+    EXPECT_TRUE(entry(menu.get(), QStringLiteral("Rename Table…"))->icon().isNull());
+    EXPECT_EQ(m_view->state().selectedSidebarItemIDs(), selection) << "a menu changes no selection";
+    EXPECT_EQ(m_vm->selectedItem(), item(QStringLiteral("a"))) << "nor the current item";
+
+    clickRow(QStringLiteral("b"), Qt::ShiftModifier);
+    std::unique_ptr<QMenu> dumpMenu = m_view->rowContextMenu(item(QStringLiteral("b")));
+    ASSERT_NE(dumpMenu, nullptr);
+    EXPECT_EQ(entries(dumpMenu.get()), QStringList{"Dump Selected Tables…"});
+}
+
+TEST_F(SidebarRows, HostedEntriesSetTheirField)
+{
+    for (const SidebarRowCommand command :
+         {SidebarRowCommand::renameTable, SidebarRowCommand::dropTable, SidebarRowCommand::truncateTable,
+          SidebarRowCommand::copyData})
+        m_view->setRowCommandAvailable(command, true);
+    const SidebarItem orders = item(QStringLiteral("orders"));
+    std::unique_ptr<QMenu> menu = m_view->rowContextMenu(orders);
+    ASSERT_NE(menu, nullptr);
+    QMenu *utilities = entry(menu.get(), QStringLiteral("Table Utilities"))->menu();
+    entry(menu.get(), QStringLiteral("Rename Table…"))->trigger();
+    entry(menu.get(), QStringLiteral("Drop Table…"))->trigger();
+    entry(utilities, QStringLiteral("Truncate Table…"))->trigger();
+    entry(utilities, QStringLiteral("Copy Data To…"))->trigger();
+    EXPECT_EQ(m_view->state().renamingTable(), orders);
+    EXPECT_EQ(m_view->state().pendingDropTable(), orders);
+    EXPECT_EQ(m_view->state().pendingTruncateTable(), orders);
+    EXPECT_EQ(m_view->state().tableUtilitySheet(), (TableUtilitySheet{TableUtilitySheet::Kind::copyData, orders}));
+    EXPECT_FALSE(entry(utilities, QStringLiteral("Copy Schema…"))->isEnabled());
+}
+
+}
