@@ -19,7 +19,8 @@ QCoro::Task<> AppViewModel::runDatabaseDump(SidebarItem item, QString outputPath
     if (progress)
         relay = [progress](const DatabaseDumpProgress &report) { relayDumpProgress(report, progress); };
     // Throws the service's error as it is.
-    co_await awaitFuture(m_db->dumpDatabase(item.database, objects, objectDumpOptions(), outputPath, std::move(relay)));
+    QFuture<void> dump = m_db->dumpDatabase(item.database, objects, objectDumpOptions(), outputPath, std::move(relay));
+    co_await awaitFuture(std::move(dump));
     if (self)
         self->setStatusMessage(QStringLiteral("Dumped %1 to %2").arg(item.name, QFileInfo(outputPath).fileName()));
 }
@@ -42,7 +43,8 @@ QCoro::Task<> AppViewModel::cancelDump()
     QPointer<AppViewModel> self(this);
     // Terminating waits on the process thread; the main thread does not.
     std::shared_ptr<DumpProcessController> controller = m_db->dumpProcessController();
-    const bool stopped = co_await awaitFuture(QtConcurrent::run([controller] { return controller->cancel(); }));
+    QFuture<bool> cancel = QtConcurrent::run([controller] { return controller->cancel(); });
+    const bool stopped = co_await awaitFuture(std::move(cancel));
     if (self)
         self->setStatusMessage(stopped ? QStringLiteral("Canceling dump…") : QStringLiteral("No dump is running"));
 }

@@ -136,6 +136,8 @@ void SidebarDumpProgressSheet::setDump(const SidebarDumpProgress &dump)
     m_counter->setText(counter(progress.completedObjects, progress.totalObjects));
     m_currentObject->setText(progress.currentObject.value_or(QStringLiteral("Preparing objects")));
     m_bytes->setText(QLocale().formattedDataSize(progress.bytesWritten));
+    // Place the new texts now, not at the next turn of the event loop.
+    layout()->activate();
 }
 
 QString SidebarDumpProgressSheet::titleText() const

@@ -21,8 +21,13 @@ void SidebarItemListModel::setNames(const std::optional<QString> &database, cons
         addSection(QStringLiteral("Tables"), 8, tables, SidebarItem::Kind::table);
     if (!views.isEmpty())
         addSection(QStringLiteral("Views"), tables.isEmpty() ? 8 : 14, views, SidebarItem::Kind::view);
+    // Loading flags and filters that leave the names as they were must not
+    // rebuild the list (and lose its scroll position) on every click.
+    const QString newDatabase = database.value_or(QString());
+    if (newDatabase == m_database && rows == m_rows)
+        return;
     beginResetModel();
-    m_database = database.value_or(QString());
+    m_database = newDatabase;
     m_rows = std::move(rows);
     endResetModel();
 }

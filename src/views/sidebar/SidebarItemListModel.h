@@ -47,6 +47,8 @@ private:
         bool isHeader = false;
         int spacingAbove = 0;
         SidebarItem::Kind kind = SidebarItem::Kind::table;
+
+        friend bool operator==(const Row &, const Row &) = default;
     };
 
     QString itemID(const Row &row) const;

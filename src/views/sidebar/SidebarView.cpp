@@ -305,6 +305,16 @@ std::optional<QString> SidebarView::chooseDumpFile(const QString &proposedName)
     return dialog.selectedFiles().first();
 }
 
+SidebarDumpProgressSheet *SidebarView::dumpProgressSheet() const
+{
+    return m_dumpSheet;
+}
+
+AlertDialog *SidebarView::dumpFailedAlert() const
+{
+    return m_dumpAlert;
+}
+
 void SidebarView::syncDumpSheet()
 {
     const std::optional<SidebarDumpProgress> dump = m_state->shownDump();

@@ -61,8 +61,8 @@ public:
     void setRowCommandAvailable(SidebarRowCommand command, bool available);
     bool isRowCommandAvailable(SidebarRowCommand command) const;
     // The open progress sheet and "Dump Failed" alert; null while closed.
-    SidebarDumpProgressSheet *dumpProgressSheet() const { return m_dumpSheet; }
-    AlertDialog *dumpFailedAlert() const { return m_dumpAlert; }
+    SidebarDumpProgressSheet *dumpProgressSheet() const;
+    AlertDialog *dumpFailedAlert() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

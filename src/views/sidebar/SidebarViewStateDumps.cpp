@@ -128,8 +128,8 @@ QCoro::Task<> SidebarViewState::runDumpTask(QPointer<SidebarViewState> self, Sid
     if (!vm)
         co_return;
     // The view model sets the status on success.
-    const Attempt<void> outcome
-        = co_await attempt(vm->runDatabaseDump(std::move(item), path, self->dumpProgressHandler(generation)));
+    QCoro::Task<> dump = vm->runDatabaseDump(std::move(item), path, self->dumpProgressHandler(generation));
+    const Attempt<void> outcome = co_await attempt(std::move(dump));
     if (self)
         self->finishDump(generation, outcome.error);
 }
@@ -142,9 +142,13 @@ QCoro::Task<> SidebarViewState::runSelectedTablesDumpTask(QPointer<SidebarViewSt
     if (!vm)
         co_return;
     const DatabaseService::DumpProgressHandler handler = self->dumpProgressHandler(generation);
-    const Attempt<void> outcome = co_await attempt(awaitFuture(vm->db().dumpDatabase(
-        database, objects, AppViewModel::objectDumpOptions(), path,
-        [handler](const DatabaseDumpProgress &progress) { AppViewModel::relayDumpProgress(progress, handler); })));
+    DatabaseService::DumpProgressHandler relay = [handler](const DatabaseDumpProgress &progress) {
+        AppViewModel::relayDumpProgress(progress, handler);
+    };
+    // Made before the co_await: temporaries inside it are not safe with this compiler.
+    QFuture<void> dump
+        = vm->db().dumpDatabase(database, objects, AppViewModel::objectDumpOptions(), path, std::move(relay));
+    const Attempt<void> outcome = co_await attempt(awaitFuture(std::move(dump)));
     if (!outcome.error && vm)
         vm->setStatusMessage(QStringLiteral("Dumped %1 to %2").arg(database, QFileInfo(path).fileName()));
     if (self)

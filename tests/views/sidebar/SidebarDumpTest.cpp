@@ -181,6 +181,8 @@ TEST_F(SidebarDump, SheetStaysUntilTheCanceledDumpEnds)
     EXPECT_TRUE(sheet->isVisible()) << "neither Escape nor a close request ends it";
     EXPECT_EQ(m_view->dumpProgressSheet(), sheet);
 
+    // Once the tool runs (it reports its first lines), cancel it.
+    QTRY_VERIFY_WITH_TIMEOUT(sheet->detailText() != QStringLiteral("Preparing export…"), 30000);
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     waitForTheEnd();
     expectNoSheet();

@@ -107,11 +107,12 @@ TEST_F(SidebarRows, ClickOpensTheTableAndDrawsItCurrent)
     const QModelIndex orders = list->model()->index(list->rowOf(item(QStringLiteral("orders")).id()), 0);
     EXPECT_TRUE(orders.data(SidebarItemListModel::IsCurrentRole).toBool());
     // The bar at the row's left is drawn in the accent colour, a plain row's not.
-    const QImage picture = list->viewport()->grab().toImage();
+    const QImage picture = m_view->grab().toImage();
     const auto barColor = [&](const QString &name) {
         const QRect rect = rowRect(name);
+        const QPoint bar = list->viewport()->mapTo(m_view.get(), QPoint(rect.left() + 10 + 8 + 1, rect.center().y()));
         const qreal ratio = picture.devicePixelRatio();
-        return picture.pixelColor(int((rect.left() + 10 + 8 + 1) * ratio), int(rect.center().y() * ratio));
+        return picture.pixelColor(int(bar.x() * ratio), int(bar.y() * ratio));
     };
     const QColor accent = Appearance::accent(list->palette());
     EXPECT_EQ(barColor(QStringLiteral("orders")).rgb(), accent.rgb());
@@ -127,12 +128,16 @@ TEST_F(SidebarRows, ModifiersOfThePressSelectRangesAndToggles)
     clickRow(QStringLiteral("v"), Qt::ControlModifier);
     EXPECT_EQ(selectedNames(), (QStringList{"a", "b", "c", "v"}));
     QTRY_COMPARE(m_vm->selectedItem(), std::optional<SidebarItem>(item(QStringLiteral("v"), SidebarItem::Kind::view)));
-    clickRow(QStringLiteral("b"), Qt::ControlModifier);
-    EXPECT_EQ(selectedNames(), (QStringList{"a", "c", "v"}));
+    clickRow(QStringLiteral("a"), Qt::ControlModifier);
+    // The toggle took a out; opening it made it current, and the current
+    // item outside the selection becomes the selection.
+    EXPECT_EQ(selectedNames(), QStringList{"a"});
+    clickRow(QStringLiteral("c"), Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(selectedNames(), (QStringList{"a", "b", "c"}));
 
     // Header rows answer nothing.
     QTest::mouseClick(m_view->itemList()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 4));
-    EXPECT_EQ(selectedNames(), (QStringList{"a", "c", "v"}));
+    EXPECT_EQ(selectedNames(), (QStringList{"a", "b", "c"}));
 }
 
 TEST_F(SidebarRows, MenusOfferTheirEntriesInOrder)

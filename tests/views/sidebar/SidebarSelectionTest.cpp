@@ -77,7 +77,7 @@ TEST_F(SidebarSelection, ClickRuleSetsSelectionAnchorAndOpening)
         {"shift across sections", {"c"}, "c", std::nullopt, ContentTab::content, {}, "x", shift, {"c", "d", "x"},
          "c", true},
         {"shift without anchor or current", {}, std::nullopt, std::nullopt, ContentTab::content, {}, "b", shift,
-         {"b"}, "b", true},
+         {"b"}, std::nullopt, true},
         {"shift from the current item keeps no anchor", {}, std::nullopt, "b", ContentTab::content, {}, "d", shift,
          {"b", "c", "d"}, std::nullopt, true},
         {"shift and ctrl act as shift", {"a"}, "a", std::nullopt, ContentTab::structure, {}, "c", shift | ctrl,

@@ -11,6 +11,7 @@
 #include "views/sidebar/DatabasePickerList.h"
 #include "views/sidebar/FilterField.h"
 #include "views/sidebar/SidebarEmptyState.h"
+#include "views/sidebar/SidebarItemList.h"
 #include "views/sidebar/SidebarItemListModel.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/sidebar/SidebarViewState.h"
