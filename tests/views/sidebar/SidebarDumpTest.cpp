@@ -1,6 +1,5 @@
-#include "viewmodel/ViewModelFixture.h"
+#include "ConnectedSidebarFixture.h"
 
-#include "support/TempDatabase.h"
 #include "support/TestConnection.h"
 
 #include "viewmodel/AwaitFuture.h"
@@ -24,25 +23,19 @@ namespace {
 // A sidebar connected to the test server, showing a database with the
 // tables orders, customers and items and the view v. The file chooser
 // records what it was offered and answers with a file of a temporary folder.
-class SidebarDump : public ViewModelFixture {
+class SidebarDump : public ConnectedSidebarFixture {
 protected:
     void SetUp() override
     {
-        m_database.exec(QStringLiteral(
+        openSidebar(QStringLiteral(
             "CREATE TABLE orders (id INT PRIMARY KEY, item VARCHAR(20));"
             "INSERT INTO orders VALUES (1, 'pen'), (2, 'ïnk'), (3, NULL);"
             "CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20));"
             "INSERT INTO customers VALUES (7, 'Ann');"
             "CREATE TABLE items (sku VARCHAR(8) PRIMARY KEY); INSERT INTO items VALUES ('x-1'), ('x-2');"
             "CREATE VIEW v AS SELECT id FROM orders"));
-        m_vm = newViewModel();
-        m_view = std::make_unique<SidebarView>(*m_vm, m_preferences.preferences());
-        m_view->resize(260, 700);
-        m_view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
-        run(m_vm->connect(serverConnection()));
-        ASSERT_TRUE(m_vm->isConnected());
-        run(m_vm->selectDatabase(m_database.name()));
+        if (HasFatalFailure())
+            return;
         m_view->state().setDumpFileChooser([this](const QString &proposed) {
             m_proposals << proposed;
             return std::optional<QString>(m_folder.filePath(m_answer.isEmpty() ? proposed : m_answer));
@@ -56,11 +49,10 @@ protected:
             run(m_vm->cancelDump());
             QTRY_VERIFY_WITH_TIMEOUT(!m_view->state().dumpProgress(), 30000);
         }
-        m_view.reset();
-        m_vm.reset();
+        ConnectedSidebarFixture::TearDown();
     }
 
-    SidebarItem table(const QString &name) const { return SidebarItem{m_database.name(), name, SidebarItem::Kind::table}; }
+    SidebarItem table(const QString &name) const { return item(name); }
 
     // Triggers the entry of the row's menu (or of its utilities submenu).
     void runMenuEntry(const SidebarItem &row, const QString &title)
@@ -97,12 +89,9 @@ protected:
         return locker;
     }
 
-    TempDatabase m_database;
     QTemporaryDir m_folder;
     QStringList m_proposals;
     QString m_answer;
-    std::unique_ptr<AppViewModel> m_vm;
-    std::unique_ptr<SidebarView> m_view;
 };
 
 TEST_F(SidebarDump, OneTableProposesItsNameAndNamesItInTheStatus)

@@ -1,6 +1,4 @@
-#include "viewmodel/ViewModelFixture.h"
-
-#include "support/TempDatabase.h"
+#include "ConnectedSidebarFixture.h"
 
 #include "views/common/Appearance.h"
 #include "views/sidebar/SidebarItemList.h"
@@ -18,34 +16,17 @@ namespace {
 
 // A sidebar connected to the test server, showing a database with the
 // tables a, b, c, orders and the view v.
-class SidebarRows : public ViewModelFixture {
+class SidebarRows : public ConnectedSidebarFixture {
 protected:
     void SetUp() override
     {
-        m_database.exec(QStringLiteral("CREATE TABLE a (id INT); CREATE TABLE b (id INT); CREATE TABLE c (id INT);"
-                                       "CREATE TABLE orders (id INT PRIMARY KEY, item VARCHAR(20));"
-                                       "INSERT INTO orders VALUES (1, 'pen'), (2, 'ink');"
-                                       "CREATE VIEW v AS SELECT id FROM orders"));
-        m_vm = newViewModel();
-        m_view = std::make_unique<SidebarView>(*m_vm, m_preferences.preferences());
-        m_view->resize(260, 700);
-        m_view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
-        run(m_vm->connect(serverConnection()));
-        ASSERT_TRUE(m_vm->isConnected());
-        run(m_vm->selectDatabase(m_database.name()));
+        openSidebar(QStringLiteral("CREATE TABLE a (id INT); CREATE TABLE b (id INT); CREATE TABLE c (id INT);"
+                                   "CREATE TABLE orders (id INT PRIMARY KEY, item VARCHAR(20));"
+                                   "INSERT INTO orders VALUES (1, 'pen'), (2, 'ink');"
+                                   "CREATE VIEW v AS SELECT id FROM orders"));
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(m_view->state().visibleSidebarItems().size(), 5);
-    }
-
-    void TearDown() override
-    {
-        m_view.reset();
-        m_vm.reset();
-    }
-
-    SidebarItem item(const QString &name, SidebarItem::Kind kind = SidebarItem::Kind::table) const
-    {
-        return SidebarItem{m_database.name(), name, kind};
     }
 
     QRect rowRect(const QString &name) const
@@ -90,9 +71,6 @@ protected:
         return nullptr;
     }
 
-    TempDatabase m_database;
-    std::unique_ptr<AppViewModel> m_vm;
-    std::unique_ptr<SidebarView> m_view;
 };
 
 TEST_F(SidebarRows, ClickOpensTheTableAndDrawsItCurrent)
