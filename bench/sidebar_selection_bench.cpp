@@ -9,7 +9,7 @@
 #include "viewmodel/AppViewModel.h"
 #include "views/sidebar/SidebarViewState.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -43,7 +43,7 @@ double medianMs(const std::function<void()> &prepare, const std::function<void()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TempAppStores temp;
     AppViewModel vm(temp.stores());
     SidebarViewState state(vm, temp.preferences());
