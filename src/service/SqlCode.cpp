@@ -1,19 +1,11 @@
 #include "service/SqlCode.h"
 
 #include "model/WholeNumber.h"
+#include "service/SqlCodeReader.h"
 
 namespace {
 
 using Kind = SqlCodeToken::Kind;
-
-Kind codeKind(QStringView tokenText, SqlScanner::Kind kind)
-{
-    if (kind == SqlScanner::Kind::Word)
-        return Kind::Word;
-    if (kind == SqlScanner::Kind::Quoted)
-        return tokenText.front() == u'`' ? Kind::QuotedName : Kind::String;
-    return Kind::Symbol;
-}
 
 bool isOneOf(QStringView word, std::initializer_list<QStringView> keywords)
 {
@@ -29,47 +21,14 @@ bool isOneOf(QStringView word, std::initializer_list<QStringView> keywords)
 SqlCode::SqlCode(QStringView text, SqlScanner::Options options)
     : m_text(text), m_options(options)
 {
-    options.clientDirectives = false;
-    SqlScanner scanner(text, options);
-    int depth = 0;
-    bool afterComment = false;
-    while (!scanner.atEnd()) {
-        const SqlScanner::Token token = scanner.next();
-        const QStringView tokenText = text.mid(token.start, token.length);
-        m_endsInLineComment = false;
-        switch (token.kind) {
-        case SqlScanner::Kind::Whitespace:
-            continue;
-        case SqlScanner::Kind::Comment:
-            m_endsInLineComment = !tokenText.startsWith(u"/*");
-            afterComment = true;
-            continue;
-        case SqlScanner::Kind::ExecutableCommentStart:
-        case SqlScanner::Kind::ExecutableCommentEnd:
-            m_hasExecutableComment = true;
-            afterComment = true;
-            continue;
-        case SqlScanner::Kind::ClientDirective:
-        case SqlScanner::Kind::Word:
-        case SqlScanner::Kind::Quoted:
-        case SqlScanner::Kind::Symbol:
-            break;
-        }
-        SqlCodeToken code;
-        code.start = token.start;
-        code.length = token.length;
-        code.kind = codeKind(tokenText, token.kind);
-        code.afterComment = afterComment;
-        afterComment = false;
-        if (code.kind == Kind::Symbol && tokenText.front() == u')' && depth > 0)
-            --depth;
-        code.depth = depth;
-        if (code.kind == Kind::Symbol && tokenText.front() == u'(')
-            ++depth;
-        if (code.kind == Kind::String && tokenText.contains(u'\\'))
-            m_hasBackslashInString = true;
-        m_tokens.push_back(code);
+    SqlCodeReader reader(text, options);
+    while (const std::optional<SqlCodeToken> token = reader.next()) {
+        if (token->depth == 0)
+            m_tokens.push_back(*token);
     }
+    m_hasExecutableComment = reader.sawExecutableComment();
+    m_hasBackslashInString = reader.sawBackslashInString();
+    m_endsInLineComment = reader.endsInLineComment();
 }
 
 QStringView SqlCode::tokenText(qsizetype index) const
@@ -95,7 +54,7 @@ bool SqlCode::isSymbol(qsizetype index, QChar symbol) const
 qsizetype SqlCode::findTopLevelWord(QStringView keyword, qsizetype from) const
 {
     for (qsizetype i = std::max<qsizetype>(from, 0); i < size(); ++i) {
-        if (m_tokens[i].depth == 0 && isWord(i, keyword))
+        if (isWord(i, keyword))
             return i;
     }
     return -1;
@@ -112,7 +71,7 @@ std::optional<qint64> SqlCode::topLevelLimit() const
 bool SqlCode::hasInnerSemicolon() const
 {
     for (qsizetype i = 0; i + 1 < size(); ++i) {
-        if (m_tokens[i].depth == 0 && isSymbol(i, u';'))
+        if (isSymbol(i, u';'))
             return true;
     }
     return false;
@@ -131,8 +90,6 @@ qsizetype SqlCode::mainStatementIndex() const
         return 0;
     bool afterClosing = false;
     for (qsizetype i = 1; i < size(); ++i) {
-        if (m_tokens[i].depth != 0)
-            continue;
         if (isSymbol(i, u')')) {
             afterClosing = true;
             continue;
@@ -177,32 +134,43 @@ std::optional<QString> SqlCode::usedDatabase() const
 QString SqlCode::codeText(qsizetype first, qsizetype last) const
 {
     QString code;
-    for (qsizetype i = first; i < last; ++i) {
-        const SqlCodeToken &token = m_tokens[i];
-        if (i > first) {
-            const qsizetype gapStart = m_tokens[i - 1].end();
-            const QStringView gap = m_text.mid(gapStart, token.start - gapStart);
-            if (token.afterComment) {
-                // Blanks stay as written; every comment or marker becomes one blank.
-                SqlScanner scanner(gap, SqlScanner::Options{m_options.backslashEscapes, false});
-                bool replaced = false;
-                while (!scanner.atEnd()) {
-                    const SqlScanner::Token part = scanner.next();
-                    if (part.kind == SqlScanner::Kind::Whitespace) {
-                        code += gap.mid(part.start, part.length);
-                        replaced = false;
-                    } else if (!replaced) {
-                        code += u' ';
-                        replaced = true;
-                    }
-                }
-            } else {
-                code += gap;
-            }
-        }
-        code += tokenText(i);
-    }
+    appendCodeText(code, first, last);
     return code;
+}
+
+void SqlCode::appendCodeText(QString &out, qsizetype first, qsizetype last) const
+{
+    if (first >= last)
+        return;
+    const qsizetype start = m_tokens[first].start;
+    const qsizetype end = m_tokens[last - 1].end();
+    out.reserve(out.size() + end - start);
+    SqlScanner scanner(m_text, SqlScanner::Options{m_options.backslashEscapes, false});
+    scanner.seek(start, m_tokens[first].inExecutableComment);
+    // Code and blanks are copied in runs; each run of comments and markers
+    // becomes one blank.
+    qsizetype runStart = start;
+    bool replaced = false;
+    while (!scanner.atEnd()) {
+        const SqlScanner::Token token = scanner.next();
+        if (token.start >= end)
+            break;
+        switch (token.kind) {
+        case SqlScanner::Kind::Comment:
+        case SqlScanner::Kind::ExecutableCommentStart:
+        case SqlScanner::Kind::ExecutableCommentEnd:
+            out += m_text.mid(runStart, token.start - runStart);
+            if (!replaced)
+                out += u' ';
+            replaced = true;
+            runStart = token.start + token.length;
+            break;
+        default:
+            replaced = false;
+            break;
+        }
+    }
+    out += m_text.mid(runStart, std::max<qsizetype>(end - runStart, 0));
 }
 
 std::optional<qint64> sqlUnsignedNumber(QStringView text)
@@ -210,6 +178,18 @@ std::optional<qint64> sqlUnsignedNumber(QStringView text)
     if (text.isEmpty() || text.front() < u'0' || text.front() > u'9')
         return std::nullopt;
     return readWholeNumber(text);
+}
+
+QString joinedSql(std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    for (const QStringView part : parts)
+        text += part;
+    return text;
 }
 
 QStringView trimmedSql(QStringView text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/SqlCodeToken.h"
 #include "service/SqlScanner.h"
 
 #include <QList>
@@ -9,28 +10,17 @@
 #include <optional>
 #include <vector>
 
-// One code token of a statement: comments and executable-comment markers are
-// gone, a string or a quoted name is one token.
-struct SqlCodeToken {
-    enum class Kind : quint8 { Word, String, QuotedName, Symbol };
-
-    qsizetype start = 0;
-    qsizetype length = 0;
-    int depth = 0;  // parentheses open around it; "(" and its ")" count outside
-    Kind kind = Kind::Symbol;
-    bool afterComment = false;  // a comment or marker lies between it and the token before
-
-    qsizetype end() const { return start + length; }
-};
-
 // The code of one statement read the way the server reads it (see
-// SqlScanner), and what the safeguards, the row limit and the run ask of it.
-// It views the text it was given, which must outlive it.
+// SqlCodeReader), and what the safeguards, the row limit and the run ask of
+// it. It keeps the top-level tokens only: a parenthesised part is its "("
+// and ")", so a long IN list or subquery costs no memory. It views the text
+// it was given, which must outlive it.
 class SqlCode {
 public:
     explicit SqlCode(QStringView text, SqlScanner::Options options = {});
 
     QStringView text() const { return m_text; }
+    // The tokens at depth 0.
     const std::vector<SqlCodeToken> &tokens() const { return m_tokens; }
     qsizetype size() const { return qsizetype(m_tokens.size()); }
     QStringView tokenText(qsizetype index) const;
@@ -38,7 +28,7 @@ public:
     // false past either end.
     bool isWord(qsizetype index, QStringView keyword) const;
     bool isSymbol(qsizetype index, QChar symbol) const;
-    // The first word at depth 0 from `from` on that is `keyword`; -1 when none.
+    // The first token from `from` on that is the word `keyword`; -1 when none.
     qsizetype findTopLevelWord(QStringView keyword, qsizetype from = 0) const;
     // The number after the first top-level LIMIT; none when there is no
     // such LIMIT or no plain number follows it.
@@ -74,11 +64,12 @@ public:
     // The source from token `first` up to, not including, token `last`,
     // with each comment (and executable-comment marker) replaced by one blank.
     QString codeText(qsizetype first, qsizetype last) const;
+    // The same, appended to `out`.
+    void appendCodeText(QString &out, qsizetype first, qsizetype last) const;
 
 private:
     QStringView m_text;
     SqlScanner::Options m_options;
-    // A std::vector: QList appends of this record copied the whole list.
     std::vector<SqlCodeToken> m_tokens;
     bool m_hasExecutableComment = false;
     bool m_hasBackslashInString = false;
@@ -92,6 +83,9 @@ std::optional<qint64> sqlUnsignedNumber(QStringView text);
 // (after the opening backtick, the run of backticks at the end is odd: the others
 // are doubled inside).
 bool isClosedQuote(QStringView quoted);
+
+// The parts as one text, allocated once: a statement may be megabytes long.
+QString joinedSql(std::initializer_list<QStringView> parts);
 
 // The text without the server's blanks at either end.
 QStringView trimmedSql(QStringView text);

@@ -4,28 +4,24 @@
 
 namespace {
 
-bool isSpace(QChar c)
+bool isHorizontalBlank(char16_t c)
 {
-    return SqlScanner::isBlank(c);
+    return c != u'\n' && SqlScanner::isBlank(c);
 }
 
-bool isHorizontalSpace(QChar c)
+bool isControl(char16_t c)
 {
-    return SqlScanner::isBlank(c) && c != u'\n';
-}
-
-bool isControl(QChar c)
-{
-    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    return c < 0x20 || c == 0x7f;
 }
 
 // Unquoted identifiers may hold any character above U+007F as well.
-bool isWordChar(QChar c)
+bool isWordChar(char16_t c)
 {
-    return c.unicode() >= 0x80 || c.isLetterOrNumber() || c == u'_' || c == u'$';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+        || c == u'$' || c >= 0x80;
 }
 
-bool isDigit(QChar c)
+bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -33,66 +29,67 @@ bool isDigit(QChar c)
 }
 
 SqlScanner::SqlScanner(QStringView text)
-    : m_text(text)
+    : SqlScanner(text, Options{})
 {
 }
 
 SqlScanner::SqlScanner(QStringView text, Options options)
-    : m_text(text), m_options(options)
+    : m_text(text), m_data(text.utf16()), m_size(text.size()), m_options(options)
 {
 }
 
 bool SqlScanner::isBlank(QChar c)
 {
-    switch (c.unicode()) {
-    case u' ':
-    case u'\t':
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-        return true;
-    default:
-        return false;
-    }
+    return isBlank(c.unicode());
 }
 
 bool SqlScanner::atEnd() const
 {
-    return m_pos >= m_text.size();
+    return m_pos >= m_size;
 }
 
 SqlScanner::Token SqlScanner::next()
 {
-    const QStringView rest = m_text.mid(m_pos);
-    const QChar c = rest.front();
+    const char16_t c = m_data[m_pos];
     if (m_options.clientDirectives && atLineStart()) {
         if (const qsizetype end = delimiterDirectiveEnd(); end > m_pos)
             return make(Kind::ClientDirective, end);
     }
-    if (isSpace(c))
-        return make(Kind::Whitespace, runEnd(m_pos, isSpace));
+    if (isBlank(c))
+        return make(Kind::Whitespace, runEnd(m_pos + 1, [](char16_t u) { return isBlank(u); }));
     if (isWordChar(c))
-        return make(Kind::Word, runEnd(m_pos, isWordChar));
-    if (c == u'\'' || c == u'"' || c == u'`')
+        return make(Kind::Word, runEnd(m_pos + 1, isWordChar));
+    switch (c) {
+    case u'\'':
+    case u'"':
+    case u'`':
         return make(Kind::Quoted, quotedEnd(m_pos));
-    if (c == u'#')
+    case u'#':
         return make(Kind::Comment, lineEnd(m_pos));
-    // "--" opens a comment only when a blank or control character follows.
-    if (rest.startsWith(u"--") && (rest.size() == 2 || isBlank(rest[2]) || isControl(rest[2])))
-        return make(Kind::Comment, lineEnd(m_pos));
-    if (rest.startsWith(u"/*")) {
-        if (const qsizetype end = executableCommentStartEnd(); end > m_pos) {
-            m_inExecutableComment = true;
-            return make(Kind::ExecutableCommentStart, end);
+    case u'-':
+        // "--" opens a comment only when a blank or control character follows.
+        if (at(m_pos + 1) == u'-' && (m_pos + 2 == m_size || isBlank(m_data[m_pos + 2]) || isControl(m_data[m_pos + 2])))
+            return make(Kind::Comment, lineEnd(m_pos));
+        break;
+    case u'/':
+        if (at(m_pos + 1) == u'*') {
+            if (const qsizetype end = executableCommentStartEnd(); end > m_pos) {
+                m_inExecutableComment = true;
+                return make(Kind::ExecutableCommentStart, end);
+            }
+            const qsizetype close = m_text.indexOf(u"*/", m_pos + 2);
+            return make(Kind::Comment, close < 0 ? m_size : close + 2);
         }
-        const qsizetype close = m_text.indexOf(u"*/", m_pos + 2);
-        return make(Kind::Comment, close < 0 ? m_text.size() : close + 2);
-    }
-    // Outside an executable comment "*/" is a "*" and the start of a comment.
-    if (m_inExecutableComment && rest.startsWith(u"*/")) {
-        m_inExecutableComment = false;
-        return make(Kind::ExecutableCommentEnd, m_pos + 2);
+        break;
+    case u'*':
+        // Outside an executable comment "*/" is a "*" and the start of a comment.
+        if (m_inExecutableComment && at(m_pos + 1) == u'/') {
+            m_inExecutableComment = false;
+            return make(Kind::ExecutableCommentEnd, m_pos + 2);
+        }
+        break;
+    default:
+        break;
     }
     return make(Kind::Symbol, m_pos + 1);
 }
@@ -100,6 +97,17 @@ SqlScanner::Token SqlScanner::next()
 void SqlScanner::seek(qsizetype pos)
 {
     m_pos = pos;
+}
+
+void SqlScanner::seek(qsizetype pos, bool inExecutableComment)
+{
+    m_pos = pos;
+    m_inExecutableComment = inExecutableComment;
+}
+
+char16_t SqlScanner::at(qsizetype pos) const
+{
+    return pos < m_size ? m_data[pos] : u'\0';
 }
 
 SqlScanner::Token SqlScanner::make(Kind kind, qsizetype end)
@@ -111,38 +119,35 @@ SqlScanner::Token SqlScanner::make(Kind kind, qsizetype end)
 
 bool SqlScanner::atLineStart() const
 {
-    return m_pos == 0 || m_text[m_pos - 1] == u'\n';
+    return m_pos == 0 || m_data[m_pos - 1] == u'\n';
 }
 
 // Backticks are doubled inside identifiers; inside string literals a quote
 // is doubled or escaped with a backslash.
 qsizetype SqlScanner::quotedEnd(qsizetype from) const
 {
-    const QChar quote = m_text[from];
+    const char16_t quote = m_data[from];
+    const bool escapes = quote != u'`' && m_options.backslashEscapes;
     qsizetype i = from + 1;
-    while (i < m_text.size()) {
-        const QChar c = m_text[i];
-        if (c == u'\\' && quote != u'`' && m_options.backslashEscapes) {
-            i += 2;
-            continue;
-        }
+    while (i < m_size) {
+        const char16_t c = m_data[i];
         if (c == quote) {
-            if (i + 1 < m_text.size() && m_text[i + 1] == quote) {
+            if (i + 1 < m_size && m_data[i + 1] == quote) {
                 i += 2;
                 continue;
             }
             return i + 1;
         }
-        ++i;
+        i += c == u'\\' && escapes ? 2 : 1;
     }
-    return m_text.size();
+    return m_size;
 }
 
 // Only LF ends a line: the server reads on past a lone CR.
 qsizetype SqlScanner::lineEnd(qsizetype from) const
 {
     const qsizetype end = m_text.indexOf(u'\n', from);
-    return end < 0 ? m_text.size() : end;
+    return end < 0 ? m_size : end;
 }
 
 // "DELIMITER", horizontal space and a new delimiter, all on one line: a
@@ -153,7 +158,7 @@ qsizetype SqlScanner::delimiterDirectiveEnd() const
     if (!m_text.mid(m_pos).startsWith(keyword, Qt::CaseInsensitive))
         return m_pos;
     const qsizetype afterKeyword = m_pos + keyword.size();
-    const qsizetype afterSpace = runEnd(afterKeyword, isHorizontalSpace);
+    const qsizetype afterSpace = runEnd(afterKeyword, isHorizontalBlank);
     if (afterSpace == afterKeyword)
         return m_pos;
     const qsizetype end = lineEnd(afterSpace);
@@ -167,23 +172,14 @@ qsizetype SqlScanner::delimiterDirectiveEnd() const
 // as code.
 qsizetype SqlScanner::executableCommentStartEnd() const
 {
-    const QStringView rest = m_text.mid(m_pos);
     qsizetype prefix = 0;
-    if (rest.startsWith(u"/*!"))
+    if (at(m_pos + 2) == u'!')
         prefix = 3;
-    else if (rest.startsWith(u"/*M!"))
+    else if (at(m_pos + 2) == u'M' && at(m_pos + 3) == u'!')
         prefix = 4;
     else
         return m_pos;
     const qsizetype versionStart = m_pos + prefix;
-    const qsizetype digitsEnd = std::min(runEnd(versionStart, [](QChar c) { return isDigit(c); }), versionStart + 6);
+    const qsizetype digitsEnd = std::min(runEnd(versionStart, isDigit), versionStart + 6);
     return digitsEnd - versionStart >= 5 ? digitsEnd : versionStart;
-}
-
-qsizetype SqlScanner::runEnd(qsizetype from, bool (*belongs)(QChar)) const
-{
-    qsizetype i = from;
-    while (i < m_text.size() && belongs(m_text[i]))
-        ++i;
-    return i;
 }

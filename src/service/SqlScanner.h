@@ -46,22 +46,40 @@ public:
 
     // One of the six characters the server takes for a blank.
     static bool isBlank(QChar c);
+    static constexpr bool isBlank(char16_t c)
+    {
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    }
 
     bool atEnd() const;
     Token next();
     // Goes on scanning at a token boundary found by other means.
     void seek(qsizetype pos);
+    // The same, inside an executable comment or not.
+    void seek(qsizetype pos, bool inExecutableComment);
+    // Whether the scan stands inside an executable comment.
+    bool inExecutableComment() const { return m_inExecutableComment; }
 
 private:
+    char16_t at(qsizetype pos) const;  // U+0000 past the end
     Token make(Kind kind, qsizetype end);
     bool atLineStart() const;
     qsizetype quotedEnd(qsizetype from) const;
     qsizetype lineEnd(qsizetype from) const;
     qsizetype delimiterDirectiveEnd() const;
     qsizetype executableCommentStartEnd() const;
-    qsizetype runEnd(qsizetype from, bool (*belongs)(QChar)) const;
+    template <typename Belongs>
+    qsizetype runEnd(qsizetype from, Belongs belongs) const
+    {
+        qsizetype i = from;
+        while (i < m_size && belongs(m_data[i]))
+            ++i;
+        return i;
+    }
 
     QStringView m_text;
+    const char16_t *m_data = nullptr;
+    qsizetype m_size = 0;
     Options m_options;
     qsizetype m_pos = 0;
     bool m_inExecutableComment = false;

@@ -9,7 +9,8 @@ bool isSelectLike(QStringView sql);
 
 // A statement whose effect lives on in the session without showing in the
 // reply's status flags, so losing the session loses it: LOCK TABLES, CREATE
-// TEMPORARY TABLE, SET of a user variable, and an executable comment, whose
-// content is not looked into. Session settings (SET SESSION, SET sql_mode)
-// are not counted: the service reads what it needs of them from each reply.
+// TEMPORARY TABLE, SET of a user variable, and any statement that holds an
+// executable comment (whether its content runs depends on the server).
+// Session settings (SET SESSION, SET sql_mode) are not counted: the service
+// reads what it needs of them from each reply.
 bool setsSessionState(QStringView sql);

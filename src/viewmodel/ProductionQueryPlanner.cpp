@@ -71,13 +71,11 @@ qsizetype nameEnd(const SqlCode &code, qsizetype i)
     return i + 1;
 }
 
-// The first depth-0 token from `from` (before `end`) that begins ORDER BY or
-// LIMIT; `end` when there is none.
+// The first top-level token from `from` (before `end`) that begins ORDER BY
+// or LIMIT; `end` when there is none.
 qsizetype tailClauseStart(const SqlCode &code, qsizetype from, qsizetype end)
 {
     for (qsizetype i = from; i < end; ++i) {
-        if (code.tokens()[i].depth != 0)
-            continue;
         if ((code.isWord(i, u"ORDER") && code.isWord(i + 1, u"BY")) || code.isWord(i, u"LIMIT"))
             return i;
     }
@@ -149,7 +147,7 @@ std::optional<DmlShape> dmlShape(const SqlCode &code, Kind kind, qsizetype end)
 ProductionQueryPlan readPlan(const SqlCode &code, Kind kind, bool countable)
 {
     qsizetype end = code.size();
-    if (end > 0 && code.isSymbol(end - 1, u';') && code.tokens()[end - 1].depth == 0)
+    if (end > 0 && code.isSymbol(end - 1, u';'))
         --end;
     ProductionQueryPlan plan;
     plan.kind = kind;
@@ -161,14 +159,44 @@ ProductionQueryPlan readPlan(const SqlCode &code, Kind kind, bool countable)
         plan.statementLimit = code.topLevelLimit();
         return plan;
     }
-    const QString table = code.codeText(shape->tableStart, shape->tableEnd);
-    const bool hasCondition = shape->conditionEnd > shape->conditionStart;
-    const QString whereSuffix =
-        hasCondition ? QStringLiteral(" WHERE ") + code.codeText(shape->conditionStart, shape->conditionEnd) : QString();
-    plan.hasWhereClause = hasCondition;
-    plan.countSQL = QStringLiteral("SELECT COUNT(*) AS n FROM ") + table + whereSuffix + u';';
-    plan.previewSQL = QStringLiteral("SELECT * FROM ") + table + whereSuffix + QStringLiteral(" LIMIT 100;");
+    plan.hasWhereClause = shape->conditionEnd > shape->conditionStart;
+    // The condition is read once and copied once: it may be megabytes long.
+    static constexpr QStringView countHead = u"SELECT COUNT(*) AS n FROM ";
+    const auto span = [&code](qsizetype first, qsizetype last) {
+        return first < last ? code.tokens()[last - 1].end() - code.tokens()[first].start : 0;
+    };
+    QString count;
+    count.reserve(countHead.size() + span(shape->tableStart, shape->tableEnd) + 7
+                  + span(shape->conditionStart, shape->conditionEnd) + 1);
+    count += countHead;
+    code.appendCodeText(count, shape->tableStart, shape->tableEnd);
+    if (plan.hasWhereClause) {
+        count += QStringLiteral(" WHERE ");
+        code.appendCodeText(count, shape->conditionStart, shape->conditionEnd);
+    }
+    const QStringView source = QStringView(count).mid(countHead.size());
+    plan.previewSQL = joinedSql({u"SELECT * FROM ", source, u" LIMIT 100;"});
+    count += u';';
+    plan.countSQL = std::move(count);
     plan.statementLimit = shape->limit;
+    return plan;
+}
+
+// The plan of an UPDATE or DELETE from its code read with backslash escapes.
+ProductionQueryPlan dmlPlan(const SqlCode &code, Kind kind)
+{
+    ProductionQueryPlan plan = readPlan(code, kind, true);
+    if (!code.hasBackslashInString())
+        return plan;
+    // NO_BACKSLASH_ESCAPES or ANSI_QUOTES, maybe set earlier in the same
+    // script, would read the statement without backslash escapes. When that
+    // reading gives other clauses, neither is counted.
+    SqlScanner::Options plain;
+    plain.backslashEscapes = false;
+    if (readPlan(SqlCode(code.text(), plain), kind, true) == plan)
+        return plan;
+    plan.countSQL.reset();
+    plan.previewSQL.reset();
     return plan;
 }
 
@@ -187,23 +215,10 @@ std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement)
         return ProductionQueryPlan{guarded->kind, false, std::nullopt, std::nullopt, std::nullopt};
     if (!guarded->countable)
         return readPlan(code, guarded->kind, false);
-    return dmlProductionQueryPlan(text, guarded->kind);
+    return dmlPlan(code, guarded->kind);
 }
 
 ProductionQueryPlan dmlProductionQueryPlan(QStringView statement, Kind kind)
 {
-    const SqlCode code(statement);
-    ProductionQueryPlan plan = readPlan(code, kind, true);
-    if (!code.hasBackslashInString())
-        return plan;
-    // NO_BACKSLASH_ESCAPES or ANSI_QUOTES, maybe set earlier in the same
-    // script, would read the statement without backslash escapes. When that
-    // reading gives other clauses, neither is counted.
-    SqlScanner::Options plain;
-    plain.backslashEscapes = false;
-    if (readPlan(SqlCode(statement, plain), kind, true) == plan)
-        return plan;
-    plan.countSQL.reset();
-    plan.previewSQL.reset();
-    return plan;
+    return dmlPlan(SqlCode(statement), kind);
 }

@@ -15,8 +15,6 @@ constexpr qint64 maximumRowLimit = 100000;
 qsizetype lockingClauseIndex(const SqlCode &code)
 {
     for (qsizetype i = 0; i + 1 < code.size(); ++i) {
-        if (code.tokens()[i].depth != 0)
-            continue;
         if (code.isWord(i, u"FOR") && (code.isWord(i + 1, u"UPDATE") || code.isWord(i + 1, u"SHARE")))
             return i;
         if (code.isWord(i, u"LOCK") && code.isWord(i + 1, u"IN"))
@@ -91,12 +89,10 @@ LimitedStatement applyAutomaticRowLimit(const QString &statement, const QuerySaf
     // A LIMIT after a locking clause is a syntax error.
     if (const qsizetype lock = lockingClauseIndex(code); lock >= 0) {
         const QStringView before = body.left(code.tokens()[lock].start);
-        const QString separator = before.isEmpty() || SqlScanner::isBlank(before.back()) ? QString() : QStringLiteral(" ");
-        QString sql = before.toString() + separator + clause + u' ';
-        sql.append(body.mid(before.size()));
-        return {sql + u';', limit};
+        const bool separated = before.isEmpty() || SqlScanner::isBlank(before.back());
+        return {joinedSql({before, separated ? QStringView() : u" ", clause, u" ", body.mid(before.size()), u";"}), limit};
     }
     // After a trailing line comment the clause goes on a line of its own.
-    const QChar separator = body.size() == trimmed.size() && code.endsInLineComment() ? u'\n' : u' ';
-    return {body.toString() + separator + clause + u';', limit};
+    const QStringView separator = body.size() == trimmed.size() && code.endsInLineComment() ? u"\n" : u" ";
+    return {joinedSql({body, separator, clause, u";"}), limit};
 }

@@ -1,16 +1,17 @@
 #include "service/SqlCode.h"
+#include "service/SqlCodeReader.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The code tokens' texts, for comparing what the reader keeps.
+// The code tokens' texts, for comparing what the reader gives.
 QStringList codeTokens(const QString &sql, SqlScanner::Options options = {})
 {
-    const SqlCode code(sql, options);
+    SqlCodeReader reader(sql, options);
     QStringList texts;
-    for (qsizetype i = 0; i < code.size(); ++i)
-        texts.append(code.tokenText(i).toString());
+    while (const std::optional<SqlCodeToken> token = reader.next())
+        texts.append(sql.mid(token->start, token->length));
     return texts;
 }
 
@@ -46,6 +47,38 @@ TEST(SqlCode, ReadsTextByTheServersRules)
     SqlScanner::Options noEscapes;
     noEscapes.backslashEscapes = false;
     EXPECT_EQ(codeTokens(u"'a\\' b '"_qs, noEscapes), (QStringList{u"'a\\'"_qs, u"b"_qs, u"'"_qs}));
+}
+
+TEST(SqlCode, ReaderGivesDepthsAndResumesAtAToken)
+{
+    const QString sql = u"a (b, (c /*!1 d */)) /*! e */ f"_qs;
+    SqlCodeReader reader(sql);
+    QList<std::pair<QString, int>> read;
+    QList<SqlCodeToken> tokens;
+    while (const std::optional<SqlCodeToken> token = reader.next()) {
+        read.append({sql.mid(token->start, token->length), token->depth});
+        tokens.append(*token);
+    }
+    const QList<std::pair<QString, int>> expected{{u"a"_qs, 0}, {u"("_qs, 0}, {u"b"_qs, 1}, {u","_qs, 1},
+                                                  {u"("_qs, 1}, {u"c"_qs, 2}, {u"1"_qs, 2}, {u"d"_qs, 2},
+                                                  {u")"_qs, 1}, {u")"_qs, 0}, {u"e"_qs, 0}, {u"f"_qs, 0}};
+    EXPECT_EQ(read, expected);
+    EXPECT_TRUE(reader.sawExecutableComment());
+
+    // From "e", inside an executable comment: its "*/" is a marker again.
+    SqlCodeReader resumed(sql, {}, tokens[10]);
+    QStringList rest;
+    while (const std::optional<SqlCodeToken> token = resumed.next())
+        rest.append(sql.mid(token->start, token->length));
+    EXPECT_EQ(rest, (QStringList{u"e"_qs, u"f"_qs}));
+
+    // The statement keeps the top level only.
+    const SqlCode code(sql);
+    QStringList top;
+    for (qsizetype i = 0; i < code.size(); ++i)
+        top.append(code.tokenText(i).toString());
+    EXPECT_EQ(top, (QStringList{u"a"_qs, u"("_qs, u")"_qs, u"e"_qs, u"f"_qs}));
+    EXPECT_EQ(code.codeText(0, code.size()), u"a (b, (c  1 d  ))   e   f"_qs);
 }
 
 TEST(SqlCode, AnswersWhatTheStatementIs)
