@@ -12,12 +12,16 @@
 
 namespace {
 
+qsizetype lineStartOf(QStringView script, qsizetype pos)
+{
+    return pos == 0 ? 0 : script.lastIndexOf(u'\n', pos - 1) + 1;
+}
+
 // When the line around pos begins with DELIMITER after blanks, where its
 // value word ends; -1 otherwise.
 qsizetype directiveEnd(QStringView script, qsizetype pos)
 {
-    const qsizetype lineStart = pos == 0 ? 0 : script.lastIndexOf(u'\n', pos - 1) + 1;
-    qsizetype i = lineStart;
+    qsizetype i = lineStartOf(script, pos);
     while (i < script.size() && script[i] != u'\n' && SqlScanner::isBlank(script[i]))
         ++i;
     if (!script.mid(i).startsWith(u"DELIMITER", Qt::CaseInsensitive))
@@ -84,8 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         qsizetype end = token.start + token.length;
         // A directive's value ends at a blank even where a quote or comment
         // would run on; a DELIMITER line inside a statement is SQL.
+        // A DELIMITER line counts only where no statement was pending at its
+        // start.
+        const auto directiveAt = [&](qsizetype pos) {
+            return covered(lineStartOf(script, pos)) ? -1 : directiveEnd(script, pos);
+        };
         if (!covered(token.start)) {
-            if (const qsizetype directive = directiveEnd(script, token.start); directive > token.start && directive < end) {
+            if (const qsizetype directive = directiveAt(token.start); directive > token.start && directive < end) {
                 end = directive;
                 scanner.seek(directive);
             }
@@ -99,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             bool explained = false;
             for (const QString &delimiter : delimiters)
                 explained = explained || delimiter.contains(script[pos]);
-            explained = explained || directiveEnd(script, pos) > pos;
+            explained = explained || directiveAt(pos) > pos;
             if (!explained)
                 std::fprintf(stderr, "lost code at %lld\n", static_cast<long long>(pos));
             FUZZ_CHECK(explained);
