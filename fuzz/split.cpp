@@ -87,12 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const SqlScanner::Token token = scanner.next();
         qsizetype end = token.start + token.length;
         // A directive's value ends at a blank even where a quote or comment
-        // would run on; a DELIMITER line inside a statement is SQL.
-        // A DELIMITER line counts only where no statement was pending at its
-        // start.
+        // would run on; a DELIMITER line counts only where no statement was
+        // pending at its start (inside a statement it is SQL).
         const auto directiveAt = [&](qsizetype pos) {
             return covered(lineStartOf(script, pos)) ? -1 : directiveEnd(script, pos);
         };
+        // Reading starts afresh after a delimiter, also one that ends where
+        // this reading is inside a quote or comment.
+        const auto ending = std::upper_bound(
+            statements.begin(), statements.end(), token.start, [](qsizetype at, const ParsedSQLStatement &statement) {
+                return at < statement.range.location + statement.range.length;
+            });
+        if (ending != statements.end() && ending->range.location + ending->range.length < end) {
+            end = ending->range.location + ending->range.length;
+            scanner.seek(end);
+        }
         if (!covered(token.start)) {
             if (const qsizetype directive = directiveAt(token.start); directive > token.start && directive < end) {
                 end = directive;
