@@ -2,6 +2,8 @@
 
 #include "model/RawValue.h"
 
+#include <QString>
+
 // How the rules of a table filter combine: every rule must hold, or any one.
 enum class TableFilterJoinMode { and_, or_ };
 
@@ -12,3 +14,6 @@ struct RawValueTable<TableFilterJoinMode> {
         {TableFilterJoinMode::or_, "or"},
     };
 };
+
+// The join mode's name wherever the user sees it: "Match All" or "Match Any".
+QString tableFilterJoinModeLabel(TableFilterJoinMode mode);
