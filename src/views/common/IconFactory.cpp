@@ -176,6 +176,19 @@ void paintTrash(QPainter &p, const QRectF &r, qreal lineWidth)
     p.drawPath(can);
 }
 
+// A circle holding three lines, each shorter than the one above: a filter.
+void paintDecreaseCircle(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    p.drawEllipse(circleRect(r, lineWidth));
+    const QPointF c = r.center();
+    const qreal step = r.height() * 0.15;
+    const qreal halfWidths[] = {r.width() * 0.26, r.width() * 0.17, r.width() * 0.08};
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = c.y() + (i - 1) * step;
+        p.drawLine(QPointF(c.x() - halfWidths[i], y), QPointF(c.x() + halfWidths[i], y));
+    }
+}
+
 void paintExternalDrive(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
 {
     const qreal w = r.width();
@@ -477,6 +490,9 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::document:
         paintDocument(painter, square, lineWidth);
+        break;
+    case Symbol::line3HorizontalDecreaseCircle:
+        paintDecreaseCircle(painter, square, lineWidth);
         break;
     }
     painter.restore();

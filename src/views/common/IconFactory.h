@@ -39,6 +39,7 @@ public:
         starFill,
         eye,
         document,
+        line3HorizontalDecreaseCircle,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of

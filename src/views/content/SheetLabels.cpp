@@ -1,0 +1,31 @@
+#include "views/content/SheetLabels.h"
+
+#include "views/common/Appearance.h"
+#include "views/common/Typography.h"
+
+#include <QLabel>
+
+namespace {
+
+QLabel *secondaryLabel(const QString &text, Typography::Style style, QFont::Weight weight, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Typography::font(style, weight));
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, Appearance::secondaryLabel(parent->palette()));
+    label->setPalette(colors);
+    return label;
+}
+
+}
+
+QLabel *SheetLabels::caption(const QString &text, QWidget *parent, bool medium)
+{
+    return secondaryLabel(text, Typography::Style::caption, medium ? QFont::Medium : QFont::Normal, parent);
+}
+
+QLabel *SheetLabels::note(const QString &text, QWidget *parent)
+{
+    return secondaryLabel(text, Typography::Style::callout, QFont::Normal, parent);
+}
