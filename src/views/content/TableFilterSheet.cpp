@@ -128,12 +128,12 @@ QWidget *TableFilterSheet::makeHeader()
 
     QObject::connect(m_clear, &QPushButton::clicked, this, [this] {
         m_state->clear();
-        finish();
+        finish(QDialog::Accepted);
     });
-    QObject::connect(m_cancel, &QPushButton::clicked, this, &TableFilterSheet::finish);
+    QObject::connect(m_cancel, &QPushButton::clicked, this, [this] { finish(QDialog::Rejected); });
     QObject::connect(m_apply, &QPushButton::clicked, this, [this] {
         m_state->apply();
-        finish();
+        finish(QDialog::Accepted);
     });
     return header;
 }
@@ -237,7 +237,7 @@ void TableFilterSheet::setSavedFilters(QList<SavedTableFilter> filters)
 
 void TableFilterSheet::reject()
 {
-    finish();
+    finish(QDialog::Rejected);
 }
 
 void TableFilterSheet::keyPressEvent(QKeyEvent *event)
@@ -250,7 +250,7 @@ void TableFilterSheet::keyPressEvent(QKeyEvent *event)
     const bool escape = event->key() == Qt::Key_Escape;
     if (escape && modifiers == Qt::ControlModifier) {
         event->accept();
-        finish();
+        finish(QDialog::Rejected);
         return;
     }
     if (modifiers == Qt::NoModifier && (escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
@@ -260,12 +260,12 @@ void TableFilterSheet::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TableFilterSheet::finish()
+void TableFilterSheet::finish(QDialog::DialogCode result)
 {
     if (m_finished)
         return;
     m_finished = true;
-    QDialog::done(QDialog::Rejected);
+    QDialog::done(result);
     // Last: the host may delete the sheet from here.
     if (const Setup::Dismiss dismiss = m_dismiss)
         dismiss();

@@ -59,7 +59,8 @@ private:
     QWidget *makeRuleMatchingCard();
     QWidget *makeEmptyState();
     void syncRuleCards();
-    void finish();
+    // Closes once, Accepted after Apply or Clear, and tells the host.
+    void finish(QDialog::DialogCode result);
 
     Setup::Dismiss m_dismiss;
     TableFilterSheetState *m_state;

@@ -54,6 +54,7 @@ TEST_F(TableFilterSheetTest, WithoutColumnsShowsTheEmptyStateAndAppliesTheJoinMo
     EXPECT_TRUE(m_applied[0].rules.isEmpty());
     EXPECT_EQ(m_applied[0].joinMode, TableFilterJoinMode::or_);
     EXPECT_FALSE(m_sheet->isVisible());
+    EXPECT_EQ(m_sheet->result(), QDialog::Accepted);
     EXPECT_EQ(m_dismissals, 1);
 }
 
@@ -317,6 +318,7 @@ TEST_F(TableFilterSheetTest, CancelAndTheCloseButtonApplyNothing)
     type(card()->valueInput()->field(), QStringLiteral("5"));
     click(m_sheet->cancelButton());
     EXPECT_FALSE(m_sheet->isVisible());
+    EXPECT_EQ(m_sheet->result(), QDialog::Rejected);
     EXPECT_EQ(m_dismissals, 1);
 
     m_sheet.reset();
