@@ -123,6 +123,12 @@ void DatabaseDumpProcess::begin()
 
 void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput)
 {
+    // A cancel that came before there was a process to stop.
+    if (controller_->isCanceled()) {
+        report(QStringLiteral("Export canceled"), 0, 0);
+        finish(QStringLiteral("Dump canceled."));
+        return;
+    }
     auto *process = new QProcess(ProcessThread::context());
     process_ = process;
     process->setProgram(command_.executable);

@@ -49,7 +49,8 @@ public:
 
     static constexpr int progressIntervalMs = 750;
 
-    // Records the dump in the controller and starts it.
+    // Records the dump in the controller and starts it; the caller has begun
+    // the dump there (DumpProcessController::beginDump) when it was asked for.
     static std::shared_ptr<DatabaseDumpProcess> start(Command command,
                                                       std::shared_ptr<DumpProcessController> controller,
                                                       ProgressHandler progress, Completion completion);

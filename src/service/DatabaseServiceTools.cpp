@@ -114,6 +114,7 @@ QFuture<void> DatabaseService::dumpDatabase(const QString &database, const QList
                                             DumpProgressHandler progress)
 {
     auto *p = d.get();
+    d->dumpProcessController->beginDump();
     return startToolRun(d->worker, [=](DatabaseDumpProcess::Completion completion) {
         DatabaseDumpProcess::start(p->dumpCommand(database, objects, options, outputPath), p->dumpProcessController,
                                    progress, std::move(completion));

@@ -2,11 +2,17 @@
 
 #include "service/DatabaseDumpProcess.h"
 
+void DumpProcessController::beginDump()
+{
+    const QMutexLocker locker(&lock_);
+    process_.reset();
+    canceled_ = false;
+}
+
 void DumpProcessController::record(const std::shared_ptr<DatabaseDumpProcess> &process)
 {
     const QMutexLocker locker(&lock_);
     process_ = process;
-    canceled_ = false;
 }
 
 void DumpProcessController::clearProcess(const DatabaseDumpProcess *process)

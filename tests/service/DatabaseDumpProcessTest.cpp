@@ -24,6 +24,7 @@ protected:
                                 const DatabaseDumpOptions &options, DumpRecorder &recorder)
     {
         const auto command = DatabaseDumpProcess::command(dumpTool, connection, database, objects, options, output);
+        controller->beginDump();
         DatabaseDumpProcess::start(command, controller, recorder.progressHandler(), recorder.completion());
         return recorder.wait();
     }
@@ -34,6 +35,7 @@ protected:
     {
         std::atomic<bool> canceled = false;
         const auto command = DatabaseDumpProcess::command(dumpTool, connection, database, objects, {}, output);
+        controller->beginDump();
         DatabaseDumpProcess::start(
             command, controller,
             [&](const DatabaseDumpProgress &progress) {
@@ -135,6 +137,7 @@ TEST_F(DatabaseDumpProcessTest, ToolsAuthenticateWithNoPasswordFileInTheTemporar
     TempDatabase source;
     source.exec("CREATE TABLE t (id INT); INSERT INTO t VALUES (1), (2)");
     DumpRecorder dumped;
+    controller->beginDump();
     DatabaseDumpProcess::start(
         DatabaseDumpProcess::command(dumpTool, connection, source.name(), {"t"}, {}, output), controller,
         [&](const DatabaseDumpProgress &progress) {

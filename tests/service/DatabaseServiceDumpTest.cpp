@@ -144,6 +144,22 @@ TEST_F(DatabaseServiceDump, CancelStopsTheDumpAndReportsIt)
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
+TEST_F(DatabaseServiceDump, CancelRightAfterTheAskEndsTheDumpBeforeItsToolRuns)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE t (id INT); INSERT INTO t VALUES (1)");
+    auto service = connectedService();
+    QFuture<void> dump = service->dumpDatabase(source.name(), {table("t")}, {}, output);
+    // No tool process exists yet: nothing to stop, but the dump must not start one.
+    service->dumpProcessController()->cancel();
+    EXPECT_EQ(failureText(dump), "Dump canceled.");
+    EXPECT_FALSE(QFileInfo::exists(output));
+
+    // The mark belongs to that dump only: the next one runs.
+    EXPECT_EQ(dumpFailure(*service, source.name(), {table("t")}), QString());
+    EXPECT_TRUE(QFileInfo::exists(output));
+}
+
 TEST_F(DatabaseServiceDump, DestroyingTheServiceCancelsItsDump)
 {
     TempDatabase source;
