@@ -254,6 +254,32 @@ void paintKnockoutCircle(QPainter &p, const QRectF &r, const QPainterPath &mark,
     p.fillPath(disc.subtracted(stroker.createStroke(mark)), color);
 }
 
+// A filled warning triangle with the exclamation mark cut out of it.
+void paintKnockoutTriangle(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    QPainterPath triangle;
+    triangle.moveTo(r.center().x(), r.top() + h * 0.08);
+    triangle.lineTo(r.right() - w * 0.04, r.bottom() - h * 0.1);
+    triangle.lineTo(r.left() + w * 0.04, r.bottom() - h * 0.1);
+    triangle.closeSubpath();
+    QPainterPathStroker rounding;
+    rounding.setWidth(lineWidth);
+    rounding.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath body = triangle.united(rounding.createStroke(triangle));
+    QPainterPath mark;
+    mark.moveTo(r.center().x(), r.top() + h * 0.38);
+    mark.lineTo(r.center().x(), r.top() + h * 0.62);
+    QPainterPathStroker stroker;
+    stroker.setWidth(qMax(lineWidth * 1.2, w * 0.1));
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath cut = stroker.createStroke(mark);
+    const qreal dot = qMax(lineWidth * 0.65, w * 0.06);
+    cut.addEllipse(QPointF(r.center().x(), r.top() + h * 0.76), dot, dot);
+    p.fillPath(body.subtracted(cut), color);
+}
+
 void paintQuestionmarkCircle(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
 {
     p.drawEllipse(circleRect(r, lineWidth));
@@ -493,6 +519,9 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::line3HorizontalDecreaseCircle:
         paintDecreaseCircle(painter, square, lineWidth);
+        break;
+    case Symbol::exclamationmarkTriangleFill:
+        paintKnockoutTriangle(painter, square, color, lineWidth);
         break;
     }
     painter.restore();

@@ -40,6 +40,7 @@ public:
         eye,
         document,
         line3HorizontalDecreaseCircle,
+        exclamationmarkTriangleFill,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of

@@ -17,6 +17,9 @@ QFont Typography::font(Style style, QFont::Weight weight)
     case Style::subheadline:
         return systemFont(11, weight);
     case Style::caption:
+    case Style::caption2:
+        // The second caption differs from the first only on small screens
+        // elsewhere; at desktop sizes both are 10.
         return systemFont(10, weight);
     }
     return systemFont(13, weight);

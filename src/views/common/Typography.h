@@ -6,7 +6,7 @@
 // points keep their proportions on any screen density setting.
 class Typography {
 public:
-    enum class Style { title3, headline, body, callout, subheadline, caption };
+    enum class Style { title3, headline, body, callout, subheadline, caption, caption2 };
 
     static QFont font(Style style, QFont::Weight weight = QFont::Normal);
     static QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal);

@@ -9,13 +9,20 @@
 CapsuleBadge::CapsuleBadge(int horizontalPadding, int verticalPadding, qreal fillOpacity, QWidget *parent)
     : QLabel(parent)
     , m_fillOpacity(fillOpacity)
+    , m_colorRole(&Appearance::secondaryLabel)
 {
     setTextFormat(Qt::PlainText);
     setFont(Typography::font(Typography::Style::caption, QFont::Medium));
     setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setColorRole(m_colorRole);
+}
+
+void CapsuleBadge::setColorRole(ColorRole role)
+{
+    m_colorRole = role;
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, Appearance::secondaryLabel(palette()));
+    p.setColor(QPalette::WindowText, m_colorRole(parentWidget() ? parentWidget()->palette() : QPalette()));
     setPalette(p);
 }
 
@@ -27,7 +34,7 @@ void CapsuleBadge::paintEvent(QPaintEvent *event)
         QPainterPath capsule;
         const QRectF r = QRectF(rect());
         capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        painter.fillPath(capsule, Appearance::withOpacity(Appearance::secondaryLabel(palette()), m_fillOpacity));
+        painter.fillPath(capsule, Appearance::withOpacity(palette().color(QPalette::WindowText), m_fillOpacity));
     }
     QLabel::paintEvent(event);
 }

@@ -1,0 +1,225 @@
+#include "views/content/RowEditorCard.h"
+
+#include "views/common/Appearance.h"
+#include "views/common/Typography.h"
+#include "views/connections/CapsuleBadge.h"
+#include "views/content/RawTextEdit.h"
+#include "views/content/WrappedTextLabel.h"
+
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+CapsuleBadge *badge(const QString &text, CapsuleBadge::ColorRole color, QWidget *parent)
+{
+    auto *label = new CapsuleBadge(5, 2, 0.12, parent);
+    label->setFont(Typography::font(Typography::Style::caption2));
+    label->setColorRole(color);
+    label->setText(text);
+    return label;
+}
+
+QPushButton *smallButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    button->setFont(Typography::font(Typography::Style::subheadline));
+    return button;
+}
+
+}
+
+RowEditorCard::RowEditorCard(const ColumnInfo &column, RowEditorState &state, QWidget *parent)
+    : RoundedPanel(10, &Appearance::controlBackground, parent)
+    , m_column(column)
+    , m_state(state)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(4);
+    layout->addWidget(makeHeader());
+
+    const RowEditorState::InputKind kind = RowEditorState::inputKind(column);
+    switch (kind) {
+    case RowEditorState::InputKind::dateAndTime:
+    case RowEditorState::InputKind::dateOnly:
+    case RowEditorState::InputKind::timeOnly:
+        layout->addWidget(makeDateInput(kind));
+        break;
+    case RowEditorState::InputKind::multiLine:
+        layout->addWidget(makeTextEditor());
+        break;
+    case RowEditorState::InputKind::oneLine:
+        layout->addWidget(makeLineEdit());
+        break;
+    }
+
+    m_message = new WrappedTextLabel(this);
+    m_message->setObjectName(QStringLiteral("columnMessage"));
+    m_message->setFont(Typography::font(Typography::Style::caption2));
+    m_message->setColorRole(&Appearance::destructive);
+    m_message->hide();
+    layout->addWidget(m_message);
+}
+
+QWidget *RowEditorCard::makeHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    auto *name = new WrappedTextLabel(header);
+    name->setObjectName(QStringLiteral("columnName"));
+    name->setFont(Typography::systemFont(12, QFont::Medium));
+    name->setMaxLines(1);
+    name->setText(m_column.field);
+    auto *type = new WrappedTextLabel(header);
+    type->setObjectName(QStringLiteral("columnType"));
+    type->setFont(Typography::font(Typography::Style::caption));
+    type->setColorRole(&Appearance::secondaryLabel);
+    type->setMaxLines(1);
+    type->setText(m_column.type);
+    // A short name stays whole; long names and types share the width.
+    name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    type->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    row->addWidget(name, 0, Qt::AlignVCenter);
+    row->addWidget(type, 0, Qt::AlignVCenter);
+    if (m_column.isNullable())
+        row->addWidget(badge(QStringLiteral("nullable"), &Appearance::secondaryLabel, header), 0, Qt::AlignVCenter);
+    if (RowEditorState::isPrimaryKey(m_column))
+        row->addWidget(badge(QStringLiteral("PK"), &Appearance::accent, header), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return header;
+}
+
+QWidget *RowEditorCard::makeDateInput(RowEditorState::InputKind kind)
+{
+    auto *input = new QWidget(this);
+    auto *row = new QHBoxLayout(input);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    switch (kind) {
+    case RowEditorState::InputKind::dateOnly:
+        m_picker = new QDateEdit(input);
+        m_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case RowEditorState::InputKind::timeOnly:
+        m_picker = new QTimeEdit(input);
+        m_picker->setDisplayFormat(QStringLiteral("HH:mm"));
+        break;
+    default:
+        m_picker = new QDateTimeEdit(input);
+        m_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+        break;
+    }
+    m_picker->setObjectName(QStringLiteral("datePicker"));
+    // Readings are wall-clock fields carried in UTC: nothing may shift them.
+    m_picker->setTimeSpec(Qt::UTC);
+    if (kind != RowEditorState::InputKind::timeOnly) {
+        m_picker->setCalendarPopup(true);
+        m_picker->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    }
+    QObject::connect(m_picker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &reading) {
+        if (!m_showingValue)
+            m_state.setPickedDate(m_column, reading);
+    });
+    row->addWidget(m_picker);
+
+    if (m_column.isNullable()) {
+        m_clear = smallButton(QStringLiteral("Clear"), input);
+        m_clear->setObjectName(QStringLiteral("clearButton"));
+        QObject::connect(m_clear, &QPushButton::clicked, this, [this] {
+            m_state.clear(m_column);
+            showPicker();
+        });
+        row->addWidget(m_clear);
+    }
+    m_now = smallButton(kind == RowEditorState::InputKind::timeOnly ? QStringLiteral("Now") : QStringLiteral("Today"),
+                        input);
+    m_now->setObjectName(QStringLiteral("nowButton"));
+    QObject::connect(m_now, &QPushButton::clicked, this, [this] {
+        m_state.setToNow(m_column);
+        showPicker();
+    });
+    row->addWidget(m_now);
+    row->addStretch(1);
+    return input;
+}
+
+QWidget *RowEditorCard::makeTextEditor()
+{
+    auto *frame = new RoundedPanel(8, &Appearance::controlBackground, this);
+    frame->setBorder(&Appearance::separator, 0.6);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(8, 6, 8, 6);
+    m_textEdit = new RawTextEdit(frame);
+    m_textEdit->setObjectName(QStringLiteral("textEditor"));
+    m_textEdit->setFrameShape(QFrame::NoFrame);
+    m_textEdit->setFont(Typography::systemFont(13));
+    m_textEdit->viewport()->setAutoFillBackground(false);
+    m_textEdit->document()->setDocumentMargin(0);
+    layout->addWidget(m_textEdit);
+    frame->setMinimumHeight(96);
+    QObject::connect(m_textEdit, &RawTextEdit::userEdited, this, [this] {
+        m_textPending = true;
+        m_state.removeValidationError(m_column.field);
+    });
+    return frame;
+}
+
+QWidget *RowEditorCard::makeLineEdit()
+{
+    m_lineEdit = new QLineEdit(this);
+    m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
+    // The default limit of 32,767 would cut a long VARCHAR value.
+    m_lineEdit->setMaxLength(std::numeric_limits<int>::max());
+    m_lineEdit->setPlaceholderText(RowEditorState::placeholder(m_column));
+    QObject::connect(m_lineEdit, &QLineEdit::textEdited, this,
+                     [this](const QString &text) { m_state.setText(m_column.field, text); });
+    return m_lineEdit;
+}
+
+void RowEditorCard::showValue()
+{
+    const QString text = m_state.text(m_column.field);
+    if (m_lineEdit)
+        m_lineEdit->setText(text);
+    if (m_textEdit) {
+        m_textEdit->setRawText(text);
+        m_textPending = false;
+    }
+    if (m_picker)
+        showPicker();
+}
+
+void RowEditorCard::showPicker()
+{
+    m_showingValue = true;
+    m_picker->setDateTime(m_state.pickerReading(m_column));
+    m_showingValue = false;
+}
+
+void RowEditorCard::showMessage()
+{
+    const QString message = m_state.validationErrors().value(m_column.field);
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+}
+
+void RowEditorCard::commitPendingText()
+{
+    if (!m_textPending)
+        return;
+    m_state.setText(m_column.field, m_textEdit->rawText());
+    m_textPending = false;
+}

@@ -1,0 +1,145 @@
+#include "views/content/RowEditorSheet.h"
+
+#include "views/content/RowEditorCard.h"
+
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// The waits before each attempt, each counted from the end of the one before.
+constexpr int scrollWaits[] = {0, 120, 280, 520};
+constexpr int scrollAnimationMs = 200;
+
+}
+
+RowEditorSheet::RowEditorSheet(AppViewModel &vm, Setup setup, QWidget *parent)
+    : EditorSheet(vm, QSize(420, 480), setup.title, setup.subtitle, setup.submitLabel, parent)
+    , m_state(vm, std::move(setup))
+    , m_form(new QScrollArea(this))
+    , m_scrollAnimation(new QPropertyAnimation(this))
+{
+    m_form->setObjectName(QStringLiteral("rowEditorForm"));
+    m_form->setFrameShape(QFrame::NoFrame);
+    m_form->setWidgetResizable(true);
+    m_form->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *stack = new QWidget(m_form);
+    stack->setObjectName(QStringLiteral("rowEditorCards"));
+    auto *cards = new QVBoxLayout(stack);
+    cards->setContentsMargins(16, 16, 16, 16);
+    cards->setSpacing(12);
+    for (const ColumnInfo &column : m_state.editableColumns()) {
+        auto *card = new RowEditorCard(column, m_state, stack);
+        m_cards.append(card);
+        // The first card of a name wins, as the state's values do.
+        if (!m_cardsByField.contains(column.field))
+            m_cardsByField.insert(column.field, card);
+        cards->addWidget(card);
+    }
+    cards->addStretch(1);
+    m_form->setWidget(stack);
+    body()->addWidget(m_form, 1);
+
+    m_scrollTimer.setSingleShot(true);
+    QObject::connect(&m_scrollTimer, &QTimer::timeout, this, &RowEditorSheet::scrollAttempt);
+    m_scrollAnimation->setTargetObject(m_form->verticalScrollBar());
+    m_scrollAnimation->setPropertyName("value");
+    m_scrollAnimation->setDuration(scrollAnimationMs);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+
+    QObject::connect(&m_state, &RowEditorState::validationErrorsChanged, this, &RowEditorSheet::showMessages);
+    QObject::connect(&m_state, &RowEditorState::isSubmittingChanged, this, &RowEditorSheet::updateSubmitButton);
+    QObject::connect(&m_state, &RowEditorState::submitted, this, &RowEditorSheet::accept);
+    updateSubmitButton();
+}
+
+RowEditorCard *RowEditorSheet::card(const QString &field) const
+{
+    return m_cardsByField.value(field);
+}
+
+void RowEditorSheet::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        m_state.load();
+        for (RowEditorCard *card : m_cards)
+            card->showValue();
+        showMessages();
+        updateSubmitButton();
+        startScrollRun();
+    }
+    EditorSheet::showEvent(event);
+}
+
+void RowEditorSheet::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        stopScrollRun();
+    EditorSheet::hideEvent(event);
+}
+
+void RowEditorSheet::submitRequested()
+{
+    for (RowEditorCard *card : m_cards)
+        card->commitPendingText();
+    m_state.submit();
+}
+
+void RowEditorSheet::cancelled()
+{
+    stopScrollRun();
+    m_state.dismiss();
+}
+
+void RowEditorSheet::showMessages()
+{
+    for (RowEditorCard *card : m_cards)
+        card->showMessage();
+}
+
+void RowEditorSheet::updateSubmitButton()
+{
+    submitButton()->setEnabled(m_state.canSubmit());
+}
+
+void RowEditorSheet::startScrollRun()
+{
+    stopScrollRun();
+    m_scrollTarget = RowEditorState::scrollTarget(m_state.setup().structure, m_state.setup().initialScrollField);
+    if (!m_scrollTarget)
+        return;
+    m_scrollAttempt = 0;
+    m_scrollTimer.start(scrollWaits[0]);
+}
+
+void RowEditorSheet::stopScrollRun()
+{
+    m_scrollTimer.stop();
+    m_scrollAnimation->stop();
+}
+
+void RowEditorSheet::scrollAttempt()
+{
+    const RowEditorCard *target = m_scrollTarget ? card(*m_scrollTarget) : nullptr;
+    if (target) {
+        m_form->widget()->layout()->activate();
+        QScrollBar *bar = m_form->verticalScrollBar();
+        const int centred = target->y() + target->height() / 2 - m_form->viewport()->height() / 2;
+        const int value = std::clamp(centred, bar->minimum(), bar->maximum());
+        m_scrollAnimation->stop();
+        if (m_scrollAttempt == 0) {
+            bar->setValue(value);
+        } else {
+            m_scrollAnimation->setStartValue(bar->value());
+            m_scrollAnimation->setEndValue(value);
+            m_scrollAnimation->start();
+        }
+    }
+    ++m_scrollAttempt;
+    if (m_scrollAttempt < int(std::size(scrollWaits)))
+        m_scrollTimer.start(scrollWaits[m_scrollAttempt]);
+}

@@ -1,0 +1,122 @@
+#include "views/content/WrappedTextLabel.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <cmath>
+
+struct WrappedTextLabel::Lines {
+    QList<QString> texts;
+    int lineHeight = 0;
+    bool elided = false;
+};
+
+WrappedTextLabel::WrappedTextLabel(QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WrappedTextLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setToolTip(QString());
+    updateGeometry();
+    update();
+}
+
+void WrappedTextLabel::setMaxLines(int lines)
+{
+    m_maxLines = lines;
+    updateGeometry();
+    update();
+}
+
+void WrappedTextLabel::setColorRole(QColor (*role)(const QPalette &))
+{
+    m_colorRole = role;
+    update();
+}
+
+WrappedTextLabel::Lines WrappedTextLabel::layOut(int width) const
+{
+    Lines lines;
+    const QFontMetrics metrics(font());
+    lines.lineHeight = metrics.height();
+    if (m_text.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(m_text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (m_maxLines > 0 && lines.texts.size() == m_maxLines - 1) {
+            const QString rest = m_text.sliced(line.textStart());
+            const QString shown = metrics.elidedText(rest.simplified(), Qt::ElideRight, width);
+            lines.elided = shown != rest;
+            lines.texts.append(shown);
+            break;
+        }
+        lines.texts.append(m_text.sliced(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int WrappedTextLabel::heightForWidth(int width) const
+{
+    const Lines lines = layOut(width);
+    return int(lines.texts.size()) * lines.lineHeight;
+}
+
+QSize WrappedTextLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int width = metrics.horizontalAdvance(m_text) + 1;
+    return QSize(width, m_text.isEmpty() ? 0 : metrics.height());
+}
+
+QSize WrappedTextLabel::minimumSizeHint() const
+{
+    return QSize(0, m_text.isEmpty() ? 0 : QFontMetrics(font()).height());
+}
+
+void WrappedTextLabel::paintEvent(QPaintEvent *)
+{
+    const Lines lines = layOut(width());
+    QPainter painter(this);
+    painter.setPen(m_colorRole ? m_colorRole(palette()) : palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    int y = metrics.ascent();
+    for (QString line : lines.texts) {
+        // Break characters at a line's end are not drawn.
+        while (!line.isEmpty() && (line.back() == u'\n' || line.back() == u'\r' || line.back() == QChar::LineSeparator))
+            line.chop(1);
+        painter.drawText(QPoint(0, y), line);
+        y += lines.lineHeight;
+    }
+    // Rich text on purpose: escaped, it shows the name exactly as typed.
+    const QString tip = lines.elided ? QStringLiteral("<p style=\"white-space:pre-wrap\">") + m_text.toHtmlEscaped()
+                                           + QStringLiteral("</p>")
+                                     : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void WrappedTextLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
