@@ -27,6 +27,9 @@ public:
     QPushButton *submitButton() const { return m_submit; }
     ErrorBanner *banner() const { return m_banner; }
 
+    // Cancels: the close button, "Cancel" and Ctrl+Escape all come here.
+    void reject() override;
+
 protected:
     EditorSheet(AppViewModel &vm, QSize size, const QString &title, const QString &subtitle,
                 const QString &submitLabel, QWidget *parent);
@@ -42,7 +45,6 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
 
 private:
     QPushButton *m_cancel;
