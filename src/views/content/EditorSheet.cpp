@@ -54,9 +54,12 @@ EditorSheet::EditorSheet(AppViewModel &vm, QSize size, const QString &title, con
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape));
     m_submit->setObjectName(QStringLiteral("submitButton"));
+    // Prominent while it can be pressed; disabled, it looks like any other.
     QPalette prominent = m_submit->palette();
-    prominent.setColor(QPalette::Button, Appearance::accent(palette()));
-    prominent.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, Appearance::accent(palette()));
+        prominent.setColor(group, QPalette::ButtonText, palette().color(QPalette::HighlightedText));
+    }
     m_submit->setPalette(prominent);
     m_accessories->setSpacing(10);
 

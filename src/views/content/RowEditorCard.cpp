@@ -88,9 +88,12 @@ QWidget *RowEditorCard::makeHeader()
     type->setColorRole(&Appearance::secondaryLabel);
     type->setMaxLines(1);
     type->setText(m_column.type);
-    // A short name stays whole; long names and types share the width.
+    // A short name or type stays whole; long ones share the width, each
+    // keeping enough to be recognised.
     name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     type->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    name->setMinimumWidth(qMin(name->sizeHint().width(), 150));
+    type->setMinimumWidth(qMin(type->sizeHint().width(), 80));
     row->addWidget(name, 0, Qt::AlignVCenter);
     row->addWidget(type, 0, Qt::AlignVCenter);
     if (m_column.isNullable())
@@ -169,7 +172,7 @@ QWidget *RowEditorCard::makeTextEditor()
     m_textEdit->viewport()->setAutoFillBackground(false);
     m_textEdit->document()->setDocumentMargin(0);
     layout->addWidget(m_textEdit);
-    frame->setMinimumHeight(96);
+    frame->setFixedHeight(96);
     QObject::connect(m_textEdit, &RawTextEdit::userEdited, this, [this] {
         m_textPending = true;
         m_state.removeValidationError(m_column.field);

@@ -48,7 +48,7 @@ WrappedTextLabel::Lines WrappedTextLabel::layOut(int width) const
 {
     Lines lines;
     const QFontMetrics metrics(font());
-    lines.lineHeight = metrics.height();
+    lines.lineHeight = lineHeight();
     if (m_text.isEmpty() || width <= 0)
         return lines;
     QTextLayout layout(m_text, font());
@@ -77,16 +77,22 @@ int WrappedTextLabel::heightForWidth(int width) const
     return int(lines.texts.size()) * lines.lineHeight;
 }
 
+int WrappedTextLabel::lineHeight() const
+{
+    // One pixel more than the font's height: an underscore of a small font
+    // lies on its last row.
+    return QFontMetrics(font()).height() + 1;
+}
+
 QSize WrappedTextLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    const int width = metrics.horizontalAdvance(m_text) + 1;
-    return QSize(width, m_text.isEmpty() ? 0 : metrics.height());
+    const int width = QFontMetrics(font()).horizontalAdvance(m_text) + 1;
+    return QSize(width, m_text.isEmpty() ? 0 : lineHeight());
 }
 
 QSize WrappedTextLabel::minimumSizeHint() const
 {
-    return QSize(0, m_text.isEmpty() ? 0 : QFontMetrics(font()).height());
+    return QSize(0, m_text.isEmpty() ? 0 : lineHeight());
 }
 
 void WrappedTextLabel::paintEvent(QPaintEvent *)

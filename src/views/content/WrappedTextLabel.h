@@ -30,6 +30,7 @@ protected:
 private:
     struct Lines;
     Lines layOut(int width) const;
+    int lineHeight() const;
 
     QString m_text;
     int m_maxLines = 0;
