@@ -12,7 +12,9 @@
 //     showing its result.
 //   row_form_ms: the row editor for a table of 1,000 columns of mixed kinds,
 //     built and opened until painted (closing it is not counted). No peer;
-//     the target is absolute.
+//     the target is absolute. The sheet builds the cards past the first
+//     screenful afterwards, between events: row_form_complete_ms is the
+//     time until every card is built and the form painted again.
 #include "support/TempAppStores.h"
 
 #include "model/ColumnInfo.h"
@@ -177,7 +179,7 @@ int main(int argc, char **argv)
         delete sheet;
     }
 
-    std::vector<double> formTimes;
+    std::vector<double> formTimes, completeTimes;
     const QList<ColumnInfo> columns = mixedColumns(1000);
     for (int round = 0; round < rounds; ++round) {
         RowEditorSetup setup;
@@ -188,11 +190,17 @@ int main(int argc, char **argv)
         setup.newRow = true;
         setup.onSubmit = [](RowEditorSetup::Values) -> QCoro::Task<bool> { co_return true; };
         std::unique_ptr<RowEditorSheet> sheet;
+        QElapsedTimer complete;
+        complete.start();
         formTimes.push_back(milliseconds([&] {
             sheet = std::make_unique<RowEditorSheet>(vm, setup);
             sheet->open();
             sheet->grab();
         }));
+        while (!sheet->isComplete())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        sheet->grab();
+        completeTimes.push_back(complete.nsecsElapsed() / 1e6);
     }
 
     std::printf("cell_editor.open_ratio: %.2f  (target: at most 1.3)\n", median(openRatios));
@@ -202,5 +210,6 @@ int main(int argc, char **argv)
     std::printf("cell_editor.format_ms: %.0f\n", median(formatMs));
     std::printf("cell_editor.bare_format_ms: %.0f\n", median(bareFormatMs));
     std::printf("cell_editor.row_form_ms: %.0f  (target: at most 1000)\n", median(formTimes));
+    std::printf("cell_editor.row_form_complete_ms: %.0f\n", median(completeTimes));
     return 0;
 }

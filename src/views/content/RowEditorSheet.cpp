@@ -2,6 +2,7 @@
 
 #include "views/content/RowEditorCard.h"
 
+#include <QElapsedTimer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,6 +15,10 @@ namespace {
 // The waits before each attempt, each counted from the end of the one before.
 constexpr int scrollWaits[] = {0, 120, 280, 520};
 constexpr int scrollAnimationMs = 200;
+// Enough cards to fill the form at once; the rest follow in slices short
+// enough to keep typing and scrolling smooth.
+constexpr int firstCards = 40;
+constexpr int buildSliceMs = 12;
 
 }
 
@@ -21,28 +26,23 @@ RowEditorSheet::RowEditorSheet(AppViewModel &vm, Setup setup, QWidget *parent)
     : EditorSheet(vm, QSize(420, 480), setup.title, setup.subtitle, setup.submitLabel, parent)
     , m_state(vm, std::move(setup))
     , m_form(new QScrollArea(this))
+    , m_stack(new QWidget(m_form))
     , m_scrollAnimation(new QPropertyAnimation(this))
 {
     m_form->setObjectName(QStringLiteral("rowEditorForm"));
     m_form->setFrameShape(QFrame::NoFrame);
     m_form->setWidgetResizable(true);
     m_form->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *stack = new QWidget(m_form);
-    stack->setObjectName(QStringLiteral("rowEditorCards"));
-    auto *cards = new QVBoxLayout(stack);
+    m_stack->setObjectName(QStringLiteral("rowEditorCards"));
+    auto *cards = new QVBoxLayout(m_stack);
     cards->setContentsMargins(16, 16, 16, 16);
     cards->setSpacing(12);
-    for (const ColumnInfo &column : m_state.editableColumns()) {
-        auto *card = new RowEditorCard(column, m_state, stack);
-        m_cards.append(card);
-        // The first card of a name wins, as the state's values do.
-        if (!m_cardsByField.contains(column.field))
-            m_cardsByField.insert(column.field, card);
-        cards->addWidget(card);
-    }
     cards->addStretch(1);
-    m_form->setWidget(stack);
+    m_form->setWidget(m_stack);
     body()->addWidget(m_form, 1);
+    m_buildTimer.setSingleShot(true);
+    QObject::connect(&m_buildTimer, &QTimer::timeout, this, [this] { buildCards(0); });
+    buildCards(firstCards);
 
     m_scrollTimer.setSingleShot(true);
     QObject::connect(&m_scrollTimer, &QTimer::timeout, this, &RowEditorSheet::scrollAttempt);
@@ -62,10 +62,44 @@ RowEditorCard *RowEditorSheet::card(const QString &field) const
     return m_cardsByField.value(field);
 }
 
+void RowEditorSheet::buildCards(int count)
+{
+    QElapsedTimer slice;
+    slice.start();
+    const QList<ColumnInfo> &columns = m_state.editableColumns();
+    auto *cards = static_cast<QVBoxLayout *>(m_stack->layout());
+    for (int built = 0; m_cards.size() < columns.size(); ++built) {
+        if (count > 0 ? built >= count : slice.elapsed() >= buildSliceMs)
+            break;
+        const ColumnInfo &column = columns[m_cards.size()];
+        auto *card = new RowEditorCard(column, m_state, m_stack);
+        m_cards.append(card);
+        // The first card of a name wins, as the state's values do.
+        if (!m_cardsByField.contains(column.field))
+            m_cardsByField.insert(column.field, card);
+        // Before the closing stretch; shown now, not when the layout gets to it.
+        cards->insertWidget(cards->count() - 1, card);
+        card->show();
+        if (m_valuesShown) {
+            card->showValue();
+            card->showMessage();
+        }
+    }
+    if (!isComplete()) {
+        m_buildTimer.start(0);
+    } else if (m_scrollWhenBuilt) {
+        m_scrollWhenBuilt = false;
+        m_scrollAttempt = 0;
+        scrollAttempt();
+        stopScrollRun();
+    }
+}
+
 void RowEditorSheet::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         m_state.load();
+        m_valuesShown = true;
         for (RowEditorCard *card : m_cards)
             card->showValue();
         showMessages();
@@ -120,6 +154,7 @@ void RowEditorSheet::stopScrollRun()
 {
     m_scrollTimer.stop();
     m_scrollAnimation->stop();
+    m_scrollWhenBuilt = false;
 }
 
 void RowEditorSheet::scrollAttempt()
@@ -142,4 +177,6 @@ void RowEditorSheet::scrollAttempt()
     ++m_scrollAttempt;
     if (m_scrollAttempt < int(std::size(scrollWaits)))
         m_scrollTimer.start(scrollWaits[m_scrollAttempt]);
+    else if (!isComplete())
+        m_scrollWhenBuilt = true;
 }

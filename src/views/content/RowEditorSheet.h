@@ -16,6 +16,10 @@ class RowEditorCard;
 // new row or change an existing one: one card per column the user may set,
 // checked by the caller's check before the caller's save. The host opens it
 // window-modal with open(); it closes itself when the save answers true.
+//
+// A wide table's cards are built a few at a time after the first screenful,
+// between events, so the sheet opens at once; the values live in the state
+// from the start, so a save never depends on a card being built.
 class RowEditorSheet : public EditorSheet {
     Q_OBJECT
 
@@ -28,6 +32,7 @@ public:
     QScrollArea *form() const { return m_form; }
     const QList<RowEditorCard *> &cards() const { return m_cards; }
     RowEditorCard *card(const QString &field) const;
+    bool isComplete() const { return m_cards.size() == m_state.editableColumns().size(); }
 
 protected:
     void submitRequested() override;
@@ -36,6 +41,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Builds cards until `count` more exist or, with count 0, until the
+    // time slice is used up; schedules the rest.
+    void buildCards(int count);
     void showMessages();
     void updateSubmitButton();
     // The scroll run: four attempts to centre the target card, the later
@@ -46,10 +54,15 @@ private:
 
     RowEditorState m_state;
     QScrollArea *m_form;
+    QWidget *m_stack;
     QList<RowEditorCard *> m_cards;
+    QTimer m_buildTimer;
+    bool m_valuesShown = false;
     QHash<QString, RowEditorCard *> m_cardsByField;
     QTimer m_scrollTimer;
     QPropertyAnimation *m_scrollAnimation;
     std::optional<QString> m_scrollTarget;
     int m_scrollAttempt = 0;
+    // The run ended before its card was built: centre it once it is.
+    bool m_scrollWhenBuilt = false;
 };

@@ -27,6 +27,12 @@ void WrappedTextLabel::setText(const QString &text)
         return;
     m_text = text;
     setToolTip(QString());
+    invalidate();
+}
+
+void WrappedTextLabel::invalidate()
+{
+    m_heightWidth = -1;
     updateGeometry();
     update();
 }
@@ -34,8 +40,7 @@ void WrappedTextLabel::setText(const QString &text)
 void WrappedTextLabel::setMaxLines(int lines)
 {
     m_maxLines = lines;
-    updateGeometry();
-    update();
+    invalidate();
 }
 
 void WrappedTextLabel::setColorRole(QColor (*role)(const QPalette &))
@@ -73,8 +78,12 @@ WrappedTextLabel::Lines WrappedTextLabel::layOut(int width) const
 
 int WrappedTextLabel::heightForWidth(int width) const
 {
-    const Lines lines = layOut(width);
-    return int(lines.texts.size()) * lines.lineHeight;
+    if (width != m_heightWidth) {
+        const Lines lines = layOut(width);
+        m_height = int(lines.texts.size()) * lines.lineHeight;
+        m_heightWidth = width;
+    }
+    return m_height;
 }
 
 int WrappedTextLabel::lineHeight() const
@@ -120,9 +129,7 @@ void WrappedTextLabel::paintEvent(QPaintEvent *)
 
 void WrappedTextLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange) {
-        updateGeometry();
-        update();
-    }
+    if (event->type() == QEvent::FontChange)
+        invalidate();
     QWidget::changeEvent(event);
 }

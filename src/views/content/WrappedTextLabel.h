@@ -32,7 +32,12 @@ private:
     Lines layOut(int width) const;
     int lineHeight() const;
 
+    void invalidate();
+
     QString m_text;
     int m_maxLines = 0;
+    // Layouts ask for the height at one width many times over.
+    mutable int m_heightWidth = -1;
+    mutable int m_height = 0;
     QColor (*m_colorRole)(const QPalette &) = nullptr;
 };

@@ -384,4 +384,34 @@ TEST_F(RowEditorSheetTest, NamesAndTypesShowAsTyped)
     EXPECT_TRUE(texts.contains("PK"));
 }
 
+TEST_F(RowEditorSheetTest, WideTableOpensWithTheFirstCardsAndBuildsTheRestBetweenEvents)
+{
+    QList<ColumnInfo> structure;
+    for (int i = 0; i < 300; ++i)
+        structure.append(columnInfo(QStringLiteral("c%1").arg(i), i % 2 ? "date" : "varchar(9)", true));
+    Values start;
+    Values expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString field = QStringLiteral("c%1").arg(i);
+        if (i % 2 == 0)
+            start.insert(field, QStringLiteral("v%1").arg(i));
+        // An unreadable date text (here the default's "NULL") stays as it was.
+        expected.insert(field, i % 2 == 0 ? start.value(field) : QStringLiteral("NULL"));
+    }
+    RowEditorSetup setup = setupOf(structure, start);
+    setup.initialScrollField = QStringLiteral("c250");
+    open(setup);
+    EXPECT_LT(m_sheet->cards().size(), 300);
+    // Saving needs no card: the values are there from the start.
+    EXPECT_EQ(m_sheet->state().text("c298"), "v298");
+    QTRY_VERIFY_WITH_TIMEOUT(m_sheet->isComplete(), 60000);
+    EXPECT_EQ(card("c298")->lineEdit()->text(), "v298");
+    EXPECT_TRUE(card("c298")->isVisibleTo(m_sheet.get()));
+    // The target card is centred once it exists.
+    QTRY_VERIFY(std::abs(offCentre("c250")) <= 1);
+    submitByKey();
+    QTRY_COMPARE(m_saves.calls().size(), 1);
+    EXPECT_EQ(m_saves.calls()[0], expected);
+}
+
 } // namespace
