@@ -4,11 +4,6 @@
 
 QString selectedQueryText(const AppViewModel &vm)
 {
-    if (!vm.selectedQueryTabID())
-        return QString();
-    for (const QueryTab &tab : vm.queryTabs()) {
-        if (tab.id == *vm.selectedQueryTabID())
-            return tab.text;
-    }
-    return QString();
+    const std::optional<qsizetype> index = vm.selectedQueryTabIndex();
+    return index ? vm.queryTabs().at(*index).text : QString();
 }

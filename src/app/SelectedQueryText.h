@@ -4,6 +4,6 @@
 
 class AppViewModel;
 
-// The text of the view model's selected query tab, or the empty text when no
-// query tab is selected.
+// The text of the view model's selected query tab (the first tab when the
+// selected id matches none), or the empty text when there are no query tabs.
 QString selectedQueryText(const AppViewModel &vm);

@@ -42,6 +42,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -325,6 +326,84 @@ public:
     // database; none when there is no count or it fails.
     QCoro::Task<std::optional<qint64>> countAffectedRows(ProductionQueryPlan plan);
 
+    // Query runs (AppViewModelQueryRun.cpp). One run at a time, from its
+    // preflight to its end: any run asked for meanwhile is refused with the
+    // status "A query is already running" and sends nothing. A run belongs to
+    // the query tab selected when it starts; its row limit, page, scroll
+    // position and result are that tab's (a closed tab takes nothing). A USE
+    // in the text moves the run's own database, never selectedDatabase. A run
+    // never sets errorMessage.
+    //
+    // Runs sql (the selected tab's text when none) statement by statement.
+    QCoro::Task<> runQuery(std::optional<QString> sql = std::nullopt, bool skipSafeguards = false);
+    // Kills the running statement and stops the run before its next one.
+    QCoro::Task<> cancelQuery();
+    // Runs the held statement's preview with the safeguards skipped.
+    QCoro::Task<> previewPendingProductionQuery();
+    // Runs the held text again with the statement shown confirmed; the
+    // others are still checked, and a run that had begun goes on from there.
+    QCoro::Task<> runPendingProductionQueryAnyway();
+    // The warning's Cancel: nothing runs.
+    void cancelPendingProductionQuery();
+    // Runs once with the tab's row-limit mode unlimited; an automatic tab is
+    // automatic again afterwards, a custom one stays unlimited.
+    QCoro::Task<> runQueryWithoutLimit(std::optional<QString> sql = std::nullopt);
+    // Runs the reads and USE statements of the selected tab's text again,
+    // with its row limit and no preflight; nothing else is sent and no
+    // history entry is made. Nothing happens when no read is left.
+    QCoro::Task<> refreshSelectedQueryResult();
+    // The selection (UTF-16 units; location < 0 for none) or the whole text,
+    // trimmed; none when blank.
+    static std::optional<QString> executableSQLText(const QString &text, qsizetype selectionLocation,
+                                                    qsizetype selectionLength, bool useWholeText);
+    static std::optional<SidebarItem> querySourceItem(const QString &statement,
+                                                      const std::optional<QString> &selectedDatabase,
+                                                      const QHash<QString, QStringList> &tablesForDatabase);
+    // Logs the diagnostics line of a SELECT result (info level, only when
+    // enabled), worked out on a worker thread.
+    void logQueryResultDiagnostics(const QueryResult &result, const QString &executedSQL);
+    // Puts sql first in the app-wide history (once per text and database,
+    // at most 100 entries).
+    void appendQueryHistory(const QString &sql, const std::optional<QString> &database);
+    // The selected query tab's fields; nothing without a tab.
+    void setSelectedQueryTabText(QString text);
+    void setSelectedQueryTabResult(std::optional<QueryResult> result);
+    // At least 0; another page also scrolls back to (0, 0).
+    void setSelectedQueryTabResultPage(qint64 page);
+    void setSelectedQueryTabScrollPosition(double x, double y);
+    void setQueryTabSafetyMode(QuerySafetyMode mode);
+
+    // Query tabs (AppViewModelQueryTabs.cpp).
+    //
+    // Appends a tab with text and the next "Query n" title, and selects it.
+    void addQueryTab(const QString &text);
+    // "Query " and one more than the largest number of a "Query n" title.
+    QString nextQueryTabTitle() const;
+    // Removes the tab and selects its neighbour when it was selected; the
+    // only tab is reset instead (same id, scroll position and mode).
+    void closeQueryTab(const QUuid &id);
+
+    // History and saved queries (AppViewModelQueryLibrary.cpp), changed
+    // through the app-wide stores every tab mirrors.
+    //
+    // Put the entry's SQL into the editor (a new tab when asked), after
+    // switching to its database when the connection lists it, in the Query
+    // mode. Nothing runs.
+    QCoro::Task<> loadHistoryEntry(QueryHistoryEntry entry, bool inNewTab);
+    QCoro::Task<> loadSavedQuery(SavedQuery query, bool inNewTab);
+    void deleteHistoryEntry(const QueryHistoryEntry &entry);
+    // Name and SQL must not be blank; everything is trimmed, a blank
+    // database is none.
+    void saveQuery(const QString &name, const QString &group, const QString &sql,
+                   const std::optional<QString> &database);
+    // Sorts the stored library in its order.
+    void persistSavedQueries();
+    void updateSavedQuery(const QUuid &id, const QString &name, const QString &group, const QString &sql,
+                          const std::optional<QString> &database);
+    // New SQL and database for the saved query with query's id.
+    void replaceSavedQuery(const SavedQuery &query, const QString &sql, const std::optional<QString> &database);
+    void deleteSavedQuery(const QUuid &id);
+
     // Row editing (AppViewModelRowEditing.cpp). Rows are named by the cells
     // they showed, never by an index alone: the page may be replaced while an
     // edit waits. A statement is sent once; an UPDATE or DELETE that finds no
@@ -547,7 +626,28 @@ private:
                       Value value);
     void storeCompletionColumns(const SidebarItemKey &key, const QList<ColumnInfo> &columns);
 
+    // The warning for one guarded statement (held filled but for the kind,
+    // reason, estimate and preview), counted in database; none when it passes.
+    QCoro::Task<std::optional<ProductionQueryWarning>> examineStatement(ProductionQueryWarning held,
+                                                                        ProductionQueryPlan plan,
+                                                                        std::optional<QString> database,
+                                                                        bool databaseUnknown);
     QCoro::Task<std::optional<qint64>> countAffectedRowsIn(ProductionQueryPlan plan, std::optional<QString> database);
+
+    // Query run steps.
+    struct QueryRun;
+    struct RunProgress;
+    QCoro::Task<> runScript(QueryRun run);
+    QCoro::Task<bool> executeRunStatement(const QueryRun &run, RunProgress &progress, qint64 k);
+    QCoro::Task<std::optional<ProductionQueryWarning>> recheckBeforeSending(const QueryRun &run,
+                                                                           const RunProgress &progress, qint64 k);
+    // Puts the run's final result into its tab and logs it.
+    QueryResult finishRun(const QueryRun &run, const RunProgress &progress);
+    // Edits the query tab with id as one change of queryTabs; false when no
+    // tab has it.
+    bool editQueryTab(const QUuid &id, const std::function<void(QueryTab &)> &edit);
+    bool editSelectedQueryTab(const std::function<void(QueryTab &)> &edit);
+    QCoro::Task<> loadIntoEditor(std::optional<QString> database, QString sql, bool inNewTab, QString status);
     static QCoro::Task<> restoreSessionDatabase(QPointer<AppViewModel> self, std::optional<QString> database);
 
     void mirrorSavedConnections();
@@ -642,6 +742,10 @@ private:
     // Counts disconnects, so a connect still on its way can tell it was
     // overtaken by one.
     quint64 m_disconnects = 0;
+    // A query run is in progress, preflight included.
+    bool m_queryRunInProgress = false;
+    // A cancel asked the run in progress to send nothing more.
+    bool m_queryStopRequested = false;
     // Content loads started and not yet ended, so a selection that supersedes
     // them can end the loading flag they set.
     int m_runningContentLoads = 0;

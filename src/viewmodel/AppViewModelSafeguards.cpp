@@ -58,6 +58,8 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
         const std::optional<ProductionQueryPlan> plan = productionQueryPlan(statement);
         if (!plan)
             continue;
+        if (m_queryStopRequested)
+            break;
         setStatusMessage(total == 1 ? QStringLiteral("Preflighting destructive query…")
                                     : QStringLiteral("Preflighting statement %1 of %2…").arg(k).arg(total));
         ProductionQueryWarning held;
@@ -65,40 +67,19 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
         held.statement = statement;
         held.statementIndex = k;
         held.totalStatements = total;
-        held.kind = plan->kind;
         held.rowLimit = rowLimit;
-        if (isDDL(plan->kind)) {
-            held.reason = Reason::destructiveDDL;
-            warning = held;
-            break;
-        }
-        if (usedDatabaseUnknown) {
-            held.reason = Reason::estimateUnavailable;
-            warning = held;
-            break;
-        }
         const std::optional<QString> database = usedDatabase ? usedDatabase : m_selectedDatabase;
-        const std::optional<qint64> count = co_await countAffectedRowsIn(*plan, database);
+        warning = co_await examineStatement(held, *plan, database, usedDatabaseUnknown);
         if (!self) {
             // Whoever awaits this must not take a view model that went away
             // for a statement that passed.
             held.reason = Reason::estimateUnavailable;
-            co_return held;
+            co_return warning ? warning : held;
         }
-        held.previewSQL = plan->previewSQL;
-        if (!plan->hasWhereClause) {
-            held.reason = Reason::missingWhere;
-            held.estimatedAffectedRows = count;
-        } else if (!count) {
-            held.reason = Reason::estimateUnavailable;
-        } else if (*count > rowLimit) {
-            held.reason = Reason::exceedsLimit;
-            held.estimatedAffectedRows = count;
-        } else {
-            continue;
-        }
-        warning = held;
     }
+    // A preflight stopped by a cancel holds nothing.
+    if (m_queryStopRequested)
+        warning.reset();
 
     // A count in the database of a USE moved the session there.
     if (sessionDatabase && m_db->currentDatabase() != sessionDatabase) {
@@ -109,6 +90,37 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
     setIsLoading(false);
     setIsRunningQuery(false);
     co_return warning;
+}
+
+QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatement(ProductionQueryWarning held,
+                                                                                 ProductionQueryPlan plan,
+                                                                                 std::optional<QString> database,
+                                                                                 bool databaseUnknown)
+{
+    held.kind = plan.kind;
+    if (isDDL(plan.kind)) {
+        held.reason = Reason::destructiveDDL;
+        co_return held;
+    }
+    if (databaseUnknown) {
+        held.reason = Reason::estimateUnavailable;
+        co_return held;
+    }
+    // Nothing of the view model is touched after the count: it may be gone.
+    const std::optional<qint64> count = co_await countAffectedRowsIn(plan, std::move(database));
+    held.previewSQL = plan.previewSQL;
+    if (!plan.hasWhereClause) {
+        held.reason = Reason::missingWhere;
+        held.estimatedAffectedRows = count;
+    } else if (!count) {
+        held.reason = Reason::estimateUnavailable;
+    } else if (*count > held.rowLimit) {
+        held.reason = Reason::exceedsLimit;
+        held.estimatedAffectedRows = count;
+    } else {
+        co_return std::nullopt;
+    }
+    co_return held;
 }
 
 QCoro::Task<std::optional<qint64>> AppViewModel::countAffectedRows(ProductionQueryPlan plan)

@@ -43,6 +43,13 @@ std::optional<QString> ProductionQueryWarning::positionText() const
     return QStringLiteral("Statement %1 of %2").arg(statementIndex).arg(totalStatements);
 }
 
+std::optional<QString> ProductionQueryWarning::alreadyRunText() const
+{
+    if (resumeAtStatement < 2)
+        return std::nullopt;
+    return QStringLiteral("Statements 1–%1 have already run.").arg(resumeAtStatement - 1);
+}
+
 QString ProductionQueryWarning::estimateText() const
 {
     if (!estimatedAffectedRows)

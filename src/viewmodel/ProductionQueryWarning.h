@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -21,12 +22,22 @@ struct ProductionQueryWarning {
     qint64 rowLimit = 1;
     std::optional<qint64> estimatedAffectedRows;  // none when no count was made
     std::optional<QString> previewSQL;  // a SELECT of the rows concerned
+    // The statements of originalSQL the user already ran anyway (from 1).
+    QSet<qint64> confirmedStatements;
+    // Where Run Anyway goes on: 1 when nothing of the run was sent, else the
+    // held statement, those before it having run.
+    qint64 resumeAtStatement = 1;
+    // The database the run was in at the held statement.
+    std::optional<QString> resumeDatabase;
 
     QString title() const;
     // "Statement 2 of 3"; none for a single statement.
     std::optional<QString> positionText() const;
     QString estimateText() const;
     QString limitText() const;
+    // "Statements 1–k−1 have already run." when the run stopped at statement
+    // k after running those before it; none when nothing was sent.
+    std::optional<QString> alreadyRunText() const;
 
     // "UPDATE", "DELETE", "DROP TABLE", ...
     static QString kindLabel(Kind kind);

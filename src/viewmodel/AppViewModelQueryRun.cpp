@@ -1,0 +1,474 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "model/PreferenceValues.h"
+#include "service/QueryLog.h"
+#include "service/SqlCode.h"
+#include "service/SqlCodeReader.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ErrorDescription.h"
+#include "viewmodel/ProductionQueryPlanner.h"
+#include "viewmodel/QueryResultDiagnostics.h"
+#include "viewmodel/QuerySourceItem.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+namespace {
+
+constexpr qsizetype historyLength = 100;
+
+const QString alreadyRunning = QStringLiteral("A query is already running");
+
+// The result of a statement that could not run, or of a run stopped
+// between statements.
+QueryResult failedResult(const QString &error)
+{
+    QueryResult result;
+    result.error = error;
+    return result;
+}
+
+// A statement that sets a password (IDENTIFIED BY, PASSWORD) in its code:
+// its text must not reach the stored history.
+bool holdsPassword(const QString &sql)
+{
+    SqlCodeReader reader(sql);
+    while (const std::optional<SqlCodeToken> token = reader.next()) {
+        if (token->kind != SqlCodeToken::Kind::Word)
+            continue;
+        const QStringView word = QStringView(sql).mid(token->start, token->length);
+        if (word.compare(u"IDENTIFIED", Qt::CaseInsensitive) == 0 || word.compare(u"PASSWORD", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
+{
+    if (!text || text->trimmed().isEmpty())
+        return std::nullopt;
+    return text->trimmed();
+}
+
+}
+
+// One run: what it sends, where its result goes and how it is checked.
+struct AppViewModel::QueryRun {
+    QString text;  // trimmed
+    QStringList statements;
+    std::optional<QUuid> tab;  // the tab selected when the run began
+    QuerySafetyMode mode = QuerySafetyMode::automatic();  // that tab's mode, while it is gone
+    bool skipSafeguards = false;
+    bool readsOnly = false;  // only reads and USE statements are sent
+    bool recordHistory = true;
+    QSet<qint64> confirmed;  // statements run anyway (from 1)
+    qint64 firstStatement = 1;
+    std::optional<QString> database;  // where a resumed run stood; else selectedDatabase
+};
+
+// What the statements of a run have done so far.
+struct AppViewModel::RunProgress {
+    std::optional<QString> database;  // the run's current database
+    std::optional<QueryResult> last;
+    qint64 ran = 0;
+    qint64 affectedRows = 0;  // over the statements that were no SELECT
+    bool selectRan = false;
+    bool wrote = false;  // a statement ran that is neither a read nor a USE
+};
+
+QCoro::Task<> AppViewModel::runQuery(std::optional<QString> sql, bool skipSafeguards)
+{
+    QueryRun run;
+    const std::optional<qsizetype> tab = selectedQueryTabIndex();
+    run.text = (sql ? *sql : tab ? m_queryTabs.at(*tab).text : QString()).trimmed();
+    run.skipSafeguards = skipSafeguards;
+    co_await runScript(std::move(run));
+}
+
+QCoro::Task<> AppViewModel::runScript(QueryRun run)
+{
+    if (m_queryRunInProgress) {
+        setStatusMessage(alreadyRunning);
+        co_return;
+    }
+    run.statements = ::statementTexts(run.text);
+    if (run.statements.isEmpty())
+        co_return;
+    if (run.readsOnly
+        && std::none_of(run.statements.cbegin(), run.statements.cend(),
+                        [](const QString &statement) { return SqlCode(statement).readsOnly(); }))
+        co_return;
+    if (const std::optional<qsizetype> tab = selectedQueryTabIndex()) {
+        run.tab = m_queryTabs.at(*tab).id;
+        run.mode = m_queryTabs.at(*tab).safetyMode;
+    }
+    if (run.firstStatement == 1)
+        run.database = m_selectedDatabase;
+    QPointer<AppViewModel> self(this);
+    m_queryRunInProgress = true;
+    m_queryStopRequested = false;
+
+    if (!run.skipSafeguards) {
+        std::optional<ProductionQueryWarning> warning =
+            co_await preflightProductionSafeguards(run.text, run.statements, run.confirmed, run.firstStatement);
+        if (!self)
+            co_return;
+        if (m_queryStopRequested) {
+            setStatusMessage(QStringLiteral("Query canceled"));
+            m_queryRunInProgress = false;
+            co_return;
+        }
+        if (warning) {
+            warning->confirmedStatements = run.confirmed;
+            warning->resumeAtStatement = run.firstStatement;
+            if (run.firstStatement > 1)
+                warning->resumeDatabase = run.database;
+            setPendingProductionQueryWarning(std::move(warning));
+            setStatusMessage(QStringLiteral("Review production safeguard warning"));
+            m_queryRunInProgress = false;
+            co_return;
+        }
+    }
+
+    setIsLoading(true);
+    setIsRunningQuery(true);
+    RunProgress progress;
+    progress.database = run.database;
+    std::optional<ProductionQueryWarning> held;
+    for (qint64 k = run.firstStatement; k <= run.statements.size(); ++k) {
+        if (m_queryStopRequested) {
+            progress.last = failedResult(QStringLiteral("Query canceled."));
+            break;
+        }
+        const SqlCode code(run.statements[k - 1]);
+        if (run.readsOnly && !code.readsOnly() && !code.isUse())
+            continue;
+        held = co_await recheckBeforeSending(run, progress, k);
+        if (!self)
+            co_return;
+        if (held)
+            break;
+        const bool goOn = co_await executeRunStatement(run, progress, k);
+        if (!self)
+            co_return;
+        if (!goOn)
+            break;
+    }
+    if (held && !m_queryStopRequested) {
+        // The statements before the held one ran: their result is shown as
+        // after a failure, and no history entry is made.
+        if (progress.last)
+            finishRun(run, progress);
+        setPendingProductionQueryWarning(std::move(held));
+        setStatusMessage(QStringLiteral("Review production safeguard warning"));
+    } else {
+        if (held || !progress.last)
+            progress.last = failedResult(QStringLiteral("Query canceled."));
+        const QueryResult final = finishRun(run, progress);
+        if (final.error) {
+            setStatusMessage(QStringLiteral("Query failed"));
+        } else {
+            setStatusMessage(final.summaryText());
+            if (run.recordHistory && !holdsPassword(run.text))
+                appendQueryHistory(run.text, m_selectedDatabase);
+        }
+    }
+    setIsLoading(false);
+    setIsRunningQuery(false);
+    m_queryRunInProgress = false;
+}
+
+QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::recheckBeforeSending(const QueryRun &run,
+                                                                                      const RunProgress &progress,
+                                                                                      qint64 k)
+{
+    // Counts made before earlier writes of this run ran (SET @cut = ...;
+    // DELETE ... WHERE created < @cut) may be stale.
+    if (run.skipSafeguards || !progress.wrote || run.confirmed.contains(k) || !m_currentConnectionConfig
+        || !m_currentConnectionConfig->productionSafeguardsEnabled)
+        co_return std::nullopt;
+    const QString &statement = run.statements[k - 1];
+    const std::optional<ProductionQueryPlan> plan = ::productionQueryPlan(statement);
+    if (!plan || (plan->kind != ProductionQueryWarning::Kind::update && plan->kind != ProductionQueryWarning::Kind::delete_))
+        co_return std::nullopt;
+    const qint64 total = run.statements.size();
+    setStatusMessage(QStringLiteral("Preflighting statement %1 of %2…").arg(k).arg(total));
+    ProductionQueryWarning held;
+    held.originalSQL = run.text;
+    held.statement = statement;
+    held.statementIndex = k;
+    held.totalStatements = total;
+    held.rowLimit = std::max<qint64>(m_currentConnectionConfig->productionSafetyRowLimit, 1);
+    held.confirmedStatements = run.confirmed;
+    held.resumeAtStatement = k;
+    held.resumeDatabase = progress.database;
+    co_return co_await examineStatement(std::move(held), *plan, progress.database, false);
+}
+
+QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProgress &progress, qint64 k)
+{
+    const qint64 total = run.statements.size();
+    const QString &statement = run.statements[k - 1];
+    setStatusMessage(total == 1 ? QStringLiteral("Running query…")
+                                : QStringLiteral("Running statement %1 of %2…").arg(k).arg(total));
+    QuerySafetyMode mode = run.mode;
+    for (const QueryTab &tab : m_queryTabs) {
+        if (run.tab && tab.id == *run.tab)
+            mode = tab.safetyMode;
+    }
+    const qint64 setting =
+        PreferenceValues::integer(m_stores.preferences, QStringLiteral("preferences.querySafetyLimit"), 0);
+    const LimitedStatement limited = ::applyAutomaticRowLimit(statement, mode, automaticRowLimit(setting));
+
+    QPointer<AppViewModel> self(this);
+    Attempt<QueryResult> sent = co_await attempt(awaitFuture(m_db->executeQuery(limited.sql, progress.database)));
+    if (!self)
+        co_return false;
+    QueryResult result = sent.error ? failedResult(describeError(sent.error)) : std::move(*sent.value);
+    if (!sent.error) {
+        result.autoAppliedLimit = limited.appliedLimit;
+        result.sourceItem = ::querySourceItem(statement, progress.database, m_tablesForDatabase);
+    }
+    ++progress.ran;
+    if (result.isSelect)
+        progress.selectRan = true;
+    else
+        progress.affectedRows += result.affectedRows;
+    const bool failed = result.error.has_value();
+    progress.last = std::move(result);
+    if (failed)
+        co_return false;
+
+    const SqlCode code(statement);
+    if (!code.isUse()) {
+        progress.wrote = progress.wrote || !code.readsOnly();
+        co_return true;
+    }
+    // The USE ran in the session: ask the session where it stands now (no
+    // USE of the service's own is sent with this).
+    const auto current = std::make_shared<std::optional<QString>>();
+    const Attempt<void> asked = co_await attempt(awaitFuture(m_db->runSimpleQuery(
+        QStringLiteral("SELECT DATABASE()"), progress.database, [current](const ResultRow &row) {
+            if (row.columnCount() > 0 && !row.isNull(0))
+                *current = QString::fromUtf8(row.value(0));
+        })));
+    if (!self)
+        co_return false;
+    if (asked.error) {
+        progress.last = failedResult(describeError(asked.error));
+        co_return false;
+    }
+    progress.database = *current;
+    co_await attempt(awaitFuture(m_db->setCurrentDatabase(progress.database)));
+    co_return bool(self);
+}
+
+QueryResult AppViewModel::finishRun(const QueryRun &run, const RunProgress &progress)
+{
+    QueryResult final = *progress.last;
+    if (!progress.selectRan && progress.ran >= 2 && !final.error) {
+        QueryResult combined;
+        combined.affectedRows = progress.affectedRows;
+        combined.executionTime = final.executionTime;
+        combined.sourceItem = final.sourceItem;
+        final = std::move(combined);
+    }
+    if (run.tab) {
+        editQueryTab(*run.tab, [&final](QueryTab &tab) {
+            tab.resultPage = 0;
+            tab.resultScrollPosition = QPointF(0, 0);
+            tab.result = final;
+        });
+    }
+    logQueryResultDiagnostics(final, run.text);
+    return final;
+}
+
+QCoro::Task<> AppViewModel::cancelQuery()
+{
+    const bool duringRun = m_queryRunInProgress;
+    if (!m_isRunningQuery && !duringRun)
+        co_return;
+    // Between two statements there is nothing to kill: the run must stop.
+    if (duringRun)
+        m_queryStopRequested = true;
+    setStatusMessage(QStringLiteral("Canceling query…"));
+    QPointer<AppViewModel> self(this);
+    const Attempt<bool> killed = co_await attempt(awaitFuture(m_db->cancelRunningQuery()));
+    if (!self)
+        co_return;
+    if (killed.error) {
+        setErrorMessage(describeError(killed.error));
+        setStatusMessage(QStringLiteral("Unable to cancel query"));
+    } else if (!*killed.value && !duringRun) {
+        setStatusMessage(QStringLiteral("No query was running"));
+    }
+}
+
+QCoro::Task<> AppViewModel::previewPendingProductionQuery()
+{
+    if (m_queryRunInProgress) {
+        setStatusMessage(alreadyRunning);
+        co_return;
+    }
+    if (!m_pendingProductionQueryWarning || !m_pendingProductionQueryWarning->previewSQL)
+        co_return;
+    const QString preview = *m_pendingProductionQueryWarning->previewSQL;
+    setPendingProductionQueryWarning(std::nullopt);
+    co_await runQuery(preview, true);
+}
+
+QCoro::Task<> AppViewModel::runPendingProductionQueryAnyway()
+{
+    if (m_queryRunInProgress) {
+        setStatusMessage(alreadyRunning);
+        co_return;
+    }
+    if (!m_pendingProductionQueryWarning)
+        co_return;
+    const ProductionQueryWarning warning = *m_pendingProductionQueryWarning;
+    setPendingProductionQueryWarning(std::nullopt);
+    QueryRun run;
+    run.text = warning.originalSQL.trimmed();
+    run.confirmed = warning.confirmedStatements;
+    run.confirmed.insert(warning.statementIndex);
+    run.firstStatement = warning.resumeAtStatement;
+    run.database = warning.resumeDatabase;
+    co_await runScript(std::move(run));
+}
+
+void AppViewModel::cancelPendingProductionQuery()
+{
+    setPendingProductionQueryWarning(std::nullopt);
+}
+
+QCoro::Task<> AppViewModel::runQueryWithoutLimit(std::optional<QString> sql)
+{
+    if (m_queryRunInProgress) {
+        setStatusMessage(alreadyRunning);
+        co_return;
+    }
+    const std::optional<qsizetype> tab = selectedQueryTabIndex();
+    const bool wasAutomatic = !tab || m_queryTabs.at(*tab).safetyMode.kind() == QuerySafetyMode::Case::automatic;
+    const std::optional<QUuid> id = tab ? std::optional<QUuid>(m_queryTabs.at(*tab).id) : std::nullopt;
+    setQueryTabSafetyMode(QuerySafetyMode::unlimited());
+    QPointer<AppViewModel> self(this);
+    co_await runQuery(std::move(sql), false);
+    if (self && wasAutomatic && id)
+        editQueryTab(*id, [](QueryTab &ran) { ran.safetyMode = QuerySafetyMode::automatic(); });
+}
+
+QCoro::Task<> AppViewModel::refreshSelectedQueryResult()
+{
+    const std::optional<qsizetype> tab = selectedQueryTabIndex();
+    if (m_queryRunInProgress) {
+        setStatusMessage(alreadyRunning);
+        co_return;
+    }
+    if (!tab)
+        co_return;
+    QueryRun run;
+    run.text = m_queryTabs.at(*tab).text.trimmed();
+    run.skipSafeguards = true;
+    run.readsOnly = true;
+    run.recordHistory = false;
+    co_await runScript(std::move(run));
+}
+
+std::optional<QString> AppViewModel::executableSQLText(const QString &text, qsizetype selectionLocation,
+                                                       qsizetype selectionLength, bool useWholeText)
+{
+    const bool whole = useWholeText || selectionLocation < 0 || selectionLength < 1
+        || selectionLocation + selectionLength > text.size();
+    const QString chosen = (whole ? text : text.mid(selectionLocation, selectionLength)).trimmed();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<SidebarItem> AppViewModel::querySourceItem(const QString &statement,
+                                                         const std::optional<QString> &selectedDatabase,
+                                                         const QHash<QString, QStringList> &tablesForDatabase)
+{
+    return ::querySourceItem(statement, selectedDatabase, tablesForDatabase);
+}
+
+void AppViewModel::logQueryResultDiagnostics(const QueryResult &result, const QString &executedSQL)
+{
+    if (result.error || !result.isSelect || !logger().isInfoEnabled())
+        return;
+    const QString masked = maskedSQLForLog(executedSQL, m_db->sqlQuoting().noBackslashEscapes());
+    // The walk over every cell stays off the main thread; the rows are
+    // shared, which is safe to read.
+    (void)QtConcurrent::run([columns = result.columns, rows = result.rows, masked] {
+        qCInfo(logger()).noquote() << queryResultDiagnostics(columns, rows, masked);
+    });
+}
+
+void AppViewModel::appendQueryHistory(const QString &sql, const std::optional<QString> &database)
+{
+    const QString text = sql.trimmed();
+    if (text.isEmpty())
+        return;
+    const std::optional<QString> where = trimmedOrNone(database);
+    const QueryHistoryEntry entry{QUuid::createUuid(), text, where, QDateTime::currentDateTimeUtc()};
+    m_stores.queryHistory.modify([&entry](QList<QueryHistoryEntry> &entries) {
+        const auto same = std::find_if(entries.begin(), entries.end(), [&entry](const QueryHistoryEntry &old) {
+            return old.sql == entry.sql && trimmedOrNone(old.database) == entry.database;
+        });
+        if (same != entries.end())
+            entries.erase(same);
+        entries.prepend(entry);
+        if (entries.size() > historyLength)
+            entries.resize(historyLength);
+    });
+}
+
+bool AppViewModel::editQueryTab(const QUuid &id, const std::function<void(QueryTab &)> &edit)
+{
+    for (qsizetype i = 0; i < m_queryTabs.size(); ++i) {
+        if (m_queryTabs[i].id == id) {
+            editInPlace(m_queryTabs, &AppViewModel::queryTabsChanged, [&](QList<QueryTab> &tabs) { edit(tabs[i]); });
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AppViewModel::editSelectedQueryTab(const std::function<void(QueryTab &)> &edit)
+{
+    const std::optional<qsizetype> index = selectedQueryTabIndex();
+    return index && editQueryTab(m_queryTabs.at(*index).id, edit);
+}
+
+void AppViewModel::setSelectedQueryTabText(QString text)
+{
+    editSelectedQueryTab([&text](QueryTab &tab) { tab.text = std::move(text); });
+}
+
+void AppViewModel::setSelectedQueryTabResult(std::optional<QueryResult> result)
+{
+    editSelectedQueryTab([&result](QueryTab &tab) { tab.result = std::move(result); });
+}
+
+void AppViewModel::setSelectedQueryTabResultPage(qint64 page)
+{
+    const qint64 shown = std::max<qint64>(page, 0);
+    editSelectedQueryTab([shown](QueryTab &tab) {
+        if (tab.resultPage != shown)
+            tab.resultScrollPosition = QPointF(0, 0);
+        tab.resultPage = shown;
+    });
+}
+
+void AppViewModel::setSelectedQueryTabScrollPosition(double x, double y)
+{
+    editSelectedQueryTab([x, y](QueryTab &tab) { tab.resultScrollPosition = QPointF(x, y); });
+}
+
+void AppViewModel::setQueryTabSafetyMode(QuerySafetyMode mode)
+{
+    editSelectedQueryTab([&mode](QueryTab &tab) { tab.safetyMode = mode; });
+}

@@ -1,0 +1,96 @@
+#include "viewmodel/QuerySourceItem.h"
+
+#include "service/SqlCode.h"
+#include "service/SqlCodeReader.h"
+
+#include <vector>
+
+namespace {
+
+using Kind = SqlCodeToken::Kind;
+
+struct Reading {
+    QStringView text;
+    std::vector<SqlCodeToken> tokens;
+
+    bool isWord(qsizetype i, QStringView word) const
+    {
+        return i >= 0 && i < qsizetype(tokens.size()) && tokens[i].kind == Kind::Word
+            && tokenText(i).compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool isSymbol(qsizetype i, QChar symbol) const
+    {
+        return i >= 0 && i < qsizetype(tokens.size()) && tokens[i].kind == Kind::Symbol && text[tokens[i].start] == symbol;
+    }
+    bool isName(qsizetype i) const
+    {
+        if (i < 0 || i >= qsizetype(tokens.size()))
+            return false;
+        return tokens[i].kind == Kind::Word || (tokens[i].kind == Kind::QuotedName && isClosedQuote(tokenText(i)));
+    }
+    QStringView tokenText(qsizetype i) const { return text.mid(tokens[i].start, tokens[i].length); }
+    QString name(qsizetype i) const
+    {
+        const QStringView raw = tokenText(i);
+        if (tokens[i].kind == Kind::Word)
+            return raw.toString();
+        return raw.mid(1, raw.size() - 2).toString().replace(QStringLiteral("``"), QStringLiteral("`"));
+    }
+};
+
+// Whether the keyword at i is followed by a table name: UPDATE of FOR UPDATE
+// and ON DUPLICATE KEY UPDATE is not.
+bool namesTable(const Reading &reading, qsizetype i)
+{
+    if (reading.isWord(i, u"FROM") || reading.isWord(i, u"JOIN") || reading.isWord(i, u"INTO"))
+        return true;
+    return reading.isWord(i, u"UPDATE") && !reading.isWord(i - 1, u"FOR") && !reading.isWord(i - 1, u"KEY");
+}
+
+}
+
+std::optional<SidebarItem> querySourceItem(QStringView statement, const std::optional<QString> &selectedDatabase,
+                                           const QHash<QString, QStringList> &tablesForDatabase)
+{
+    Reading reading{statement, {}};
+    SqlCodeReader reader(statement);
+    while (const std::optional<SqlCodeToken> token = reader.next())
+        reading.tokens.push_back(*token);
+
+    std::optional<SidebarItem> found;
+    for (qsizetype i = 0; i < qsizetype(reading.tokens.size()); ++i) {
+        if (!namesTable(reading, i) || !reading.isName(i + 1))
+            continue;
+        QString database;
+        QString table;
+        qsizetype after = i + 2;
+        if (reading.isSymbol(i + 2, u'.')) {
+            if (!reading.isName(i + 3))
+                return std::nullopt;
+            database = reading.name(i + 1);
+            table = reading.name(i + 3);
+            after = i + 4;
+        } else {
+            if (!selectedDatabase || selectedDatabase->isEmpty())
+                return std::nullopt;
+            database = *selectedDatabase;
+            table = reading.name(i + 1);
+        }
+        // "FROM a, b" and "FROM a AS x, b": more than one table.
+        if (reading.isWord(after, u"AS"))
+            ++after;
+        if (reading.isSymbol(after, u',') || (reading.isName(after) && reading.isSymbol(after + 1, u',')))
+            return std::nullopt;
+        const QStringList tables = tablesForDatabase.value(database);
+        const auto listed = std::find_if(tables.cbegin(), tables.cend(), [&table](const QString &candidate) {
+            return candidate.compare(table, Qt::CaseInsensitive) == 0;
+        });
+        if (listed == tables.cend())
+            return std::nullopt;
+        const SidebarItem item{database, *listed, SidebarItem::Kind::table};
+        if (found && *found != item)
+            return std::nullopt;
+        found = item;
+    }
+    return found;
+}

@@ -1,0 +1,294 @@
+#include "ViewModelFixture.h"
+
+#include "support/GTestQtAssertions.h"
+#include "support/TempDatabase.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSignalSpy>
+
+namespace {
+
+using Reason = ProductionQueryWarning::Reason;
+
+// Every statement the view model's service sends, as it goes out.
+class SentStatements {
+public:
+    explicit SentStatements(DatabaseService &db) : m_db(db)
+    {
+        m_db.setStatementObserver([this](const QString &sql) {
+            const QMutexLocker lock(&m_mutex);
+            m_sent.append(sql);
+        });
+    }
+    ~SentStatements() { m_db.setStatementObserver({}); }
+
+    QStringList taken()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::exchange(m_sent, {});
+    }
+
+private:
+    DatabaseService &m_db;
+    QMutex m_mutex;
+    QStringList m_sent;
+};
+
+}
+
+// A connected view model on its own database holding t (id, v) with five rows.
+class AppViewModelQueryRun : public ViewModelFixture {
+protected:
+    void SetUp() override
+    {
+        m_database.exec(u"CREATE TABLE t (id INT PRIMARY KEY, v INT);"
+                        "INSERT INTO t VALUES (1,0),(2,0),(3,0),(4,0),(5,0);"_qs);
+        connectWith(false, 1000);
+    }
+
+    void connectWith(bool safeguards, qint64 rowLimit, std::unique_ptr<AppViewModel> *into = nullptr)
+    {
+        SavedConnection connection = serverConnection(m_database.name());
+        connection.productionSafeguardsEnabled = safeguards;
+        connection.productionSafetyRowLimit = rowLimit;
+        std::unique_ptr<AppViewModel> &model = into ? *into : m_model;
+        model = newViewModel();
+        run(model->connect(connection));
+        ASSERT_TRUE(model->isConnected());
+    }
+
+    const QueryTab &selectedTab() const { return m_model->queryTabs().at(*m_model->selectedQueryTabIndex()); }
+    QString value(const QString &sql) { return m_database.value(sql); }
+
+    TempDatabase m_database;
+    std::unique_ptr<AppViewModel> m_model;
+};
+
+TEST_F(AppViewModelQueryRun, ScriptsGiveTheCombinedOrTheLastResultAndCountTheirStatements)
+{
+    QStringList statuses;
+    QObject::connect(m_model.get(), &AppViewModel::statusMessageChanged, m_model.get(),
+                     [&] { statuses.append(m_model->statusMessage()); });
+    run(m_model->runQuery(u"UPDATE t SET v = 1 WHERE id = 1; UPDATE t SET v = 1 WHERE id <= 2;\n"
+                          "UPDATE t SET v = 2 WHERE id <= 3"_qs));
+    ASSERT_TRUE(selectedTab().result);
+    const QueryResult combined = *selectedTab().result;
+    EXPECT_EQ(combined.affectedRows, 1 + 1 + 3);
+    EXPECT_FALSE(combined.isSelect);
+    EXPECT_EQ(combined.error, std::nullopt);
+    EXPECT_EQ(m_model->statusMessage(), combined.summaryText());
+    EXPECT_EQ(statuses.mid(0, 3), (QStringList{u"Running statement 1 of 3…"_qs, u"Running statement 2 of 3…"_qs,
+                                               u"Running statement 3 of 3…"_qs}));
+    EXPECT_FALSE(m_model->isLoading());
+    EXPECT_FALSE(m_model->isRunningQuery());
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    ASSERT_EQ(m_model->queryHistory().size(), 1);
+    EXPECT_EQ(m_model->queryHistory().first().database, m_database.name());
+
+    statuses.clear();
+    run(m_model->runQuery(u"SELECT * FROM t; UPDATE t SET v = 3 WHERE id = 1"_qs));
+    EXPECT_EQ(selectedTab().result->affectedRows, 1);
+    EXPECT_TRUE(selectedTab().result->columns.isEmpty());
+    run(m_model->runQuery(u"SELECT id FROM t ORDER BY id"_qs));
+    EXPECT_EQ(statuses.contains(u"Running query…"_qs), true);
+    EXPECT_EQ(selectedTab().result->rows.rowCount(), 5);
+    EXPECT_EQ(selectedTab().result->autoAppliedLimit, 1000);
+    EXPECT_EQ(selectedTab().result->sourceItem,
+              (SidebarItem{m_database.name(), u"t"_qs, SidebarItem::Kind::table}));
+}
+
+TEST_F(AppViewModelQueryRun, AFailedStatementEndsTheScript)
+{
+    const auto historyBefore = m_model->queryHistory();
+    run(m_model->runQuery(u"INSERT INTO t VALUES (6, 0); INSERT INTO nowhere VALUES (1); INSERT INTO t VALUES (7, 0)"_qs));
+    EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs);
+    ASSERT_TRUE(selectedTab().result);
+    ASSERT_TRUE(selectedTab().result->error);
+    EXPECT_TRUE(selectedTab().result->error->contains(u"nowhere"_qs));
+    EXPECT_EQ(value(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM t WHERE id > 5"_qs), u"6"_qs);
+    EXPECT_EQ(m_model->queryHistory(), historyBefore);
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    // Blank and comment-only texts do nothing.
+    QSignalSpy status(m_model.get(), &AppViewModel::statusMessageChanged);
+    run(m_model->runQuery(u"  \n "_qs));
+    run(m_model->runQuery(u";;"_qs));
+    EXPECT_EQ(status.count(), 0);
+}
+
+TEST_F(AppViewModelQueryRun, CancelEndsASleepAndStopsAScriptEarly)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::Task<> sleeping = m_model->runQuery(u"SELECT SLEEP(5)"_qs);
+    // Once the server runs it, so the cancel has a statement to kill.
+    QTRY_COMPARE(value(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP(5)%'"_qs),
+                 u"1"_qs);
+    run(m_model->cancelQuery());
+    run(std::move(sleeping));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs);
+
+    QStringList script;
+    for (int i = 100; i < 300; ++i)
+        script.append(u"INSERT INTO t VALUES (%1, 0)"_qs.arg(i));
+    QCoro::Task<> inserting = m_model->runQuery(script.join(u";\n"_qs));
+    QTRY_VERIFY(m_model->statusMessage().startsWith(u"Running statement "_qs));
+    run(m_model->cancelQuery());
+    run(std::move(inserting));
+    EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs);
+    EXPECT_LT(value(u"SELECT COUNT(*) FROM t WHERE id >= 100"_qs).toInt(), 200);
+
+    // With no run, cancel does nothing.
+    QSignalSpy status(m_model.get(), &AppViewModel::statusMessageChanged);
+    run(m_model->cancelQuery());
+    EXPECT_EQ(status.count(), 0);
+}
+
+TEST_F(AppViewModelQueryRun, TheResultGoesToTheRunsOwnTabAndASecondRunIsRefused)
+{
+    const QUuid first = *m_model->selectedQueryTabID();
+    QCoro::Task<> running = m_model->runQuery(u"SELECT SLEEP(0.5), 'first' AS tab"_qs);
+    m_model->addQueryTab(u"SELECT 'second'"_qs);
+    SentStatements sent(m_model->db());
+    run(m_model->runQuery());
+    EXPECT_EQ(m_model->statusMessage(), u"A query is already running"_qs);
+    EXPECT_FALSE(sent.taken().join(u' ').contains(u"second"_qs));
+    run(std::move(running));
+    EXPECT_EQ(m_model->queryTabs().at(0).id, first);
+    ASSERT_TRUE(m_model->queryTabs().at(0).result);
+    EXPECT_EQ(m_model->queryTabs().at(0).result->rows.cell(0, 1), u"first"_qs);
+    EXPECT_FALSE(m_model->queryTabs().at(1).result);
+
+    // A closed tab takes nothing; the status still tells the outcome.
+    QCoro::Task<> orphan = m_model->runQuery(u"SELECT SLEEP(0.3)"_qs);
+    m_model->closeQueryTab(m_model->queryTabs().at(1).id);
+    run(std::move(orphan));
+    ASSERT_EQ(m_model->queryTabs().size(), 1);
+    EXPECT_EQ(m_model->queryTabs().at(0).result->rows.cell(0, 1), u"first"_qs);
+    EXPECT_TRUE(m_model->statusMessage().startsWith(u"1 row in"_qs)) << m_model->statusMessage().toStdString();
+}
+
+TEST_F(AppViewModelQueryRun, UseMovesTheRunsDatabaseOnly)
+{
+    TempDatabase other;
+    other.exec(u"CREATE TABLE t (id INT PRIMARY KEY, v INT)"_qs);
+    run(m_model->runQuery(u"USE `%1`; INSERT INTO t VALUES (9, 9); SELECT * FROM t"_qs.arg(other.name())));
+    EXPECT_EQ(other.value(u"SELECT COUNT(*) FROM t WHERE id = 9"_qs), u"1"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM t WHERE id = 9"_qs), u"0"_qs);
+    EXPECT_EQ(m_model->selectedDatabase(), m_database.name());
+    EXPECT_EQ(selectedTab().result->sourceItem, std::nullopt);  // other's tables are not listed
+    // The next run starts in the selected database again.
+    run(m_model->runQuery(u"SELECT COUNT(*) FROM t"_qs));
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 0), u"5"_qs);
+}
+
+TEST_F(AppViewModelQueryRun, RefreshSendsReadsOnly)
+{
+    m_model->setSelectedQueryTabText(u"INSERT INTO t VALUES (20, 0); SELECT COUNT(*) FROM t"_qs);
+    run(m_model->runQuery());
+    const qsizetype history = m_model->queryHistory().size();
+    for (int i = 0; i < 3; ++i)
+        run(m_model->refreshSelectedQueryResult());
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM t WHERE id = 20"_qs), u"1"_qs);
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 0), u"6"_qs);
+    EXPECT_EQ(m_model->queryHistory().size(), history);
+    // Nothing to read: nothing happens.
+    m_model->setSelectedQueryTabText(u"DELETE FROM t"_qs);
+    SentStatements sent(m_model->db());
+    run(m_model->refreshSelectedQueryResult());
+    EXPECT_TRUE(sent.taken().isEmpty());
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM t"_qs), u"6"_qs);
+}
+
+TEST_F(AppViewModelQueryRun, RunFullLiftsTheLimitOnce)
+{
+    m_model->setSelectedQueryTabText(u"SELECT * FROM t"_qs);
+    run(m_model->runQueryWithoutLimit());
+    EXPECT_EQ(selectedTab().result->autoAppliedLimit, std::nullopt);
+    EXPECT_EQ(selectedTab().safetyMode, QuerySafetyMode::automatic());
+    m_model->setQueryTabSafetyMode(QuerySafetyMode::custom(2));
+    run(m_model->runQueryWithoutLimit());
+    EXPECT_EQ(selectedTab().result->rows.rowCount(), 5);
+    EXPECT_EQ(selectedTab().safetyMode, QuerySafetyMode::unlimited());
+}
+
+TEST_F(AppViewModelQueryRun, NoPasswordReachesTheHistory)
+{
+    // In strings and comments the words do not count.
+    run(m_model->runQuery(u"SELECT 'IDENTIFIED BY' -- password"_qs));
+    ASSERT_EQ(m_model->queryHistory().size(), 1);
+    run(m_model->runQuery(u"SELECT 1; SELECT 'x' AS Password"_qs));
+    run(m_model->runQuery(u"SELECT 2; SELECT 1 /* a */ identified"_qs));
+    EXPECT_EQ(m_model->queryHistory().size(), 1);
+}
+
+// A production connection: row limit 5, safeguards on.
+class AppViewModelQueryRunSafeguarded : public AppViewModelQueryRun {
+protected:
+    void SetUp() override
+    {
+        QStringList rows;
+        for (int id = 1; id <= 50; ++id)
+            rows.append(u"(%1, 0)"_qs.arg(id));
+        m_database.exec(u"CREATE TABLE t (id INT PRIMARY KEY, v INT); CREATE TABLE u (id INT);"
+                        "INSERT INTO t VALUES "_qs + rows.join(u',') + u";"_qs);
+        connectWith(true, 5);
+    }
+};
+
+TEST_F(AppViewModelQueryRunSafeguarded, EachDestructiveStatementNeedsItsOwnRunAnyway)
+{
+    SentStatements sent(m_model->db());
+    run(m_model->runQuery(u"INSERT INTO u VALUES (1); DELETE FROM t; TRUNCATE u"_qs));
+    ASSERT_TRUE(m_model->pendingProductionQueryWarning());
+    EXPECT_EQ(m_model->pendingProductionQueryWarning()->statementIndex, 2);
+    EXPECT_EQ(m_model->pendingProductionQueryWarning()->resumeAtStatement, 1);
+    EXPECT_EQ(m_model->statusMessage(), u"Review production safeguard warning"_qs);
+    run(m_model->runPendingProductionQueryAnyway());
+    ASSERT_TRUE(m_model->pendingProductionQueryWarning());
+    EXPECT_EQ(m_model->pendingProductionQueryWarning()->statementIndex, 3);
+    EXPECT_EQ(m_model->pendingProductionQueryWarning()->reason, Reason::destructiveDDL);
+    // Only counts went out so far.
+    for (const QString &sql : sent.taken())
+        EXPECT_TRUE(sql.startsWith(u"SELECT COUNT(*)"_qs) || sql.startsWith(u"USE"_qs)) << sql.toStdString();
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM t"_qs), u"50"_qs);
+    run(m_model->runPendingProductionQueryAnyway());
+    EXPECT_FALSE(m_model->pendingProductionQueryWarning());
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM t"_qs), u"0"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM u"_qs), u"0"_qs);
+    EXPECT_EQ(m_model->queryHistory().first().sql, u"INSERT INTO u VALUES (1); DELETE FROM t; TRUNCATE u"_qs);
+}
+
+TEST_F(AppViewModelQueryRunSafeguarded, ACountMadeBeforeEarlierStatementsRanIsMadeAgain)
+{
+    run(m_model->runQuery(u"INSERT INTO u VALUES (1); SET @c = 100; DELETE FROM t WHERE id < @c"_qs));
+    ASSERT_TRUE(m_model->pendingProductionQueryWarning());
+    const ProductionQueryWarning held = *m_model->pendingProductionQueryWarning();
+    EXPECT_EQ(held.statementIndex, 3);
+    EXPECT_EQ(held.resumeAtStatement, 3);
+    EXPECT_EQ(held.reason, Reason::exceedsLimit);
+    EXPECT_EQ(held.estimatedAffectedRows, 50);
+    EXPECT_EQ(held.alreadyRunText(), u"Statements 1–2 have already run."_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM t"_qs), u"50"_qs);
+    const qsizetype history = m_model->queryHistory().size();
+    EXPECT_EQ(history, 0);
+    run(m_model->runPendingProductionQueryAnyway());
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM t"_qs), u"0"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM u"_qs), u"1"_qs);
+    ASSERT_EQ(m_model->queryHistory().size(), 1);
+    EXPECT_EQ(m_model->queryHistory().first().sql, held.originalSQL);
+}
+
+TEST_F(AppViewModelQueryRunSafeguarded, PreviewRunsTheHeldStatementsPreview)
+{
+    run(m_model->runQuery(u"DELETE FROM t WHERE id > 1"_qs));
+    ASSERT_TRUE(m_model->pendingProductionQueryWarning());
+    run(m_model->previewPendingProductionQuery());
+    EXPECT_FALSE(m_model->pendingProductionQueryWarning());
+    EXPECT_EQ(selectedTab().result->rows.rowCount(), 49);
+    EXPECT_EQ(m_model->queryHistory().first().sql, u"SELECT * FROM t WHERE id > 1 LIMIT 100;"_qs);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM t"_qs), u"50"_qs);
+    m_model->cancelPendingProductionQuery();
+    EXPECT_FALSE(m_model->pendingProductionQueryWarning());
+}
