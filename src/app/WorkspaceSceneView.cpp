@@ -134,6 +134,7 @@ WorkspaceSceneView::WorkspaceSceneView(Preferences &preferences, WorkspaceAreas 
     });
     CommandCenter::observe(this, MenuCommand::sqlVexelDumpDatabase, [this] { handleDumpDatabase(); });
     CommandCenter::observe(this, MenuCommand::sqlVexelImportDatabase, [this] { handleImportDatabase(); });
+    CommandCenter::observe(this, MenuCommand::sqlVexelRefreshCurrent, [this] { handleRefreshCurrent(); });
 }
 
 WorkspaceSceneView::~WorkspaceSceneView()
@@ -245,6 +246,14 @@ void WorkspaceSceneView::handleImportDatabase()
 {
     if (vm_ && vm_->isConnected())
         presentSheet(areas_.databaseImportSheet, showDatabaseImportSheet_);
+}
+
+void WorkspaceSceneView::handleRefreshCurrent()
+{
+    // In the Query mode a refresh re-reads the result; it never sends a
+    // write of the tab's text again.
+    if (vm_ && vm_->activeTab() == ContentTab::query)
+        vm_->refreshSelectedQueryResult();
 }
 
 void WorkspaceSceneView::showEvent(QShowEvent *event)

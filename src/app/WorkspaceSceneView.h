@@ -60,6 +60,7 @@ public:
     bool showDatabaseImportSheet() const;
 
     void handleDumpDatabase();
+    void handleRefreshCurrent();
     void handleImportDatabase();
 
 protected:

@@ -1,6 +1,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "model/PreferenceValues.h"
+#include "model/QueryHistoryStore.h"
 #include "service/QueryLog.h"
 #include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
@@ -10,6 +11,7 @@
 #include "viewmodel/ProductionQueryPlanner.h"
 #include "viewmodel/QueryResultDiagnostics.h"
 #include "viewmodel/QuerySourceItem.h"
+#include "viewmodel/SQLStatementSplitter.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

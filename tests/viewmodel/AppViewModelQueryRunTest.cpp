@@ -1,5 +1,7 @@
 #include "ViewModelFixture.h"
 
+#include <QTest>
+
 #include "support/GTestQtAssertions.h"
 #include "support/TempDatabase.h"
 
@@ -90,6 +92,7 @@ TEST_F(AppViewModelQueryRun, ScriptsGiveTheCombinedOrTheLastResultAndCountTheirS
     run(m_model->runQuery(u"SELECT * FROM t; UPDATE t SET v = 3 WHERE id = 1"_qs));
     EXPECT_EQ(selectedTab().result->affectedRows, 1);
     EXPECT_TRUE(selectedTab().result->columns.isEmpty());
+    run(m_model->loadDatabaseObjectLists(m_database.name()));
     run(m_model->runQuery(u"SELECT id FROM t ORDER BY id"_qs));
     EXPECT_EQ(statuses.contains(u"Running query…"_qs), true);
     EXPECT_EQ(selectedTab().result->rows.rowCount(), 5);
@@ -109,11 +112,12 @@ TEST_F(AppViewModelQueryRun, AFailedStatementEndsTheScript)
     EXPECT_EQ(value(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM t WHERE id > 5"_qs), u"6"_qs);
     EXPECT_EQ(m_model->queryHistory(), historyBefore);
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
-    // Blank and comment-only texts do nothing.
+    // Blank text does nothing; a text without statements goes as it is.
     QSignalSpy status(m_model.get(), &AppViewModel::statusMessageChanged);
     run(m_model->runQuery(u"  \n "_qs));
-    run(m_model->runQuery(u";;"_qs));
     EXPECT_EQ(status.count(), 0);
+    run(m_model->runQuery(u";;"_qs));
+    EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs);
 }
 
 TEST_F(AppViewModelQueryRun, CancelEndsASleepAndStopsAScriptEarly)

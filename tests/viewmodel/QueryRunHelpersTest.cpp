@@ -63,8 +63,8 @@ TEST(QueryRunHelpers, DiagnosticsCountLongAndMultilineCellsAndShowTheSQLMasked)
                     "longestCellLength=1500, longestCellColumn=body, longestCellRow=0, multilineCells=1, "
                     "cellsOver240=1, cellsOver1000=1, topColumnMaxLengths=body=1500, note=4, "
                     "sql=SELECT * FROM t WHERE a = '***']"_qs);
-    const QString empty = queryResultDiagnostics({}, ResultRows(), QString(u"SELECT\n1%1 ").repeated(50));
+    const QString empty = queryResultDiagnostics({}, ResultRows(), u"SELECT\n1%1 "_qs.repeated(50));
     EXPECT_TRUE(empty.contains(u"avgCellLength=0.0, longestCellLength=0, longestCellColumn=, longestCellRow=-1"_qs));
-    EXPECT_TRUE(empty.endsWith(u"sql="_qs + QString(u"SELECT 1%1 "_qs).repeated(50).trimmed().left(180) + u']'))
+    EXPECT_TRUE(empty.endsWith(u"sql="_qs + u"SELECT 1%1 "_qs.repeated(50).trimmed().left(180) + u']'))
         << empty.toStdString();
 }
