@@ -296,3 +296,40 @@ TEST_F(AppViewModelQueryRunSafeguarded, PreviewRunsTheHeldStatementsPreview)
     m_model->cancelPendingProductionQuery();
     EXPECT_FALSE(m_model->pendingProductionQueryWarning());
 }
+
+namespace {
+
+QMutex loggedMutex;
+QStringList logged;
+
+void keepDiagnostics(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (QByteArrayView(context.category) == "com.tallowmere.sqlvexel.app" && message.startsWith(u"Query result"_qs)) {
+        const QMutexLocker lock(&loggedMutex);
+        logged.append(message);
+    }
+}
+
+QStringList loggedSoFar()
+{
+    const QMutexLocker lock(&loggedMutex);
+    return logged;
+}
+
+}
+
+TEST_F(AppViewModelQueryRun, ASelectLogsItsDiagnosticsWithTheSQLMasked)
+{
+    QLoggingCategory::setFilterRules(u"com.tallowmere.sqlvexel.app.info=true"_qs);
+    const QtMessageHandler previous = qInstallMessageHandler(keepDiagnostics);
+    run(m_model->runQuery(u"SELECT REPEAT('x', 1500) AS body, 'a\\r\\nb' AS note"_qs));
+    QTRY_COMPARE(loggedSoFar().size(), 1);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    const QString line = loggedSoFar().first();
+    EXPECT_TRUE(line.contains(u"rows=1, columns=2, totalCells=2"_qs)) << line.toStdString();
+    EXPECT_TRUE(line.contains(u"multilineCells=1, cellsOver240=1, cellsOver1000=1"_qs)) << line.toStdString();
+    EXPECT_TRUE(line.contains(u"topColumnMaxLengths=body=1500, note=4"_qs)) << line.toStdString();
+    EXPECT_FALSE(line.contains(u"a\\r\\nb"_qs)) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(u"sql=SELECT REPEAT('***', 1500) AS body, '***' AS note]"_qs)) << line.toStdString();
+}
