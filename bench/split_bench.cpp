@@ -59,6 +59,7 @@ void dumpTable(const TestServer &server, const QString &output)
     QProcess tool;
     tool.setStandardOutputFile(QProcess::nullDevice());
     tool.setStandardErrorFile(QProcess::nullDevice());
+    optionFile->passTo(tool);
     tool.start(command.executable, QStringList{optionFile->argument()} + command.arguments);
     if (!tool.waitForFinished(-1) || tool.exitCode() != 0)
         throw std::runtime_error("mysqldump failed");
