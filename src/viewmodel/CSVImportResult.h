@@ -2,6 +2,8 @@
 
 #include "viewmodel/CSVImportDuplicateHandling.h"
 
+#include <QString>
+
 // The outcome of the last CSV import.
 struct CSVImportResult {
     qint64 totalRows = 0;
@@ -9,4 +11,7 @@ struct CSVImportResult {
     qint64 skippedRows = 0;
     qint64 replacedRows = 0;
     CSVImportDuplicateHandling duplicateHandling = CSVImportDuplicateHandling::abort;
+
+    // "3 inserted • 2 replaced": the non-zero counts; "0 imported" when none.
+    QString summary() const;
 };
