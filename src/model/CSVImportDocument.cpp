@@ -1,0 +1,802 @@
+#include "model/CSVImportDocument.h"
+
+#include "model/AppError.h"
+#include "model/FileReadError.h"
+#include "model/GraphemeBoundary.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+// The candidate delimiters in the order the choice tries them.
+constexpr std::array<char, 4> candidates = {',', ';', '\t', '|'};
+constexpr qsizetype tabCandidate = 2;
+
+const QString undecodableMessage = QStringLiteral("The selected file could not be decoded as text.");
+
+bool isLineBreakScalar(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+qsizetype candidateIndex(QChar c)
+{
+    const auto found = std::find(candidates.begin(), candidates.end(), c.unicode());
+    return found == candidates.end() ? -1 : found - candidates.begin();
+}
+
+// The length of the valid UTF-8 sequence at p (of n bytes available), with
+// its code point; 0 when the bytes are not UTF-8.
+int utf8Sequence(const uchar *p, qsizetype n, char32_t &codePoint)
+{
+    const uchar lead = p[0];
+    int length = 0;
+    uchar low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (n < length)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        const uchar next = p[k];
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+            return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return length;
+}
+
+// How the tokenizer treats each ASCII byte, outside and inside quotes.
+enum ByteClass : uchar { Plain, Blank, Quote, Candidate, LineBreak, CarriageReturn, NonAscii };
+
+struct ByteClasses {
+    std::array<ByteClass, 256> outside{};
+    std::array<ByteClass, 256> inside{};
+};
+
+constexpr ByteClasses byteClasses = [] {
+    ByteClasses classes;
+    for (int b = 0; b < 256; ++b) {
+        ByteClass c = Plain;
+        if (b >= 0x80)
+            c = NonAscii;
+        else if (b == ' ' || (b >= 0x09 && b <= 0x0D))
+            c = Blank;
+        if (b == '"')
+            c = Quote;
+        classes.inside[size_t(b)] = c;
+        if (b == ',' || b == ';' || b == '|' || b == '\t')
+            c = Candidate;
+        else if (b == '\n' || b == '\v' || b == '\f')
+            c = LineBreak;
+        else if (b == '\r')
+            c = CarriageReturn;
+        classes.outside[size_t(b)] = c;
+    }
+    return classes;
+}();
+
+// Per candidate delimiter: the widest row and the rows with a non-blank field.
+struct DelimiterStats {
+    qint64 rows = 0;
+    std::array<qint64, 4> nonBlankRows{};
+    std::array<qint64, 4> widestRow{};
+
+    qsizetype winner() const
+    {
+        qsizetype best = 0;
+        for (qsizetype k = 1; k < qsizetype(candidates.size()); ++k) {
+            if (score(k) > score(best))
+                best = k;
+        }
+        return best;
+    }
+    qint64 score(qsizetype k) const { return 1000 * rows + 100 * nonBlankRows[size_t(k)] + widestRow[size_t(k)]; }
+};
+
+}  // namespace
+
+// Builds a document from UTF-8 text handed over in chunks of any size. The
+// quote state and the line breaks do not depend on the delimiter, so one
+// counting pass tells every candidate's widest row and non-blank rows; a
+// storing pass with the winner then keeps the fields.
+class CSVDocumentBuilder {
+public:
+    // A storing builder keeps the fields split at that candidate; a counting
+    // one (-1) only counts.
+    explicit CSVDocumentBuilder(qsizetype storedCandidate) : m_stored(storedCandidate)
+    {
+        if (m_stored >= 0)
+            m_document.m_delimiter = QChar(candidates[size_t(m_stored)]);
+    }
+
+    // False when the bytes are not UTF-8; invalidOffset() then tells where.
+    bool feed(QByteArrayView chunk, bool final)
+    {
+        QByteArrayView buffer = chunk;
+        if (!m_carry.isEmpty()) {
+            m_carry.append(chunk);
+            buffer = m_carry;
+        }
+        const qsizetype used = process(reinterpret_cast<const uchar *>(buffer.data()), buffer.size(), final);
+        if (used < 0)
+            return false;
+        m_consumed += used;
+        m_carry = buffer.sliced(used).toByteArray();
+        return true;
+    }
+
+    qint64 invalidOffset() const { return m_invalidOffset; }
+    const DelimiterStats &stats() const { return m_stats; }
+    CSVImportDocument takeDocument()
+    {
+        m_document.m_rows.squeeze();
+        return std::move(m_document);
+    }
+
+private:
+    // Bytes kept back at a chunk's end while more may come: the most a
+    // character's checks look ahead (a quote, a quote and a code point).
+    static constexpr qsizetype lookahead = 8;
+
+    qsizetype process(const uchar *p, qsizetype n, bool final)
+    {
+        const qsizetype limit = final ? n : n - lookahead;
+        qsizetype i = 0;
+        if (limit <= 0 && !final)
+            return 0;
+        if (m_atStart) {
+            m_atStart = false;
+            // One byte order mark is dropped; a second one is text.
+            if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+                i = 3;
+        }
+        while (i < limit) {
+            const ByteClass c = (m_quoted ? byteClasses.inside : byteClasses.outside)[p[i]];
+            switch (c) {
+            case Plain:
+            case Blank: {
+                const auto &classes = m_quoted ? byteClasses.inside : byteClasses.outside;
+                qsizetype j = i;
+                bool nonBlank = false;
+                while (j < n && classes[p[j]] <= Blank) {
+                    nonBlank |= classes[p[j]] == Plain;
+                    ++j;
+                }
+                appendContent(p + i, j - i, nonBlank);
+                m_previous = p[j - 1];
+                i = j;
+                break;
+            }
+            case NonAscii: {
+                char32_t codePoint = 0;
+                const int length = utf8Sequence(p + i, n - i, codePoint);
+                if (length == 0) {
+                    m_invalidOffset = m_consumed + i;
+                    return -1;
+                }
+                if (!m_quoted && (codePoint == 0x85 || codePoint == 0x2028 || codePoint == 0x2029))
+                    endRow();
+                else
+                    appendContent(p + i, length, !isCSVWhitespace(codePoint));
+                m_previous = codePoint;
+                i += length;
+                break;
+            }
+            case Quote: {
+                const bool isQuote = standalone(p, n, i);
+                m_previous = '"';
+                if (!isQuote) {
+                    appendContent(p + i, 1, true);
+                } else if (!m_quoted) {
+                    m_quoted = true;
+                } else if (i + 1 < n && p[i + 1] == '"' && standalone(p, n, i + 1)) {
+                    appendContent(p + i, 1, true);  // a doubled quote
+                    ++i;
+                } else {
+                    m_quoted = false;
+                }
+                ++i;
+                break;
+            }
+            case Candidate:
+                if (p[i] != '\t' && !standalone(p, n, i))
+                    appendContent(p + i, 1, true);
+                else
+                    split(candidateIndex(QChar(p[i])), p + i);
+                m_previous = p[i];
+                ++i;
+                break;
+            case LineBreak:
+            case CarriageReturn: {
+                const qsizetype length = c == CarriageReturn && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+                endRow();
+                m_previous = p[i + length - 1];
+                i += length;
+                break;
+            }
+            }
+        }
+        if (final && (m_stored < 0 ? m_rowCollected : (!m_field.isEmpty() || m_rowFields > 0)))
+            endRow();
+        return i;
+    }
+
+    // Whether the quote or delimiter at i is a character of its own. Only a
+    // code point from U+0300 up after it, or a Prepend character (all from
+    // U+0600 up) before it, can fuse with it.
+    bool standalone(const uchar *p, qsizetype n, qsizetype i) const
+    {
+        const bool nextMayFuse = i + 1 < n && p[i + 1] >= 0xCC;
+        const bool previousMayFuse = m_previous >= 0x600;
+        if (!nextMayFuse && !previousMayFuse)
+            return true;
+        QString window;
+        if (previousMayFuse)
+            window.append(QString::fromUcs4(&m_previous, 1));
+        const qsizetype position = window.size();
+        window.append(QChar(p[i]));
+        char32_t next = 0;
+        if (nextMayFuse && utf8Sequence(p + i + 1, n - i - 1, next) > 0)
+            window.append(QString::fromUcs4(&next, 1));
+        return isStandaloneCharacterRun(window, position, 1);
+    }
+
+    void appendContent(const uchar *bytes, qsizetype length, bool nonBlank)
+    {
+        m_rowCollected = true;
+        m_rowNonBlank |= nonBlank;
+        if (m_stored >= 0)
+            m_field.append(reinterpret_cast<const char *>(bytes), length);
+    }
+
+    void split(qsizetype candidate, const uchar *byte)
+    {
+        m_rowCollected = true;
+        if (m_stored < 0) {
+            ++m_splits[size_t(candidate)];
+        } else if (candidate == m_stored) {
+            endField();
+        } else {
+            appendContent(byte, 1, candidate != tabCandidate);
+        }
+    }
+
+    void endField()
+    {
+        if (m_rowFields == 0)
+            m_document.m_rows.beginRow();
+        m_document.m_rows.appendCell(m_field);
+        m_field.clear();
+        ++m_rowFields;
+    }
+
+    void endRow()
+    {
+        if (m_stored < 0) {
+            // A row is blank under a candidate when its only non-blank
+            // characters are that candidate's own delimiters (a tab is blank
+            // under every candidate).
+            for (qsizetype k = 0; k < qsizetype(candidates.size()); ++k) {
+                bool othersVisible = false;
+                for (qsizetype j = 0; j < qsizetype(candidates.size()); ++j)
+                    othersVisible |= j != k && j != tabCandidate && m_splits[size_t(j)] > 0;
+                if (m_rowNonBlank || othersVisible)
+                    ++m_stats.nonBlankRows[size_t(k)];
+                m_stats.widestRow[size_t(k)] = std::max(m_stats.widestRow[size_t(k)], m_splits[size_t(k)] + 1);
+            }
+            m_splits = {};
+        } else {
+            endField();
+            if (m_rowNonBlank)
+                m_document.m_nonBlankRows.append(m_stats.rows);
+            m_document.m_columnCount = std::max(m_document.m_columnCount, m_rowFields);
+            m_stats.widestRow[size_t(m_stored)] = m_document.m_columnCount;
+            m_rowFields = 0;
+        }
+        ++m_stats.rows;
+        m_rowCollected = false;
+        m_rowNonBlank = false;
+    }
+
+    const qsizetype m_stored;
+    CSVImportDocument m_document;
+    DelimiterStats m_stats;
+    QByteArray m_carry;
+    QByteArray m_field;
+    qint64 m_consumed = 0;
+    qint64 m_invalidOffset = -1;
+    char32_t m_previous = 0;
+    bool m_atStart = true;
+    bool m_quoted = false;
+    // The current row: whether it holds any character or delimiter, whether a
+    // character other than a candidate delimiter is not blank, and (counting)
+    // each candidate's delimiters.
+    bool m_rowCollected = false;
+    bool m_rowNonBlank = false;
+    qsizetype m_rowFields = 0;
+    std::array<qint64, 4> m_splits{};
+};
+
+namespace {
+
+// Where the loader's bytes come from; read again from the start for each pass.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual void rewind() = 0;
+    // The next chunk; empty at the end.
+    virtual QByteArrayView next() = 0;
+    virtual bool cancelled() const { return false; }
+};
+
+class MemorySource final : public ByteSource {
+public:
+    MemorySource(QByteArrayView bytes, qsizetype chunkSize) : m_bytes(bytes), m_chunkSize(std::max<qsizetype>(chunkSize, 1)) {}
+    void rewind() override { m_offset = 0; }
+    QByteArrayView next() override
+    {
+        const qsizetype length = std::min(m_chunkSize, m_bytes.size() - m_offset);
+        const QByteArrayView chunk = m_bytes.sliced(m_offset, length);
+        m_offset += length;
+        return chunk;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_chunkSize;
+    qsizetype m_offset = 0;
+};
+
+class FileSource final : public ByteSource {
+public:
+    FileSource(const QString &path, const std::atomic_bool *cancel) : m_file(path), m_cancel(cancel)
+    {
+        const QString name = QFileInfo(path).fileName();
+        // A device, a pipe or a folder would read forever or fail oddly;
+        // checked before opening, as opening a pipe waits for a writer.
+        struct stat status {};
+        const QByteArray native = QFile::encodeName(path);
+        if (::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            throw FileReadError{name, QStringLiteral("it is not a regular file.")};
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw FileReadError{name, m_file.errorString()};
+        if (::fstat(m_file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
+            throw FileReadError{name, QStringLiteral("it is not a regular file.")};
+        m_buffer.resize(chunkSize);
+    }
+    void rewind() override
+    {
+        if (!m_file.seek(0))
+            throw FileReadError{QFileInfo(m_file.fileName()).fileName(), m_file.errorString()};
+    }
+    QByteArrayView next() override
+    {
+        const qint64 read = m_file.read(m_buffer.data(), m_buffer.size());
+        if (read < 0)
+            throw FileReadError{QFileInfo(m_file.fileName()).fileName(), m_file.errorString()};
+        return QByteArrayView(m_buffer.constData(), read);
+    }
+    bool cancelled() const override { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+
+private:
+    static constexpr qsizetype chunkSize = 1 << 20;
+    QFile m_file;
+    const std::atomic_bool *m_cancel;
+    QByteArray m_buffer;
+};
+
+enum class TextEncoding { Utf8, Utf16WithBom, Utf16LE, Utf16BE };
+enum class PassResult { Done, NotThisEncoding, Cancelled };
+
+// Turns UTF-16 chunks into UTF-8 for the builder. Refuses lone surrogates
+// and an odd byte count; without a byte order mark it also refuses text
+// that holds control characters or no line break and no candidate delimiter,
+// as nearly any even-length bytes decode as UTF-16 and a Latin-1 file would
+// otherwise come out as one column of CJK text.
+class Utf16Reader {
+public:
+    Utf16Reader(QStringConverter::Encoding encoding, bool plausibilityCheck)
+        : m_decoder(encoding, QStringConverter::Flag::ConvertInitialBom), m_checkPlausible(plausibilityCheck)
+    {
+    }
+
+    std::optional<QByteArray> read(QByteArrayView bytes, bool final)
+    {
+        m_bytes += bytes.size();
+        QString text = m_pendingHigh + m_decoder.decode(bytes);
+        m_pendingHigh.clear();
+        if (!final && !text.isEmpty() && text.back().isHighSurrogate()) {
+            m_pendingHigh = text.back();
+            text.chop(1);
+        }
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            if (QChar::isHighSurrogate(u)) {
+                if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+                    return std::nullopt;
+                ++i;
+                continue;
+            }
+            if (QChar::isLowSurrogate(u))
+                return std::nullopt;
+            if (!m_checkPlausible)
+                continue;
+            const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
+            if (control && !isLineBreakScalar(u) && u != u'\t')
+                return std::nullopt;
+            m_structured |= isLineBreakScalar(u) || candidateIndex(QChar(u)) >= 0;
+        }
+        if (final && (m_bytes % 2 != 0 || m_decoder.hasError() || (m_checkPlausible && m_bytes > 0 && !m_structured)))
+            return std::nullopt;
+        return text.toUtf8();
+    }
+
+private:
+    QStringDecoder m_decoder;
+    bool m_checkPlausible;
+    bool m_structured = false;
+    qint64 m_bytes = 0;
+    QString m_pendingHigh;
+};
+
+// One pass over the source in the given encoding.
+PassResult runPass(ByteSource &source, TextEncoding encoding, CSVDocumentBuilder &builder, qint64 *bytesRead)
+{
+    source.rewind();
+    std::optional<Utf16Reader> utf16;
+    QByteArray head;  // UTF-16: the first bytes, until the byte order is known
+    qint64 total = 0;
+    for (;;) {
+        if (source.cancelled())
+            return PassResult::Cancelled;
+        QByteArrayView chunk = source.next();
+        const bool final = chunk.isEmpty();
+        total += chunk.size();
+        if (encoding != TextEncoding::Utf8 && !utf16) {
+            head += chunk;
+            if (head.size() < 2 && !final)
+                continue;
+            const bool littleMark = head.size() >= 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE;
+            const bool bigMark = head.size() >= 2 && uchar(head[0]) == 0xFE && uchar(head[1]) == 0xFF;
+            if (encoding == TextEncoding::Utf16WithBom && !littleMark && !bigMark)
+                return PassResult::NotThisEncoding;
+            const bool big = encoding == TextEncoding::Utf16BE || (encoding == TextEncoding::Utf16WithBom && bigMark);
+            utf16.emplace(big ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                          encoding != TextEncoding::Utf16WithBom);
+            chunk = head;
+        }
+        bool accepted = false;
+        if (utf16) {
+            const std::optional<QByteArray> utf8 = utf16->read(chunk, final);
+            accepted = utf8 && builder.feed(*utf8, final);
+        } else {
+            accepted = builder.feed(chunk, final);
+        }
+        if (!accepted)
+            return PassResult::NotThisEncoding;
+        if (final)
+            break;
+    }
+    if (bytesRead)
+        *bytesRead = total;
+    return PassResult::Done;
+}
+
+// The 1-based line (by line feeds) that holds the byte at offset.
+qint64 lineOfOffset(ByteSource &source, qint64 offset)
+{
+    source.rewind();
+    qint64 line = 1;
+    qint64 at = 0;
+    for (QByteArrayView chunk = source.next(); !chunk.isEmpty() && at < offset; chunk = source.next()) {
+        const QByteArrayView before = chunk.first(std::min<qint64>(chunk.size(), offset - at));
+        line += std::count(before.begin(), before.end(), '\n');
+        at += chunk.size();
+    }
+    return line;
+}
+
+std::optional<CSVImportDocument> loadFrom(ByteSource &source, const QString &fileName)
+{
+    constexpr std::array encodings = {TextEncoding::Utf8, TextEncoding::Utf16WithBom, TextEncoding::Utf16LE,
+                                      TextEncoding::Utf16BE};
+    qint64 firstInvalidUtf8 = -1;
+    for (const TextEncoding encoding : encodings) {
+        CSVDocumentBuilder counter(-1);
+        qint64 countedBytes = 0;
+        const PassResult counted = runPass(source, encoding, counter, &countedBytes);
+        if (counted == PassResult::Cancelled)
+            return std::nullopt;
+        if (counted == PassResult::NotThisEncoding) {
+            if (encoding == TextEncoding::Utf8)
+                firstInvalidUtf8 = counter.invalidOffset();
+            continue;
+        }
+        const DelimiterStats &stats = counter.stats();
+        const qsizetype winner = stats.winner();
+        CSVDocumentBuilder storer(winner);
+        qint64 storedBytes = 0;
+        const PassResult stored = runPass(source, encoding, storer, &storedBytes);
+        if (stored == PassResult::Cancelled)
+            return std::nullopt;
+        if (stored != PassResult::Done || storedBytes != countedBytes || storer.stats().rows != stats.rows
+            || storer.stats().widestRow[size_t(winner)] != stats.widestRow[size_t(winner)])
+            throw FileReadError{fileName, QStringLiteral("the file changed while it was read.")};
+        return storer.takeDocument();
+    }
+    QString message = undecodableMessage;
+    if (firstInvalidUtf8 >= 0)
+        message += QStringLiteral(" (line %1 is not valid UTF-8)").arg(lineOfOffset(source, firstInvalidUtf8));
+    throw AppError{101, message};
+}
+
+}  // namespace
+
+std::optional<CSVImportDocument> CSVImportDocument::load(const QString &path, const std::atomic_bool *cancel)
+{
+    FileSource source(path, cancel);
+    return loadFrom(source, QFileInfo(path).fileName());
+}
+
+CSVImportDocument CSVImportDocument::fromBytes(QByteArrayView bytes, qsizetype chunkSize)
+{
+    MemorySource source(bytes, chunkSize);
+    return *loadFrom(source, QString());
+}
+
+CSVImportDocument CSVImportDocument::parse(const QString &text)
+{
+    QList<QStringList> chosen;
+    QChar delimiter;
+    qint64 best = 0;
+    for (const char candidate : candidates) {
+        QList<QStringList> rows = parseCSVRows(text, QChar(candidate));
+        const qint64 score = delimiterScore(rows);
+        if (delimiter.isNull() || score > best) {
+            chosen = std::move(rows);
+            delimiter = QChar(candidate);
+            best = score;
+        }
+    }
+    return make(chosen, delimiter);
+}
+
+qint64 CSVImportDocument::delimiterScore(const QList<QStringList> &rows)
+{
+    qint64 nonBlankRows = 0;
+    qint64 widest = 0;
+    for (const QStringList &row : rows) {
+        if (std::any_of(row.begin(), row.end(), [](const QString &field) { return !isBlankCSVText(field); }))
+            ++nonBlankRows;
+        widest = std::max<qint64>(widest, row.size());
+    }
+    return 1000 * qint64(rows.size()) + 100 * nonBlankRows + widest;
+}
+
+CSVImportDocument CSVImportDocument::make(const QList<QStringList> &rows, QChar delimiter)
+{
+    CSVImportDocument document;
+    document.m_delimiter = delimiter;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows[r];
+        document.m_rows.appendRow(row);
+        document.m_columnCount = std::max(document.m_columnCount, row.size());
+        if (std::any_of(row.begin(), row.end(), [](const QString &field) { return !isBlankCSVText(field); }))
+            document.m_nonBlankRows.append(r);
+    }
+    return document;
+}
+
+QList<qsizetype> CSVImportDocument::sourceColumnCounts() const
+{
+    QList<qsizetype> counts;
+    counts.reserve(rowCount());
+    for (qsizetype r = 0; r < rowCount(); ++r)
+        counts.append(m_rows.cellCount(r));
+    return counts;
+}
+
+QStringList CSVImportDocument::row(qsizetype row) const
+{
+    QStringList fields = m_rows.row(row);
+    while (fields.size() < m_columnCount)
+        fields.append(QString());
+    return fields;
+}
+
+QList<QStringList> CSVImportDocument::rawRows() const
+{
+    QList<QStringList> rows;
+    rows.reserve(rowCount());
+    for (qsizetype r = 0; r < rowCount(); ++r)
+        rows.append(row(r));
+    return rows;
+}
+
+std::span<const qsizetype> CSVImportDocument::dataRows(bool firstRowIsHeader) const
+{
+    std::span<const qsizetype> rows(m_nonBlankRows.constData(), size_t(m_nonBlankRows.size()));
+    if (firstRowIsHeader && !rows.empty() && rows.front() == 0)
+        return rows.subspan(1);
+    return rows;
+}
+
+QStringList CSVImportDocument::columnNames(bool firstRowIsHeader) const
+{
+    QStringList names;
+    for (qsizetype column = 0; column < m_columnCount; ++column) {
+        const QString name = firstRowIsHeader && rowCount() > 0 ? trimmedCSVText(field(0, column)) : QString();
+        names.append(name.isEmpty() ? QStringLiteral("Column %1").arg(column + 1) : name);
+    }
+    return names;
+}
+
+QList<qsizetype> CSVImportDocument::blankHeaderIndexes() const
+{
+    QList<qsizetype> indexes;
+    if (rowCount() == 0)
+        return indexes;
+    for (qsizetype column = 0; column < m_columnCount; ++column) {
+        if (isBlankCSVText(field(0, column)))
+            indexes.append(column);
+    }
+    return indexes;
+}
+
+QList<qsizetype> CSVImportDocument::raggedRowNumbers(bool firstRowIsHeader) const
+{
+    QList<qsizetype> numbers;
+    for (qsizetype r = firstRowIsHeader ? 1 : 0; r < rowCount(); ++r) {
+        if (m_rows.cellCount(r) != m_columnCount)
+            numbers.append(r + 1);
+    }
+    return numbers;
+}
+
+QString CSVImportDocument::delimiterName() const
+{
+    switch (m_delimiter.unicode()) {
+    case u',':
+        return QStringLiteral("Comma");
+    case u';':
+        return QStringLiteral("Semicolon");
+    case u'\t':
+        return QStringLiteral("Tab");
+    case u'|':
+        return QStringLiteral("Pipe");
+    default:
+        return QString(m_delimiter);
+    }
+}
+
+bool operator==(const CSVImportDocument &a, const CSVImportDocument &b)
+{
+    if (a.rowCount() != b.rowCount() || a.m_columnCount != b.m_columnCount || a.m_delimiter != b.m_delimiter
+        || a.m_nonBlankRows != b.m_nonBlankRows)
+        return false;
+    for (qsizetype r = 0; r < a.rowCount(); ++r) {
+        if (a.m_rows.cellCount(r) != b.m_rows.cellCount(r))
+            return false;
+        for (qsizetype column = 0; column < a.m_rows.cellCount(r); ++column) {
+            if (a.m_rows.cellBytes(r, column) != b.m_rows.cellBytes(r, column))
+                return false;
+        }
+    }
+    return true;
+}
+
+QList<QStringList> parseCSVRows(const QString &text, QChar delimiter)
+{
+    // The text's user-perceived characters, as the positions between them.
+    std::vector<qsizetype> bounds{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+        bounds.push_back(at);
+    const auto character = [&](size_t k) { return QStringView(text).sliced(bounds[k], bounds[k + 1] - bounds[k]); };
+    const auto isLineBreak = [](QStringView c) {
+        for (const char32_t scalar : c.toUcs4()) {
+            if (!isLineBreakScalar(scalar))
+                return false;
+        }
+        return true;
+    };
+    const QStringView quote(u"\"");
+    const QStringView delimiterText(&delimiter, 1);
+
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    const size_t count = bounds.size() - 1;
+    for (size_t k = 0; k < count; ++k) {
+        const QStringView c = character(k);
+        if (quoted) {
+            if (c == quote) {
+                if (k + 1 < count && character(k + 1) == quote) {
+                    field.append(u'"');
+                    ++k;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field.append(c);
+            }
+        } else if (isLineBreak(c)) {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+        } else if (c == quote) {
+            quoted = true;
+        } else if (c == delimiterText) {
+            row.append(field);
+            field.clear();
+        } else {
+            field.append(c);
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        row.append(field);
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool isCSVWhitespace(char32_t codePoint)
+{
+    if ((codePoint >= 0x09 && codePoint <= 0x0D) || codePoint == 0x85)
+        return true;
+    switch (QChar::category(codePoint)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every whitespace character lies in the Basic Multilingual Plane, so code
+// units decide; a surrogate is never whitespace.
+QString trimmedCSVText(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isCSVWhitespace(text[begin].unicode()))
+        ++begin;
+    while (end > begin && isCSVWhitespace(text[end - 1].unicode()))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+bool isBlankCSVText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isCSVWhitespace(c.unicode()); });
+}

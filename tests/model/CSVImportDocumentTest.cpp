@@ -1,0 +1,270 @@
+#include "model/AppError.h"
+#include "model/CSVImportDocument.h"
+#include "model/FileReadError.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <random>
+
+namespace {
+
+const QString undecodable = QStringLiteral("The selected file could not be decoded as text.");
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding, bool withMark)
+{
+    QStringEncoder encoder(encoding, withMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+QByteArray utf8(const char16_t *text)
+{
+    return QString::fromUtf16(text).toUtf8();
+}
+
+struct ReadCase {
+    const char *name;
+    QByteArray bytes;
+    QList<QStringList> rows;  // padded
+    QChar delimiter = u',';
+    QString error = {};  // a code 101 message instead of a document
+};
+
+QList<ReadCase> readCases()
+{
+    return {
+        {"quoted delimiters", "a,\"b,c\"\n1,2\n", {{"a", "b,c"}, {"1", "2"}}},
+        {"doubled quotes", "\"say \"\"hi\"\"\",x\n", {{"say \"hi\"", "x"}}},
+        {"crlf ends a row once", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"line breaks inside quotes", "\"a\r\nb\",\"c\nd\rе\"\n", {{"a\r\nb", QString::fromUtf8("c\nd\rе")}}},
+        {"empty file", "", {}},
+        {"only line breaks", "\n\r\n\n", {{""}, {""}, {""}}},
+        // Blank under the comma, one non-blank field under the semicolon.
+        {"only commas", ",,\n", {{",,"}}, u';'},
+        {"only semicolons", ";;\n", {{";;"}}},
+        {"unbalanced quote at start", "\"abc,def\n1", {{"abc,def\n1"}}},
+        {"unbalanced quote in the middle", "a,b\"c,d\ne", {{"a", "bc,d\ne"}}},
+        {"unbalanced quote at end", "a,b\"", {{"a", "b"}}},
+        {"two quotes last, no line break", "a\n\"\"", {{"a"}}},
+        {"two quotes last, line break", "a\n\"\"\n", {{"a"}, {""}}},
+        {"quotes open anywhere", "\"a\"b\"c\"\n", {{"abc"}}},
+        {"quote inside a field", "ab\"c,d\"e,f", {{"abc,de", "f"}}},
+        {"cr only", "a,b\rc,d\r", {{"a", "b"}, {"c", "d"}}},
+        {"lf cr", "a\n\rb", {{"a"}, {""}, {"b"}}},
+        {"cr cr lf", "a\r\r\nb", {{"a"}, {""}, {"b"}}},
+        {"vt ff nel ls outside quotes", utf8(u"a\vb\fc\u0085d\u2028e\u2029f"),
+         {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}}},
+        {"vt ff nel ls inside quotes", utf8(u"\"a\vb\fc\u0085d\u2028e\",z"),
+         {{QString::fromUtf16(u"a\vb\fc\u0085d\u2028e"), "z"}}},
+        {"combining mark after a delimiter", utf8(u"a,\u0301b\r\nc"),
+         {{QString::fromUtf16(u"a,\u0301b")}, {"c"}}},
+        {"combining mark after a quote", utf8(u"\"\u0301a,b"), {{QString::fromUtf16(u"\"\u0301a"), "b"}}},
+        {"combining mark after a doubled quote", utf8(u"\"a\"\"\u0301,b"),
+         {{QString::fromUtf16(u"a\"\u0301"), "b"}}},
+        {"prepend character before a delimiter", utf8(u"x\u0600,y;z\n"), {{QString::fromUtf16(u"x\u0600,y"), "z"}}, u';'},
+        {"zwj emoji", utf8(u"\U0001F468\u200D\U0001F469\u200D\U0001F467,x\n"),
+         {{QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467"), "x"}}},
+        {"utf-8 byte order mark", "\xEF\xBB\xBFname,age\nBob,3\n", {{"name", "age"}, {"Bob", "3"}}},
+        {"two byte order marks keep one", "\xEF\xBB\xBF\xEF\xBB\xBFname\n", {{QString::fromUtf16(u"\uFEFFname")}}},
+        {"utf-16le with mark", utf16(QStringLiteral("a;b\nc;d\n"), QStringConverter::Utf16LE, true),
+         {{"a", "b"}, {"c", "d"}}, u';'},
+        {"utf-16be with mark", utf16(QStringLiteral("a|b\n"), QStringConverter::Utf16BE, true), {{"a", "b"}}, u'|'},
+        {"utf-16le without mark", utf16(QString::fromUtf16(u"caf\u00E9;x\n"), QStringConverter::Utf16LE, false),
+         {{QString::fromUtf16(u"caf\u00E9"), "x"}}, u';'},
+        {"utf-16be without mark", utf16(QString::fromUtf16(u"caf\u00E9;x\n"), QStringConverter::Utf16BE, false),
+         {{QString::fromUtf16(u"caf\u00E9"), "x"}}, u';'},
+        {"utf-16 odd length", "\xFF\xFE" "a\0b", {}, u',', undecodable + " (line 1 is not valid UTF-8)"},
+        {"utf-16 lone surrogate", QByteArray("\xFF\xFE\x00\xD8\x61\x00", 6), {}, u',',
+         undecodable + " (line 1 is not valid UTF-8)"},
+        {"invalid utf-8 on line 2", "ab,c\nd,\xFF" "e\n", {}, u',', undecodable + " (line 2 is not valid UTF-8)"},
+        {"windows-1252", "name,city\nJos\xE9,Z\xFCrich\n", {}, u',', undecodable + " (line 2 is not valid UTF-8)"},
+        {"png header",
+         QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89\0", 34), {}, u',',
+         undecodable + " (line 1 is not valid UTF-8)"},
+        {"nul bytes are text", QByteArray("a\0,b\n", 5), {{QString(QChar(u'a')) + QChar(0), "b"}}},
+        {"equal widths keep the comma", "a,b;c\n", {{"a", "b;c"}}},
+        {"semicolon wins by width", "a;b\nc;d\n", {{"a", "b"}, {"c", "d"}}, u';'},
+        {"tab-only rows", "a\tb\n\t\n", {{"a", "b"}, {"", ""}}, u'\t'},
+        {"pipes", "a|b|c\n", {{"a", "b", "c"}}, u'|'},
+        {"ragged rows are padded", "a,b,c\n1\n2,3\n", {{"a", "b", "c"}, {"1", "", ""}, {"2", "3", ""}}},
+        {"empty line in the middle", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
+        {"trailing delimiter", "a,\n", {{"a", ""}}},
+    };
+}
+
+}  // namespace
+
+TEST(CSVImportDocument, ReadsEveryCaseAtEveryChunkSize)
+{
+    for (const ReadCase &c : readCases()) {
+        SCOPED_TRACE(c.name);
+        for (const qsizetype chunk : {1, 2, 3, 7, 4096}) {
+            SCOPED_TRACE(chunk);
+            if (!c.error.isEmpty()) {
+                try {
+                    CSVImportDocument::fromBytes(c.bytes, chunk);
+                    ADD_FAILURE() << "read without error";
+                } catch (const AppError &error) {
+                    EXPECT_EQ(error.code, 101);
+                    EXPECT_EQ(error.message, c.error);
+                }
+                continue;
+            }
+            const CSVImportDocument document = CSVImportDocument::fromBytes(c.bytes, chunk);
+            EXPECT_EQ(document.rawRows(), c.rows);
+            EXPECT_EQ(document.delimiter(), c.delimiter);
+            // Valid UTF-8 goes the plain reference way too.
+            if (!c.bytes.startsWith("\xFF") && !c.bytes.startsWith("\xFE") && c.bytes.count('\0') == 0) {
+                QString plain = QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom)
+                                    .decode(c.bytes);
+                if (plain.startsWith(QChar(0xFEFF)))
+                    plain.remove(0, 1);
+                EXPECT_TRUE(document == CSVImportDocument::parse(plain));
+            }
+        }
+    }
+}
+
+TEST(CSVImportDocument, EmptyFileHasNoRowsAndReadsAsComma)
+{
+    const CSVImportDocument document = CSVImportDocument::fromBytes("");
+    EXPECT_EQ(document.rowCount(), 0);
+    EXPECT_EQ(document.columnCount(), 0);
+    EXPECT_EQ(document.delimiterName(), "Comma");
+    EXPECT_TRUE(document.columnNames(true).isEmpty());
+    EXPECT_TRUE(document.blankHeaderIndexes().isEmpty());
+    EXPECT_TRUE(document.dataRows(true).empty());
+}
+
+TEST(CSVImportDocument, DerivedViewsFollowTheHeaderSetting)
+{
+    const CSVImportDocument document
+        = CSVImportDocument::fromBytes("id, ,id\n1,2,3\n\n  \n4\n5,6,7,8\n");
+    EXPECT_EQ(document.columnCount(), 4);
+    EXPECT_EQ(document.sourceColumnCounts(), (QList<qsizetype>{3, 3, 1, 1, 1, 4}));
+    EXPECT_EQ(document.columnNames(true), (QStringList{"id", "Column 2", "id", "Column 4"}));
+    EXPECT_EQ(document.columnNames(false), (QStringList{"Column 1", "Column 2", "Column 3", "Column 4"}));
+    EXPECT_EQ(document.blankHeaderIndexes(), (QList<qsizetype>{1, 3}));
+    EXPECT_EQ(document.raggedRowNumbers(true), (QList<qsizetype>{2, 3, 4, 5}));
+    EXPECT_EQ(document.raggedRowNumbers(false), (QList<qsizetype>{1, 2, 3, 4, 5}));
+    const auto indexes = [](std::span<const qsizetype> rows) { return QList<qsizetype>(rows.begin(), rows.end()); };
+    EXPECT_EQ(indexes(document.dataRows(true)), (QList<qsizetype>{1, 4, 5}));
+    EXPECT_EQ(indexes(document.dataRows(false)), (QList<qsizetype>{0, 1, 4, 5}));
+    EXPECT_EQ(document.field(4, 3), "");
+    EXPECT_EQ(document.row(4), (QStringList{"4", "", "", ""}));
+
+    // A blank header row is not data in header mode either.
+    const CSVImportDocument blankHeader = CSVImportDocument::fromBytes("  \na\n");
+    EXPECT_EQ(indexes(blankHeader.dataRows(true)), (QList<qsizetype>{1}));
+    EXPECT_EQ(blankHeader.columnNames(true), (QStringList{"Column 1"}));
+}
+
+TEST(CSVImportDocument, ScoresAndNamesDelimiters)
+{
+    EXPECT_EQ(CSVImportDocument::delimiterScore(parseCSVRows("a;b\nc;d\n", u',')), 2201);
+    EXPECT_EQ(CSVImportDocument::delimiterScore(parseCSVRows("a;b\nc;d\n", u';')), 2202);
+    EXPECT_EQ(CSVImportDocument::delimiterScore({}), 0);
+    const struct {
+        QChar delimiter;
+        const char *name;
+    } names[] = {{u',', "Comma"}, {u';', "Semicolon"}, {u'\t', "Tab"}, {u'|', "Pipe"}, {u':', ":"}};
+    for (const auto &n : names)
+        EXPECT_EQ(CSVImportDocument::make({{"a"}}, n.delimiter).delimiterName(), n.name);
+}
+
+TEST(CSVImportDocument, LoadRefusesWhatIsNotARegularFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {QStringLiteral("/dev/zero"), dir.path(), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            CSVImportDocument::load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const FileReadError &error) {
+            EXPECT_TRUE(error.errorDescription().endsWith("it is not a regular file.")) << error.errorDescription().toStdString();
+        }
+    }
+    try {
+        CSVImportDocument::load(dir.filePath("missing.csv"));
+        ADD_FAILURE() << "loaded";
+    } catch (const FileReadError &error) {
+        EXPECT_EQ(error.errorDescription(), "Could not read missing.csv: No such file or directory");
+    }
+}
+
+TEST(CSVImportDocument, LoadReadsAFileAndStopsWhenCancelled)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.csv");
+    QByteArray bytes;
+    for (int r = 0; bytes.size() < 1000 * 1000 - 100; ++r)
+        bytes += "\"" + QByteArray::number(r) + "\",\"name " + QByteArray::number(r) + "\",\"x\"\"y\"\r\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    const std::optional<CSVImportDocument> document = CSVImportDocument::load(path);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_TRUE(*document == CSVImportDocument::fromBytes(bytes, 4096));
+    EXPECT_EQ(document->columnCount(), 3);
+    EXPECT_EQ(document->row(7), (QStringList{"7", "name 7", "x\"y"}));
+
+    std::atomic_bool cancel = true;
+    EXPECT_FALSE(CSVImportDocument::load(path, &cancel).has_value());
+}
+
+TEST(CSVImportDocument, GivesBackGeneratedTablesAndAgreesWithThePlainParse)
+{
+    std::mt19937 random(52);
+    const QStringList pieces{"a", "b", "Z", " ", "\t", ",", ";", "|", "\"", "\n", "\r\n", "\r", QString::fromUtf16(u"é"),
+                             QString::fromUtf16(u"e\u0301"), QString::fromUtf16(u"\u2028"), "\"\"",
+                             QString::fromUtf16(u"\U0001F600")};
+    const auto pick = [&](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    const QList<QChar> delimiters{u',', u';', u'\t', u'|'};
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        const QChar delimiter = delimiters[pick(4)];
+        const qsizetype columns = 2 + pick(4);
+        QList<QStringList> table;
+        QString text;
+        for (qsizetype r = 0, rows = 1 + pick(5); r < rows; ++r) {
+            QStringList row;
+            for (qsizetype c = 0; c < columns; ++c) {
+                QString cell;
+                for (qsizetype k = 0, length = pick(6); k < length; ++k)
+                    cell += pieces[pick(pieces.size())];
+                row.append(cell);
+            }
+            row[0] += "v";  // no blank row: those score differently under other delimiters
+            table.append(row);
+            for (qsizetype c = 0; c < columns; ++c) {
+                QString cell = row[c];
+                text += (c ? QString(delimiter) : QString()) + "\"" + cell.replace("\"", "\"\"") + "\"";
+            }
+            text += pick(2) ? "\r\n" : "\n";
+        }
+        const QByteArray bytes = text.toUtf8();
+        const CSVImportDocument document = CSVImportDocument::fromBytes(bytes, 1 + pick(64));
+        EXPECT_EQ(document.rawRows(), table);
+        EXPECT_EQ(document.delimiter(), delimiter);
+
+        // Unquoted noise: the loader and the plain parse agree on anything.
+        QString noise;
+        for (qsizetype k = 0, length = pick(40); k < length; ++k)
+            noise += pieces[pick(pieces.size())];
+        EXPECT_TRUE(CSVImportDocument::fromBytes(noise.toUtf8(), 1 + pick(8)) == CSVImportDocument::parse(noise))
+            << noise.toStdString();
+        EXPECT_TRUE(document == CSVImportDocument::parse(text));
+    }
+}
