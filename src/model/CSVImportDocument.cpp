@@ -293,7 +293,7 @@ private:
         if (m_rowFields == 0)
             m_document.m_rows.beginRow();
         m_document.m_rows.appendCell(m_field);
-        m_field.clear();
+        m_field.resize(0);  // keeps the room for the next field
         ++m_rowFields;
     }
 
