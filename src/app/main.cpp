@@ -2,6 +2,7 @@
 #include "app/ApplicationInfo.h"
 #include "app/MainWindow.h"
 #include "app/SQLVexelApp.h"
+#include "app/SystemClipboard.h"
 #include "model/Preferences.h"
 #include "views/common/Typography.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("SQL Vexel"));
     QApplication::setApplicationVersion(ApplicationInfo::mainBundle().value(QStringLiteral("CFBundleShortVersionString")).toString());
     QApplication::setFont(Typography::systemFont(13));
+    SystemClipboard::installAsTextPasteboard();
 
     SQLVexelApp sqlVexel(Preferences::shared(), AppStores::shared(), ApplicationInfo::mainBundle());
     sqlVexel.window()->show();

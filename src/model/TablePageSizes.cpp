@@ -13,6 +13,13 @@ constexpr qint64 defaultFullSize = 100;
 constexpr qint64 defaultPreviewSize = 50;
 constexpr qint64 smallestSize = 25;
 constexpr qint64 largestSize = 5000;
+constexpr qint64 smallestExportBatch = 1000;
+
+qint64 storedPageSize(Preferences &preferences)
+{
+    DatabaseListPreferences(preferences).migrateTablePageSize();
+    return PreferenceValues::integer(preferences, QStringLiteral("preferences.tablePageSize"), 0);
+}
 
 }
 
@@ -26,9 +33,17 @@ TablePageSizes TablePageSizes::fromStoredValue(qint64 stored)
 
 TablePageSizes TablePageSizes::read(Preferences &preferences)
 {
-    DatabaseListPreferences(preferences).migrateTablePageSize();
-    return fromStoredValue(
-        PreferenceValues::integer(preferences, QStringLiteral("preferences.tablePageSize"), 0));
+    return fromStoredValue(storedPageSize(preferences));
+}
+
+qint64 TablePageSizes::exportBatchFromStoredValue(qint64 stored)
+{
+    return stored <= smallestExportBatch ? smallestExportBatch : std::min(stored, largestSize);
+}
+
+qint64 TablePageSizes::readExportBatch(Preferences &preferences)
+{
+    return exportBatchFromStoredValue(storedPageSize(preferences));
 }
 
 bool TablePageSizes::isPreviewLoad(qint64 page, bool preferFastPreview) const

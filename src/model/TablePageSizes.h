@@ -16,6 +16,12 @@ struct TablePageSizes {
     // Runs the one-time page size migration first, then reads the value.
     static TablePageSizes read(Preferences &preferences);
 
+    // The rows of one batch of a whole-table export: 1000 for a stored value
+    // up to 1000, else the stored value up to 5000.
+    static qint64 exportBatchFromStoredValue(qint64 stored);
+    // Runs the one-time page size migration first, then reads the value.
+    static qint64 readExportBatch(Preferences &preferences);
+
     // Whether a load of page with preferFastPreview shows a preview first: a
     // first page whose full size exceeds the preview.
     bool isPreviewLoad(qint64 page, bool preferFastPreview) const;

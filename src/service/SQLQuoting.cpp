@@ -35,3 +35,18 @@ QString SQLQuoting::literal(QStringView text) const
 {
     return u'\'' + escaped(text) + u'\'';
 }
+
+void SQLQuoting::appendLiteral(QByteArray &out, QByteArrayView utf8) const
+{
+    out += '\'';
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\'' || (c == '\\' && !m_noBackslashEscapes)) {
+            out += utf8.sliced(start, i + 1 - start);
+            start = i;
+        }
+    }
+    out += utf8.sliced(start);
+    out += '\'';
+}

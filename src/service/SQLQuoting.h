@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -28,6 +30,10 @@ public:
     QString literal(QStringView text) const;
     // The text escaped for use inside a literal the caller quotes itself.
     QString escaped(QStringView text) const;
+    // literal() of UTF-8 text, appended to out: the quote and the backslash
+    // are ASCII and never part of a longer UTF-8 sequence, so the bytes are
+    // escaped as they stand.
+    void appendLiteral(QByteArray &out, QByteArrayView utf8) const;
 
 private:
     bool m_noBackslashEscapes;

@@ -71,9 +71,9 @@ std::optional<QString> filterRuleSQL(const TableFilterRule &rule, const QString 
     return std::nullopt;
 }
 
-QString tableWhereClause(const QString &filterText, const QList<TableFilterRule> &rules,
-                         TableFilterJoinMode joinMode, const QStringList &columns,
-                         const SQLQuoting &quoting)
+QString tableWhereConditions(const QString &filterText, const QList<TableFilterRule> &rules,
+                             TableFilterJoinMode joinMode, const QStringList &columns,
+                             const SQLQuoting &quoting)
 {
     QStringList conditions;
     const QString text = filterText.trimmed();
@@ -95,7 +95,15 @@ QString tableWhereClause(const QString &filterText, const QList<TableFilterRule>
         return QString();
     const QString join = joinMode == TableFilterJoinMode::and_ ? QStringLiteral(" AND ")
                                                                 : QStringLiteral(" OR ");
-    return QStringLiteral(" WHERE ") + conditions.join(join);
+    return conditions.join(join);
+}
+
+QString tableWhereClause(const QString &filterText, const QList<TableFilterRule> &rules,
+                         TableFilterJoinMode joinMode, const QStringList &columns,
+                         const SQLQuoting &quoting)
+{
+    const QString conditions = tableWhereConditions(filterText, rules, joinMode, columns, quoting);
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions;
 }
 
 QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quoting)

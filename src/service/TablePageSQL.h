@@ -15,9 +15,13 @@
 // literals, numbers included, with the quoting of the connection the
 // statement goes to.
 
-// " WHERE " and the conditions, or empty when there is none: the quick
-// filter text searched (LIKE, as text) in each of columns, then each rule,
-// all joined by joinMode.
+// The conditions, or empty when there is none: the quick filter text
+// searched (LIKE, as text) in each of columns, then each rule, all joined by
+// joinMode.
+QString tableWhereConditions(const QString &filterText, const QList<TableFilterRule> &rules,
+                             TableFilterJoinMode joinMode, const QStringList &columns,
+                             const SQLQuoting &quoting);
+// " WHERE " and the conditions, or empty when there is none.
 QString tableWhereClause(const QString &filterText, const QList<TableFilterRule> &rules,
                          TableFilterJoinMode joinMode, const QStringList &columns,
                          const SQLQuoting &quoting);

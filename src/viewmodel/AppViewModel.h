@@ -4,7 +4,9 @@
 #include "model/ContentTab.h"
 #include "model/DatabaseImportProgress.h"
 #include "model/ForeignKeyInfo.h"
+#include "model/RowIndexSet.h"
 #include "model/IndexInfo.h"
+#include "model/QueryExportFormat.h"
 #include "model/QueryHistoryEntry.h"
 #include "model/QueryTab.h"
 #include "model/SavedConnection.h"
@@ -45,6 +47,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class ExportTextWriter;
 
 // The view model of one workspace tab: the single source of truth for every
 // view of the tab. Main thread only.
@@ -463,6 +467,53 @@ public:
     static std::optional<QStringList> fallbackRowPredicates(const QStringList &row, const QStringList &columns,
                                                             const QList<ColumnInfo> &structure,
                                                             const SQLQuoting &quoting);
+    // Whether a key column's value is compared and written as a bare number:
+    // an integer or BIT column's value the integer reading rule accepts, or a
+    // DECIMAL's plain decimal number.
+    static bool isBareNumberValue(const QString &value, const ColumnInfo &column);
+
+    // Export texts and whole-table export (AppViewModelExport.cpp). Errors
+    // are AppError values of codes 3 to 6 (ExportErrors.h), the service's
+    // errors and FileWriteError.
+    //
+    // The text of the rows (those in `only` when given, in ascending order) in
+    // format. INSERT needs a table target (code 4) and columns (code 5), both
+    // checked before any row; its literals are quoted for this connection's
+    // session, BIT values written bare. Never touches the server.
+    QString exportText(const QStringList &columns, const ResultRows &rows, QueryExportFormat format,
+                       const std::optional<SidebarItem> &target,
+                       const std::optional<RowIndexSet> &only = std::nullopt) const;
+    // The rows a whole-table export of the selected item would write under the
+    // current filters; code 3 without a selected item.
+    QCoro::Task<qint64> countRowsForTableExport();
+    // Writes the selected table or view under the filters and sort of the
+    // moment it starts to path, batch by batch, publishing its progress in
+    // tableExportProgress. The file is written next to path and put in its
+    // place only when the last batch is in; on any failure whatever was at
+    // path stays as it was and the error goes to the caller.
+    QCoro::Task<> exportTableToFile(QString path, QueryExportFormat format, std::optional<qint64> totalRows);
+
+    // Copies to the text pasteboard (AppViewModelCopies.cpp): each writes one
+    // text and reports in the status line. Rows are those in `only` when
+    // given.
+    //
+    // The values joined by LF; nothing without values.
+    void copyCells(const QStringList &values);
+    // A text the caller built of count cells; nothing for a count below 1.
+    void copyCellText(const QString &text, qint64 count);
+    // Each row as "name: cell" lines, rows apart by an empty line.
+    void copyRows(const QStringList &columns, const ResultRows &rows,
+                  const std::optional<RowIndexSet> &only = std::nullopt);
+    void copyRowsAsCSV(const QStringList &columns, const ResultRows &rows,
+                       const std::optional<RowIndexSet> &only = std::nullopt);
+    // One row as an object, any other number as an array.
+    void copyRowsAsJSON(const QStringList &columns, const ResultRows &rows,
+                        const std::optional<RowIndexSet> &only = std::nullopt);
+    // Fails with code 4 or 5 before the pasteboard or the status change.
+    void copyRowsAsInsertStatements(const QStringList &columns, const ResultRows &rows,
+                                    const std::optional<SidebarItem> &target,
+                                    const std::optional<RowIndexSet> &only = std::nullopt);
+
     // Detail mode, sort and refresh (AppViewModelDetailModes.cpp). Each awaits
     // the load it starts; none fails.
     //
@@ -590,10 +641,19 @@ private:
     TablePageQuery pageQuery(const SidebarItem &item, const QList<ColumnInfo> &known, qint64 page,
                              qint64 pageSize) const;
     QCoro::Task<FetchedPage> fetchPage(TablePageQuery query);
+    // Starts a SELECT that keeps its first `keep` rows and counts the rest.
+    struct RunningFetch;
+    RunningFetch startFetch(DatabaseService::SQLBuilder build, qint64 keep);
     qint64 publishPage(const PageLoad &load, FetchedPage fetched);
     void reportPageFailure(const PageLoad &load, const QString &description);
     static void logPageLoad(const PageLoad &load, const std::optional<qint64> &keptRows,
                             const QString &failure = QString());
+
+    // Export steps.
+    std::unique_ptr<ExportTextWriter> exportWriter(QueryExportFormat format, const std::optional<SidebarItem> &target,
+                                                         bool binaryCellsHoldHex) const;
+    struct ExportBatches;
+    ExportBatches exportBatches(const SidebarItem &item, QueryExportFormat format) const;
 
     // Row editing steps.
     struct RowIdentity;

@@ -1,4 +1,5 @@
 #include "viewmodel/AppViewModel.h"
+#include "viewmodel/AppViewModelFetch.h"
 
 #include "model/TablePageSizes.h"
 #include "viewmodel/Attempt.h"
@@ -53,13 +54,6 @@ struct AppViewModel::PageLoad {
     qint64 pageSize = 1;
     bool preview = false;
     bool hadStructure = false;
-};
-
-// The rows of one page and whether the server had more: the row beyond the
-// page is counted, not kept.
-struct AppViewModel::FetchedPage {
-    RowCollector rows;
-    qint64 fetched = 0;
 };
 
 QCoro::Task<> AppViewModel::selectSidebarItem(SidebarItem item)
@@ -213,21 +207,26 @@ TablePageQuery AppViewModel::pageQuery(const SidebarItem &item, const QList<Colu
     return query;
 }
 
+AppViewModel::RunningFetch AppViewModel::startFetch(DatabaseService::SQLBuilder build, qint64 keep)
+{
+    auto page = std::make_shared<FetchedPage>();
+    // A retry after a lost connection starts over with no row collected, so
+    // the handler needs no reset.
+    QFuture<void> ran = m_db->runSimpleQuery(std::move(build), m_db->currentDatabase(), [page, keep](const ResultRow &row) {
+        if (++page->fetched <= keep)
+            page->rows.append(row);
+    });
+    return RunningFetch{std::move(ran), std::move(page)};
+}
+
 // Runs the page's SELECT on the service, written for the session it goes to.
 QCoro::Task<AppViewModel::FetchedPage> AppViewModel::fetchPage(TablePageQuery query)
 {
-    auto page = std::make_shared<FetchedPage>();
     const qint64 keep = query.pageSize;
-    // A retry after a lost connection starts over with no row collected, so
-    // the handler needs no reset.
-    QFuture<void> ran = m_db->runSimpleQuery(
-        [query = std::move(query)](const SQLQuoting &quoting) { return tablePageSelect(query, quoting); },
-        m_db->currentDatabase(), [page, keep](const ResultRow &row) {
-            if (++page->fetched <= keep)
-                page->rows.append(row);
-        });
-    co_await awaitFuture(std::move(ran));
-    co_return std::move(*page);
+    RunningFetch fetch = startFetch(
+        [query = std::move(query)](const SQLQuoting &quoting) { return tablePageSelect(query, quoting); }, keep);
+    co_await awaitFuture(std::move(fetch.ran));
+    co_return std::move(*fetch.page);
 }
 
 qint64 AppViewModel::publishPage(const PageLoad &load, FetchedPage fetched)

@@ -400,3 +400,15 @@ std::optional<QStringList> AppViewModel::fallbackRowPredicates(const QStringList
         return std::nullopt;
     return predicates;
 }
+
+bool AppViewModel::isBareNumberValue(const QString &value, const ColumnInfo &column)
+{
+    const TypeName name(column);
+    if (integerTypes.contains(name.base))
+        return name.isUnsigned || name.isBit() ? unsignedInteger(value).has_value() : readsAsSignedInteger(value);
+    if (name.is(QLatin1String("decimal")) || name.is(QLatin1String("numeric"))) {
+        static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+        return matchesWhole(value, decimal);
+    }
+    return false;
+}

@@ -1,6 +1,8 @@
 #include "viewmodel/ErrorDescription.h"
 
+#include "model/AppError.h"
 #include "model/ConnectionKeychainError.h"
+#include "model/FileWriteError.h"
 #include "model/OperationTimeoutError.h"
 #include "service/DBError.h"
 #include "viewmodel/AwaitFuture.h"
@@ -13,6 +15,10 @@ QString describeError(const std::exception_ptr &error)
         return timeout.errorDescription();
     } catch (const ConnectionKeychainError &keychain) {
         return keychain.errorDescription();
+    } catch (const AppError &app) {
+        return app.errorDescription();
+    } catch (const FileWriteError &write) {
+        return write.errorDescription();
     } catch (const OperationCancelledError &cancelled) {
         return cancelled.errorDescription();
     } catch (const std::exception &other) {

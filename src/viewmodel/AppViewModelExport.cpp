@@ -1,0 +1,246 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "model/FileWriteError.h"
+#include "model/ListOrders.h"
+#include "model/StrictUtf8.h"
+#include "model/TablePageSizes.h"
+#include "service/TableExportSQL.h"
+#include "viewmodel/AppViewModelFetch.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/CSVExportWriter.h"
+#include "viewmodel/ExportErrors.h"
+#include "viewmodel/InsertExportWriter.h"
+#include "viewmodel/JSONExportWriter.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Types whose comparison with a written value does not follow ORDER BY (an
+// ENUM sorts by its member number but compares as text), whose text does not
+// give the stored value back (floating point) or that ORDER BY compares only
+// in part (long texts): the key orders the batches but they go by OFFSET.
+bool comparesAsOrdered(const ColumnInfo &column)
+{
+    static const QSet<QString> unordered{
+        QStringLiteral("enum"),     QStringLiteral("set"),  QStringLiteral("float"),      QStringLiteral("double"),
+        QStringLiteral("real"),     QStringLiteral("json"), QStringLiteral("tinytext"),   QStringLiteral("text"),
+        QStringLiteral("mediumtext"), QStringLiteral("longtext"),
+    };
+    return !column.isBinaryLike() && !unordered.contains(column.typeBaseName());
+}
+
+// The columns that order a table's rows totally: its primary key, else the
+// first unique index in identity order whose columns are all NOT NULL and
+// none binary-like. None when no index qualifies or a column is unknown.
+QList<ColumnInfo> exportKey(const QList<IndexInfo> &indexes, const QList<ColumnInfo> &structure)
+{
+    QList<IndexInfo> candidates;
+    for (const IndexInfo &index : indexes) {
+        if (index.isPrimary || index.isUnique)
+            candidates.append(index);
+    }
+    stableSort(candidates, IndexInfo::identityOrder);
+    for (const IndexInfo &index : candidates) {
+        QList<ColumnInfo> key;
+        for (const QString &name : index.columns) {
+            const ColumnInfo *column = columnNamed(structure, name);
+            if (!column || (!index.isPrimary && (column->isNullable() || column->isBinaryLike())))
+                break;
+            key.append(*column);
+        }
+        if (!index.columns.isEmpty() && key.size() == index.columns.size())
+            return key;
+        if (index.isPrimary)
+            return {};
+    }
+    return {};
+}
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+void writeOrThrow(QSaveFile &file, const QByteArray &bytes, const QString &fileName)
+{
+    if (!bytes.isEmpty() && file.write(bytes) != bytes.size())
+        throw FileWriteError{fileName, file.errorString()};
+}
+
+}
+
+// The batches of one whole-table export: the query of the next batch and
+// what the key paging needs to continue after a batch.
+struct AppViewModel::ExportBatches {
+    TableExportBatchQuery query;
+    QList<ColumnInfo> key;
+
+    // The key values of the batch's last kept row, read for the next batch.
+    void continueAfter(const FetchedPage &fetched, qsizetype lastRow)
+    {
+        ++query.page.page;
+        if (!query.keyPaging)
+            return;
+        query.after.clear();
+        for (const ColumnInfo &column : key) {
+            const qsizetype at = fetched.rows.columnNames.indexOf(column.field);
+            const QString value = fetched.rows.rows.cell(lastRow, at);
+            query.after.append({value, AppViewModel::isBareNumberValue(value, column)});
+        }
+    }
+};
+
+std::unique_ptr<ExportTextWriter> AppViewModel::exportWriter(QueryExportFormat format,
+                                                             const std::optional<SidebarItem> &target,
+                                                             bool binaryCellsHoldHex) const
+{
+    switch (format) {
+    case QueryExportFormat::csv:
+        return std::make_unique<CSVExportWriter>();
+    case QueryExportFormat::json:
+        return std::make_unique<JSONExportWriter>();
+    case QueryExportFormat::insertStatements:
+        break;
+    }
+    if (!target || target->kind != SidebarItem::Kind::table)
+        throw ExportErrors::noInsertTarget();
+    return std::make_unique<InsertExportWriter>(
+        *target, cachedStructure(*target), m_db->sqlQuoting(),
+        binaryCellsHoldHex ? InsertExportWriter::BinaryCells::hex : InsertExportWriter::BinaryCells::shownText);
+}
+
+QString AppViewModel::exportText(const QStringList &columns, const ResultRows &rows, QueryExportFormat format,
+                                 const std::optional<SidebarItem> &target,
+                                 const std::optional<RowIndexSet> &only) const
+{
+    const std::unique_ptr<ExportTextWriter> writer = exportWriter(format, target, false);
+    writer->begin(columns);
+    writer->writeRows(rows, only);
+    writer->finish();
+    if (format != QueryExportFormat::json)
+        return QString::fromUtf8(writer->output());
+    std::optional<QString> text = decodedUtf8(writer->output());
+    if (!text)
+        throw ExportErrors::jsonEncoding();
+    return std::move(*text);
+}
+
+QCoro::Task<qint64> AppViewModel::countRowsForTableExport()
+{
+    if (!m_selectedItem)
+        throw ExportErrors::noTableData();
+    const SidebarItem item = *m_selectedItem;
+    const QStringList filterColumns = quickFilterColumns(item, cachedStructure(item));
+    co_return co_await awaitFuture(m_db->countTableRows(item.database, item.name, m_tableFilterText, m_tableFilters,
+                                                        m_tableFilterJoinMode, filterColumns));
+}
+
+QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat format, std::optional<qint64> totalRows)
+{
+    if (!m_selectedItem)
+        throw ExportErrors::noTableData();
+    const SidebarItem item = *m_selectedItem;
+    if (format == QueryExportFormat::insertStatements && item.kind != SidebarItem::Kind::table)
+        throw ExportErrors::noInsertTarget();
+    QPointer<AppViewModel> self(this);
+
+    // The filters and sort of this moment hold for every batch: one file is
+    // the answer to one query, whatever the user changes meanwhile.
+    ExportBatches batches;
+    TablePageQuery &page = batches.query.page;
+    page.database = item.database;
+    page.table = item.name;
+    page.filterText = m_tableFilterText;
+    page.rules = m_tableFilters;
+    page.joinMode = m_tableFilterJoinMode;
+    page.sortColumn = m_tableSortColumn;
+    page.sortAscending = m_tableSortAscending;
+    page.pageSize = TablePageSizes::readExportBatch(m_stores.preferences);
+    batches.query.binaryAsHex = format == QueryExportFormat::insertStatements;
+
+    const QString fileName = fileNameOf(path);
+    TableExportProgress progress{item.name, fileName, TableExportProgress::Phase::preparing, 0, totalRows};
+    setStatusMessage(QStringLiteral("Preparing export from ") + item.name + QStringLiteral("…"));
+    setTableExportProgress(progress);
+
+    try {
+        // Its columns and key decide the select list and the order.
+        co_await ensureQueryEditableStructure(item);
+        if (!self)
+            co_return;
+        page.columns = cachedStructure(item);
+        page.filterColumns = quickFilterColumns(item, page.columns);
+        if (item.kind == SidebarItem::Kind::table && !page.columns.isEmpty()) {
+            batches.key = exportKey(cachedIndexes(item), page.columns);
+            for (const ColumnInfo &column : batches.key)
+                batches.query.keyColumns.append(column.field);
+            const bool sorted = page.sortColumn && !page.sortColumn->isEmpty();
+            const bool keyAlone = !sorted
+                || (batches.key.size() == 1 && batches.key.first().field.compare(*page.sortColumn, Qt::CaseInsensitive) == 0);
+            batches.query.keyPaging = !batches.key.isEmpty() && keyAlone
+                && std::all_of(batches.key.cbegin(), batches.key.cend(), comparesAsOrdered);
+        }
+        const std::unique_ptr<ExportTextWriter> writer = exportWriter(format, item, true);
+
+        // Written next to the destination and put in its place at commit;
+        // private, since it holds the table's data.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw FileWriteError{fileName, file.errorString()};
+
+        const qint64 batch = page.pageSize;
+        qint64 loaded = 0;
+        const auto fetchNext = [this, &batches, batch] {
+            return startFetch([query = batches.query](const SQLQuoting &quoting) {
+                return tableExportBatchSelect(query, quoting);
+            }, batch);
+        };
+        RunningFetch running = fetchNext();
+        for (;;) {
+            co_await awaitFuture(running.ran);
+            if (!self)
+                co_return;
+            const std::shared_ptr<FetchedPage> fetched = std::move(running.page);
+            const qsizetype kept = fetched->rows.rows.rowCount();
+            const bool more = fetched->fetched > batch;
+            if (batches.query.page.page == 0)
+                writer->begin(fetched->rows.columnNames);
+            // The next batch runs on the server while this one is written.
+            if (more) {
+                batches.continueAfter(*fetched, kept - 1);
+                running = fetchNext();
+            }
+            writer->writeRows(fetched->rows.rows, std::nullopt);
+            writeOrThrow(file, writer->takeOutput(), fileName);
+            loaded += kept;
+            setStatusMessage(QStringLiteral("Preparing export: ") + QString::number(loaded) + QStringLiteral(" rows loaded…"));
+            progress.phase = TableExportProgress::Phase::loadingRows;
+            progress.loadedRows = loaded;
+            setTableExportProgress(progress);
+            if (!self)
+                co_return;
+            if (!more)
+                break;
+        }
+
+        progress.phase = TableExportProgress::Phase::writingFile;
+        progress.totalRows = totalRows.value_or(loaded);
+        setTableExportProgress(progress);
+        writer->finish();
+        writeOrThrow(file, writer->takeOutput(), fileName);
+        if (!file.commit())
+            throw FileWriteError{fileName, file.errorString()};
+    } catch (...) {
+        if (self)
+            setTableExportProgress(std::nullopt);
+        throw;
+    }
+    setStatusMessage(QStringLiteral("Exported results to ") + fileName);
+    setTableExportProgress(std::nullopt);
+}

@@ -1,0 +1,197 @@
+#include "ViewModelFixture.h"
+#include "Outcome.h"
+
+#include "model/AppError.h"
+#include "model/NameValueLines.h"
+#include "model/TablePageSizes.h"
+#include "viewmodel/ErrorDescription.h"
+#include "viewmodel/InsertExportWriter.h"
+#include "viewmodel/JSONExportWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ResultRows rowsOf(std::initializer_list<QStringList> rows)
+{
+    return ResultRows(rows);
+}
+
+std::optional<AppError> appErrorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const AppError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+const SidebarItem tableTarget{QStringLiteral("d`b"), QStringLiteral("t`x"), SidebarItem::Kind::table};
+const SidebarItem viewTarget{QStringLiteral("db"), QStringLiteral("v"), SidebarItem::Kind::view};
+
+}
+
+// Texts that need no server: an unconnected view model quotes as a session
+// with backslash escapes on (the server's default).
+class ExportText : public ViewModelFixture {
+protected:
+    QString text(const QStringList &columns, const ResultRows &rows, QueryExportFormat format,
+                 const std::optional<SidebarItem> &target = std::nullopt,
+                 const std::optional<RowIndexSet> &only = std::nullopt)
+    {
+        return m_model->exportText(columns, rows, format, target, only);
+    }
+
+    std::unique_ptr<AppViewModel> m_model = newViewModel();
+};
+
+TEST_F(ExportText, CSVQuotesEveryFieldAndJoinsLinesByLineFeed)
+{
+    struct Case {
+        const char *title;
+        QStringList columns;
+        ResultRows rows;
+        QString csv;
+    };
+    const QList<Case> cases = {
+        {"two rows", {"a", "b"}, rowsOf({{"1", "x\"y"}, {"NULL", ""}}), "\"a\",\"b\"\n\"1\",\"x\"\"y\"\n\"NULL\",\"\""},
+        {"header alone", {"a", "b"}, ResultRows(), "\"a\",\"b\""},
+        {"nothing at all", {}, ResultRows(), ""},
+        {"separators and line breaks stay inside the quotes", {"c,1", "d\"2"},
+         rowsOf({{"x,y", "line\r\nbreak\ttab"}}), "\"c,1\",\"d\"\"2\"\n\"x,y\",\"line\r\nbreak\ttab\""},
+        {"unicode, control characters and the texts NULL and null", {"é", "😀"},
+         rowsOf({{QString::fromUtf8("Grüße 😀"), QStringLiteral("a\x01/b")}, {"NULL", "null"}}),
+         QString::fromUtf8("\"é\",\"😀\"\n\"Grüße 😀\",\"a\x01/b\"\n\"NULL\",\"null\"")},
+        {"a row longer and a row shorter than the columns", {"a", "b"}, rowsOf({{"1", "2", "3"}, {"4"}}),
+         "\"a\",\"b\"\n\"1\",\"2\",\"3\"\n\"4\""},
+        {"empty and repeated column names", {"", "id", "id"}, rowsOf({{"1", "2", "3"}}), "\"\",\"id\",\"id\"\n\"1\",\"2\",\"3\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(text(c.columns, c.rows, QueryExportFormat::csv), c.csv);
+    }
+}
+
+TEST_F(ExportText, JSONWritesSortedKeysInThePrettyLayout)
+{
+    struct Case {
+        const char *title;
+        QStringList columns;
+        ResultRows rows;
+        QString json;
+    };
+    const QList<Case> cases = {
+        {"no rows", {"a"}, ResultRows(), "[]"},
+        {"keys of empty and repeated names, sorted",
+         {"", "id", "id", ""},
+         rowsOf({{"1", "2", "3", "4"}}),
+         "[\n  {\n    \"column_1\" : \"1\",\n    \"column_4\" : \"4\",\n    \"id\" : \"2\",\n    \"id_2\" : \"3\"\n  }\n]"},
+        {"slash, quotes, backslash, control characters and non-ASCII",
+         {"v"},
+         rowsOf({{QString::fromUtf8("a/b \"q\" \\ \n\r\t\b\f\x01\x1f é 😀")}, {"NULL"}}),
+         QString::fromUtf8("[\n  {\n    \"v\" : \"a\\/b \\\"q\\\" \\\\ \\n\\r\\t\\b\\f\\u0001\\u001f é 😀\"\n  },\n"
+                           "  {\n    \"v\" : \"NULL\"\n  }\n]")},
+        {"a column named like a later key keeps every value",
+         {"a", "a_2", "a"},
+         rowsOf({{"1", "2", "3"}}),
+         "[\n  {\n    \"a\" : \"1\",\n    \"a_2\" : \"2\",\n    \"a_3\" : \"3\"\n  }\n]"},
+        {"keys in UTF-16 code-unit order, a short row and a long row",
+         {QString::fromUtf8("ｚ"), QString::fromUtf8("😀"), "B", "a"},
+         rowsOf({{"1", "2", "3", "4", "5"}, {"x"}}),
+         QString::fromUtf8("[\n  {\n    \"B\" : \"3\",\n    \"a\" : \"4\",\n    \"😀\" : \"2\",\n    \"ｚ\" : \"1\"\n  },\n"
+                           "  {\n    \"B\" : \"\",\n    \"a\" : \"\",\n    \"😀\" : \"\",\n    \"ｚ\" : \"x\"\n  }\n]")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(text(c.columns, c.rows, QueryExportFormat::json), c.json);
+    }
+}
+
+TEST_F(ExportText, InsertStatementsQuoteForTheSessionMode)
+{
+    const QStringList columns{"a", "b", "c", "d"};
+    const ResultRows rows = rowsOf({{"NULL", "null", "", "O'Brien\\"}});
+    const QString prefix = QStringLiteral("INSERT INTO `d``b`.`t``x` (`a`, `b`, `c`, `d`) VALUES (");
+    EXPECT_EQ(text(columns, rows, QueryExportFormat::insertStatements, tableTarget),
+              prefix + QStringLiteral("NULL, 'null', '', 'O''Brien\\\\');"));
+
+    // The same writer for a session with NO_BACKSLASH_ESCAPES.
+    InsertExportWriter writer(tableTarget, {}, SQLQuoting(true), InsertExportWriter::BinaryCells::shownText);
+    writer.begin(columns);
+    writer.writeRows(rows, std::nullopt);
+    writer.finish();
+    EXPECT_EQ(QString::fromUtf8(writer.output()), prefix + QStringLiteral("NULL, 'null', '', 'O''Brien\\');"));
+}
+
+TEST_F(ExportText, InsertStatementsTakeOneValuePerColumn)
+{
+    const ResultRows rows = rowsOf({{"1", "2", "3"}, {"4"}});
+    EXPECT_EQ(text({"a", "b"}, rows, QueryExportFormat::insertStatements, tableTarget),
+              QStringLiteral("INSERT INTO `d``b`.`t``x` (`a`, `b`) VALUES ('1', '2');\n"
+                             "INSERT INTO `d``b`.`t``x` (`a`, `b`) VALUES ('4', '');"));
+    EXPECT_EQ(text({"a"}, ResultRows(), QueryExportFormat::insertStatements, tableTarget), QString());
+}
+
+TEST_F(ExportText, InsertChecksTheTargetBeforeTheColumns)
+{
+    struct Case {
+        const char *title;
+        QStringList columns;
+        std::optional<SidebarItem> target;
+        int code;
+    };
+    const QList<Case> cases = {
+        {"no target", {"a"}, std::nullopt, 4},
+        {"a view", {"a"}, viewTarget, 4},
+        {"a view and no columns", {}, viewTarget, 4},
+        {"a table and no columns", {}, tableTarget, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        for (const ResultRows &rows : {ResultRows(), rowsOf({{"1"}})}) {
+            const std::optional<AppError> error =
+                appErrorOf([&] { text(c.columns, rows, QueryExportFormat::insertStatements, c.target); });
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->code, c.code);
+            EXPECT_STREQ(AppError::domain, "SQLVexel");
+            EXPECT_EQ(describeError(std::make_exception_ptr(*error)),
+                      c.code == 4 ? QStringLiteral("Select a table target before exporting INSERT statements.")
+                                  : QStringLiteral("There are no columns available to export."));
+        }
+    }
+}
+
+TEST_F(ExportText, OnlyTheChosenRowsAreWritten)
+{
+    const ResultRows rows = rowsOf({{"0"}, {"1"}, {"2"}, {"3"}, {"4"}});
+    RowIndexSet only{1, 3, 4, 9};
+    EXPECT_EQ(text({"n"}, rows, QueryExportFormat::csv, std::nullopt, only), QStringLiteral("\"n\"\n\"1\"\n\"3\"\n\"4\""));
+    EXPECT_EQ(ExportTextWriter::rowsTaken(rows, only), 3);
+    EXPECT_EQ(ExportTextWriter::rowsTaken(rows, RowIndexSet::range(2, 1'000'000)), 3);
+    EXPECT_EQ(text({"n"}, rows, QueryExportFormat::json, std::nullopt, RowIndexSet()), QStringLiteral("[]"));
+}
+
+TEST_F(ExportText, ASingleObjectStandsAlone)
+{
+    JSONExportWriter writer(JSONExportWriter::Shape::singleObject);
+    writer.begin({"b", "a"});
+    writer.writeRows(rowsOf({{"1", "2"}}), std::nullopt);
+    writer.finish();
+    EXPECT_EQ(QString::fromUtf8(writer.output()), QStringLiteral("{\n  \"a\" : \"2\",\n  \"b\" : \"1\"\n}"));
+}
+
+TEST(ExportBatchSize, FollowsTheStoredPageSizeWithinItsBounds)
+{
+    const QList<std::pair<qint64, qint64>> cases = {{0, 1000},    {25, 1000},   {1000, 1000}, {1001, 1001},
+                                                    {4999, 4999}, {5000, 5000}, {20000, 5000}, {-5, 1000}};
+    for (const auto &[stored, batch] : cases)
+        EXPECT_EQ(TablePageSizes::exportBatchFromStoredValue(stored), batch) << stored;
+}
+
+TEST(NameValueLines, PairsUpToTheShorterList)
+{
+    EXPECT_EQ(joinedNameValueLines({"id", "name"}, {"1", "a", "extra"}), (QStringList{"id: 1", "name: a"}));
+    EXPECT_EQ(joinedNameValueLines({"id", "name"}, {"1"}), (QStringList{"id: 1"}));
+    EXPECT_EQ(joinedNameValueLines({}, {"1"}), QStringList());
+}

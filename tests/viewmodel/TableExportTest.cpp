@@ -1,0 +1,398 @@
+#include "TableFixture.h"
+#include "Outcome.h"
+
+#include "model/AppError.h"
+#include "model/FileWriteError.h"
+#include "support/ClientOptionFile.h"
+#include "support/FilterRule.h"
+#include "viewmodel/AwaitFuture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QList<QueryExportFormat> allFormats{QueryExportFormat::csv, QueryExportFormat::json,
+                                          QueryExportFormat::insertStatements};
+
+const char *formatName(QueryExportFormat format)
+{
+    return rawValue(format);
+}
+
+}
+
+// Whole-table exports against the real server: `big` (2,500 rows keyed by
+// id, names with quotes, commas and line breaks), `nokey` (the same rows
+// without any key), `empty` and the view `bigview` over `big`.
+class TableExport : public TableFixture {
+protected:
+    void SetUp() override
+    {
+        TableFixture::SetUp();
+        m_database.exec(QStringLiteral(
+            "CREATE TABLE big (id INT PRIMARY KEY, name VARCHAR(40) NOT NULL, grp INT NOT NULL, note VARCHAR(40) NULL);"
+            "INSERT INTO big SELECT seq, CONCAT('n', seq % 97, IF(seq % 5 = 0, '\"q\\',\\n', '')), seq % 4,"
+            " IF(seq % 3 = 0, NULL, IF(seq % 11 = 0, 'NULL', CONCAT('é😀', seq))) FROM seq_1_to_2500;"
+            "CREATE TABLE nokey AS SELECT * FROM big;"
+            "CREATE TABLE empty (id INT PRIMARY KEY, v TEXT);"
+            "CREATE VIEW bigview AS SELECT * FROM big"));
+        m_model->storeActiveTab(ContentTab::query);
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    void select(const SidebarItem &item) { run(m_model->selectSidebarItem(item)); }
+
+    Attempt<void> exportTo(const QString &file, QueryExportFormat format, std::optional<qint64> total = std::nullopt)
+    {
+        return runToEnd(m_model->exportTableToFile(file, format, total));
+    }
+
+    // The text exportText makes of the rows one statement gives.
+    QString expectedText(const QString &sql, QueryExportFormat format, const SidebarItem &target)
+    {
+        const QueryResult result = QCoro::waitFor(awaitFuture(m_model->db().executeQuery(sql)));
+        EXPECT_FALSE(result.error.has_value()) << result.error.value_or(QString()).toStdString();
+        return m_model->exportText(result.columns, result.rows, format, target);
+    }
+
+    // Replays an SQL file with the command-line client, as a user would;
+    // the client's error output, empty on success.
+    QString replayWithClient(const QString &file)
+    {
+        const ClientOptionFile options(TestServers::plainMariaDb());
+        QProcess client;
+        client.setStandardInputFile(file);
+        client.start(QStandardPaths::findExecutable(QStringLiteral("mysql")),
+                     {options.argument(), QStringLiteral("--batch"), m_database.name()});
+        if (!client.waitForFinished(60'000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+            return QStringLiteral("client failed: ") + QString::fromUtf8(client.readAllStandardError()) + client.errorString();
+        return QString();
+    }
+
+    QStringList exportSelects(const QString &table) const
+    {
+        return m_log.containing(QStringLiteral("FROM `") + m_database.name() + QStringLiteral("`.`") + table + u'`')
+            .filter(QStringLiteral("LIMIT"));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TableExport, FilesEqualTheTextOfTheSameRowsOnBothRoads)
+{
+    struct Road {
+        const char *title;
+        QString table;
+        std::optional<QString> sortColumn;
+        bool ascending;
+        QString orderBy;  // of the reference query
+        QString batchOrder;  // the ORDER BY every batch carries
+        bool byKey;
+    };
+    const QList<Road> roads = {
+        {"by key, descending along the key", "big", QStringLiteral("id"), false, "id DESC", " ORDER BY `id` DESC LIMIT 1001",
+         true},
+        {"by key, no sort", "big", std::nullopt, true, "id", " ORDER BY `id` ASC LIMIT 1001", true},
+        {"by offset, sorted by another column", "big", QStringLiteral("name"), true, "name, id",
+         " ORDER BY `name` ASC, `id` ASC LIMIT 1001 OFFSET ", false},
+        {"by offset, a table without key", "nokey", QStringLiteral("id"), true, "id", " ORDER BY `id` ASC LIMIT 1001 OFFSET ",
+         false},
+    };
+    for (const Road &road : roads) {
+        for (const QueryExportFormat format : allFormats) {
+            SCOPED_TRACE(std::string(road.title) + ", " + formatName(format));
+            const SidebarItem item = table(road.table);
+            select(item);
+            m_model->setTableFilters({filterRule(QStringLiteral("grp"), TableFilterOperator::notEquals, QStringLiteral("2"))});
+            m_model->setTableSortColumn(road.sortColumn);
+            m_model->setTableSortAscending(road.ascending);
+            m_log.clear();
+            const QString file = path(QStringLiteral("out.") + formatName(format));
+            const Attempt<void> outcome = exportTo(file, format);
+            ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+
+            const QStringList selects = exportSelects(road.table);
+            ASSERT_EQ(selects.size(), 2) << selects.join(u'\n').toStdString();  // 1,875 rows
+            for (const QString &sql : selects) {
+                EXPECT_TRUE(sql.contains(road.batchOrder)) << sql.toStdString();
+                EXPECT_EQ(sql.contains(QStringLiteral("OFFSET")), !road.byKey) << sql.toStdString();
+            }
+            if (road.byKey) {
+                const QString beyond = road.ascending ? QStringLiteral("(`id` > ") : QStringLiteral("(`id` < ");
+                EXPECT_TRUE(selects[1].contains(QStringLiteral("WHERE (`grp` <> '2') AND ") + beyond)) << selects[1].toStdString();
+            } else {
+                EXPECT_TRUE(selects[1].endsWith(QStringLiteral("OFFSET 1000"))) << selects[1].toStdString();
+            }
+
+            const QString reference = QStringLiteral("SELECT id, name, grp, note FROM ") + road.table
+                + QStringLiteral(" WHERE grp <> 2 ORDER BY ") + road.orderBy;
+            EXPECT_EQ(QString::fromUtf8(fileBytes(file)), expectedText(reference, format, item));
+            QFile::remove(file);
+        }
+    }
+}
+
+TEST_F(TableExport, BatchesFollowThePageSizeAndTheKey)
+{
+    struct Case {
+        const char *title;
+        SidebarItem item;
+        QVariant pageSize;
+        QString lastId;  // filter: id <= lastId
+        QStringList endings;  // of the batch statements
+    };
+    const QList<Case> cases = {
+        {"a keyed table of exactly one batch", table("big"), 0, "1000", {"ORDER BY `id` ASC LIMIT 1001"}},
+        {"a keyed table of one batch and one row", table("big"), 0, "1001",
+         {"WHERE `id` <= '1001' ORDER BY `id` ASC LIMIT 1001",
+          "WHERE (`id` <= '1001') AND (`id` > 1000) ORDER BY `id` ASC LIMIT 1001"}},
+        {"a larger stored page size", table("big"), 1200, "1201",
+         {"ORDER BY `id` ASC LIMIT 1201", "AND (`id` > 1200) ORDER BY `id` ASC LIMIT 1201"}},
+        {"a view of one batch and one row", view("bigview"), 25, "1001",
+         {"WHERE `id` <= '1001' LIMIT 1001 OFFSET 0", "WHERE `id` <= '1001' LIMIT 1001 OFFSET 1000"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        setPageSize(c.pageSize);
+        select(c.item);
+        m_model->setTableFilters({filterRule(QStringLiteral("id"), TableFilterOperator::lessThanOrEqual, c.lastId)});
+        m_log.clear();
+        const Attempt<void> outcome = exportTo(path(QStringLiteral("batches.csv")), QueryExportFormat::csv);
+        ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+        const QStringList selects = exportSelects(c.item.name);
+        ASSERT_EQ(selects.size(), c.endings.size()) << selects.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < selects.size(); ++i)
+            EXPECT_TRUE(selects[i].endsWith(c.endings[i])) << selects[i].toStdString();
+    }
+}
+
+TEST_F(TableExport, ReportsPhasesProgressAndStatus)
+{
+    select(table("big"));
+    for (const std::optional<qint64> total : {std::optional<qint64>(2500), std::optional<qint64>()}) {
+        QList<std::optional<TableExportProgress>> progress;
+        QStringList statuses;
+        const QMetaObject::Connection watchProgress = QObject::connect(
+            m_model.get(), &AppViewModel::tableExportProgressChanged, m_model.get(),
+            [&] { progress.append(m_model->tableExportProgress()); });
+        const QMetaObject::Connection watchStatus = QObject::connect(
+            m_model.get(), &AppViewModel::statusMessageChanged, m_model.get(),
+            [&] { statuses.append(m_model->statusMessage()); });
+        const Attempt<void> outcome = exportTo(path(QStringLiteral("x.csv")), QueryExportFormat::csv, total);
+        QObject::disconnect(watchProgress);
+        QObject::disconnect(watchStatus);
+        ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+
+        using Phase = TableExportProgress::Phase;
+        const auto step = [](Phase phase, qint64 loaded, std::optional<qint64> totalRows) {
+            return std::optional<TableExportProgress>(
+                TableExportProgress{QStringLiteral("big"), QStringLiteral("x.csv"), phase, loaded, totalRows});
+        };
+        EXPECT_EQ(progress, (QList<std::optional<TableExportProgress>>{
+                                step(Phase::preparing, 0, total), step(Phase::loadingRows, 1000, total),
+                                step(Phase::loadingRows, 2000, total), step(Phase::loadingRows, 2500, total),
+                                step(Phase::writingFile, 2500, 2500), std::nullopt}));
+        EXPECT_EQ(statuses, (QStringList{QString::fromUtf8("Preparing export from big…"),
+                                         QString::fromUtf8("Preparing export: 1000 rows loaded…"),
+                                         QString::fromUtf8("Preparing export: 2000 rows loaded…"),
+                                         QString::fromUtf8("Preparing export: 2500 rows loaded…"),
+                                         QStringLiteral("Exported results to x.csv")}));
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("x.csv"))).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(TableExport, FiltersChangedDuringTheExportDoNotChangeTheFile)
+{
+    select(table("big"));
+    m_model->setTableFilterText(QStringLiteral("n"));
+    m_model->setTableSortColumn(QStringLiteral("name"));
+    const QString reference = QStringLiteral(
+        "SELECT id, name, grp, note FROM big WHERE (CAST(id AS CHAR) LIKE '%n%' OR CAST(name AS CHAR) LIKE '%n%'"
+        " OR CAST(grp AS CHAR) LIKE '%n%' OR CAST(note AS CHAR) LIKE '%n%') ORDER BY name, id");
+    const QString expected = expectedText(reference, QueryExportFormat::json, table("big"));
+    ASSERT_GT(expected.count(QStringLiteral("\"id\"")), 1000);
+
+    QObject::connect(m_model.get(), &AppViewModel::tableExportProgressChanged, m_model.get(), [&] {
+        m_model->setTableFilterText(QStringLiteral("n2"));
+        m_model->setTableSortColumn(QStringLiteral("grp"));
+        m_model->setTableSortAscending(false);
+        m_model->setTableFilters({filterRule(QStringLiteral("grp"), TableFilterOperator::equals, QStringLiteral("1"))});
+    });
+    const Attempt<void> outcome = exportTo(path(QStringLiteral("f.json")), QueryExportFormat::json);
+    ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+    EXPECT_EQ(QString::fromUtf8(fileBytes(path(QStringLiteral("f.json")))), expected);
+}
+
+TEST_F(TableExport, AFailedExportLeavesTheDestinationAsItWas)
+{
+    const QByteArray before("the user's own file\n");
+    const QString destination = path(QStringLiteral("keep.sql"));
+    const auto onlyTheDestinationExists = [&] {
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("keep.sql")});
+        EXPECT_EQ(fileBytes(destination), before);
+        EXPECT_EQ(m_model->tableExportProgress(), std::nullopt);
+    };
+
+    // An empty table as INSERT statements: no columns to write.
+    writeFile(destination, before);
+    select(table("empty"));
+    Attempt<void> outcome = exportTo(destination, QueryExportFormat::insertStatements);
+    ASSERT_TRUE(errorAs<AppError>(outcome).has_value());
+    EXPECT_EQ(errorAs<AppError>(outcome)->code, 5);
+    onlyTheDestinationExists();
+
+    // The table dropped between the first and the second batch.
+    select(table("big"));
+    std::unique_ptr<TestConnection> other = admin();
+    bool dropped = false;
+    QObject::connect(m_model.get(), &AppViewModel::tableExportProgressChanged, m_model.get(), [&] {
+        const auto &progress = m_model->tableExportProgress();
+        if (!dropped && progress && progress->phase == TableExportProgress::Phase::loadingRows)
+            dropped = other->exec(QStringLiteral("DROP TABLE big"));
+    });
+    const QString statusBefore = m_model->statusMessage();
+    outcome = exportTo(destination, QueryExportFormat::insertStatements);
+    EXPECT_TRUE(dropped);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_TRUE(describeError(outcome.error).contains(QStringLiteral("big"))) << describeError(outcome.error).toStdString();
+    // The batch after the first may have been on its way before the drop.
+    EXPECT_TRUE(m_model->statusMessage().startsWith(QStringLiteral("Preparing export: "))) << m_model->statusMessage().toStdString();
+    onlyTheDestinationExists();
+}
+
+TEST_F(TableExport, RefusesBeforeTouchingAnything)
+{
+    // No selection: code 3 for the count and the export.
+    Attempt<qint64> count = runToEnd(m_model->countRowsForTableExport());
+    ASSERT_TRUE(errorAs<AppError>(count).has_value());
+    EXPECT_EQ(errorAs<AppError>(count)->code, 3);
+    Attempt<void> outcome = exportTo(path(QStringLiteral("a.csv")), QueryExportFormat::csv);
+    ASSERT_TRUE(errorAs<AppError>(outcome).has_value());
+    EXPECT_EQ(errorAs<AppError>(outcome)->message, QStringLiteral("There is no table data to export."));
+
+    // A view as INSERT statements: code 4 before any statement.
+    select(view("bigview"));
+    m_log.clear();
+    outcome = exportTo(path(QStringLiteral("v.sql")), QueryExportFormat::insertStatements);
+    ASSERT_TRUE(errorAs<AppError>(outcome).has_value());
+    EXPECT_EQ(errorAs<AppError>(outcome)->code, 4);
+    EXPECT_EQ(m_log.statements(), QStringList());
+    EXPECT_EQ(m_model->tableExportProgress(), std::nullopt);
+
+    // Destinations that cannot be written: the write error, nothing created.
+    select(table("big"));
+    for (const QString &destination : {path(QStringLiteral("missing/out.csv")), m_dir.path()}) {
+        SCOPED_TRACE(destination.toStdString());
+        outcome = exportTo(destination, QueryExportFormat::csv);
+        ASSERT_TRUE(errorAs<FileWriteError>(outcome).has_value()) << describeError(outcome.error).toStdString();
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(m_model->tableExportProgress(), std::nullopt);
+    }
+
+    // The count follows the filters.
+    m_model->setTableFilters({filterRule(QStringLiteral("grp"), TableFilterOperator::equals, QStringLiteral("1"))});
+    count = runToEnd(m_model->countRowsForTableExport());
+    ASSERT_FALSE(count.error);
+    EXPECT_EQ(*count.value, 625);
+}
+
+TEST_F(TableExport, EmptyTablesGiveAnEmptyFileAndAnEmptyArray)
+{
+    select(table("empty"));
+    ASSERT_FALSE(exportTo(path(QStringLiteral("e.csv")), QueryExportFormat::csv).error);
+    ASSERT_FALSE(exportTo(path(QStringLiteral("e.json")), QueryExportFormat::json).error);
+    EXPECT_EQ(fileBytes(path(QStringLiteral("e.csv"))), QByteArray());
+    EXPECT_EQ(fileBytes(path(QStringLiteral("e.json"))), QByteArray("[]"));
+}
+
+// INSERT texts replayed into the table give back every value, bytes
+// included, in both backslash modes; the JSON text parses back to the shown
+// values.
+TEST_F(TableExport, ExportsReplayExactly)
+{
+    const QString name = QStringLiteral("we`ird ñame");
+    m_database.exec(QStringLiteral(
+        "CREATE TABLE `we``ird ñame` (id INT PRIMARY KEY, `tëxt \"col\"` TEXT NULL, b8 BIT(8) NULL, b1 BIT(1) NULL,"
+        " vb VARBINARY(20) NULL, bl BLOB NULL, d DECIMAL(30,10) NULL, big BIGINT UNSIGNED NULL);"
+        "INSERT INTO `we``ird ñame` VALUES"
+        " (1, 'O''Brien\\\\', 5, 1, UNHEX('00FF275C22'), UNHEX('780079'), 12345678901234567890.0123456789, 18446744073709551615),"
+        " (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " (3, 'NULL', 0, 0, '', '', 0, 0),"
+        " (4, 'null', 255, 1, 'NULL', 'x', -1.5, 1),"
+        " (5, '', NULL, NULL, NULL, NULL, NULL, NULL),"
+        " (6, 'line\\r\\nbreak\\ttab \\Z\\0 😀 /', 1, 1, 'a', 'b', 1, 2),"
+        " (7, '\\\\'' OR 1=1 -- ', 2, 0, 'c', 'd', 2, 3)"));
+    const QString check = QStringLiteral(
+        "SELECT id, HEX(`tëxt \"col\"`), `tëxt \"col\"` IS NULL, b8 + 0, b1 + 0, HEX(vb), vb IS NULL, HEX(bl), bl IS NULL,"
+        " d, big FROM `we``ird ñame` ORDER BY id");
+    const QList<QStringList> stored = m_database.rows(check);
+    ASSERT_EQ(stored.size(), 7);
+
+    select(table(name));
+    for (const bool noBackslashEscapes : {false, true}) {
+        SCOPED_TRACE(noBackslashEscapes ? "NO_BACKSLASH_ESCAPES" : "default mode");
+        const QString mode = noBackslashEscapes ? QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'")
+                                                : QStringLiteral("SET SESSION sql_mode = DEFAULT");
+        QCoro::waitFor(awaitFuture(m_model->db().executeQuery(mode)));
+        const QString file = path(QStringLiteral("replay.sql"));
+        const Attempt<void> outcome = exportTo(file, QueryExportFormat::insertStatements);
+        ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+        const QString statements = QString::fromUtf8(fileBytes(file));
+        EXPECT_EQ(statements.count(QStringLiteral("\nINSERT INTO `") + m_database.name() + QStringLiteral("`.`we``ird ñame`")), 6);
+        EXPECT_TRUE(statements.contains(QStringLiteral("X'00FF275C22'"))) << statements.toStdString();
+
+        std::unique_ptr<TestConnection> replay = admin();
+        ASSERT_TRUE(replay->exec(mode + QStringLiteral("; DELETE FROM `we``ird ñame`"))) << replay->error().toStdString();
+        ASSERT_TRUE(replay->exec(statements)) << replay->error().toStdString();
+        EXPECT_EQ(m_database.rows(check), stored);
+        if (!noBackslashEscapes) {
+            // The command-line client splits and sends the file itself.
+            m_database.exec(QStringLiteral("DELETE FROM `we``ird ñame`"));
+            EXPECT_EQ(replayWithClient(file), QString());
+            EXPECT_EQ(m_database.rows(check), stored);
+        }
+    }
+
+    ASSERT_FALSE(exportTo(path(QStringLiteral("r.json")), QueryExportFormat::json).error);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(fileBytes(path(QStringLiteral("r.json"))), &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
+    const QJsonArray objects = document.array();
+    ASSERT_EQ(objects.size(), 7);
+    const QString column = QStringLiteral("tëxt \"col\"");
+    EXPECT_EQ(objects[0].toObject()[column].toString(), QStringLiteral("O'Brien\\"));
+    EXPECT_EQ(objects[1].toObject()[column].toString(), QStringLiteral("NULL"));
+    EXPECT_EQ(objects[5].toObject()[column].toString(), QString::fromUtf8("line\r\nbreak\ttab \x1a") + QChar(0)
+                                                            + QString::fromUtf8(" 😀 /"));
+    EXPECT_EQ(objects[0].toObject()[QStringLiteral("bl")].toString(), QStringLiteral("<BLOB 3 bytes>"));
+    EXPECT_EQ(objects[0].toObject()[QStringLiteral("b8")].toString(), QStringLiteral("5"));
+}
