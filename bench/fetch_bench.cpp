@@ -13,7 +13,7 @@
 #include "support/BenchmarkTable.h"
 #include "support/ClientOptionFile.h"
 
-#include "ChildProcess.h"
+#include "ProcessRun.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -39,7 +39,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 const QList<QueryExportFormat> allFormats{QueryExportFormat::csv, QueryExportFormat::json,
                                           QueryExportFormat::insertStatements};
 
-const char *formatName(QueryExportFormat format)
+QString formatName(QueryExportFormat format)
 {
     return rawValue(format);
 }
@@ -126,7 +126,7 @@ TEST_F(TableExport, FilesEqualTheTextOfTheSameRowsOnBothRoads)
     };
     for (const Road &road : roads) {
         for (const QueryExportFormat format : allFormats) {
-            SCOPED_TRACE(std::string(road.title) + ", " + formatName(format));
+            SCOPED_TRACE(std::string(road.title) + ", " + formatName(format).toStdString());
             const SidebarItem item = table(road.table);
             select(item);
             m_model->setTableFilters({filterRule(QStringLiteral("grp"), TableFilterOperator::notEquals, QStringLiteral("2"))});

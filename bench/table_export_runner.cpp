@@ -1,0 +1,86 @@
+// The app's side of the table export benchmark as a whole process: connects a
+// view model to the benchmark server, selects the million-row table and
+// exports it to a file in one format with the default batch, as the app does.
+// table_export_bench starts it afresh every round and reads from its standard
+// output what only the process itself can see:
+//   before_kb <resident memory once connected, before the export>
+//   peak_kb <peak resident memory during the export>
+//   max_stall_us <the longest gap between two ticks of a 5 ms timer on the
+//                 main thread during the export>
+//
+// Usage: table_export_runner csv|json|insertStatements OUTPUT
+#include "ProcessStatus.h"
+
+#include "support/BenchmarkTable.h"
+#include "support/TempAppStores.h"
+#include "support/TestSavedConnection.h"
+#include "viewmodel/AppViewModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+int exportTable(QueryExportFormat format, const QString &output)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel*.info=false"));
+    TempAppStores stores;
+    AppViewModel model(stores.stores());
+    QCoro::waitFor(model.connect(savedConnectionTo(BenchmarkTable::server(), BenchmarkTable::database)));
+    if (!model.isConnected())
+        throw std::runtime_error("cannot connect: " + model.errorMessage().value_or(QString()).toStdString());
+    model.storeActiveTab(ContentTab::query);
+    QCoro::waitFor(model.selectSidebarItem(
+        SidebarItem{BenchmarkTable::database, BenchmarkTable::table, SidebarItem::Kind::table}));
+
+    // Peak memory counts from here: the kernel's high-water mark is reset.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        throw std::runtime_error("cannot reset the peak resident memory");
+    clearRefs.close();
+    const qint64 before = statusKilobytes("VmRSS");
+
+    QElapsedTimer sinceTick;
+    qint64 maxStall = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
+        maxStall = std::max(maxStall, sinceTick.nsecsElapsed() / 1000);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    ticks.start();
+    QCoro::waitFor(model.exportTableToFile(output, format, std::nullopt));
+    ticks.stop();
+    maxStall = std::max(maxStall, sinceTick.nsecsElapsed() / 1000);
+
+    std::printf("before_kb %lld\npeak_kb %lld\nmax_stall_us %lld\n", static_cast<long long>(before),
+                static_cast<long long>(statusKilobytes("VmHWM")), static_cast<long long>(maxStall));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const QStringList arguments = QCoreApplication::arguments();
+        const std::optional<QueryExportFormat> format =
+            arguments.size() == 3 ? fromRawValue<QueryExportFormat>(arguments[1]) : std::nullopt;
+        if (!format)
+            throw std::runtime_error("usage: table_export_runner csv|json|insertStatements OUTPUT");
+        return exportTable(*format, arguments[2]);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "table_export_runner failed: %s\n", error.what());
+        return 1;
+    }
+}
