@@ -483,6 +483,13 @@ public:
     QString exportText(const QStringList &columns, const ResultRows &rows, QueryExportFormat format,
                        const std::optional<SidebarItem> &target,
                        const std::optional<RowIndexSet> &only = std::nullopt) const;
+    // The INSERT text of exportText, with the bytes of every binary value
+    // read from the target table by the row's key: shown rows hold a
+    // placeholder (a page) or repaired text (a query result) in their place,
+    // neither of which replays. Code 7 when a row's bytes cannot be read.
+    QCoro::Task<QString> insertStatementsReadingBytes(QStringList columns, ResultRows rows,
+                                                      std::optional<SidebarItem> target,
+                                                      std::optional<RowIndexSet> only = std::nullopt);
     // The rows a whole-table export of the selected item would write under the
     // current filters; code 3 without a selected item.
     QCoro::Task<qint64> countRowsForTableExport();
@@ -509,10 +516,10 @@ public:
     // One row as an object, any other number as an array.
     void copyRowsAsJSON(const QStringList &columns, const ResultRows &rows,
                         const std::optional<RowIndexSet> &only = std::nullopt);
-    // Fails with code 4 or 5 before the pasteboard or the status change.
-    void copyRowsAsInsertStatements(const QStringList &columns, const ResultRows &rows,
-                                    const std::optional<SidebarItem> &target,
-                                    const std::optional<RowIndexSet> &only = std::nullopt);
+    // The text of insertStatementsReadingBytes; fails with its errors before
+    // the pasteboard or the status change.
+    QCoro::Task<> copyRowsAsInsertStatements(QStringList columns, ResultRows rows, std::optional<SidebarItem> target,
+                                             std::optional<RowIndexSet> only = std::nullopt);
 
     // Detail mode, sort and refresh (AppViewModelDetailModes.cpp). Each awaits
     // the load it starts; none fails.
@@ -653,7 +660,6 @@ private:
     std::unique_ptr<ExportTextWriter> exportWriter(QueryExportFormat format, const std::optional<SidebarItem> &target,
                                                          bool binaryCellsHoldHex) const;
     struct ExportBatches;
-    ExportBatches exportBatches(const SidebarItem &item, QueryExportFormat format) const;
 
     // Row editing steps.
     struct RowIdentity;

@@ -80,11 +80,13 @@ void AppViewModel::copyRowsAsJSON(const QStringList &columns, const ResultRows &
                                   QStringLiteral(" as JSON")));
 }
 
-void AppViewModel::copyRowsAsInsertStatements(const QStringList &columns, const ResultRows &rows,
-                                              const std::optional<SidebarItem> &target,
-                                              const std::optional<RowIndexSet> &only)
+QCoro::Task<> AppViewModel::copyRowsAsInsertStatements(QStringList columns, ResultRows rows,
+                                                       std::optional<SidebarItem> target, std::optional<RowIndexSet> only)
 {
-    const QString text = exportText(columns, rows, QueryExportFormat::insertStatements, target, only);
+    QPointer<AppViewModel> self(this);
+    const QString text = co_await insertStatementsReadingBytes(columns, rows, target, only);
+    if (!self)
+        co_return;
     TextPasteboard::write(text);
     setStatusMessage(copiedStatus(ExportTextWriter::rowsTaken(rows, only), QStringLiteral("Copied INSERT statement"),
                                   QStringLiteral("INSERT statements")));

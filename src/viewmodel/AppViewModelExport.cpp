@@ -4,6 +4,7 @@
 #include "model/ListOrders.h"
 #include "model/StrictUtf8.h"
 #include "model/TablePageSizes.h"
+#include "service/DBError.h"
 #include "service/TableExportSQL.h"
 #include "viewmodel/AppViewModelFetch.h"
 #include "viewmodel/AwaitFuture.h"
@@ -129,6 +130,86 @@ QString AppViewModel::exportText(const QStringList &columns, const ResultRows &r
     if (!text)
         throw ExportErrors::jsonEncoding();
     return std::move(*text);
+}
+
+QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList columns, ResultRows rows,
+                                                                std::optional<SidebarItem> target,
+                                                                std::optional<RowIndexSet> only)
+{
+    const std::unique_ptr<ExportTextWriter> writer = exportWriter(QueryExportFormat::insertStatements, target, true);
+    if (columns.isEmpty())
+        throw ExportErrors::noColumns();
+    QPointer<AppViewModel> self(this);
+    co_await ensureQueryEditableStructure(*target);
+    if (!self)
+        throw OperationCancelledError();
+    const QList<ColumnInfo> structure = cachedStructure(*target);
+    const QList<IndexInfo> indexes = cachedIndexes(*target);
+    QStringList binaryColumns;
+    QList<qsizetype> binaryPositions;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const ColumnInfo *column = columnNamed(structure, columns[i]);
+        if (column && column->isBinaryLike()) {
+            binaryColumns.append(columns[i]);
+            binaryPositions.append(i);
+        }
+    }
+    if (binaryPositions.isEmpty())
+        co_return exportText(columns, rows, QueryExportFormat::insertStatements, target, only);
+
+    // The taken rows with each binary cell replaced by HEX() of the stored bytes.
+    ResultRows withBytes;
+    const auto takeRow = [&](qsizetype row) -> QCoro::Task<> {
+        QStringList cells = rows.row(row);
+        const bool holdsBytes = std::any_of(binaryPositions.cbegin(), binaryPositions.cend(), [&](qsizetype i) {
+            return i < cells.size() && cells[i] != QLatin1String("NULL");
+        });
+        if (holdsBytes) {
+            if (!rowIdentityPredicates(cells, columns, indexes, structure, m_db->sqlQuoting()))
+                throw ExportErrors::binaryBytesUnreadable();
+            QStringList selected;
+            for (const QString &name : binaryColumns)
+                selected.append(QStringLiteral("HEX(") + quoteIdentifier(name) + u')');
+            const SidebarItem table = *target;
+            const QueryResult fetched = co_await awaitFuture(m_db->executeQuery(
+                [=](const SQLQuoting &quoting) {
+                    const QStringList identity =
+                        rowIdentityPredicates(cells, columns, indexes, structure, quoting).value_or(QStringList());
+                    return QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                        + qualifiedTableName(table.database, table.name) + QStringLiteral(" WHERE ")
+                        + identity.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 2");
+                },
+                m_db->currentDatabase()));
+            if (fetched.error)
+                throw DBError::queryFailed(*fetched.error);
+            if (fetched.rows.rowCount() != 1)
+                throw ExportErrors::binaryBytesUnreadable();
+            for (qsizetype k = 0; k < binaryPositions.size(); ++k) {
+                if (binaryPositions[k] < cells.size())
+                    cells[binaryPositions[k]] = fetched.rows.cell(0, k);
+            }
+        }
+        withBytes.appendRow(cells);
+    };
+    if (only) {
+        for (const qint64 row : *only) {
+            if (row >= rows.rowCount())
+                break;
+            co_await takeRow(row);
+            if (!self)
+                throw OperationCancelledError();
+        }
+    } else {
+        for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+            co_await takeRow(row);
+            if (!self)
+                throw OperationCancelledError();
+        }
+    }
+    writer->begin(columns);
+    writer->writeRows(withBytes, std::nullopt);
+    writer->finish();
+    co_return QString::fromUtf8(writer->output());
 }
 
 QCoro::Task<qint64> AppViewModel::countRowsForTableExport()

@@ -21,5 +21,12 @@ inline AppError jsonEncoding()
 {
     return AppError{6, QStringLiteral("Could not encode JSON export.")};
 }
+// An INSERT text must hold a binary value's bytes, which a shown row lacks,
+// and they could not be read back from the table.
+inline AppError binaryBytesUnreadable()
+{
+    return AppError{7, QStringLiteral("The bytes of a binary value could not be read: the row has no key that finds "
+                                      "it in the table, or it is no longer there.")};
+}
 
 }

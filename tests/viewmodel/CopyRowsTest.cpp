@@ -1,4 +1,5 @@
 #include "ViewModelFixture.h"
+#include "Outcome.h"
 
 #include "app/SystemClipboard.h"
 #include "model/AppError.h"
@@ -79,10 +80,10 @@ TEST_F(CopyRows, RowsInEachForm)
     m_model->copyRowsAsJSON(m_columns, m_rows, RowIndexSet());
     expectCopy(QStringLiteral("[]"), QStringLiteral("Copied 0 rows as JSON"));
 
-    m_model->copyRowsAsInsertStatements(m_columns, m_rows, m_table, RowIndexSet{1});
+    run(m_model->copyRowsAsInsertStatements(m_columns, m_rows, m_table, RowIndexSet{1}));
     expectCopy(QStringLiteral("INSERT INTO `db`.`t` (`id`, `name`) VALUES ('2', 'b');"),
                QStringLiteral("Copied INSERT statement"));
-    m_model->copyRowsAsInsertStatements(m_columns, m_rows, m_table, RowIndexSet{0, 2});
+    run(m_model->copyRowsAsInsertStatements(m_columns, m_rows, m_table, RowIndexSet{0, 2}));
     expectCopy(QStringLiteral("INSERT INTO `db`.`t` (`id`, `name`) VALUES ('1', 'a');\n"
                               "INSERT INTO `db`.`t` (`id`, `name`) VALUES ('3', 'c');"),
                QStringLiteral("Copied 2 INSERT statements"));
@@ -102,12 +103,9 @@ TEST_F(CopyRows, AnInsertCopyThatCannotBeWrittenChangesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        try {
-            m_model->copyRowsAsInsertStatements(c.columns, m_rows, c.target);
-            ADD_FAILURE() << "copied";
-        } catch (const AppError &error) {
-            EXPECT_EQ(error.code, c.code);
-        }
+        const Attempt<void> outcome = runToEnd(m_model->copyRowsAsInsertStatements(c.columns, m_rows, c.target));
+        ASSERT_TRUE(errorAs<AppError>(outcome).has_value());
+        EXPECT_EQ(errorAs<AppError>(outcome)->code, c.code);
         expectCopy(QStringLiteral("before"), QStringLiteral("idle"));
     }
 }

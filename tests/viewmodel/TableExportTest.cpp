@@ -396,3 +396,42 @@ TEST_F(TableExport, ExportsReplayExactly)
     EXPECT_EQ(objects[0].toObject()[QStringLiteral("bl")].toString(), QStringLiteral("<BLOB 3 bytes>"));
     EXPECT_EQ(objects[0].toObject()[QStringLiteral("b8")].toString(), QStringLiteral("5"));
 }
+
+// INSERT copies of shown rows read each binary value's bytes by the row's
+// key: the page shows placeholders.
+TEST_F(TableExport, InsertCopiesReadTheBytesOfBinaryValues)
+{
+    m_database.exec(QStringLiteral(
+        "CREATE TABLE blobs (id INT PRIMARY KEY, data BLOB NULL, b BIT(8) NULL);"
+        "INSERT INTO blobs VALUES (1, UNHEX('00FF27'), 5), (2, NULL, NULL), (3, '', 0)"));
+    const QString check = QStringLiteral("SELECT id, HEX(data), data IS NULL, b + 0 FROM blobs ORDER BY id");
+    const QList<QStringList> stored = m_database.rows(check);
+    m_model->storeActiveTab(ContentTab::content);
+    select(table("blobs"));
+    QTRY_VERIFY(m_model->tableData().has_value() && m_model->tableData()->rows.rowCount() == 3);
+    QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
+    const TableData page = *m_model->tableData();
+    EXPECT_EQ(page.rows.cell(0, 1), QStringLiteral("<BLOB 3 bytes>"));
+
+    const Attempt<QString> text = runToEnd(m_model->insertStatementsReadingBytes(page.columns, page.rows, table("blobs")));
+    ASSERT_FALSE(text.error) << describeError(text.error).toStdString();
+    const QString prefix = QStringLiteral("INSERT INTO `") + m_database.name() + QStringLiteral("`.`blobs` (`id`, `data`, `b`) VALUES (");
+    EXPECT_EQ(*text.value, prefix + QStringLiteral("'1', X'00FF27', 5);\n") + prefix + QStringLiteral("'2', NULL, NULL);\n")
+                               + prefix + QStringLiteral("'3', X'', 0);"));
+    std::unique_ptr<TestConnection> replay = admin();
+    ASSERT_TRUE(replay->exec(QStringLiteral("DELETE FROM blobs;") + *text.value)) << replay->error().toStdString();
+    EXPECT_EQ(m_database.rows(check), stored);
+
+    // A row the table no longer holds has no bytes to give.
+    m_database.exec(QStringLiteral("DELETE FROM blobs WHERE id = 1"));
+    const Attempt<QString> gone = runToEnd(m_model->insertStatementsReadingBytes(page.columns, page.rows, table("blobs"), RowIndexSet{0}));
+    ASSERT_TRUE(errorAs<AppError>(gone).has_value());
+    EXPECT_EQ(errorAs<AppError>(gone)->code, 7);
+    // A table keyed by its bytes cannot be read back by a shown key.
+    select(table("bin"));
+    QTRY_VERIFY(m_model->tableData().has_value() && m_model->tableData()->rows.rowCount() == 2);
+    const Attempt<QString> unkeyed = runToEnd(m_model->insertStatementsReadingBytes(
+        m_model->tableData()->columns, m_model->tableData()->rows, table("bin")));
+    ASSERT_TRUE(errorAs<AppError>(unkeyed).has_value());
+    EXPECT_EQ(errorAs<AppError>(unkeyed)->code, 7);
+}
