@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <fcntl.h>
@@ -58,4 +60,25 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The "name value" lines a runner process printed into path, by name; throws
+// unless every one of keys is there.
+inline QHash<QByteArray, qint64> runnerReport(const QString &path, const std::string &runner,
+                                              std::initializer_list<const char *> keys)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(runner + " left no report");
+    QHash<QByteArray, qint64> report;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2)
+            report.insert(fields[0], fields[1].toLongLong());
+    }
+    for (const char *key : keys) {
+        if (!report.contains(key))
+            throw std::runtime_error(runner + " did not report " + key);
+    }
+    return report;
 }

@@ -34,24 +34,6 @@ constexpr int defaultRounds = 21;
 constexpr double mib = 1024.0 * 1024.0;
 
 // What fetch_runner reports about its own process, by name.
-QHash<QByteArray, qint64> runnerReport(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("fetch_runner left no report");
-    QHash<QByteArray, qint64> report;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 2)
-            report.insert(fields[0], fields[1].toLongLong());
-    }
-    for (const char *key : {"held", "before", "after_free"}) {
-        if (!report.contains(key))
-            throw std::runtime_error(std::string("fetch_runner did not report ") + key);
-    }
-    return report;
-}
-
 void figure(const char *name, double value, const char *target, const QString &detail)
 {
     std::printf("fetch.%s: %.2f  (target: %s; %s)\n", name, value, target, qPrintable(detail));
@@ -89,7 +71,7 @@ int benchmark(int rounds)
             them = runProcess(client, QStringLiteral("/dev/null"));
             us = runProcess(ours, reportPath);
         }
-        const QHash<QByteArray, qint64> report = runnerReport(reportPath);
+        const QHash<QByteArray, qint64> report = runnerReport(reportPath, "fetch_runner", {"held", "before", "after_free"});
         held = double(report["held"]);
         timeRatios.push_back(us.seconds / them.seconds);
         peakRatios.push_back(double(us.peakBytes) / textBytes);

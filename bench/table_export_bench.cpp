@@ -42,24 +42,6 @@ namespace {
 
 constexpr int defaultRounds = 15;
 
-QHash<QByteArray, qint64> runnerReport(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("table_export_runner left no report");
-    QHash<QByteArray, qint64> report;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 2)
-            report.insert(fields[0], fields[1].toLongLong());
-    }
-    for (const char *key : {"before_kb", "peak_kb", "max_stall_us"}) {
-        if (!report.contains(key))
-            throw std::runtime_error(std::string("table_export_runner did not report ") + key);
-    }
-    return report;
-}
-
 void figure(const char *name, double value, const char *target, const QString &detail)
 {
     std::printf("%s: %.2f  (target: %s; %s)\n", name, value, target, qPrintable(detail));
@@ -119,7 +101,7 @@ int benchmark(int rounds)
                 them = runProcess(client, clientOutput);
                 us = runProcess(ours, reportPath);
             }
-            const QHash<QByteArray, qint64> report = runnerReport(reportPath);
+            const QHash<QByteArray, qint64> report = runnerReport(reportPath, "table_export_runner", {"before_kb", "peak_kb", "max_stall_us"});
             ratios.push_back(us.seconds / them.seconds);
             ourSeconds.push_back(us.seconds);
             clientSeconds.push_back(them.seconds);

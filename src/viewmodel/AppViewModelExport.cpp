@@ -1,7 +1,6 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "model/FileWriteError.h"
-#include "model/ListOrders.h"
 #include "model/StrictUtf8.h"
 #include "model/TablePageSizes.h"
 #include "service/DBError.h"
@@ -12,6 +11,7 @@
 #include "viewmodel/ExportErrors.h"
 #include "viewmodel/InsertExportWriter.h"
 #include "viewmodel/JSONExportWriter.h"
+#include "viewmodel/RowIdentityCandidates.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -41,13 +41,7 @@ bool comparesAsOrdered(const ColumnInfo &column)
 // none binary-like. None when no index qualifies or a column is unknown.
 QList<ColumnInfo> exportKey(const QList<IndexInfo> &indexes, const QList<ColumnInfo> &structure)
 {
-    QList<IndexInfo> candidates;
-    for (const IndexInfo &index : indexes) {
-        if (index.isPrimary || index.isUnique)
-            candidates.append(index);
-    }
-    stableSort(candidates, IndexInfo::identityOrder);
-    for (const IndexInfo &index : candidates) {
+    for (const IndexInfo &index : rowIdentityCandidates(indexes)) {
         QList<ColumnInfo> key;
         for (const QString &name : index.columns) {
             const ColumnInfo *column = columnNamed(structure, name);

@@ -1,6 +1,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "model/ListOrders.h"
+#include "viewmodel/RowIdentityCandidates.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -351,13 +352,7 @@ std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList
 {
     if (columns.isEmpty())
         return std::nullopt;
-    QList<IndexInfo> candidates;
-    for (const IndexInfo &index : indexes) {
-        if (index.isPrimary || index.isUnique)
-            candidates.append(index);
-    }
-    stableSort(candidates, IndexInfo::identityOrder);
-    for (const IndexInfo &index : candidates) {
+    for (const IndexInfo &index : rowIdentityCandidates(indexes)) {
         if (index.columns.isEmpty())
             continue;
         QStringList predicates;

@@ -195,3 +195,34 @@ TEST(NameValueLines, PairsUpToTheShorterList)
     EXPECT_EQ(joinedNameValueLines({"id", "name"}, {"1"}), (QStringList{"id: 1"}));
     EXPECT_EQ(joinedNameValueLines({}, {"1"}), QStringList());
 }
+
+TEST(ExportKeyValues, BareNumbersFollowTheIntegerReadingRule)
+{
+    const auto columnOf = [](const QString &type) {
+        ColumnInfo column;
+        column.type = type;
+        return column;
+    };
+    const struct {
+        const char *type;
+        const char *value;
+        bool bare;
+    } cases[] = {
+        {"int(11)", "123", true},
+        {"int(11)", "-5", true},
+        {"int(10) unsigned", "-5", false},
+        {"bigint(20) unsigned", "18446744073709551615", true},
+        {"bigint(20)", "18446744073709551615", false},
+        {"int(11)", "1.0", false},
+        {"int(11)", " 1", false},
+        {"bit(8)", "255", true},
+        {"decimal(30,10)", "12345678901234567890.0123456789", true},
+        {"decimal(10,2)", "-1.50", true},
+        {"decimal(10,2)", "1e5", false},
+        {"varchar(10)", "5", false},
+        {"double", "5", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AppViewModel::isBareNumberValue(QString::fromUtf8(c.value), columnOf(QString::fromUtf8(c.type))), c.bare)
+            << c.type << " " << c.value;
+}
