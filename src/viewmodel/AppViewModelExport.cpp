@@ -153,7 +153,16 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
 
     // The taken rows with each binary cell replaced by HEX() of the stored bytes.
     ResultRows withBytes;
-    const auto takeRow = [&](qsizetype row) -> QCoro::Task<> {
+    QList<qsizetype> taken;
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        if (!only || only->contains(row))
+            taken.append(row);
+    }
+    QStringList selected;
+    for (const QString &name : binaryColumns)
+        selected.append(QStringLiteral("HEX(") + quoteIdentifier(name) + u')');
+    const SidebarItem table = *target;
+    for (const qsizetype row : taken) {
         QStringList cells = rows.row(row);
         const bool holdsBytes = std::any_of(binaryPositions.cbegin(), binaryPositions.cend(), [&](qsizetype i) {
             return i < cells.size() && cells[i] != QLatin1String("NULL");
@@ -161,10 +170,6 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
         if (holdsBytes) {
             if (!rowIdentityPredicates(cells, columns, indexes, structure, m_db->sqlQuoting()))
                 throw ExportErrors::binaryBytesUnreadable();
-            QStringList selected;
-            for (const QString &name : binaryColumns)
-                selected.append(QStringLiteral("HEX(") + quoteIdentifier(name) + u')');
-            const SidebarItem table = *target;
             const QueryResult fetched = co_await awaitFuture(m_db->executeQuery(
                 [=](const SQLQuoting &quoting) {
                     const QStringList identity =
@@ -174,6 +179,8 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
                         + identity.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 2");
                 },
                 m_db->currentDatabase()));
+            if (!self)
+                throw OperationCancelledError();
             if (fetched.error)
                 throw DBError::queryFailed(*fetched.error);
             if (fetched.rows.rowCount() != 1)
@@ -184,21 +191,6 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
             }
         }
         withBytes.appendRow(cells);
-    };
-    if (only) {
-        for (const qint64 row : *only) {
-            if (row >= rows.rowCount())
-                break;
-            co_await takeRow(row);
-            if (!self)
-                throw OperationCancelledError();
-        }
-    } else {
-        for (qsizetype row = 0; row < rows.rowCount(); ++row) {
-            co_await takeRow(row);
-            if (!self)
-                throw OperationCancelledError();
-        }
     }
     writer->begin(columns);
     writer->writeRows(withBytes, std::nullopt);
@@ -291,7 +283,9 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
                 batches.continueAfter(*fetched, kept - 1);
                 running = fetchNext();
             }
+            writer->setNullTest([&page = *fetched](qsizetype row, qsizetype column) { return page.isNull(row, column); });
             writer->writeRows(fetched->rows.rows, std::nullopt);
+            writer->setNullTest({});
             writeOrThrow(file, writer->takeOutput(), fileName);
             loaded += kept;
             setStatusMessage(QStringLiteral("Preparing export: ") + QString::number(loaded) + QStringLiteral(" rows loaded…"));

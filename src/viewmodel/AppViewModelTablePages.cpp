@@ -213,8 +213,11 @@ AppViewModel::RunningFetch AppViewModel::startFetch(DatabaseService::SQLBuilder 
     // A retry after a lost connection starts over with no row collected, so
     // the handler needs no reset.
     QFuture<void> ran = m_db->runSimpleQuery(std::move(build), m_db->currentDatabase(), [page, keep](const ResultRow &row) {
-        if (++page->fetched <= keep)
-            page->rows.append(row);
+        if (++page->fetched > keep)
+            return;
+        page->rows.append(row);
+        for (qsizetype i = 0; i < row.columnCount(); ++i)
+            page->nullCells.push_back(row.isNull(i));
     });
     return RunningFetch{std::move(ran), std::move(page)};
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -31,9 +32,23 @@ public:
     // How many rows writeRows would write.
     static qint64 rowsTaken(const ResultRows &rows, const std::optional<RowIndexSet> &only);
 
+    // Whether a cell is SQL NULL, for a source that can tell it from a text
+    // that reads "NULL"; without one, a cell of exactly "NULL" is NULL. Only
+    // formats that write NULL apart from text ask.
+    using NullTest = std::function<bool(qsizetype row, qsizetype column)>;
+    void setNullTest(NullTest test) { m_nullTest = std::move(test); }
+
     QByteArray &output() { return m_output; }
     QByteArray takeOutput() { return std::exchange(m_output, QByteArray()); }
 
 protected:
+    bool isNull(const ResultRows &rows, qsizetype row, qsizetype column) const
+    {
+        return m_nullTest ? m_nullTest(row, column) : rows.cellBytes(row, column) == "NULL";
+    }
+
     QByteArray m_output;
+
+private:
+    NullTest m_nullTest;
 };

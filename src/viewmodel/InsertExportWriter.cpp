@@ -70,7 +70,7 @@ void InsertExportWriter::writeRow(const ResultRows &rows, qsizetype row)
             continue;
         }
         const QByteArrayView cell = rows.cellBytes(row, i);
-        if (cell == "NULL") {
+        if (isNull(rows, row, i)) {
             m_output += "NULL";
         } else if (m_forms[i] == Form::bitNumber && isDigits(cell)) {
             m_output += cell;

@@ -6,6 +6,7 @@
 #include "support/ClientOptionFile.h"
 #include "support/FilterRule.h"
 #include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ErrorDescription.h"
 
 #include <QDir>
 #include <QFile>
@@ -410,8 +411,9 @@ TEST_F(TableExport, InsertCopiesReadTheBytesOfBinaryValues)
     select(table("blobs"));
     QTRY_VERIFY(m_model->tableData().has_value() && m_model->tableData()->rows.rowCount() == 3);
     QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
+    // The shown cell is a placeholder or the bytes read as text, by whether
+    // the columns were known when the page came: neither replays.
     const TableData page = *m_model->tableData();
-    EXPECT_EQ(page.rows.cell(0, 1), QStringLiteral("<BLOB 3 bytes>"));
 
     const Attempt<QString> text = runToEnd(m_model->insertStatementsReadingBytes(page.columns, page.rows, table("blobs")));
     ASSERT_FALSE(text.error) << describeError(text.error).toStdString();
