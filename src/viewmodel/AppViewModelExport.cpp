@@ -170,15 +170,17 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
         if (holdsBytes) {
             if (!rowIdentityPredicates(cells, columns, indexes, structure, m_db->sqlQuoting()))
                 throw ExportErrors::binaryBytesUnreadable();
-            const QueryResult fetched = co_await awaitFuture(m_db->executeQuery(
-                [=](const SQLQuoting &quoting) {
-                    const QStringList identity =
-                        rowIdentityPredicates(cells, columns, indexes, structure, quoting).value_or(QStringList());
-                    return QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                        + qualifiedTableName(table.database, table.name) + QStringLiteral(" WHERE ")
-                        + identity.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 2");
-                },
-                m_db->currentDatabase()));
+            // Built apart from the co_await: a temporary function object in
+            // an awaited expression is not safe with this compiler.
+            DatabaseService::SQLBuilder build = [=](const SQLQuoting &quoting) {
+                const QStringList identity =
+                    rowIdentityPredicates(cells, columns, indexes, structure, quoting).value_or(QStringList());
+                return QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                    + qualifiedTableName(table.database, table.name) + QStringLiteral(" WHERE ")
+                    + identity.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 2");
+            };
+            QFuture<QueryResult> reading = m_db->executeQuery(std::move(build), m_db->currentDatabase());
+            const QueryResult fetched = co_await awaitFuture(std::move(reading));
             if (!self)
                 throw OperationCancelledError();
             if (fetched.error)

@@ -58,7 +58,7 @@ protected:
         m_database.exec(QStringLiteral(
             "CREATE TABLE big (id INT PRIMARY KEY, name VARCHAR(40) NOT NULL, grp INT NOT NULL, note VARCHAR(40) NULL);"
             "INSERT INTO big SELECT seq, CONCAT('n', seq % 97, IF(seq % 5 = 0, '\"q\\',\\n', '')), seq % 4,"
-            " IF(seq % 3 = 0, NULL, IF(seq % 11 = 0, 'NULL', CONCAT('é😀', seq))) FROM seq_1_to_2500;"
+            " IF(seq % 3 = 0, NULL, IF(seq % 11 = 0, 'null', CONCAT('é😀', seq))) FROM seq_1_to_2500;"
             "CREATE TABLE nokey AS SELECT * FROM big;"
             "CREATE TABLE empty (id INT PRIMARY KEY, v TEXT);"
             "CREATE VIEW bigview AS SELECT * FROM big"));
