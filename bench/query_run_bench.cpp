@@ -16,7 +16,7 @@
 #include "support/TestSavedConnection.h"
 #include "viewmodel/AppViewModel.h"
 
-#include "ChildProcess.h"
+#include "ProcessRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
