@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/ColumnInfo.h"
+#include "model/RawValue.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+// The editable form of one column, as the column editor holds it.
+struct ColumnDraft {
+    enum class DefaultMode { none, null, value };
+
+    QString name;
+    // SQL type text, used unchanged.
+    QString type;
+    bool isNullable = true;
+    bool isAutoIncrement = false;
+    DefaultMode defaultMode = DefaultMode::none;
+    // Used only in the value mode.
+    QString defaultValue;
+    // The value is written unquoted, as an SQL expression.
+    bool defaultIsExpression = false;
+
+    // The DEFAULT clause the draft asks for; none in the none mode and for a
+    // blank value. The value is trimmed; a literal goes through quote.
+    std::optional<QString> defaultClause(const std::function<QString(QStringView)> &quote) const;
+    // The text after the column name in ADD COLUMN: type, NULL or NOT NULL,
+    // the DEFAULT clause and AUTO_INCREMENT.
+    QString columnDefinition(const std::function<QString(QStringView)> &quote) const;
+
+    friend bool operator==(const ColumnDraft &, const ColumnDraft &) = default;
+};
+
+template <>
+struct RawValueTable<ColumnDraft::DefaultMode> {
+    static constexpr std::pair<ColumnDraft::DefaultMode, const char *> values[] = {
+        {ColumnDraft::DefaultMode::none, "No Default"},
+        {ColumnDraft::DefaultMode::null, "NULL"},
+        {ColumnDraft::DefaultMode::value, "Value"},
+    };
+};
+
+// The draft of a new column (no column), or the one that edits `column`.
+// The default's kind and value come from the column's element in the table's
+// CREATE TABLE text when it is given and holds the column: DESCRIBE cannot
+// tell 'NULL' from NULL or 'NOW()' from NOW(). Without it, DESCRIBE's default
+// is taken as it reads, except that a NOT NULL column reported with the
+// default NULL has none.
+ColumnDraft columnDraft(const std::optional<ColumnInfo> &column, const QString &createStatement = QString());
