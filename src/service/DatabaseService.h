@@ -159,6 +159,8 @@ public:
     QFuture<QList<IndexInfo>> listIndexes(const QString &database, const QString &table);
     QFuture<QList<ForeignKeyInfo>> listForeignKeys(const QString &database, const QString &table);
     QFuture<TableDetails> loadTableDetails(const QString &database, const QString &table, bool isView);
+    // The table's CREATE TABLE text as the server writes it now.
+    QFuture<QString> showCreateTable(const QString &database, const QString &table);
 
     // Triggers, routines and events (DatabaseServiceObjects.cpp).
     QFuture<QList<DatabaseObjectInfo>> listDatabaseObjects(const QString &database);

@@ -1,6 +1,7 @@
 #include "service/DatabaseService.h"
 
 #include "service/DatabaseServicePrivate.h"
+#include "service/RowCells.h"
 #include "service/SchemaRowDecoding.h"
 #include "service/SchemaSQL.h"
 
@@ -65,5 +66,13 @@ QFuture<TableDetails> DatabaseService::loadTableDetails(const QString &database,
         const RowCollector create =
             d->collectRows(SchemaSQL::showCreate(database, table, isView), d->currentDatabase());
         return SchemaRowDecoding::tableDetails(information.rows, create.rows, isView);
+    });
+}
+
+QFuture<QString> DatabaseService::showCreateTable(const QString &database, const QString &table)
+{
+    return d->submit<QString>([d = d.get(), database, table] {
+        const RowCollector create = d->collectRows(SchemaSQL::showCreate(database, table, false), d->currentDatabase());
+        return RowCells::orDefault(create.rows, 0, 1);
     });
 }

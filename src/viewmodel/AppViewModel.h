@@ -19,12 +19,14 @@
 #include "model/TableFilterRule.h"
 #include "viewmodel/CSVImportProgress.h"
 #include "viewmodel/CSVImportResult.h"
+#include "viewmodel/ColumnDraft.h"
 #include "viewmodel/ProductionQueryWarning.h"
 #include "viewmodel/TableExportProgress.h"
 #include "viewmodel/TaskHandle.h"
 #include "viewmodel/ParsedSQLStatement.h"
 #include "viewmodel/ProductionQueryPlan.h"
 #include "viewmodel/StatementRowLimit.h"
+#include "service/ColumnDefinitionText.h"
 #include "service/DatabaseService.h"
 #include "service/TablePageSQL.h"
 #include "viewmodel/AppStores.h"
@@ -300,6 +302,27 @@ public:
     // Fetches what editing a table's rows needs: its columns and indexes.
     // Never fails; a failed fetch leaves the caches as they were.
     QCoro::Task<> ensureQueryEditableStructure(SidebarItem item);
+
+    // Column commands (AppViewModelColumns.cpp). Each acts on the table it is
+    // given (the one its sheet, confirmation or drag was opened for) and does
+    // nothing for a view. An edit or a move restates the column from the
+    // server's own CREATE TABLE text, read afresh, never from DESCRIBE.
+    //
+    // Runs one ALTER in the table's database; on success reloads its
+    // structure (and, in the Content mode, its page) while it is still the
+    // selected table, then reports successText; a failure, or a statement
+    // that could not be sent, ends in "Schema change failed".
+    QCoro::Task<> runSchemaChange(SidebarItem table, DatabaseService::SQLBuilder build, QString successText);
+    QCoro::Task<> addColumn(SidebarItem table, ColumnDraft draft);
+    // Replaces only what differs between the draft the editor started from
+    // and the submitted one; sends nothing when nothing differs.
+    QCoro::Task<> updateColumn(SidebarItem table, QString column, ColumnDraft startDraft, ColumnDraft draft);
+    QCoro::Task<> dropColumn(SidebarItem table, QString field);
+    // Moves `moved` to where `target` stands in the table's column order.
+    QCoro::Task<> reorderColumn(SidebarItem table, QString moved, QString target);
+    // The position clause of a move, from the column order: " FIRST" or
+    // " AFTER `name`"; none when either name is missing or they are equal.
+    static std::optional<QString> reorderPosition(const QStringList &order, const QString &moved, const QString &target);
 
     // Statements of a query tab's text and the SQL each is sent as.
     static QList<ParsedSQLStatement> splitSQLStatements(const QString &script);
@@ -679,6 +702,9 @@ private:
                         const QStringList &shownColumns, const QString &text);
 
     // Structure steps.
+    // The column's element of the table's CREATE TABLE text, read now; none
+    // after publishing why it could not be had (or when the model is gone).
+    QCoro::Task<std::optional<ColumnDefinitionText>> freshColumnElement(SidebarItem table, QString column);
     static QCoro::Task<> preloadStructure(QPointer<AppViewModel> self, SidebarItem item);
     static QCoro::Task<> warmUpAutocomplete(QPointer<AppViewModel> self, TaskHandle task, QString database,
                                             QList<SidebarItem> items);

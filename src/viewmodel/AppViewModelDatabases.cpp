@@ -5,19 +5,7 @@
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
 #include "viewmodel/MapFilters.h"
-
-namespace {
-
-// The text of a statement that failed: its result's error, or the error of
-// the call itself (the reconnect before it failed). None when it ran.
-std::optional<QString> statementFailure(const Attempt<QueryResult> &ran)
-{
-    if (ran.error)
-        return describeError(ran.error);
-    return ran.value->error;
-}
-
-}
+#include "viewmodel/StatementFailure.h"
 
 QCoro::Task<> AppViewModel::selectDatabase(QString name)
 {

@@ -3,7 +3,7 @@
 #include "model/WholeNumber.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
-#include "viewmodel/ErrorDescription.h"
+#include "viewmodel/StatementFailure.h"
 
 namespace {
 
@@ -27,14 +27,6 @@ QString indexNames(const QList<IndexInfo> &indexes)
     for (const IndexInfo &index : indexes)
         names.append(index.isPrimary ? QStringLiteral("PRIMARY") : index.name);
     return names.join(u',');
-}
-
-// The description of a statement that did not run, or the server's error.
-std::optional<QString> statementFailure(const Attempt<QueryResult> &ran)
-{
-    if (ran.error)
-        return describeError(ran.error);
-    return ran.value->error;
 }
 
 }

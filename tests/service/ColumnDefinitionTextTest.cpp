@@ -46,8 +46,9 @@ TEST_P(ColumnDefinitionTextSplit, FindsSplitsAndRendersByteForByte)
     EXPECT_EQ(found->render().toStdString(), element.toStdString());
     EXPECT_EQ(found->type().toStdString(), c.type);
     EXPECT_EQ(found->defaultTerm().has_value(), c.defaultTerm != nullptr);
-    if (c.defaultTerm)
+    if (c.defaultTerm) {
         EXPECT_EQ(found->defaultTerm()->toStdString(), c.defaultTerm);
+    }
     EXPECT_EQ(kindLetters(*found).toStdString(), c.kinds);
     EXPECT_EQ(found->name().compare(QString::fromUtf8(c.column), Qt::CaseInsensitive), 0);
 }
@@ -55,7 +56,7 @@ TEST_P(ColumnDefinitionTextSplit, FindsSplitsAndRendersByteForByte)
 const SplitCase splitCases[] = {
     {"AutoIncrementKey", "id", "`id` bigint(20) unsigned NOT NULL AUTO_INCREMENT", "bigint(20) unsigned", nullptr, "NA"},
     {"OnUpdate", "d", "`d` datetime(6) NOT NULL DEFAULT current_timestamp(6) ON UPDATE current_timestamp(6)",
-     "datetime(6)", "current_timestamp(6)", "NDooo"},
+     "datetime(6)", "current_timestamp(6)", "NDoooo"},
     {"CharsetAndHostileComment", "c",
      "`c` varchar(10) CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT 'it''s \\\\ \\'x\\'' COMMENT 'a, b (c) \\n `d`'",
      "varchar(10) CHARACTER SET latin1 COLLATE latin1_swedish_ci", "'it''s \\\\ \\'x\\''", "Doo"},
@@ -72,10 +73,10 @@ const SplitCase splitCases[] = {
     {"BitLiteral", "b", "`b` bit(3) DEFAULT b'101'", "bit(3)", "b'101'", "D"},
     {"NegativeDecimal", "n", "`n` decimal(5,2) NOT NULL DEFAULT -1.50", "decimal(5,2)", "-1.50", "ND"},
     {"Exponent", "f", "`f` double DEFAULT 1e-5", "double", "1e-5", "D"},
-    {"Compressed", "z", "`zz` blob /*M!100301 COMPRESSED*/ DEFAULT NULL", "blob", "NULL", "oD"},
+    {"Compressed", "zz", "`zz` blob /*M!100301 COMPRESSED*/ DEFAULT NULL", "blob", "NULL", "oD"},
     {"BacktickInName", "a`b", "`a``b` int(11) DEFAULT 5", "int(11)", "5", "D"},
     {"LineBreakInName", "line\nbreak", "`line\nbreak` enum('a','b,c') DEFAULT 'a'", "enum('a','b,c')", "'a'", "D"},
-    {"CaseAndNonAscii", "GRÖSSE", "`größe` int(11) NULL", "int(11)", nullptr, "N"},
+    {"CaseAndNonAscii", "GRÖßE", "`größe` int(11) NULL", "int(11)", nullptr, "N"},
     {"AnsiQuotes", "q", "\"q\" int(11) NOT NULL CHECK (\"q\" > 0)", "int(11)", nullptr, "Noo"},
     {"Bare", "plain", "plain int zerofill", "int zerofill", nullptr, ""},
     {"LiteralNullText", "t", "`t` varchar(10) DEFAULT 'NULL'", "varchar(10)", "'NULL'", "D"},

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "model/QueryResult.h"
+#include "viewmodel/Attempt.h"
+
+#include <QString>
+
+#include <optional>
+
+// Why a statement failed: the description of an error that kept it from
+// running (a failed reconnect, say), or the server's error; none when it ran.
+std::optional<QString> statementFailure(const Attempt<QueryResult> &ran);
