@@ -196,6 +196,8 @@ public:
     // Moves to the unit that starts at pos; false when none does.
     bool moveTo(qsizetype pos)
     {
+        while (m_index > 0 && m_units[m_index - 1].start >= pos)
+            --m_index;
         while (!atEnd() && unit().start < pos)
             advance();
         return atEnd() ? pos == m_text.size() : unit().start == pos;
