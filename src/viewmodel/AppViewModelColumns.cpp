@@ -118,6 +118,10 @@ QCoro::Task<> AppViewModel::updateColumn(SidebarItem table, QString column, Colu
             edited.setNullable(draft.isNullable);
         if (defaultChanged(startDraft, draft))
             edited.setDefault(draft.defaultClause(literalsOf(quoting)));
+        else if (!draft.isNullable && edited.defaultTerm().value_or(QString()).compare(u"NULL", Qt::CaseInsensitive) == 0)
+            // The server writes DEFAULT NULL for every nullable column without
+            // a default of its own; kept under NOT NULL it is refused.
+            edited.setDefault(std::nullopt);
         if (draft.isAutoIncrement != startDraft.isAutoIncrement)
             edited.setAutoIncrement(draft.isAutoIncrement);
         // A change of letter case only is a rename too.

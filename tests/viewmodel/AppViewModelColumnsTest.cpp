@@ -216,10 +216,10 @@ const EditCase editCases[] = {
      " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'f' AND COLUMN_NAME = 'req'",
      "YES"},
     {"HostileLiteralWithBackslashEscapes", "hostile", false,
-     [](ColumnDraft &d) { d.defaultValue = QStringLiteral("a'b\\c\n\xF0\x9F\x98\x80"); },
+     [](ColumnDraft &d) { d.defaultValue = QString::fromUtf8("a'b\\c\n\xF0\x9F\x98\x80"); },
      "SELECT DEFAULT(hostile) FROM f LIMIT 1", "a'b\\c\n\xF0\x9F\x98\x80"},
     {"HostileLiteralUnderNoBackslashEscapes", "hostile", true,
-     [](ColumnDraft &d) { d.defaultValue = QStringLiteral("a'b\\c\n\xF0\x9F\x98\x80"); },
+     [](ColumnDraft &d) { d.defaultValue = QString::fromUtf8("a'b\\c\n\xF0\x9F\x98\x80"); },
      "SELECT DEFAULT(hostile) FROM f LIMIT 1", "a'b\\c\n\xF0\x9F\x98\x80"},
     {"CommentSurvivesNoBackslashEscapes", "commented", true, [](ColumnDraft &d) { d.type = QStringLiteral("bigint"); },
      "SELECT COLUMN_COMMENT FROM information_schema.COLUMNS"
