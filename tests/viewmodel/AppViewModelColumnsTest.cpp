@@ -300,10 +300,10 @@ TEST_F(AppViewModelColumns, AddColumnWritesTheDraftsClause)
     openStructure(fixture());
     m_log.clear();
     ColumnDraft literal{QStringLiteral("a`b"), QStringLiteral("VARCHAR(20)"), true, false, Mode::value, QStringLiteral("  it's  "), false};
-    run(m_model->addColumn(fixture(), literal));
+    run(m_model->addColumn(fixture(), std::move(literal)));
     expectSuccess("Column added");
     ColumnDraft expression{QStringLiteral("made"), QStringLiteral("DATETIME"), false, false, Mode::value, QStringLiteral(" now() "), true};
-    run(m_model->addColumn(fixture(), expression));
+    run(m_model->addColumn(fixture(), std::move(expression)));
     expectSuccess("Column added");
     const QStringList alters = m_log.containing(QStringLiteral("ALTER"));
     ASSERT_EQ(alters.size(), 2);
