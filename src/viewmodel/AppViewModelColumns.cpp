@@ -90,9 +90,12 @@ QCoro::Task<> AppViewModel::addColumn(SidebarItem table, ColumnDraft draft)
         co_return;
     setErrorMessage(std::nullopt);
     const QString prefix = alterTable(table) + QStringLiteral(" ADD COLUMN ") + quoteIdentifier(draft.name) + u' ';
-    co_await runSchemaChange(
-        table, [prefix, draft](const SQLQuoting &quoting) { return prefix + draft.columnDefinition(literalsOf(quoting)); },
-        QStringLiteral("Column added"));
+    // Named apart from the co_await: a temporary function object in an awaited
+    // call is destroyed twice by this compiler.
+    DatabaseService::SQLBuilder build = [prefix, draft](const SQLQuoting &quoting) {
+        return prefix + draft.columnDefinition(literalsOf(quoting));
+    };
+    co_await runSchemaChange(table, std::move(build), QStringLiteral("Column added"));
 }
 
 QCoro::Task<> AppViewModel::updateColumn(SidebarItem table, QString column, ColumnDraft startDraft, ColumnDraft draft)
@@ -109,7 +112,7 @@ QCoro::Task<> AppViewModel::updateColumn(SidebarItem table, QString column, Colu
     if (!self || !element)
         co_return;
     const QString alter = alterTable(table);
-    const auto build = [alter, element = *element, column, startDraft, draft](const SQLQuoting &quoting) {
+    DatabaseService::SQLBuilder build = [alter, element = *element, column, startDraft, draft](const SQLQuoting &quoting) {
         ColumnDefinitionText edited = element;
         edited.requote(quoting);
         if (draft.type != startDraft.type)
@@ -132,7 +135,7 @@ QCoro::Task<> AppViewModel::updateColumn(SidebarItem table, QString column, Colu
         return alter + QStringLiteral(" CHANGE COLUMN ") + quoteIdentifier(column) + u' ' + quoteIdentifier(draft.name) +
                u' ' + edited.definition();
     };
-    co_await runSchemaChange(table, build, QStringLiteral("Column updated"));
+    co_await runSchemaChange(table, std::move(build), QStringLiteral("Column updated"));
 }
 
 QCoro::Task<> AppViewModel::dropColumn(SidebarItem table, QString field)
@@ -141,7 +144,8 @@ QCoro::Task<> AppViewModel::dropColumn(SidebarItem table, QString field)
         co_return;
     setErrorMessage(std::nullopt);
     const QString sql = alterTable(table) + QStringLiteral(" DROP COLUMN ") + quoteIdentifier(field);
-    co_await runSchemaChange(table, [sql](const SQLQuoting &) { return sql; }, QStringLiteral("Column dropped"));
+    DatabaseService::SQLBuilder build = [sql](const SQLQuoting &) { return sql; };
+    co_await runSchemaChange(table, std::move(build), QStringLiteral("Column dropped"));
 }
 
 std::optional<QString> AppViewModel::reorderPosition(const QStringList &order, const QString &moved, const QString &target)
@@ -177,10 +181,10 @@ QCoro::Task<> AppViewModel::reorderColumn(SidebarItem table, QString moved, QStr
     if (!self || !element)
         co_return;
     const QString prefix = alterTable(table) + QStringLiteral(" MODIFY COLUMN ") + quoteIdentifier(moved) + u' ';
-    const auto build = [prefix, element = *element, position = *position](const SQLQuoting &quoting) {
+    DatabaseService::SQLBuilder build = [prefix, element = *element, position = *position](const SQLQuoting &quoting) {
         ColumnDefinitionText restated = element;
         restated.requote(quoting);
         return prefix + restated.definition() + position;
     };
-    co_await runSchemaChange(table, build, QStringLiteral("Column reordered"));
+    co_await runSchemaChange(table, std::move(build), QStringLiteral("Column reordered"));
 }
