@@ -251,11 +251,15 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
     // The USE ran in the session: ask the session where it stands now (no
     // USE of the service's own is sent with this).
     const auto current = std::make_shared<std::optional<QString>>();
-    const Attempt<void> asked = co_await attempt(awaitFuture(m_db->runSimpleQuery(
-        QStringLiteral("SELECT DATABASE()"), progress.database, [current](const ResultRow &row) {
-            if (row.columnCount() > 0 && !row.isNull(0))
-                *current = QString::fromUtf8(row.value(0));
-        })));
+    // The handler and the future are named apart from the co_await: this
+    // compiler destroys function objects made inside an awaited expression twice.
+    DatabaseService::RowHandler readCurrent = [current](const ResultRow &row) {
+        if (row.columnCount() > 0 && !row.isNull(0))
+            *current = QString::fromUtf8(row.value(0));
+    };
+    QFuture<void> asking =
+        m_db->runSimpleQuery(QStringLiteral("SELECT DATABASE()"), progress.database, std::move(readCurrent));
+    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
     if (!self)
         co_return false;
     if (asked.error) {

@@ -145,8 +145,12 @@ QCoro::Task<std::optional<qint64>> AppViewModel::countAffectedRowsIn(ProductionQ
 QCoro::Task<> AppViewModel::restoreSessionDatabase(QPointer<AppViewModel> self, std::optional<QString> database)
 {
     const QString name = *database;
-    const Attempt<void> used = co_await attempt(awaitFuture(
-        self->m_db->runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name, [](const ResultRow &) {})));
+    // Named apart from the co_await: this compiler destroys function objects
+    // made inside an awaited expression twice.
+    DatabaseService::RowHandler ignoreRows = [](const ResultRow &) {};
+    QFuture<void> using_ =
+        self->m_db->runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name, std::move(ignoreRows));
+    const Attempt<void> used = co_await attempt(awaitFuture(std::move(using_)));
     if (self && !used.error)
         co_await attempt(awaitFuture(self->m_db->setCurrentDatabase(name)));
 }
