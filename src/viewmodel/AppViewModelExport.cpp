@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
@@ -305,8 +306,15 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         setTableExportProgress(progress);
         writer->finish();
         writeOrThrow(file, writer->takeOutput(), fileName);
-        if (!file.commit())
+        // The commit waits for the disk (the whole file is synced before it
+        // replaces the destination): a worker waits, not the window. Nothing
+        // else touches the file meanwhile.
+        QFuture<bool> committing = QtConcurrent::run([&file] { return file.commit(); });
+        const bool committed = co_await awaitFuture(std::move(committing));
+        if (!committed)
             throw FileWriteError{fileName, file.errorString()};
+        if (!self)
+            co_return;
     } catch (...) {
         if (self)
             setTableExportProgress(std::nullopt);
