@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,4 +83,19 @@ inline QHash<QByteArray, qint64> runnerReport(const QString &path, const std::st
             throw std::runtime_error(runner + " did not report " + key);
     }
     return report;
+}
+
+// The main of a benchmark that compares whole rounds with a tool: the first
+// argument asks for more rounds (at least 15), a failure is printed and ends
+// the program with status 1.
+inline int runRoundsBenchmark(int argc, char **argv, const char *name, int defaultRounds, int (*benchmark)(int rounds))
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(15, QByteArray(argv[1]).toInt()) : defaultRounds;
+    try {
+        return benchmark(rounds);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s benchmark failed: %s\n", name, error.what());
+        return 1;
+    }
 }

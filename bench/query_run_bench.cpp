@@ -116,15 +116,8 @@ int benchmark(int rounds)
 
 }  // namespace
 
+// scripts/bench.sh query_run [ROUNDS]
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    // scripts/bench.sh query_run [ROUNDS]
-    const int rounds = argc > 1 ? std::max(15, QByteArray(argv[1]).toInt()) : defaultRounds;
-    try {
-        return benchmark(rounds);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "query_run benchmark failed: %s\n", error.what());
-        return 1;
-    }
+    return runRoundsBenchmark(argc, argv, "query_run", defaultRounds, benchmark);
 }

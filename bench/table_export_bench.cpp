@@ -174,15 +174,8 @@ int benchmark(int rounds)
 
 }  // namespace
 
+// scripts/bench.sh table_export [ROUNDS]
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    // scripts/bench.sh table_export [ROUNDS]
-    const int rounds = argc > 1 ? std::max(15, QByteArray(argv[1]).toInt()) : defaultRounds;
-    try {
-        return benchmark(rounds);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "table_export benchmark failed: %s\n", error.what());
-        return 1;
-    }
+    return runRoundsBenchmark(argc, argv, "table_export", defaultRounds, benchmark);
 }
