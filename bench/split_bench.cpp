@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <stdexcept>
 
 namespace {
@@ -33,10 +34,16 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Every round starts with the allocator's free memory handed back to the
+// system, as a single run in the application finds it. Otherwise a small
+// input reuses the pages of the round before while a large one, whose freed
+// buffers glibc returns at once, faults them all in again, and the ratio of
+// the two would measure that rather than the work.
 double medianSeconds(const std::function<void()> &work)
 {
     std::vector<double> seconds;
     for (int round = 0; round < rounds; ++round) {
+        malloc_trim(0);
         QElapsedTimer clock;
         clock.start();
         work();

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 
 #include <sys/stat.h>
 
@@ -123,9 +122,10 @@ struct DelimiterStats {
 }  // namespace
 
 // Builds a document from UTF-8 text handed over in chunks of any size. The
-// quote state and the line breaks do not depend on the delimiter, so one
-// counting pass tells every candidate's widest row and non-blank rows; a
-// storing pass with the winner then keeps the fields.
+// quote state and the line breaks do not depend on the delimiter, so every
+// pass counts each candidate's widest row and non-blank rows, and keeps the
+// fields split at one candidate: the loader's guess, which nearly always
+// turns out the winner; when it does not, a second pass stores the winner.
 class CSVDocumentBuilder {
 public:
     // A storing builder keeps the fields split at that candidate; a counting
@@ -153,6 +153,7 @@ public:
     }
 
     qint64 invalidOffset() const { return m_invalidOffset; }
+    qsizetype storedCandidate() const { return m_stored; }
     const DelimiterStats &stats() const { return m_stats; }
     CSVImportDocument takeDocument()
     {
@@ -243,7 +244,7 @@ private:
             }
             }
         }
-        if (final && (m_stored < 0 ? m_rowCollected : (!m_field.isEmpty() || m_rowFields > 0)))
+        if (final && m_rowCollected)
             endRow();
         return i;
     }
@@ -253,19 +254,11 @@ private:
     // U+0600 up) before it, can fuse with it.
     bool standalone(const uchar *p, qsizetype n, qsizetype i) const
     {
-        const bool nextMayFuse = i + 1 < n && p[i + 1] >= 0xCC;
-        const bool previousMayFuse = m_previous >= 0x600;
-        if (!nextMayFuse && !previousMayFuse)
-            return true;
-        QString window;
-        if (previousMayFuse)
-            window.append(QString::fromUcs4(&m_previous, 1));
-        const qsizetype position = window.size();
-        window.append(QChar(p[i]));
+        if (m_previous >= 0x600 && !isCharacterBoundary(m_previous, p[i]))
+            return false;
         char32_t next = 0;
-        if (nextMayFuse && utf8Sequence(p + i + 1, n - i - 1, next) > 0)
-            window.append(QString::fromUcs4(&next, 1));
-        return isStandaloneCharacterRun(window, position, 1);
+        return i + 1 >= n || p[i + 1] < 0xCC || utf8Sequence(p + i + 1, n - i - 1, next) == 0
+            || isCharacterBoundary(p[i], next);
     }
 
     void appendContent(const uchar *bytes, qsizetype length, bool nonBlank)
@@ -279,13 +272,11 @@ private:
     void split(qsizetype candidate, const uchar *byte)
     {
         m_rowCollected = true;
-        if (m_stored < 0) {
-            ++m_splits[size_t(candidate)];
-        } else if (candidate == m_stored) {
+        ++m_splits[size_t(candidate)];
+        if (candidate == m_stored)
             endField();
-        } else {
-            appendContent(byte, 1, candidate != tabCandidate);
-        }
+        else if (m_stored >= 0)
+            m_field.append(char(*byte));  // text under the stored delimiter
     }
 
     void endField()
@@ -299,27 +290,26 @@ private:
 
     void endRow()
     {
-        if (m_stored < 0) {
-            // A row is blank under a candidate when its only non-blank
-            // characters are that candidate's own delimiters (a tab is blank
-            // under every candidate).
-            for (qsizetype k = 0; k < qsizetype(candidates.size()); ++k) {
-                bool othersVisible = false;
-                for (qsizetype j = 0; j < qsizetype(candidates.size()); ++j)
-                    othersVisible |= j != k && j != tabCandidate && m_splits[size_t(j)] > 0;
-                if (m_rowNonBlank || othersVisible)
-                    ++m_stats.nonBlankRows[size_t(k)];
-                m_stats.widestRow[size_t(k)] = std::max(m_stats.widestRow[size_t(k)], m_splits[size_t(k)] + 1);
+        // A row is blank under a candidate when its only non-blank
+        // characters are that candidate's own delimiters (a tab is blank
+        // under every candidate).
+        for (qsizetype k = 0; k < qsizetype(candidates.size()); ++k) {
+            bool othersVisible = false;
+            for (qsizetype j = 0; j < qsizetype(candidates.size()); ++j)
+                othersVisible |= j != k && j != tabCandidate && m_splits[size_t(j)] > 0;
+            const bool nonBlank = m_rowNonBlank || othersVisible;
+            if (nonBlank)
+                ++m_stats.nonBlankRows[size_t(k)];
+            m_stats.widestRow[size_t(k)] = std::max(m_stats.widestRow[size_t(k)], m_splits[size_t(k)] + 1);
+            if (k == m_stored) {
+                endField();
+                if (nonBlank)
+                    m_document.m_nonBlankRows.append(m_stats.rows);
+                m_document.m_columnCount = std::max(m_document.m_columnCount, m_rowFields);
+                m_rowFields = 0;
             }
-            m_splits = {};
-        } else {
-            endField();
-            if (m_rowNonBlank)
-                m_document.m_nonBlankRows.append(m_stats.rows);
-            m_document.m_columnCount = std::max(m_document.m_columnCount, m_rowFields);
-            m_stats.widestRow[size_t(m_stored)] = m_document.m_columnCount;
-            m_rowFields = 0;
         }
+        m_splits = {};
         ++m_stats.rows;
         m_rowCollected = false;
         m_rowNonBlank = false;
@@ -466,8 +456,10 @@ private:
     QString m_pendingHigh;
 };
 
-// One pass over the source in the given encoding.
-PassResult runPass(ByteSource &source, TextEncoding encoding, CSVDocumentBuilder &builder, qint64 *bytesRead)
+// One pass over the source in the given encoding; with a prefix, only over
+// its first prefix bytes or a little more, and not as the end of the text.
+PassResult runPass(ByteSource &source, TextEncoding encoding, CSVDocumentBuilder &builder, qint64 *bytesRead,
+                   qint64 prefix = -1)
 {
     source.rewind();
     std::optional<Utf16Reader> utf16;
@@ -501,7 +493,7 @@ PassResult runPass(ByteSource &source, TextEncoding encoding, CSVDocumentBuilder
         }
         if (!accepted)
             return PassResult::NotThisEncoding;
-        if (final)
+        if (final || (prefix >= 0 && total >= prefix))
             break;
     }
     if (bytesRead)
@@ -527,27 +519,38 @@ std::optional<CSVImportDocument> loadFrom(ByteSource &source, const QString &fil
 {
     constexpr std::array encodings = {TextEncoding::Utf8, TextEncoding::Utf16WithBom, TextEncoding::Utf16LE,
                                       TextEncoding::Utf16BE};
+    // The delimiter the first megabyte favours is stored while the whole
+    // file is counted.
+    constexpr qint64 guessPrefix = 1 << 20;
     qint64 firstInvalidUtf8 = -1;
     for (const TextEncoding encoding : encodings) {
-        CSVDocumentBuilder counter(-1);
+        CSVDocumentBuilder guesser(-1);
+        PassResult counted = runPass(source, encoding, guesser, nullptr, guessPrefix);
+        std::optional<CSVDocumentBuilder> counter;
         qint64 countedBytes = 0;
-        const PassResult counted = runPass(source, encoding, counter, &countedBytes);
+        if (counted == PassResult::Done) {
+            counter.emplace(guesser.stats().winner());
+            counted = runPass(source, encoding, *counter, &countedBytes);
+        }
         if (counted == PassResult::Cancelled)
             return std::nullopt;
         if (counted == PassResult::NotThisEncoding) {
             if (encoding == TextEncoding::Utf8)
-                firstInvalidUtf8 = counter.invalidOffset();
+                firstInvalidUtf8 = counter ? counter->invalidOffset() : guesser.invalidOffset();
             continue;
         }
-        const DelimiterStats &stats = counter.stats();
+        const DelimiterStats stats = counter->stats();
         const qsizetype winner = stats.winner();
+        if (winner == counter->storedCandidate())
+            return counter->takeDocument();
+        counter.reset();  // its fields are split at the wrong delimiter
         CSVDocumentBuilder storer(winner);
         qint64 storedBytes = 0;
         const PassResult stored = runPass(source, encoding, storer, &storedBytes);
         if (stored == PassResult::Cancelled)
             return std::nullopt;
         if (stored != PassResult::Done || storedBytes != countedBytes || storer.stats().rows != stats.rows
-            || storer.stats().widestRow[size_t(winner)] != stats.widestRow[size_t(winner)])
+            || storer.stats().widestRow != stats.widestRow)
             throw FileReadError{fileName, QStringLiteral("the file changed while it was read.")};
         return storer.takeDocument();
     }
@@ -716,9 +719,17 @@ QList<QStringList> parseCSVRows(const QString &text, QChar delimiter)
 {
     // The text's user-perceived characters, as the positions between them.
     std::vector<qsizetype> bounds{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-        bounds.push_back(at);
+    char32_t previous = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const char32_t scalar = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+        if (at > 0 && isCharacterBoundary(previous, scalar))
+            bounds.push_back(at);
+        previous = scalar;
+        at += pair ? 2 : 1;
+    }
+    if (!text.isEmpty())
+        bounds.push_back(text.size());
     const auto character = [&](size_t k) { return QStringView(text).sliced(bounds[k], bounds[k + 1] - bounds[k]); };
     const auto isLineBreak = [](QStringView c) {
         for (const char32_t scalar : c.toUcs4()) {

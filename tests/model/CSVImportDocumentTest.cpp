@@ -68,6 +68,11 @@ QList<ReadCase> readCases()
         {"combining mark after a quote", utf8(u"\"\u0301a,b"), {{QString::fromUtf16(u"\"\u0301a"), "b"}}},
         {"combining mark after a doubled quote", utf8(u"\"a\"\"\u0301,b"),
          {{QString::fromUtf16(u"a\"\u0301"), "b"}}},
+        // Decided by the code points alone, whatever script comes before.
+        {"spacing mark after a delimiter", utf8(u"\u0E01,\u0CCC;z\n"), {{QString::fromUtf16(u"\u0E01,\u0CCC"), "z"}}, u';'},
+        {"combining mark after a delimiter, after thai", utf8(u"\u0E01,\u0301;z\n"),
+         {{QString::fromUtf16(u"\u0E01,\u0301"), "z"}}, u';'},
+        {"spacing mark that begins a character", utf8(u"a,\u102B\n"), {{"a", QString::fromUtf16(u"\u102B")}}},
         {"prepend character before a delimiter", utf8(u"x\u0600,y;z\n"), {{QString::fromUtf16(u"x\u0600,y"), "z"}}, u';'},
         {"zwj emoji", utf8(u"\U0001F468\u200D\U0001F469\u200D\U0001F467,x\n"),
          {{QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467"), "x"}}},
@@ -129,6 +134,24 @@ TEST(CSVImportDocument, ReadsEveryCaseAtEveryChunkSize)
                 EXPECT_TRUE(document == CSVImportDocument::parse(plain));
             }
         }
+    }
+}
+
+// The delimiter stored while reading is the one the first megabyte favours;
+// a wider row further on must still win.
+TEST(CSVImportDocument, StoresTheWinnerWhenTheFileEndsOtherwiseThanItBegan)
+{
+    QByteArray bytes;
+    while (bytes.size() <= (1 << 20) + 1000)
+        bytes += "aaaa;bbbb\n";
+    bytes += "a,b,c,d,e,f\n";
+    for (const qsizetype chunk : {4096, 1 << 16}) {
+        const CSVImportDocument document = CSVImportDocument::fromBytes(bytes, chunk);
+        EXPECT_EQ(document.delimiter(), u',');
+        EXPECT_EQ(document.columnCount(), 6);
+        EXPECT_EQ(document.row(0), (QStringList{"aaaa;bbbb", "", "", "", "", ""}));
+        EXPECT_EQ(document.row(document.rowCount() - 1), (QStringList{"a", "b", "c", "d", "e", "f"}));
+        EXPECT_EQ(document.sourceColumnCount(0), 1);
     }
 }
 

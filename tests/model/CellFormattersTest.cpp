@@ -275,6 +275,12 @@ TEST(GraphemeBoundary, FindsRunsThatFuseWithNeighbouringCharacters)
     EXPECT_TRUE(isStandaloneCharacterRun(u"\r\n", 0, 2));
     EXPECT_TRUE(isStandaloneCharacterRun(u"\u0600\t\u0301", 1, 1));    // a tab never fuses
     EXPECT_TRUE(isStandaloneCharacterRun(u"\u05e9,\u05dc", 1, 1));
+    // The same answer whatever script the text around is in.
+    EXPECT_FALSE(isStandaloneCharacterRun(u",\u0CCC", 0, 1));
+    EXPECT_FALSE(isStandaloneCharacterRun(u"\u0E01,\u0CCC", 1, 1));
+    EXPECT_FALSE(isStandaloneCharacterRun(u"\u0915,\u0301", 1, 1));
+    EXPECT_TRUE(isStandaloneCharacterRun(u"a,\u102B", 1, 1));         // a spacing mark that begins a character
+    EXPECT_TRUE(isStandaloneCharacterRun(u"a,\u00AD", 1, 1));         // a soft hyphen is a control
     EXPECT_EQ(userPerceivedLength(u"e\u0301\U0001F468\u200D\U0001F469\r\nx"), 4);
     EXPECT_EQ(userPerceivedLength(u"plain"), 5);
     EXPECT_EQ(userPerceivedLength(u""), 0);
