@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <functional>
 
 namespace {
@@ -60,15 +62,21 @@ struct LoadFigures {
     double addedBytes = 0;
 };
 
-// Loads the file in a child process.
-LoadFigures measure(const char *self, const QString &path)
+// Loads the file in a fresh child process each time; the run with the
+// median time counts.
+LoadFigures measure(const char *self, const QString &path, int runs = 3)
 {
-    QProcess child;
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--load"), path});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        throw std::runtime_error("load failed: " + child.readAllStandardError().toStdString());
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    return {fields.value(0).toDouble(), fields.value(1).toDouble()};
+    std::vector<LoadFigures> figures;
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.start(QString::fromLocal8Bit(self), {QStringLiteral("--load"), path});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            throw std::runtime_error("load failed: " + child.readAllStandardError().toStdString());
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        figures.push_back({fields.value(0).toDouble(), fields.value(1).toDouble()});
+    }
+    std::sort(figures.begin(), figures.end(), [](const auto &a, const auto &b) { return a.seconds < b.seconds; });
+    return figures[figures.size() / 2];
 }
 
 int load(const QString &path)
@@ -125,5 +133,15 @@ int main(int argc, char **argv)
         }
         figure(shape.name, seconds[1] / seconds[0], " (target <= 12)");
     }
+
+    // A gigabyte: the sheet shows nothing before the whole file is read, so
+    // what matters is that the document costs about the text and no more.
+    const QString huge = dir.filePath(QStringLiteral("huge.csv"));
+    writeFile(huge, 1024 * mib, tableRow);
+    const qint64 hugeSize = QFile(huge).size();
+    const LoadFigures hugeLoad = measure(argv[0], huge, 1);
+    QFile::remove(huge);
+    figure("csv_preview.gb_seconds", hugeLoad.seconds, " (target <= 15)");
+    figure("csv_preview.gb_peak_rss_ratio", hugeLoad.addedBytes / hugeSize, " (target <= 1.5)");
     return 0;
 }

@@ -279,17 +279,24 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
             const std::shared_ptr<FetchedPage> fetched = std::move(running.page);
             const qsizetype kept = fetched->rows.rows.rowCount();
             const bool more = fetched->fetched > batch;
-            if (batches.query.page.page == 0)
-                writer->begin(fetched->rows.columnNames);
-            // The next batch runs on the server while this one is written.
+            const bool first = batches.query.page.page == 0;
+            // The next batch runs on the server while this one is formatted
+            // and written on a worker; the window only hands batches on.
             if (more) {
                 batches.continueAfter(*fetched, kept - 1);
                 running = fetchNext();
             }
-            writer->setNullTest([&page = *fetched](qsizetype row, qsizetype column) { return page.isNull(row, column); });
-            writer->writeRows(fetched->rows.rows, std::nullopt);
-            writer->setNullTest({});
-            writeOrThrow(file, writer->takeOutput(), fileName);
+            QFuture<void> writing = QtConcurrent::run([&writer = *writer, fetched, first, &file, &fileName] {
+                if (first)
+                    writer.begin(fetched->rows.columnNames);
+                writer.setNullTest([&page = *fetched](qsizetype row, qsizetype column) { return page.isNull(row, column); });
+                writer.writeRows(fetched->rows.rows, std::nullopt);
+                writer.setNullTest({});
+                writeOrThrow(file, writer.takeOutput(), fileName);
+            });
+            co_await awaitFuture(std::move(writing));
+            if (!self)
+                co_return;
             loaded += kept;
             setStatusMessage(QStringLiteral("Preparing export: ") + QString::number(loaded) + QStringLiteral(" rows loaded…"));
             progress.phase = TableExportProgress::Phase::loadingRows;
@@ -304,12 +311,14 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         progress.phase = TableExportProgress::Phase::writingFile;
         progress.totalRows = totalRows.value_or(loaded);
         setTableExportProgress(progress);
-        writer->finish();
-        writeOrThrow(file, writer->takeOutput(), fileName);
         // The commit waits for the disk (the whole file is synced before it
         // replaces the destination): a worker waits, not the window. Nothing
         // else touches the file meanwhile.
-        QFuture<bool> committing = QtConcurrent::run([&file] { return file.commit(); });
+        QFuture<bool> committing = QtConcurrent::run([&writer = *writer, &file, &fileName] {
+            writer.finish();
+            writeOrThrow(file, writer.takeOutput(), fileName);
+            return file.commit();
+        });
         const bool committed = co_await awaitFuture(std::move(committing));
         if (!committed)
             throw FileWriteError{fileName, file.errorString()};
