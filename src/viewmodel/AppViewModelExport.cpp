@@ -153,17 +153,15 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
         co_return exportText(columns, rows, QueryExportFormat::insertStatements, target, only);
 
     // The taken rows with each binary cell replaced by HEX() of the stored bytes.
-    ResultRows withBytes;
-    QList<qsizetype> taken;
-    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
-        if (!only || only->contains(row))
-            taken.append(row);
-    }
     QStringList selected;
     for (const QString &name : binaryColumns)
         selected.append(QStringLiteral("HEX(") + quoteIdentifier(name) + u')');
     const SidebarItem table = *target;
-    for (const qsizetype row : taken) {
+    QList<QStringList> taken;
+    QList<qsizetype> reading;  // the positions in taken of rows whose bytes are read
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        if (only && !only->contains(row))
+            continue;
         QStringList cells = rows.row(row);
         const bool holdsBytes = std::any_of(binaryPositions.cbegin(), binaryPositions.cend(), [&](qsizetype i) {
             return i < cells.size() && cells[i] != QLatin1String("NULL");
@@ -171,30 +169,58 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
         if (holdsBytes) {
             if (!rowIdentityPredicates(cells, columns, indexes, structure, m_db->sqlQuoting()))
                 throw ExportErrors::binaryBytesUnreadable();
-            // Built apart from the co_await: a temporary function object in
-            // an awaited expression is not safe with this compiler.
-            DatabaseService::SQLBuilder build = [=](const SQLQuoting &quoting) {
+            reading.append(taken.size());
+        }
+        taken.append(std::move(cells));
+    }
+    // The bytes of many rows come back in one statement: one branch a row,
+    // each tagged with its place in the batch, so a row that matched twice
+    // or not at all is told.
+    constexpr qsizetype rowsPerRead = 200;
+    for (qsizetype first = 0; first < reading.size(); first += rowsPerRead) {
+        const QList<qsizetype> batch = reading.mid(first, rowsPerRead);
+        QList<QStringList> batchCells;
+        for (const qsizetype at : batch)
+            batchCells.append(taken[at]);
+        // Built apart from the co_await: a temporary function object in
+        // an awaited expression is not safe with this compiler.
+        DatabaseService::SQLBuilder build = [=](const SQLQuoting &quoting) {
+            QStringList branches;
+            for (qsizetype k = 0; k < batchCells.size(); ++k) {
                 const QStringList identity =
-                    rowIdentityPredicates(cells, columns, indexes, structure, quoting).value_or(QStringList());
-                return QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                    + qualifiedTableName(table.database, table.name) + QStringLiteral(" WHERE ")
-                    + identity.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 2");
-            };
-            QFuture<QueryResult> reading = m_db->executeQuery(std::move(build), m_db->currentDatabase());
-            const QueryResult fetched = co_await awaitFuture(std::move(reading));
-            if (!self)
-                throw OperationCancelledError();
-            if (fetched.error)
-                throw DBError::queryFailed(*fetched.error);
-            if (fetched.rows.rowCount() != 1)
+                    rowIdentityPredicates(batchCells[k], columns, indexes, structure, quoting).value_or(QStringList());
+                branches.append(QStringLiteral("(SELECT ") + QString::number(k) + QStringLiteral(", ")
+                                + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                + qualifiedTableName(table.database, table.name) + QStringLiteral(" WHERE ")
+                                + identity.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 2)"));
+            }
+            return branches.join(QStringLiteral(" UNION ALL "));
+        };
+        QFuture<QueryResult> fetching = m_db->executeQuery(std::move(build), m_db->currentDatabase());
+        const QueryResult fetched = co_await awaitFuture(std::move(fetching));
+        if (!self)
+            throw OperationCancelledError();
+        if (fetched.error)
+            throw DBError::queryFailed(*fetched.error);
+        if (fetched.rows.rowCount() != batch.size())
+            throw ExportErrors::binaryBytesUnreadable();
+        QList<bool> seen(batch.size(), false);
+        for (qsizetype r = 0; r < fetched.rows.rowCount(); ++r) {
+            bool valid = false;
+            const qsizetype k = fetched.rows.cell(r, 0).toLongLong(&valid);
+            if (!valid || k < 0 || k >= batch.size() || seen[k])
                 throw ExportErrors::binaryBytesUnreadable();
-            for (qsizetype k = 0; k < binaryPositions.size(); ++k) {
-                if (binaryPositions[k] < cells.size())
-                    cells[binaryPositions[k]] = fetched.rows.cell(0, k);
+            seen[k] = true;
+            QStringList &cells = taken[batch[k]];
+            for (qsizetype b = 0; b < binaryPositions.size(); ++b) {
+                if (binaryPositions[b] < cells.size())
+                    cells[binaryPositions[b]] = fetched.rows.cell(r, b + 1);
             }
         }
-        withBytes.appendRow(cells);
     }
+    ResultRows withBytes;
+    for (const QStringList &cells : std::as_const(taken))
+        withBytes.appendRow(cells);
     writer->begin(columns);
     writer->writeRows(withBytes, std::nullopt);
     writer->finish();

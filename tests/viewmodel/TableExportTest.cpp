@@ -424,6 +424,19 @@ TEST_F(TableExport, InsertCopiesReadTheBytesOfBinaryValues)
     ASSERT_TRUE(replay->exec(QStringLiteral("DELETE FROM blobs;") + *text.value)) << replay->error().toStdString();
     EXPECT_EQ(m_database.rows(check), stored);
 
+    // Many rows: their bytes are read in batches, each row's to its own row.
+    m_database.exec(QStringLiteral("INSERT INTO blobs SELECT seq, UNHEX(SHA1(seq)), NULL FROM seq_10_to_460"));
+    const QList<QStringList> many = m_database.rows(check);
+    ResultRows manyRows;
+    for (int id = 460; id >= 10; --id)
+        manyRows.appendRow({QString::number(id), QStringLiteral("(bytes)"), QStringLiteral("NULL")});
+    const Attempt<QString> manyText = runToEnd(m_model->insertStatementsReadingBytes(page.columns, manyRows, table("blobs")));
+    ASSERT_FALSE(manyText.error) << describeError(manyText.error).toStdString();
+    ASSERT_TRUE(replay->exec(QStringLiteral("DELETE FROM blobs WHERE id >= 10;") + *manyText.value))
+        << replay->error().toStdString();
+    EXPECT_EQ(m_database.rows(check), many);
+    m_database.exec(QStringLiteral("DELETE FROM blobs WHERE id >= 10"));
+
     // A row the table no longer holds has no bytes to give.
     m_database.exec(QStringLiteral("DELETE FROM blobs WHERE id = 1"));
     const Attempt<QString> gone = runToEnd(m_model->insertStatementsReadingBytes(page.columns, page.rows, table("blobs"), RowIndexSet{0}));
