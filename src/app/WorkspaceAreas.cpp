@@ -2,6 +2,7 @@
 
 #include "app/WorkspacePlaceholders.h"
 #include "views/connections/ConnectionView.h"
+#include "views/content/TableContentView.h"
 #include "views/sidebar/SidebarView.h"
 
 #include <QDialog>
@@ -11,8 +12,9 @@ WorkspaceAreas WorkspaceAreas::standard()
     WorkspaceAreas areas;
     areas.connectionView = [](AppViewModel &vm, QWidget *parent) { return new ConnectionView(vm, parent); };
     areas.sidebarView = [](AppViewModel &vm, QWidget *parent) { return new SidebarView(vm, parent); };
-    areas.tableContentView = [](AppViewModel &, QWidget *parent) {
-        return new AreaPlaceholder(QStringLiteral("tableContent"), parent);
+    areas.tableContentView = [](AppViewModel &vm, QWidget *parent) {
+        // No CSV import sheet yet: asking for one drops back at once.
+        return new TableContentView(vm, {}, parent);
     };
     areas.tableStructureView = [](AppViewModel &, QWidget *parent) {
         return new AreaPlaceholder(QStringLiteral("tableStructure"), parent);

@@ -250,10 +250,18 @@ void WorkspaceSceneView::handleImportDatabase()
 
 void WorkspaceSceneView::handleRefreshCurrent()
 {
+    if (!vm_)
+        return;
     // In the Query mode a refresh re-reads the result; it never sends a
     // write of the tab's text again.
-    if (vm_ && vm_->activeTab() == ContentTab::query)
+    if (vm_->activeTab() == ContentTab::query) {
         vm_->refreshSelectedQueryResult();
+        return;
+    }
+    // The Content and Structure modes reload the selected item; not awaited,
+    // the view model publishes what the load brings.
+    if (vm_->selectedItem())
+        vm_->refreshContent();
 }
 
 void WorkspaceSceneView::showEvent(QShowEvent *event)

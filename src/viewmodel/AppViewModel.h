@@ -440,7 +440,9 @@ public:
     // equal to the shown text already.
     QCoro::Task<bool> editCell(int row, int column, QString newValue, QStringList shownRow,
                                QStringList shownColumns);
-    // Inserts a row of the selected table from the row editor's values.
+    // Inserts a row of the selected table from the row editor's values; a
+    // column without a value gets the server's default (no values at all
+    // insert a row of defaults).
     QCoro::Task<bool> insertRow(QHash<QString, QString> values);
     // Updates the row (the selected one when row and columns are absent) to
     // the row editor's values, through a primary or unique index only, then
@@ -465,9 +467,10 @@ public:
     static bool isValidDateTimeValue(const QString &text);
     // None when the column takes the typed value, else the message to show.
     static std::optional<QString> validateColumnValue(const QString &value, const ColumnInfo &column);
-    // The messages by column name. With startValues (initialRowValues of the
-    // row being edited), only the values that differ from them are checked;
-    // without, every column's value (the empty text when values has none).
+    // The messages by column name, for the columns values has an entry for
+    // (a column without one is left as it is). With startValues
+    // (initialRowValues of the row being edited), only the values that differ
+    // from them are checked.
     static QHash<QString, QString> validateEditedRow(
         const QHash<QString, QString> &values, const QList<ColumnInfo> &columns,
         const std::optional<QHash<QString, QString>> &startValues = std::nullopt);

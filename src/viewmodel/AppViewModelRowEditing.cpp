@@ -260,8 +260,6 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
         if (!column.isAutoIncrement() && values.contains(column.field))
             inserted.append(column);
     }
-    if (inserted.isEmpty())
-        co_return false;
     const QString table = qualifiedTableName(item.database, item.name);
     const DatabaseService::SQLBuilder insert = [table, inserted, values](const SQLQuoting &quoting) {
         QStringList names;

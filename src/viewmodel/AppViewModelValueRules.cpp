@@ -297,17 +297,18 @@ QHash<QString, QString> AppViewModel::validateEditedRow(const QHash<QString, QSt
         if (column.isAutoIncrement())
             continue;
         const auto entry = values.constFind(column.field);
+        // A column without an entry is left as it is: unchanged in an update,
+        // the server's default in an insert.
+        if (entry == values.constEnd())
+            continue;
         // A value the server gave and the user left alone is the server's to
         // judge: a zero date or TIME '838:59:59' never blocks another column.
         if (startValues) {
-            if (entry == values.constEnd())
-                continue;
             const auto start = startValues->constFind(column.field);
             if (start != startValues->constEnd() && *start == *entry)
                 continue;
         }
-        const QString value = entry == values.constEnd() ? QString() : *entry;
-        if (const std::optional<QString> message = validateColumnValue(value, column))
+        if (const std::optional<QString> message = validateColumnValue(*entry, column))
             messages.insert(column.field, *message);
     }
     return messages;

@@ -186,6 +186,27 @@ TEST(ValueRules, EditedRowChecksOnlyWhatChangedFromTheServerValues)
     EXPECT_EQ(AppViewModel::initialRowValues({"1"}, {"id", "d"}, structure), (QHash<QString, QString>{{"id", "1"}}));
 }
 
+TEST(ValueRules, EditedRowLeavesColumnsWithoutAnEntryAlone)
+{
+    const QList<ColumnInfo> structure{
+        column(QStringLiteral("int"), false, QStringLiteral("id"), QStringLiteral("auto_increment")),
+        column(QStringLiteral("int"), false, QStringLiteral("two")),
+        column(QStringLiteral("datetime(6)"), false, QStringLiteral("stamp")),
+        column(QStringLiteral("varchar(10)"), false, QStringLiteral("code")),
+    };
+    // No entry is no value: the server's default in an insert, unchanged in
+    // an update. It never reads as the empty text.
+    EXPECT_TRUE(AppViewModel::validateEditedRow({}, structure).isEmpty());
+    EXPECT_TRUE(AppViewModel::validateEditedRow({}, structure, QHash<QString, QString>{{"two", "2"}}).isEmpty());
+    const QHash<QString, QString> partial{{"code", "x"}};
+    EXPECT_TRUE(AppViewModel::validateEditedRow(partial, structure).isEmpty());
+    // An entry is checked, the empty text included.
+    const QHash<QString, QString> typed{{"two", ""}, {"stamp", "NULL"}};
+    const QHash<QString, QString> messages = AppViewModel::validateEditedRow(typed, structure);
+    EXPECT_EQ(messages.keys().size(), 2);
+    EXPECT_EQ(messages.value("stamp"), QStringLiteral("stamp does not allow NULL."));
+}
+
 TEST(ValueRules, LiteralsInBothSessionModes)
 {
     struct Case {
