@@ -41,6 +41,8 @@ ContentFooterBar::ContentFooterBar(Placement placement, QWidget *parent)
     m_centre->setObjectName(QStringLiteral("footerCentreGroup"));
     m_centreLayout->setSpacing(10);
     m_centreLayout->setContentsMargins(10, 6, 10, 6);
+    // An empty plate would show as a stray blot.
+    m_centre->hide();
     m_trailing->setSpacing(10);
     m_trailing->setContentsMargins(0, 0, 0, 0);
     m_trailing->addStretch(1);
@@ -63,6 +65,7 @@ void ContentFooterBar::addLeading(QWidget *control)
 void ContentFooterBar::addCentre(QWidget *control)
 {
     m_centreLayout->addWidget(control, 0, Qt::AlignVCenter);
+    m_centre->show();
 }
 
 void ContentFooterBar::addTrailing(QWidget *control)

@@ -15,6 +15,15 @@ namespace {
 constexpr int messageWidth = 420;
 constexpr int badgeSize = 72;
 
+// A wrapped label placed by alignment gets no height for its width from the
+// layout, so its size is fixed here from its text.
+void fitToText(QLabel *label)
+{
+    const int natural = label->fontMetrics().horizontalAdvance(label->text()) + 4;
+    label->setFixedWidth(qMin(messageWidth, natural));
+    label->setFixedHeight(label->heightForWidth(label->width()));
+}
+
 QPixmap badgePixmap(IconFactory::Symbol symbol, int symbolSize, const QColor &red, qreal ratio)
 {
     QPixmap badge(QSize(badgeSize, badgeSize) * ratio);
@@ -45,13 +54,11 @@ ContentStatePanel::ContentStatePanel(QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
-    m_title->setMaximumWidth(messageWidth);
     m_title->setFont(Typography::font(Typography::Style::title3, QFont::DemiBold));
     m_message->setObjectName(QStringLiteral("stateMessage"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_message->setMaximumWidth(messageWidth);
     m_message->setFont(Typography::font(Typography::Style::callout));
     m_button->setObjectName(QStringLiteral("stateButton"));
     QObject::connect(m_button, &QPushButton::clicked, this, [this] {
@@ -82,6 +89,8 @@ void ContentStatePanel::setContent(Content content)
     m_title->setVisible(!m_content.title.isEmpty());
     m_message->setText(m_content.message);
     m_message->setVisible(!m_content.message.isEmpty());
+    fitToText(m_title);
+    fitToText(m_message);
     m_message->setTextInteractionFlags(m_content.selectableMessage ? Qt::TextSelectableByMouse
                                                                    : Qt::NoTextInteraction);
     // "&" in a table name is no mnemonic.

@@ -60,7 +60,7 @@ TableContentView::TableContentView(AppViewModel &vm, CSVImportSheetFactory csvIm
     , m_statePanel(new ContentStatePanel(m_states))
     , m_stateFooter(new ContentFooterBar(ContentFooterBar::Placement::underState, m_noPage))
 {
-    setObjectName(QStringLiteral("tableContentView"));
+    setObjectName(QStringLiteral("tableContent"));
     m_dataGrid->setObjectName(QStringLiteral("dataGrid"));
     m_emptyGrid->setObjectName(QStringLiteral("emptyGrid"));
     m_grids->addWidget(m_dataGrid);

@@ -106,13 +106,13 @@ TEST_F(TableContentDelete, DeletesTheRowAskedAboutWhateverReloadsCome)
     // another row count while the confirmation is open.
     m_vm->setTableSortColumn(std::nullopt);
     run(m_vm->loadTableContent(table("many"), 0, false));
-    click(4, 0);
+    selectRow(4);
     ASSERT_EQ(m_vm->selectedRowIndex(), std::optional<int>(4));
     CommandCenter::instance().post(MenuCommand::sqlVexelDeleteSelectedRow);
     confirm = m_view->deleteConfirmation();
     ASSERT_NE(confirm, nullptr);
     const QString asked = m_vm->tableData()->rows.cell(4, 0);
-    m_vm->setTableFilterText(QStringLiteral("row 1"));
+    m_vm->setTableFilterText(QStringLiteral("row 4"));
     run(m_vm->loadTableContent(table("many"), 0, false));
     ASSERT_NE(m_vm->tableData()->rows.rowCount(), 100);
     ASSERT_TRUE(state().pendingDelete().has_value());
@@ -163,7 +163,7 @@ TEST_F(TableContentDelete, KeylessTableAsksAndRefusesIdenticalRows)
 TEST_F(TableContentResets, AnotherRowCountClearsTheSelectionAndEditAndDeleteFollow)
 {
     open(table("many"));
-    click(3, 0);
+    selectRow(3);
     ASSERT_EQ(m_vm->selectedRowIndex(), std::optional<int>(3));
     ASSERT_EQ(state().selectedRowIndexes(), RowIndexSet{3});
     // The same row count keeps the selection.

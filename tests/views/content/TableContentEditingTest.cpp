@@ -6,6 +6,7 @@
 #include "views/content/RawTextEdit.h"
 #include "views/content/RowEditorCard.h"
 #include "views/content/RowEditorSheet.h"
+#include "views/content/WrappedTextLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +19,10 @@ namespace {
 
 QString sheetText(const QDialog *sheet, const char *name)
 {
-    const auto *label = sheet->findChild<QWidget *>(QString::fromLatin1(name));
-    return label ? label->property("text").toString() : QString();
+    if (const auto *wrapped = sheet->findChild<WrappedTextLabel *>(QString::fromLatin1(name)))
+        return wrapped->text();
+    const auto *label = sheet->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
 }
 
 ColumnInfo columnOfType(const QString &field, const QString &type, const QString &extra = QString())

@@ -8,6 +8,7 @@
 #include "app/SystemClipboard.h"
 #include "grid/ContextMenuTableView.h"
 #include "grid/GridTableModel.h"
+#include "grid/RowNumberHeader.h"
 #include "viewmodel/TextPasteboard.h"
 #include "views/content/TableContentView.h"
 #include "views/content/TableContentViewState.h"
@@ -98,6 +99,13 @@ protected:
     void click(int row, int column, Qt::KeyboardModifiers modifiers = {}) const
     {
         QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, cell(row, column));
+    }
+    // Selects the row by its number, as a click there does.
+    void selectRow(int row, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        RowNumberHeader *header = grid()->rowNumberHeader();
+        const QPoint at(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
     }
     void doubleClick(int row, int column) const
     {

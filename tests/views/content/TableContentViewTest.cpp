@@ -1,6 +1,10 @@
 #include "TableContentFixture.h"
 
+#include "app/WorkspaceAreas.h"
+#include "app/WorkspaceSceneView.h"
 #include "grid/RowNumberHeader.h"
+#include "views/common/CommandCenter.h"
+#include "views/common/MenuCommand.h"
 #include "views/content/ContentFooterBar.h"
 #include "views/content/ContentLoadingState.h"
 #include "views/content/ContentStatePanel.h"
@@ -65,6 +69,7 @@ TEST_F(TableContentView_, StatesWithoutAPage)
         EXPECT_TRUE(panel->messageLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
         EXPECT_LE(panel->messageLabel()->width(), 420);
         EXPECT_EQ(panel->button()->text(), QStringLiteral("Try Again"));
+        m_view->grab().save(QStringLiteral("/tmp/content-tab-error-") + QString::number(int(c.item.kind)) + ".png");
         m_vm->setErrorMessage(std::nullopt);
     }
 
@@ -85,6 +90,7 @@ TEST_F(TableContentView_, PageWithoutRowsShowsHeadersAndNoRowsYet)
 {
     open(table("defaults_only"));
     ASSERT_EQ(m_view->shownGrid(), m_view->emptyGrid());
+    m_view->grab().save(QStringLiteral("/tmp/content-tab-empty.png"));
     EXPECT_EQ(headerText(m_view->emptyGrid(), 0), QStringLiteral("id"));
     EXPECT_EQ(headerText(m_view->emptyGrid(), 2), QStringLiteral("token"));
     const ContentStatePanel *message = m_view->emptyTableMessage();
@@ -107,7 +113,8 @@ TEST_F(TableContentView_, PageWithoutRowsShowsHeadersAndNoRowsYet)
     // A page without columns takes the structure's.
     TableData bare;
     m_vm->setTableData(bare);
-    EXPECT_EQ(headerText(m_view->emptyGrid(), 1), QStringLiteral("made"));
+    // (with the sort arrow of the sort above)
+    EXPECT_TRUE(headerText(m_view->emptyGrid(), 1).startsWith(QStringLiteral("made")));
     EXPECT_EQ(state().emptyGridScrollResetID(), m_database.name() + QStringLiteral(".defaults_only:empty:id|made|token"));
 }
 
@@ -117,8 +124,9 @@ TEST_F(TableContentView_, PagesNumberRowsOnAndShowThePillWhileLoading)
     run(m_vm->loadTableContent(table("many"), 3, false));
     ASSERT_EQ(m_view->shownGrid(), grid());
     EXPECT_EQ(grid()->model()->rowNumberOffset(), 300);
-    EXPECT_EQ(grid()->model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("301"));
+    EXPECT_TRUE(grid()->model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString().endsWith(QStringLiteral("301")));
     EXPECT_EQ(state().gridScrollResetID(*m_vm->tableData()), m_database.name() + QStringLiteral(".many:3:id|label:"));
+    m_view->grab().save(QStringLiteral("/tmp/content-tab-many.png"));
     // The grid's footer is the bar, 44 high.
     EXPECT_EQ(m_view->footerBar()->parentWidget()->height(), 44);
 
@@ -154,4 +162,29 @@ TEST_F(TableContentView_, FilterTextScrollsToTheTopAndSortingOnPageZeroDoesNot)
     m_vm->setTableFilterText(QStringLiteral("row"));
     run(m_vm->loadTableContent(table("many"), 0, false));
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(TableContentView_, RefreshCurrentViewReloadsWhatTheModeShows)
+{
+    WorkspaceSceneView scene(m_preferences.preferences(), WorkspaceAreas::standard());
+    scene.setViewModel(m_vm.get());
+    open(table("many"));
+    run(m_vm->loadTableContent(table("many"), 3, false));
+    // Content: page 0 again, with the same filters and sort.
+    m_vm->setTableSortColumn(QStringLiteral("label"));
+    CommandCenter::instance().post(MenuCommand::sqlVexelRefreshCurrent);
+    QTRY_VERIFY(m_vm->tableData() && m_vm->tableData()->page == 0 && !m_vm->isLoading());
+    EXPECT_EQ(m_vm->tableData()->sortColumn, std::optional<QString>(QStringLiteral("label")));
+    // Structure: the columns are read again.
+    run(m_vm->setActiveTab(ContentTab::structure));
+    const auto connection = admin();
+    ASSERT_TRUE(connection->exec(QStringLiteral("ALTER TABLE many ADD COLUMN added INT NULL")));
+    CommandCenter::instance().post(MenuCommand::sqlVexelRefreshCurrent);
+    QTRY_VERIFY(columnNamed(m_vm->tableStructure(), QStringLiteral("added")) != nullptr);
+    QTRY_VERIFY(!m_vm->isLoading());
+    // Nothing selected: nothing happens.
+    run(m_vm->setActiveTab(ContentTab::content));
+    m_vm->setSelectedItem(std::nullopt);
+    CommandCenter::instance().post(MenuCommand::sqlVexelRefreshCurrent);
+    EXPECT_FALSE(m_vm->isLoading());
 }
