@@ -177,17 +177,104 @@ void paintTrash(QPainter &p, const QRectF &r, qreal lineWidth)
 }
 
 // A circle holding three lines, each shorter than the one above: a filter.
-void paintDecreaseCircle(QPainter &p, const QRectF &r, qreal lineWidth)
+// The funnel's three lines, shorter from top to bottom.
+QPainterPath decreaseLines(const QRectF &r)
 {
-    p.drawEllipse(circleRect(r, lineWidth));
+    QPainterPath lines;
     const QPointF c = r.center();
     const qreal step = r.height() * 0.15;
     const qreal halfWidths[] = {r.width() * 0.26, r.width() * 0.17, r.width() * 0.08};
     for (int i = 0; i < 3; ++i) {
         const qreal y = c.y() + (i - 1) * step;
-        p.drawLine(QPointF(c.x() - halfWidths[i], y), QPointF(c.x() + halfWidths[i], y));
+        lines.moveTo(c.x() - halfWidths[i], y);
+        lines.lineTo(c.x() + halfWidths[i], y);
     }
+    return lines;
 }
+
+void paintDecreaseCircle(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    p.drawEllipse(circleRect(r, lineWidth));
+    p.drawPath(decreaseLines(r));
+}
+
+void paintPencil(QPainter &p, const QRectF &r)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    QPainterPath pencil;
+    pencil.moveTo(r.left() + w * 0.18, r.bottom() - h * 0.18);
+    pencil.lineTo(r.left() + w * 0.24, r.bottom() - h * 0.38);
+    pencil.lineTo(r.right() - h * 0.3, r.top() + h * 0.16);
+    pencil.lineTo(r.right() - h * 0.16, r.top() + h * 0.3);
+    pencil.lineTo(r.left() + w * 0.38, r.bottom() - h * 0.24);
+    pencil.closeSubpath();
+    p.drawPath(pencil);
+}
+
+void paintMinus(QPainter &p, const QRectF &r)
+{
+    const QPointF c = r.center();
+    const qreal h = r.width() * 0.42;
+    p.drawLine(QPointF(c.x() - h, c.y()), QPointF(c.x() + h, c.y()));
+}
+
+void paintArrowClockwise(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF ring = circleRect(r, lineWidth).adjusted(r.width() * 0.1, r.height() * 0.1, -r.width() * 0.1,
+                                                          -r.height() * 0.1);
+    // From the top, clockwise almost all the way round.
+    p.drawArc(ring, 90 * 16, -300 * 16);
+    const qreal a = qDegreesToRadians(90.0);
+    const QPointF tip(ring.center().x() + ring.width() / 2 * qCos(a), ring.center().y() - ring.height() / 2 * qSin(a));
+    const qreal s = r.width() * 0.16;
+    QPainterPath head;
+    head.moveTo(tip.x() - s, tip.y() - s);
+    head.lineTo(tip.x() + s * 0.2, tip.y());
+    head.lineTo(tip.x() - s, tip.y() + s);
+    p.drawPath(head);
+}
+
+void paintChevron(QPainter &p, const QRectF &r, bool left)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    const qreal cx = r.center().x();
+    const qreal dx = left ? w * 0.14 : -w * 0.14;
+    QPainterPath chevron;
+    chevron.moveTo(cx - dx, r.top() + h * 0.2);
+    chevron.lineTo(cx + dx, r.center().y());
+    chevron.lineTo(cx - dx, r.bottom() - h * 0.2);
+    p.drawPath(chevron);
+}
+
+// A tray with an arrow into it (down) or out of it (up).
+void paintSquareAndArrow(QPainter &p, const QRectF &r, bool down)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    QPainterPath tray;
+    tray.moveTo(r.left() + w * 0.34, r.top() + h * 0.4);
+    tray.lineTo(r.left() + w * 0.18, r.top() + h * 0.4);
+    tray.lineTo(r.left() + w * 0.18, r.bottom() - h * 0.1);
+    tray.lineTo(r.right() - w * 0.18, r.bottom() - h * 0.1);
+    tray.lineTo(r.right() - w * 0.18, r.top() + h * 0.4);
+    tray.lineTo(r.right() - w * 0.34, r.top() + h * 0.4);
+    p.drawPath(tray);
+    const qreal cx = r.center().x();
+    const qreal top = r.top() + h * 0.08;
+    const qreal bottom = r.top() + h * 0.64;
+    p.drawLine(QPointF(cx, top), QPointF(cx, bottom));
+    const qreal s = w * 0.14;
+    const qreal tipY = down ? bottom : top;
+    const qreal back = down ? -s : s;
+    QPainterPath head;
+    head.moveTo(cx - s, tipY + back);
+    head.lineTo(cx, tipY);
+    head.lineTo(cx + s, tipY + back);
+    p.drawPath(head);
+}
+
 
 void paintExternalDrive(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
 {
@@ -522,6 +609,30 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::exclamationmarkTriangleFill:
         paintKnockoutTriangle(painter, square, color, lineWidth);
+        break;
+    case Symbol::line3HorizontalDecreaseCircleFill:
+        paintKnockoutCircle(painter, square, decreaseLines(square), color, lineWidth);
+        break;
+    case Symbol::pencil:
+        paintPencil(painter, square);
+        break;
+    case Symbol::minus:
+        paintMinus(painter, square);
+        break;
+    case Symbol::arrowClockwise:
+        paintArrowClockwise(painter, square, lineWidth);
+        break;
+    case Symbol::chevronLeft:
+        paintChevron(painter, square, true);
+        break;
+    case Symbol::chevronRight:
+        paintChevron(painter, square, false);
+        break;
+    case Symbol::squareAndArrowDown:
+        paintSquareAndArrow(painter, square, true);
+        break;
+    case Symbol::squareAndArrowUp:
+        paintSquareAndArrow(painter, square, false);
         break;
     }
     painter.restore();

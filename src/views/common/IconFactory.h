@@ -41,6 +41,14 @@ public:
         document,
         line3HorizontalDecreaseCircle,
         exclamationmarkTriangleFill,
+        line3HorizontalDecreaseCircleFill,
+        pencil,
+        minus,
+        arrowClockwise,
+        chevronLeft,
+        chevronRight,
+        squareAndArrowDown,
+        squareAndArrowUp,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of

@@ -4,6 +4,7 @@
 #include "viewmodel/AppViewModel.h"
 #include "views/common/AlertDialog.h"
 #include "views/content/ContentFooterBar.h"
+#include "views/content/ContentFooterControls.h"
 #include "views/content/ContentLoadingState.h"
 #include "views/content/ContentStatePanel.h"
 #include "views/content/FocusedCellEditorSheet.h"
@@ -91,6 +92,10 @@ TableContentView::TableContentView(AppViewModel &vm, CSVImportSheetFactory csvIm
     noPageLayout->addWidget(m_states, 1);
     noPageLayout->addWidget(new SeparatorLine(Qt::Horizontal, m_noPage));
     noPageLayout->addWidget(m_stateFooter);
+
+    // Each bar has its own controls; all follow the same state.
+    for (ContentFooterBar *bar : {m_dataFooter, m_emptyFooter, m_stateFooter})
+        new ContentFooterControls(*m_state, *bar);
 
     m_stack->addWidget(m_grids);
     m_stack->addWidget(m_noPage);

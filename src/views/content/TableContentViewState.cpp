@@ -1,11 +1,13 @@
 #include "views/content/TableContentViewState.h"
 
 #include "viewmodel/AppViewModel.h"
+#include "model/TableFilterJoinMode.h"
 #include "viewmodel/ErrorDescription.h"
 #include "views/content/CellSelectionKey.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
 
+#include <QCoroTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -620,6 +622,102 @@ std::optional<TableFilterSheetSetup> TableContentViewState::filterSheetSetup()
             state->applyTableFilters(rules, joinMode);
     };
     return setup;
+}
+
+// Footer.
+
+bool TableContentViewState::canAddRow() const
+{
+    return selectedTable() && !m_vm->tableStructure().isEmpty();
+}
+
+bool TableContentViewState::canEditSelectedRow() const
+{
+    return isRowEditingAvailable() && m_vm->selectedRowIndex();
+}
+
+bool TableContentViewState::canDeleteSelectedRow() const
+{
+    return selectedTable() && m_vm->selectedRowIndex();
+}
+
+bool TableContentViewState::canShowFilters() const
+{
+    return canAddRow();
+}
+
+bool TableContentViewState::canRefresh() const
+{
+    return m_vm->selectedItem().has_value();
+}
+
+bool TableContentViewState::canImportCSV() const
+{
+    return selectedTable() && !m_vm->isImportingCSV();
+}
+
+QString TableContentViewState::filterToolTip() const
+{
+    const qsizetype count = m_vm->tableFilters().size();
+    if (count == 0)
+        return QStringLiteral("Filter rows");
+    return QString::number(count) + QStringLiteral(" active filter") + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+std::optional<QString> TableContentViewState::filterSummaryText() const
+{
+    const qsizetype count = m_vm->tableFilters().size();
+    if (count == 0)
+        return std::nullopt;
+    return QString::number(count) + QStringLiteral(" filter") + (count == 1 ? QString() : QStringLiteral("s"))
+        + QStringLiteral(" \u00b7 ") + tableFilterJoinModeLabel(m_vm->tableFilterJoinMode());
+}
+
+bool TableContentViewState::canGoToPreviousPage() const
+{
+    const std::optional<TableData> &page = m_vm->tableData();
+    return page && page->page > 0 && !m_isPaging;
+}
+
+bool TableContentViewState::canGoToNextPage() const
+{
+    const std::optional<TableData> &page = m_vm->tableData();
+    return page && page->hasNextPage() && !m_isPaging;
+}
+
+QString TableContentViewState::pageRangeText() const
+{
+    if (const std::optional<TableData> &page = m_vm->tableData())
+        return page->rangeLabel();
+    return showsPagingProgress() ? QStringLiteral("Loading\u2026") : QStringLiteral("\u2014");
+}
+
+void TableContentViewState::changeTablePage(std::optional<TableData> page, int offset)
+{
+    if (!page || m_isPaging)
+        return;
+    // Set before the task starts, so a second click finds it set.
+    setIsPaging(true);
+    runPageChange(this, m_vm, page->page + offset);
+}
+
+QCoro::Task<> TableContentViewState::runPageChange(QPointer<TableContentViewState> self, QPointer<AppViewModel> vm,
+                                                    qint64 target)
+{
+    // Lets what waits on the main thread go first.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (vm && vm->selectedItem()) {
+        QCoro::Task<> loading = vm->loadTableContent(*vm->selectedItem(), target, false);
+        co_await std::move(loading);
+    }
+    if (self)
+        self->setIsPaging(false);
+}
+
+QCoro::Task<> TableContentViewState::refresh()
+{
+    QCoro::Task<> refreshing = m_vm->refreshContent();
+    co_await std::move(refreshing);
 }
 
 // Menu commands.

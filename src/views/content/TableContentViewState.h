@@ -142,6 +142,26 @@ public:
     // None unless a table is selected.
     std::optional<TableFilterSheetSetup> filterSheetSetup();
 
+    // The footer (its controls follow these on every change).
+    bool canAddRow() const;
+    bool canEditSelectedRow() const;
+    bool canDeleteSelectedRow() const;
+    bool canShowFilters() const;
+    bool canRefresh() const;
+    bool canImportCSV() const;
+    // "Filter rows", or "1 active filter", "3 active filters".
+    QString filterToolTip() const;
+    // "3 filters · Match All"; none without rules.
+    std::optional<QString> filterSummaryText() const;
+    bool canGoToPreviousPage() const;
+    bool canGoToNextPage() const;
+    // The page's range, "—" without a page ("Loading…" while paging).
+    QString pageRangeText() const;
+    // One page change at a time: page is the record the footer showed,
+    // offset -1 or +1. Nothing without a record or while one runs.
+    void changeTablePage(std::optional<TableData> page, int offset);
+    QCoro::Task<> refresh();
+
     // The menu commands, each under its guard.
     void handleAddRowCommand();
     void handleEditSelectedRowCommand();
@@ -171,6 +191,8 @@ private:
     // The shown page's row at index; none off the page.
     std::optional<QStringList> shownRow(qint64 row) const;
     void recordDelete(qint64 row);
+    static QCoro::Task<> runPageChange(QPointer<TableContentViewState> self, QPointer<AppViewModel> vm,
+                                       qint64 target);
     static QCoro::Task<bool> saveCell(QPointer<AppViewModel> vm, EditCellSession session, QString text);
 
     QPointer<AppViewModel> m_vm;
