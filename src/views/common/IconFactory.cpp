@@ -240,7 +240,8 @@ void paintChevron(QPainter &p, const QRectF &r, bool left)
     const qreal w = r.width();
     const qreal h = r.height();
     const qreal cx = r.center().x();
-    const qreal dx = left ? w * 0.14 : -w * 0.14;
+    // From the open side to the tip: the tip points the way the chevron names.
+    const qreal dx = left ? -w * 0.14 : w * 0.14;
     QPainterPath chevron;
     chevron.moveTo(cx - dx, r.top() + h * 0.2);
     chevron.lineTo(cx + dx, r.center().y());
