@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 
 namespace {
@@ -50,6 +51,7 @@ ContentFooterControls::ContentFooterControls(TableContentViewState &state, Conte
     , m_range(new QLabel(&bar))
     , m_next(symbolButton(IconFactory::Symbol::chevronRight, 22, 14, QStringLiteral("nextPageButton"), &bar))
     , m_import(symbolButton(IconFactory::Symbol::squareAndArrowDown, 24, 16, QStringLiteral("importCSVButton"), &bar))
+    , m_export(symbolButton(IconFactory::Symbol::squareAndArrowUp, 28, 16, QStringLiteral("exportButton"), &bar))
 {
     m_add->setObjectName(QStringLiteral("addRowButton"));
     m_add->setToolTip(QStringLiteral("Add row"));
@@ -86,6 +88,14 @@ ContentFooterControls::ContentFooterControls(TableContentViewState &state, Conte
     bar.addCentre(range);
     bar.addCentre(m_next);
     bar.addTrailing(m_import);
+    m_export->setToolTip(QStringLiteral("Export results"));
+    m_export->setPopupMode(QToolButton::InstantPopup);
+    m_export->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto *menu = new QMenu(m_export);
+    menu->setObjectName(QStringLiteral("exportMenu"));
+    m_export->setMenu(menu);
+    QObject::connect(menu, &QMenu::aboutToShow, this, &ContentFooterControls::fillExportMenu);
+    bar.addTrailing(m_export);
 
     TableContentViewState *owner = &m_state;
     QObject::connect(m_add, &QAbstractButton::clicked, this, [owner] { owner->setShowAddRow(true); });
@@ -109,6 +119,7 @@ ContentFooterControls::ContentFooterControls(TableContentViewState &state, Conte
                               &AppViewModel::isImportingCSVChanged})
         QObject::connect(&vm, signal, this, follow);
     QObject::connect(&m_state, &TableContentViewState::isPagingChanged, this, follow);
+    QObject::connect(&m_state, &TableContentViewState::isExportingChanged, this, follow);
     sync();
 }
 
@@ -137,4 +148,31 @@ void ContentFooterControls::sync()
     m_spinner->setVisible(s.showsPagingProgress());
     m_range->setText(s.pageRangeText());
     m_import->setEnabled(s.canImportCSV());
+    m_export->setEnabled(!s.isExporting());
+}
+
+void ContentFooterControls::fillExportMenu()
+{
+    QMenu *menu = m_export->menu();
+    menu->clear();
+    TableContentViewState *owner = &m_state;
+    const auto item = [menu, owner](const QString &title, QueryExportFormat format, TableExportScope scope) {
+        QAction *action = menu->addAction(title);
+        action->setEnabled(owner->canExport(format));
+        QObject::connect(action, &QAction::triggered, owner,
+                         [owner, format, scope] { owner->requestExport(format, scope); });
+    };
+    item(QStringLiteral("Export All Rows as CSV"), QueryExportFormat::csv, TableExportScope::allRows);
+    item(QStringLiteral("Export All Rows as INSERT Statements"), QueryExportFormat::insertStatements,
+         TableExportScope::allRows);
+    menu->addSeparator();
+    item(QStringLiteral("Export Current Page as CSV"), QueryExportFormat::csv, TableExportScope::currentPage);
+    item(QStringLiteral("Export Current Page as INSERT Statements"), QueryExportFormat::insertStatements,
+         TableExportScope::currentPage);
+    if (m_state.selectedRowIndexes().isEmpty())
+        return;
+    menu->addSeparator();
+    item(QStringLiteral("Export Selected Rows as CSV"), QueryExportFormat::csv, TableExportScope::selectedRows);
+    item(QStringLiteral("Export Selected Rows as INSERT Statements"), QueryExportFormat::insertStatements,
+         TableExportScope::selectedRows);
 }

@@ -32,9 +32,11 @@ public:
     BusySpinner *rangeSpinner() const { return m_spinner; }
     QToolButton *nextButton() const { return m_next; }
     QToolButton *importButton() const { return m_import; }
+    QToolButton *exportButton() const { return m_export; }
 
 private:
     void sync();
+    void fillExportMenu();
 
     TableContentViewState &m_state;
     RowActionButton *m_add;
@@ -48,5 +50,6 @@ private:
     QLabel *m_range;
     QToolButton *m_next;
     QToolButton *m_import;
+    QToolButton *m_export;
     bool m_filtered = false;
 };

@@ -12,10 +12,13 @@
 #include "views/content/PresentationSlot.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/content/TableContentViewState.h"
+#include "views/content/TableExportProgressSheet.h"
 #include "views/content/TableFilterSheet.h"
+#include "views/common/SaveFileChooser.h"
 #include "views/connections/SeparatorLine.h"
 
 #include <QEvent>
+#include <QLocale>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -143,6 +146,13 @@ TableContentView::TableContentView(AppViewModel &vm, CSVImportSheetFactory csvIm
     QObject::connect(&vm, &AppViewModel::tableSortColumnChanged, this, [this] { syncGrids(); });
     QObject::connect(&vm, &AppViewModel::tableSortAscendingChanged, this, [this] { syncGrids(); });
 
+    QPointer<TableContentView> self(this);
+    m_state->setSaveFileChooser([self](QString proposedName, QueryExportFormat format) {
+        return chooseExportFile(self ? QPointer<QWidget>(self->window()) : QPointer<QWidget>(), std::move(proposedName),
+                                format);
+    });
+    QObject::connect(&vm, &AppViewModel::tableExportProgressChanged, this, [this] { syncExportProgress(); });
+
     buildPresentations();
     syncContent();
 }
@@ -211,6 +221,30 @@ QDialog *TableContentView::exportFailedAlert() const
 QDialog *TableContentView::editUnavailableAlert() const
 {
     return m_editUnavailable->dialog();
+}
+
+QDialog *TableContentView::largeExportConfirmation() const
+{
+    return m_largeExport->dialog();
+}
+
+void TableContentView::syncExportProgress()
+{
+    const std::optional<TableExportProgress> &progress = m_vm->tableExportProgress();
+    if (!progress) {
+        // The sheet goes only when the view model clears the progress.
+        if (TableExportProgressSheet *closing = m_progressSheet) {
+            m_progressSheet = nullptr;
+            closing->finish();
+            closing->deleteLater();
+        }
+        return;
+    }
+    if (!m_progressSheet) {
+        m_progressSheet = new TableExportProgressSheet(window());
+        m_progressSheet->open();
+    }
+    m_progressSheet->setProgress(*progress);
 }
 
 // What is shown.
@@ -353,6 +387,23 @@ void TableContentView::buildPresentations()
     m_deleteConfirm = new PresentationSlot([state] { state->endDeleteConfirm(); }, this);
     m_exportFailed = new PresentationSlot([state] { state->setExportErrorMessage(std::nullopt); }, this);
     m_editUnavailable = new PresentationSlot([state] { state->setEditUnavailableMessage(std::nullopt); }, this);
+    m_largeExport = new PresentationSlot([state] { state->setPendingLargeExport(std::nullopt); }, this);
+    QObject::connect(m_state, &TableContentViewState::pendingLargeExportChanged, this, [this, state] {
+        const std::optional<PendingLargeTableExport> &pending = m_state->pendingLargeExport();
+        m_largeExport->sync(sessionKey(pending), [this, state, pending]() -> QDialog * {
+            auto *alert = new AlertDialog(
+                QStringLiteral("Export ") + QLocale().toString(pending->rowCount) + QStringLiteral(" rows?"), window());
+            alert->setObjectName(QStringLiteral("largeExportConfirmation"));
+            alert->setMessage(QStringLiteral("This may take a while and create a large file."));
+            QPointer<TableContentViewState> guarded(state);
+            alert->addButton(QStringLiteral("Export"), AlertDialog::Role::normal, [guarded] {
+                if (guarded)
+                    guarded->confirmLargeExport();
+            });
+            alert->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [] {});
+            return alert;
+        });
+    });
 
     QObject::connect(m_state, &TableContentViewState::showAddRowChanged, this, [this] {
         m_addRow->sync(flagKey(m_state->showAddRow()), [this]() -> QDialog * {

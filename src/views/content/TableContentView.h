@@ -18,6 +18,7 @@ class QDialog;
 class QStackedLayout;
 class QStackedWidget;
 class TableContentViewState;
+class TableExportProgressSheet;
 class TableFilterSheet;
 
 // The Content mode of a workspace tab: the rows of the selected table or view
@@ -59,6 +60,8 @@ public:
     QDialog *deleteConfirmation() const;
     QDialog *exportFailedAlert() const;
     QDialog *editUnavailableAlert() const;
+    QDialog *largeExportConfirmation() const;
+    TableExportProgressSheet *exportProgressSheet() const { return m_progressSheet; }
 
 private:
     void buildPresentations();
@@ -66,6 +69,7 @@ private:
     void syncGrids();
     void syncOverlays();
     void syncStates();
+    void syncExportProgress();
     NativeDataGrid::Value gridValue(bool withRows) const;
     void layOutOverlays();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,6 +101,8 @@ private:
     PresentationSlot *m_deleteConfirm = nullptr;
     PresentationSlot *m_exportFailed = nullptr;
     PresentationSlot *m_editUnavailable = nullptr;
+    PresentationSlot *m_largeExport = nullptr;
+    QPointer<TableExportProgressSheet> m_progressSheet;
     // The item the open filter sheet was built for.
     std::optional<SidebarItem> m_filterSheetItem;
 };

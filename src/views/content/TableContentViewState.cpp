@@ -2,12 +2,16 @@
 
 #include "viewmodel/AppViewModel.h"
 #include "model/TableFilterJoinMode.h"
+#include "model/FileWriteError.h"
 #include "viewmodel/ErrorDescription.h"
+#include "views/common/ExportContentType.h"
 #include "views/content/CellSelectionKey.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
 
 #include <QCoroTimer>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -35,6 +39,15 @@ bool takesFocusedEditor(const ColumnInfo &column)
                                          QStringLiteral("mediumtext"), QStringLiteral("longtext"),
                                          QStringLiteral("json")};
     return baseNames.contains(column.typeBaseName()) && !column.isBinaryLike() && !column.isAutoIncrement();
+}
+
+// The indexes that lie on the page.
+RowIndexSet onPage(const RowIndexSet &rows, qsizetype rowCount)
+{
+    RowIndexSet kept;
+    for (const RowIndexSet::Range &range : rows.ranges())
+        kept.insert(std::max<qint64>(range.first, 0), std::min<qint64>(range.last, rowCount - 1));
+    return kept;
 }
 
 QCoro::Task<bool> insertRow(QPointer<AppViewModel> vm, QHash<QString, QString> values)
@@ -411,19 +424,6 @@ void TableContentViewState::copySelectedCells(const CellSelection &cells)
     m_vm->copyCellText(lines.join(u'\n'), kept.size());
 }
 
-namespace {
-
-// The indexes that lie on the page.
-RowIndexSet onPage(const RowIndexSet &rows, qsizetype rowCount)
-{
-    RowIndexSet kept;
-    for (const RowIndexSet::Range &range : rows.ranges())
-        kept.insert(std::max<qint64>(range.first, 0), std::min<qint64>(range.last, rowCount - 1));
-    return kept;
-}
-
-}
-
 void TableContentViewState::copyRows(RowCopy kind, const RowIndexSet &rows)
 {
     if (!m_shownPage)
@@ -718,6 +718,139 @@ QCoro::Task<> TableContentViewState::refresh()
 {
     QCoro::Task<> refreshing = m_vm->refreshContent();
     co_await std::move(refreshing);
+}
+
+// Exports.
+
+namespace {
+
+// The whole text or nothing: an existing file is replaced only by a finished
+// one. Private, since it holds the table's data.
+void writeExportFile(const QString &path, const QString &text)
+{
+    const QString name = QFileInfo(path).fileName();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw FileWriteError{name, file.errorString()};
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw FileWriteError{name, file.errorString()};
+}
+
+}
+
+void TableContentViewState::setSaveFileChooser(SaveFileChooser chooser)
+{
+    m_saveFileChooser = std::move(chooser);
+}
+
+QString TableContentViewState::proposedExportFileName(QueryExportFormat format)
+{
+    return QStringLiteral("table-results.") + contentType(format).suffix;
+}
+
+bool TableContentViewState::canExport(QueryExportFormat format) const
+{
+    if (!m_vm->tableData())
+        return false;
+    return format != QueryExportFormat::insertStatements || selectedTable().has_value();
+}
+
+void TableContentViewState::requestExport(QueryExportFormat format, TableExportScope scope)
+{
+    const std::optional<TableData> &page = m_vm->tableData();
+    if (!page)
+        return;
+    exportTableRows(format, scope, *page, std::nullopt, false, onPage(m_selectedRowIndexes, page->rows.rowCount()));
+}
+
+void TableContentViewState::confirmLargeExport()
+{
+    const std::optional<PendingLargeTableExport> pending = std::exchange(m_pendingLargeExport, std::nullopt);
+    if (!pending)
+        return;
+    emit pendingLargeExportChanged();
+    if (const std::optional<TableData> &page = m_vm->tableData())
+        exportTableRows(pending->format, pending->scope, *page, pending->rowCount, true, RowIndexSet());
+}
+
+QCoro::Task<> TableContentViewState::exportTableRows(QueryExportFormat format, TableExportScope scope, TableData page,
+                                                     std::optional<qint64> knownRowCount, bool confirmed,
+                                                     RowIndexSet rows)
+{
+    ExportRequest request{format, scope, std::move(page), knownRowCount, confirmed, std::move(rows)};
+    QCoro::Task<> running = runExport(this, std::move(request));
+    co_await std::move(running);
+}
+
+QCoro::Task<> TableContentViewState::runExport(QPointer<TableContentViewState> self, ExportRequest request)
+{
+    if (!self)
+        co_return;
+    QPointer<AppViewModel> vm = self->m_vm;
+    self->setIsExporting(true);
+    std::optional<qint64> count = request.knownRowCount;
+    try {
+        if (request.scope == TableExportScope::allRows && !request.confirmed) {
+            QCoro::Task<qint64> counting = vm->countRowsForTableExport();
+            const qint64 counted = co_await std::move(counting);
+            if (!self || !vm)
+                co_return;
+            if (counted >= largeExportWarningRowThreshold) {
+                self->setPendingLargeExport(PendingLargeTableExport{QUuid::createUuid(), request.format,
+                                                                    TableExportScope::allRows, counted});
+                self->setIsExporting(false);
+                co_return;
+            }
+            count = counted;
+        }
+        std::optional<QString> path;
+        if (self->m_saveFileChooser) {
+            QCoro::Task<std::optional<QString>> choosing =
+                self->m_saveFileChooser(proposedExportFileName(request.format), request.format);
+            path = co_await std::move(choosing);
+        }
+        if (!self || !vm)
+            co_return;
+        if (!path) {
+            self->setIsExporting(false);
+            co_return;
+        }
+        if (request.scope == TableExportScope::allRows) {
+            if (!count) {
+                QCoro::Task<qint64> counting = vm->countRowsForTableExport();
+                count = co_await std::move(counting);
+                if (!self || !vm)
+                    co_return;
+            }
+            QCoro::Task<> exporting = vm->exportTableToFile(*path, request.format, count);
+            co_await std::move(exporting);
+        } else {
+            std::optional<RowIndexSet> only;
+            if (request.scope == TableExportScope::selectedRows)
+                only = request.rows;
+            const std::optional<SidebarItem> target = vm->selectedItem();
+            QString text;
+            if (request.format == QueryExportFormat::insertStatements) {
+                // The bytes of binary values are read back, so the text replays.
+                QCoro::Task<QString> building = vm->insertStatementsReadingBytes(
+                    request.page.columns, request.page.rows, target, only);
+                text = co_await std::move(building);
+                if (!self || !vm)
+                    co_return;
+            } else {
+                text = vm->exportText(request.page.columns, request.page.rows, request.format, target, only);
+            }
+            writeExportFile(*path, text);
+            vm->setStatusMessage(QStringLiteral("Exported results to ") + QFileInfo(*path).fileName());
+        }
+    } catch (...) {
+        const QString message = describeError(std::current_exception());
+        if (self)
+            self->setExportErrorMessage(message);
+    }
+    if (self)
+        self->setIsExporting(false);
 }
 
 // Menu commands.

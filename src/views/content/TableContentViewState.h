@@ -13,6 +13,7 @@
 #include "views/content/PendingLargeTableExport.h"
 #include "views/content/PendingRowDelete.h"
 #include "views/content/RowEditorSetup.h"
+#include "views/content/TableExportScope.h"
 #include "views/content/TableFilterSheetSetup.h"
 
 #include <QCoroTask>
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class AppViewModel;
@@ -162,6 +164,24 @@ public:
     void changeTablePage(std::optional<TableData> page, int offset);
     QCoro::Task<> refresh();
 
+    // Exports. The chooser asks for the file an export writes (the view
+    // installs a save dialog); none when the user cancelled.
+    using SaveFileChooser =
+        std::function<QCoro::Task<std::optional<QString>>(QString proposedName, QueryExportFormat format)>;
+    void setSaveFileChooser(SaveFileChooser chooser);
+    // "table-results." and the format's extension.
+    static QString proposedExportFileName(QueryExportFormat format);
+    // Whether an export menu item can run: a page is loaded, and INSERT
+    // statements need a table.
+    bool canExport(QueryExportFormat format) const;
+    // An export menu item: with a page loaded, exports from a copy of it, the
+    // selected rows taken now.
+    void requestExport(QueryExportFormat format, TableExportScope scope);
+    // The large-export confirmation's "Export".
+    void confirmLargeExport();
+    QCoro::Task<> exportTableRows(QueryExportFormat format, TableExportScope scope, TableData page,
+                                  std::optional<qint64> knownRowCount, bool confirmed, RowIndexSet rows);
+
     // The menu commands, each under its guard.
     void handleAddRowCommand();
     void handleEditSelectedRowCommand();
@@ -193,6 +213,16 @@ private:
     void recordDelete(qint64 row);
     static QCoro::Task<> runPageChange(QPointer<TableContentViewState> self, QPointer<AppViewModel> vm,
                                        qint64 target);
+    struct ExportRequest {
+        QueryExportFormat format = QueryExportFormat::csv;
+        TableExportScope scope = TableExportScope::allRows;
+        TableData page;
+        std::optional<qint64> knownRowCount;
+        bool confirmed = false;
+        // The page's rows a selection export writes, ascending.
+        RowIndexSet rows;
+    };
+    static QCoro::Task<> runExport(QPointer<TableContentViewState> self, ExportRequest request);
     static QCoro::Task<bool> saveCell(QPointer<AppViewModel> vm, EditCellSession session, QString text);
 
     QPointer<AppViewModel> m_vm;
@@ -211,6 +241,7 @@ private:
     std::optional<EditRowSession> m_editRowSession;
     std::optional<EditCellSession> m_editCellSession;
     std::optional<TableData> m_shownPage;
+    SaveFileChooser m_saveFileChooser;
 
     // What the resets last saw.
     qsizetype m_lastRowCount = 0;

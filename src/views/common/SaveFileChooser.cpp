@@ -1,0 +1,30 @@
+#include "views/common/SaveFileChooser.h"
+
+#include "views/common/ExportContentType.h"
+
+#include <QCoroSignal>
+#include <QFileDialog>
+
+QCoro::Task<std::optional<QString>> chooseExportFile(QPointer<QWidget> parent, QString proposedName,
+                                                     QueryExportFormat format)
+{
+    if (!parent)
+        co_return std::nullopt;
+    const ExportContentType type = contentType(format);
+    QPointer<QFileDialog> dialog = new QFileDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(type.nameFilter);
+    dialog->setDefaultSuffix(type.suffix);
+    dialog->selectFile(proposedName);
+    // Named apart from the co_await: this compiler destroys objects made
+    // inside an awaited expression twice.
+    QCoro::Task<int> finished = qCoro(dialog.data(), &QDialog::finished);
+    dialog->open();
+    const int result = co_await std::move(finished);
+    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    co_return dialog->selectedFiles().first();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/QueryExportFormat.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Asks for the file an export writes, in a window-modal save dialog over
+// parent that proposes the name, offers the format's type, creates folders
+// and asks before replacing a file. Awaited without a nested event loop;
+// none when the user cancelled (or the parent went away).
+QCoro::Task<std::optional<QString>> chooseExportFile(QPointer<QWidget> parent, QString proposedName,
+                                                     QueryExportFormat format);

@@ -1,0 +1,129 @@
+#include "views/content/TableExportProgressSheet.h"
+
+#include "views/common/Appearance.h"
+#include "views/common/Typography.h"
+#include "views/connections/BusySpinner.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The bar's steps: fine enough that it moves with every batch.
+constexpr int barSteps = 1000;
+
+QLabel *secondaryLabel(const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, Appearance::secondaryLabel(colors));
+    label->setPalette(colors);
+    return label;
+}
+
+}
+
+TableExportProgressSheet::TableExportProgressSheet(QWidget *parent)
+    : QDialog(parent)
+    , m_fileName(secondaryLabel(Typography::font(Typography::Style::subheadline), this))
+    , m_bar(new QProgressBar(this))
+    , m_detail(secondaryLabel(Typography::font(Typography::Style::body), this))
+    , m_count(secondaryLabel(Typography::monospacedFont(12), this))
+{
+    setObjectName(QStringLiteral("tableExportProgressSheet"));
+    setWindowTitle(QStringLiteral("Exporting Rows"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(420);
+
+    auto *title = new QLabel(QStringLiteral("Exporting Rows"), this);
+    title->setFont(Typography::font(Typography::Style::headline));
+    m_fileName->setObjectName(QStringLiteral("exportFileName"));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(title);
+    titles->addWidget(m_fileName);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    head->addWidget(new BusySpinner(16, this), 0, Qt::AlignVCenter);
+    head->addLayout(titles, 1);
+
+    m_bar->setTextVisible(false);
+    m_detail->setObjectName(QStringLiteral("exportDetail"));
+    m_detail->setWordWrap(true);
+    m_detail->setMaximumHeight(m_detail->fontMetrics().lineSpacing() * 2 + 2);
+    m_count->setObjectName(QStringLiteral("exportCount"));
+    auto *foot = new QHBoxLayout;
+    foot->setSpacing(12);
+    foot->addWidget(m_detail, 1, Qt::AlignTop);
+    foot->addWidget(m_count, 0, Qt::AlignTop);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->addLayout(head);
+    layout->addWidget(m_bar);
+    layout->addLayout(foot);
+}
+
+void TableExportProgressSheet::setProgress(const TableExportProgress &progress)
+{
+    m_fileName->setText(progress.outputFileName);
+    const std::optional<qint64> &total = progress.totalRows;
+    if (!total || *total < 1) {
+        m_bar->setRange(0, 0);
+    } else {
+        m_bar->setRange(0, barSteps);
+        double fraction = 0;
+        switch (progress.phase) {
+        case TableExportProgress::Phase::preparing:
+            fraction = 0;
+            break;
+        case TableExportProgress::Phase::loadingRows:
+            fraction = std::min(1.0, double(progress.loadedRows) / double(*total));
+            break;
+        case TableExportProgress::Phase::writingFile:
+            fraction = 1;
+            break;
+        }
+        m_bar->setValue(int(fraction * barSteps));
+    }
+    m_detail->setText(progress.displayText());
+    const QLocale locale;
+    m_count->setText(total ? locale.toString(progress.loadedRows) + QStringLiteral(" / ") + locale.toString(*total)
+                           : locale.toString(progress.loadedRows));
+}
+
+void TableExportProgressSheet::finish()
+{
+    m_finishing = true;
+    QDialog::done(QDialog::Accepted);
+}
+
+void TableExportProgressSheet::reject()
+{
+    // Escape and the window's close button end nothing: the export does.
+}
+
+void TableExportProgressSheet::closeEvent(QCloseEvent *event)
+{
+    if (!m_finishing)
+        event->ignore();
+}
+
+void TableExportProgressSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
