@@ -21,7 +21,7 @@ QCoro::Task<std::optional<QString>> chooseExportFile(QPointer<QWidget> parent, Q
     dialog->selectFile(proposedName);
     // Named apart from the co_await: this compiler destroys objects made
     // inside an awaited expression twice.
-    QCoro::Task<int> finished = qCoro(dialog.data(), &QDialog::finished);
+    QCoro::Task<int> finished = qCoro(static_cast<QDialog *>(dialog.data()), &QDialog::finished);
     dialog->open();
     const int result = co_await std::move(finished);
     if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())

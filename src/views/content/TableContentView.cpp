@@ -228,6 +228,11 @@ QDialog *TableContentView::largeExportConfirmation() const
     return m_largeExport->dialog();
 }
 
+TableExportProgressSheet *TableContentView::exportProgressSheet() const
+{
+    return m_progressSheet;
+}
+
 void TableContentView::syncExportProgress()
 {
     const std::optional<TableExportProgress> &progress = m_vm->tableExportProgress();

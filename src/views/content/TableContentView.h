@@ -61,7 +61,7 @@ public:
     QDialog *exportFailedAlert() const;
     QDialog *editUnavailableAlert() const;
     QDialog *largeExportConfirmation() const;
-    TableExportProgressSheet *exportProgressSheet() const { return m_progressSheet; }
+    TableExportProgressSheet *exportProgressSheet() const;
 
 private:
     void buildPresentations();
