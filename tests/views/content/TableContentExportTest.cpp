@@ -29,9 +29,11 @@ protected:
         m_proposed.append(proposed);
         if (m_beforeAnswer)
             m_beforeAnswer();
-        if (m_answer.isEmpty())
-            co_return std::nullopt;
-        co_return m_answer;
+        // A copy: the task takes the value it returns by moving from it.
+        std::optional<QString> chosen;
+        if (!m_answer.isEmpty())
+            chosen = m_answer;
+        co_return chosen;
     }
 
     ContentFooterControls *controls() const
