@@ -9,6 +9,7 @@
 //     server that answers at once), until the editor holds every word.
 // Painting goes to memory, not to a screen. The cache copies the view model
 // itself makes on each announcement are included in the stall.
+#include "EventLoopMeasures.h"
 #include "support/TempAppStores.h"
 #include "viewmodel/AppViewModel.h"
 #include "views/query/QueryEditorView.h"
@@ -54,19 +55,6 @@ QString script(const QString &table)
     return text;
 }
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 QueryTabChip *chip(QueryEditorView &view, const QUuid &id)
 {
     for (QueryTabChip *found : view.tabStrip()->chips()) {
@@ -104,25 +92,12 @@ double warmupStallMs(AppViewModel &vm, QueryEditorView &view, int round)
             feeder.stop();
     });
 
-    QElapsedTimer clock;
-    double longest = 0;
-    qint64 last = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, (now - last) / 1e6);
-        last = now;
-    });
-    clock.start();
-    ticker.start();
+    const LongestStall stall;
     feeder.start();
     const qsizetype expected = tableCount * columnsPerTable + 1;
     while (feeder.isActive() || view.editor()->completions().size() < expected)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    ticker.stop();
-    return longest;
+    return stall.milliseconds();
 }
 
 }

@@ -41,6 +41,19 @@ public:
         document,
         line3HorizontalDecreaseCircle,
         exclamationmarkTriangleFill,
+        playFill,
+        stopFill,
+        bookmark,
+        booksVertical,
+        clockArrowCirclepath,
+        sliderHorizontal3,
+        chevronDown,
+        shieldExclamationmark,
+        chevronLeft,
+        chevronRight,
+        arrowClockwise,
+        squareAndArrowUp,
+        textAlignleft,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of

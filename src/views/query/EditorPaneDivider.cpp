@@ -9,7 +9,7 @@ EditorPaneDivider::EditorPaneDivider(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("editorDivider"));
-    setFixedHeight(height);
+    setFixedHeight(handleHeight);
     setCursor(Qt::SizeVerCursor);
 }
 
@@ -19,7 +19,7 @@ void EditorPaneDivider::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Appearance::withOpacity(Appearance::separator(palette()), 0.6));
-    const QRectF capsule(width() / 2.0 - 24, height / 2.0 - 2, 48, 4);
+    const QRectF capsule(width() / 2.0 - 24, handleHeight / 2.0 - 2, 48, 4);
     painter.drawRoundedRect(capsule, 2, 2);
 }
 

@@ -11,7 +11,7 @@ class EditorPaneDivider : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int height = 8;
+    static constexpr int handleHeight = 8;
 
     explicit EditorPaneDivider(QWidget *parent = nullptr);
 

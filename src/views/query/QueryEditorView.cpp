@@ -10,14 +10,17 @@
 #include "views/query/EditorPaneDivider.h"
 #include "views/query/QueryCompletionWordSource.h"
 #include "views/query/QueryEditorTextSync.h"
+#include "views/query/QueryResultsPane.h"
 #include "views/query/QuerySheetHost.h"
 #include "views/query/QueryTabStrip.h"
+#include "views/query/QueryToolbar.h"
 #include "views/query/QueryWorkArea.h"
 #include "views/query/SQLEditor.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,8 +44,9 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
     , factories_(QuerySheetFactories::standard())
     , toolbar_(buildToolbarRow())
     , strip_(new QueryTabStrip(this))
-    , editor_(new SQLEditor)
-    , results_(new QWidget)
+    , toolbarContent_(new QueryToolbar(vm, preferences, toolbar_))
+    , editor_(new SQLEditor(this))
+    , results_(new QueryResultsPane(vm, preferences, state_, this))
     , workArea_(new QueryWorkArea(editor_, results_, this))
     , textSync_(new QueryEditorTextSync(vm, *editor_, this))
     , completions_(new QueryCompletionWordSource(vm, this))
@@ -50,7 +54,6 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
 {
     setObjectName(QStringLiteral("queryEditor"));
     editor_->setObjectName(QStringLiteral("sqlEditor"));
-    results_->setObjectName(QStringLiteral("queryResults"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,18 +64,36 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
     layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
     layout->addWidget(workArea_, 1);
 
+    // The toolbar.
+    toolbarLayout_->addWidget(toolbarContent_);
+    QObject::connect(toolbarContent_, &QueryToolbar::runRequested, this, [this] { runQueryFromEditor(RunKind::normal); });
+    QObject::connect(toolbarContent_, &QueryToolbar::cancelRequested, this, &QueryEditorView::cancelRunningQuery);
+    QObject::connect(toolbarContent_, &QueryToolbar::saveRequested, this, &QueryEditorView::openSaveQuery);
+    QObject::connect(toolbarContent_, &QueryToolbar::savedQueriesRequested, this, &QueryEditorView::openSavedQueries);
+    QObject::connect(toolbarContent_, &QueryToolbar::historyRequested, this, &QueryEditorView::openHistory);
+    QObject::connect(this, &QueryEditorView::editorEmptinessChanged, toolbarContent_, &QueryToolbar::setEditorIsEmpty);
+
+    // The results.
+    QObject::connect(this, &QueryEditorView::editorEmptinessChanged, results_, &QueryResultsPane::setEditorIsEmpty);
+    QObject::connect(results_, &QueryResultsPane::runFullRequested, this, [this] { runQueryFromEditor(RunKind::fullResult); });
+    QObject::connect(results_, &QueryResultsPane::refreshRequested, this, &QueryEditorView::refreshResults);
+
     // The editor.
+    QObject::connect(editor_, &SQLEditor::runRequested, this, [this] { runQueryFromEditor(RunKind::normal); });
     editor_->setCompletions(completions_->words());
     QObject::connect(completions_, &QueryCompletionWordSource::wordsChanged, editor_, &SQLEditor::setCompletions);
     QObject::connect(editor_, &SQLEditor::emptinessChanged, this, [this](bool isEmpty) {
         state_.editorIsEmpty = isEmpty;
-        // The menus read the stored text to enable Save Query.
-        commitEditorBuffer();
+        // The menus read the stored text to enable Save Query. Queued: the
+        // report comes inside the edit, before the document counts as edited.
+        QTimer::singleShot(0, this, &QueryEditorView::commitEditorBuffer);
         emit editorEmptinessChanged(isEmpty);
     });
     QObject::connect(editor_, &SQLEditor::selectedRangeChanged, this,
                      [this](SQLEditor::Range range) { state_.querySelectionRange = range; });
     state_.editorIsEmpty = editor_->text().trimmed().isEmpty();
+    toolbarContent_->setEditorIsEmpty(state_.editorIsEmpty);
+    results_->setEditorIsEmpty(state_.editorIsEmpty);
 
     // The tab strip.
     QObject::connect(strip_, &QueryTabStrip::addRequested, this, &QueryEditorView::openNewQueryTab);
@@ -116,6 +137,10 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
         if (isVisible())
             openNewQueryTab();
     });
+    CommandCenter::observe(this, MenuCommand::sqlVexelRunQuery, [this] {
+        if (isVisible())
+            runQueryFromEditor(RunKind::normal);
+    });
     CommandCenter::observe(this, MenuCommand::sqlVexelSaveQuery, [this] {
         if (isVisible())
             openSaveQuery();
@@ -141,13 +166,63 @@ void QueryEditorView::setSheetFactories(QuerySheetFactories factories)
     syncProductionWarning();
 }
 
+AppViewModel *QueryEditorView::viewModel() const
+{
+    return vm_;
+}
+
 QString QueryEditorView::currentEditorSQL() const
 {
     return editor_->text();
 }
 
+void QueryEditorView::runQueryFromEditor(RunKind kind)
+{
+    if (!vm_ || vm_->isRunningQuery())
+        return;
+    commitEditorBuffer();
+    const QString sql = currentEditorSQL();
+    const SQLEditor::Range range = editor_->selectedRange();
+    const QString runText = AppViewModel::executableSQLText(sql, range.location, range.length, false).value_or(sql);
+    runTask(vm_, runText, kind);
+}
+
+void QueryEditorView::cancelRunningQuery()
+{
+    cancelTask(vm_);
+}
+
+QCoro::Task<> QueryEditorView::runTask(QPointer<AppViewModel> vm, QString sql, RunKind kind)
+{
+    if (!vm)
+        co_return;
+    // Named before the await: the compiler must not make the argument a
+    // temporary of the awaited call.
+    std::optional<QString> text = sql;
+    if (kind == RunKind::fullResult)
+        co_await vm->runQueryWithoutLimit(text);
+    else
+        co_await vm->runQuery(text, false);
+}
+
+QCoro::Task<> QueryEditorView::cancelTask(QPointer<AppViewModel> vm)
+{
+    if (vm)
+        co_await vm->cancelQuery();
+}
+
+void QueryEditorView::refreshResults()
+{
+    if (!vm_ || vm_->isRunningQuery())
+        return;
+    commitEditorBuffer();
+    vm_->refreshSelectedQueryResult();
+}
+
 void QueryEditorView::commitEditorBuffer()
 {
+    // The scroll offset waiting for a pause goes with the text.
+    results_->flushScrollPosition();
     textSync_->commit();
 }
 
@@ -273,6 +348,7 @@ void QueryEditorView::appear()
     textSync_->sync();
     requestEditorFocus();
     state_.resetResultViewState();
+    results_->appear();
     heights_.appear(storedEditorHeight(), workArea_->height());
     applyEditorHeight();
 }

@@ -8,13 +8,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoroTask>
+
 class AppViewModel;
 class Preferences;
 class QHBoxLayout;
 class QueryCompletionWordSource;
 class QueryEditorTextSync;
+class QueryResultsPane;
 class QuerySheetHost;
 class QueryTabStrip;
+class QueryToolbar;
 class QueryWorkArea;
 class SQLEditor;
 
@@ -46,12 +50,22 @@ public:
     QueryWorkArea *workArea() const { return workArea_; }
     QWidget *toolbarRow() const { return toolbar_; }
     QHBoxLayout *toolbarLayout() const { return toolbarLayout_; }
-    QWidget *resultsPane() const { return results_; }
+    QueryResultsPane *resultsPane() const { return results_; }
     QuerySheetHost &sheets() const { return *sheets_; }
-    AppViewModel *viewModel() const { return vm_; }
+    AppViewModel *viewModel() const;
 
     // The editor's text, what runs and what the save sheets are handed.
     QString currentEditorSQL() const;
+
+    enum class RunKind { normal, fullResult };
+    // Runs the editor's selection (its whole text when no usable part is
+    // selected) after committing it; returns at once. Nothing happens while
+    // a query runs: a second run is refused, never queued or interleaved.
+    void runQueryFromEditor(RunKind kind);
+    void cancelRunningQuery();
+    // The results footer's Refresh: the reads of what the editor shows again.
+    void refreshResults();
+    QueryToolbar *toolbar() const { return toolbarContent_; }
 
     // Writes the text typed into the tab on show into that tab.
     void commitEditorBuffer();
@@ -83,6 +97,8 @@ private:
     void presentFlagSheet(const QString &name, bool QueryEditorViewState::*flag,
                           const std::function<QDialog *(QWidget *)> &make);
     void syncProductionWarning();
+    static QCoro::Task<> runTask(QPointer<AppViewModel> vm, QString sql, RunKind kind);
+    static QCoro::Task<> cancelTask(QPointer<AppViewModel> vm);
 
     QPointer<AppViewModel> vm_;
     Preferences &preferences_;
@@ -92,8 +108,9 @@ private:
     QHBoxLayout *toolbarLayout_;  // made with the toolbar row
     QWidget *toolbar_;
     QueryTabStrip *strip_;
+    QueryToolbar *toolbarContent_;
     SQLEditor *editor_;
-    QWidget *results_;
+    QueryResultsPane *results_;
     QueryWorkArea *workArea_;
     QueryEditorTextSync *textSync_;
     QueryCompletionWordSource *completions_;

@@ -44,7 +44,7 @@ void QueryWorkArea::resizeEvent(QResizeEvent *event)
 void QueryWorkArea::place()
 {
     const int available = height();
-    const int divider = EditorPaneDivider::height;
+    const int divider = EditorPaneDivider::handleHeight;
     const int wanted = int(std::lround(editorHeight_));
     const int roomForEditor = std::max(int(EditorPaneHeights::minimumEditorHeight),
                                        available - divider - int(EditorPaneHeights::minimumResultsHeight));

@@ -14,9 +14,11 @@ namespace {
 
 using QueryEditorPane = QueryEditorViewFixture;
 
-void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+// At a point on the screen: the divider moves under the pointer while dragged.
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
 {
-    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QMouseEvent event(type, widget->mapFromGlobal(QPointF(global)), QPointF(global), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -48,21 +50,25 @@ TEST_F(QueryEditorPane, AStoredHeightOfAnyKindGivesABoundedStartingHeight)
 
 TEST_F(QueryEditorPane, DraggingTheDividerResizesTheEditorAndStoresTheHeight)
 {
+    // Tall enough that the editor may grow past its starting height.
+    window->resize(1000, 1200);
+    QTRY_VERIFY(view->workArea()->height() > 1000);
     temp.preferences().remove(QueryEditorView::queryEditorHeightKey);
     view->hide();
     view->show();
     EditorPaneDivider *divider = view->workArea()->divider();
     ASSERT_EQ(view->editor()->height(), 210);
-    sendMouse(divider, QEvent::MouseButtonPress, QPoint(100, 4), Qt::LeftButton);
-    sendMouse(divider, QEvent::MouseMove, QPoint(100, 4 + 50), Qt::LeftButton);
+    const QPoint press = divider->mapToGlobal(QPoint(100, 4));
+    sendMouse(divider, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    sendMouse(divider, QEvent::MouseMove, press + QPoint(0, 50), Qt::LeftButton);
     EXPECT_EQ(view->editor()->height(), 260);
     EXPECT_EQ(divider->y(), 260);
-    sendMouse(divider, QEvent::MouseButtonRelease, QPoint(100, 4 + 50), Qt::NoButton);
+    sendMouse(divider, QEvent::MouseButtonRelease, press + QPoint(0, 50), Qt::NoButton);
     EXPECT_DOUBLE_EQ(temp.preferences().value(QueryEditorView::queryEditorHeightKey).toDouble(), 260);
     EXPECT_EQ(view->editor()->height(), 260);
 
     // A window resize brings the starting height back.
-    window->resize(1000, 760);
+    window->resize(1000, 1100);
     QTRY_COMPARE(view->editor()->height(), 260);
     temp.preferences().setValue(QueryEditorView::queryEditorHeightKey, 230.0);
     EXPECT_EQ(view->editor()->height(), 230);

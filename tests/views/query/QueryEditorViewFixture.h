@@ -2,6 +2,7 @@
 
 #include "support/TempAppStores.h"
 #include "viewmodel/AppViewModel.h"
+#include "views/query/AddQueryTabButton.h"
 #include "views/query/QueryEditorView.h"
 #include "views/query/QueryTabChip.h"
 #include "views/query/QueryTabStrip.h"
@@ -19,7 +20,7 @@
 // A real view model over temporary stores and a Query view in an active
 // window, driven with keys and clicks the way a user drives it.
 class QueryEditorViewFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         window = std::make_unique<QWidget>();

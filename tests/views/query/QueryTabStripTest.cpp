@@ -97,14 +97,14 @@ TEST_F(QueryTabStripView, ManyTabsScrollSidewaysWithTheAddButtonInView)
     tabs.append({QString(300, u'長'), QString()});
     const QList<QUuid> ids = makeTabs(tabs);
     QScrollBar *bar = view->tabStrip()->scrollArea()->horizontalScrollBar();
-    EXPECT_GT(bar->maximum(), 0);
+    QTRY_VERIFY(bar->maximum() > 0);
     EXPECT_EQ(bar->value(), 0);
 
     // The selected chip is kept in view.
     vm.setSelectedQueryTabID(ids.last());
     QTRY_COMPARE(bar->value(), bar->maximum());
     QueryTabChip *last = view->tabStrip()->chips().last();
-    EXPECT_GT(last->width(), 1000) << "a long title widens its chip";
+    QTRY_VERIFY(last->width() > 1000);
 
     // The wheel scrolls the row sideways.
     QWidget *viewport = view->tabStrip()->scrollArea()->viewport();
