@@ -44,7 +44,9 @@ public:
         cursor.movePosition(QTextCursor::End);
         textView()->setTextCursor(cursor);
         for (const QChar c : text) {
-            if (c.unicode() >= 32 && c.unicode() < 127)
+            if (c == u'\n')
+                QTest::keyClick(textView(), Qt::Key_Return);
+            else if (c.unicode() >= 32 && c.unicode() < 127)
                 QTest::keyClick(textView(), char(c.unicode()));
             else
                 QTest::sendKeyEvent(QTest::Click, textView(), Qt::Key_unknown, QString(c), Qt::NoModifier);

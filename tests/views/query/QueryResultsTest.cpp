@@ -150,9 +150,11 @@ TEST_F(QueryResultsView, NewResultsKeepOrResetTheViewState)
     EXPECT_TRUE(view->state().selectedResultRowIndexes.isEmpty());
     EXPECT_EQ(shownColumn(), (QStringList{"1", "3"}));
 
-    // Another tab with the same columns keeps the sort.
+    // Another tab whose result has the same columns keeps the sort.
+    QList<QueryTab> tabs = vm.queryTabs();
+    tabs[1].result = selectResult({"a", "b"}, {{"5", "x"}, {"4", "y"}});
+    vm.setQueryTabs(tabs);
     clickChip(ids[1]);
-    showResult(selectResult({"a", "b"}, {{"5", "x"}, {"4", "y"}}));
     EXPECT_EQ(view->state().resultSortColumn, QStringLiteral("a"));
     EXPECT_EQ(shownColumn(), (QStringList{"4", "5"}));
 

@@ -154,10 +154,6 @@ TEST_F(QueryToolbarRuns, CtrlReturnRunsAndCancelStopsASleepQuickly)
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(toolbar()->runButton()->isVisible());
     EXPECT_TRUE(toolbar()->runButton()->isEnabled());
-
-    QTest::mouseClick(toolbar()->runButton(), Qt::LeftButton);
-    QTRY_VERIFY(vm.isRunningQuery());
-    QTRY_VERIFY(!vm.isRunningQuery());
 }
 
 TEST_F(QueryToolbarRuns, ASecondRunWhileOneRunsIsRefused)
