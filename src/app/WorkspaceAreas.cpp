@@ -3,6 +3,7 @@
 #include "app/WorkspacePlaceholders.h"
 #include "views/connections/ConnectionView.h"
 #include "views/content/TableContentView.h"
+#include "views/query/QueryEditorView.h"
 #include "views/sidebar/SidebarView.h"
 
 #include <QDialog>
@@ -19,9 +20,7 @@ WorkspaceAreas WorkspaceAreas::standard()
     areas.tableStructureView = [](AppViewModel &, QWidget *parent) {
         return new AreaPlaceholder(QStringLiteral("tableStructure"), parent);
     };
-    areas.queryEditorView = [](AppViewModel &, QWidget *parent) {
-        return new AreaPlaceholder(QStringLiteral("queryEditor"), parent);
-    };
+    areas.queryEditorView = [](AppViewModel &vm, QWidget *parent) { return new QueryEditorView(vm, parent); };
     areas.databaseDumpSheet = [](AppViewModel &, QWidget *) -> QDialog * { return nullptr; };
     areas.databaseImportSheet = [](AppViewModel &, QWidget *) -> QDialog * { return nullptr; };
     return areas;

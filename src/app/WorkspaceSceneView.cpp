@@ -253,9 +253,13 @@ void WorkspaceSceneView::handleRefreshCurrent()
     if (!vm_)
         return;
     // In the Query mode a refresh re-reads the result; it never sends a
-    // write of the tab's text again.
+    // write of the tab's text again. It reads what the editor shows, and
+    // waits for no run: one that is on is left alone.
     if (vm_->activeTab() == ContentTab::query) {
-        vm_->refreshSelectedQueryResult();
+        if (!vm_->isRunningQuery()) {
+            commitViews();
+            vm_->refreshSelectedQueryResult();
+        }
         return;
     }
     // The Content and Structure modes reload the selected item; not awaited,

@@ -28,6 +28,66 @@ int localizedCaseInsensitiveCompare(const QString &a, const QString &b)
     return caseInsensitiveCollator().compare(a, b);
 }
 
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The end of the run that starts at `from`: all digits or no digits.
+qsizetype runEnd(QStringView text, qsizetype from)
+{
+    const bool digits = isDigit(text[from]);
+    qsizetype end = from + 1;
+    while (end < text.size() && isDigit(text[end]) == digits)
+        ++end;
+    return end;
+}
+
+// Two runs of ASCII digits by their value, of any length.
+int compareNumbers(QStringView a, QStringView b)
+{
+    while (a.size() > 1 && a.front() == u'0')
+        a = a.mid(1);
+    while (b.size() > 1 && b.front() == u'0')
+        b = b.mid(1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int order = a.compare(b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+}
+
+int localizedStandardCompare(const QString &a, const QString &b)
+{
+    const QStringView left(a);
+    const QStringView right(b);
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < left.size() && j < right.size()) {
+        const qsizetype leftEnd = runEnd(left, i);
+        const qsizetype rightEnd = runEnd(right, j);
+        const QStringView leftRun = left.mid(i, leftEnd - i);
+        const QStringView rightRun = right.mid(j, rightEnd - j);
+        int order = 0;
+        if (isDigit(leftRun.front()) && isDigit(rightRun.front()))
+            order = compareNumbers(leftRun, rightRun);
+        else
+            order = caseInsensitiveCollator().compare(leftRun, rightRun);
+        if (order != 0)
+            return order < 0 ? -1 : 1;
+        i = leftEnd;
+        j = rightEnd;
+    }
+    if (i < left.size())
+        return 1;
+    if (j < right.size())
+        return -1;
+    return 0;
+}
+
 int plainTextCompare(const QString &a, const QString &b)
 {
     const QString left = a.normalized(QString::NormalizationForm_C);

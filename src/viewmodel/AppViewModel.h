@@ -394,6 +394,8 @@ public:
     void appendQueryHistory(const QString &sql, const std::optional<QString> &database);
     // The selected query tab's fields; nothing without a tab.
     void setSelectedQueryTabText(QString text);
+    // The text of the tab with id, selected or not; nothing when it is gone.
+    void setQueryTabText(const QUuid &id, QString text);
     void setSelectedQueryTabResult(std::optional<QueryResult> result);
     // At least 0; another page also scrolls back to (0, 0).
     void setSelectedQueryTabResultPage(qint64 page);

@@ -454,6 +454,11 @@ void AppViewModel::setSelectedQueryTabText(QString text)
     editSelectedQueryTab([&text](QueryTab &tab) { tab.text = std::move(text); });
 }
 
+void AppViewModel::setQueryTabText(const QUuid &id, QString text)
+{
+    editQueryTab(id, [&text](QueryTab &tab) { tab.text = std::move(text); });
+}
+
 void AppViewModel::setSelectedQueryTabResult(std::optional<QueryResult> result)
 {
     editSelectedQueryTab([&result](QueryTab &tab) { tab.result = std::move(result); });

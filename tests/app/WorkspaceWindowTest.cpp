@@ -129,13 +129,15 @@ TEST_F(WorkspaceWindowTest, ShortcutsPostTheirCommandsOnlyWhileEnabled)
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted.at(0).at(0).toString(), MenuCommand::sqlVexelRunQuery);
 
-    press(Qt::CTRL | Qt::Key_T);
+    // Refresh first: New Query Tab selects an empty tab, which has nothing to refresh.
     press(Qt::CTRL | Qt::Key_R);
+    press(Qt::CTRL | Qt::Key_T);
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_I);
     ASSERT_EQ(posted.size(), 4);
-    EXPECT_EQ(posted.at(1).at(0).toString(), MenuCommand::sqlVexelNewQueryTab);
-    EXPECT_EQ(posted.at(2).at(0).toString(), MenuCommand::sqlVexelRefreshCurrent);
+    EXPECT_EQ(posted.at(1).at(0).toString(), MenuCommand::sqlVexelRefreshCurrent);
+    EXPECT_EQ(posted.at(2).at(0).toString(), MenuCommand::sqlVexelNewQueryTab);
     EXPECT_EQ(posted.at(3).at(0).toString(), MenuCommand::sqlVexelImportDatabase);
+    selectedVm().setSelectedQueryTabText(QStringLiteral("SELECT 2"));
 
     // A state change re-evaluates the rules at once.
     selectedVm().setIsRunningQuery(true);

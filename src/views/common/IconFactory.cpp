@@ -506,6 +506,135 @@ void paintDocument(QPainter &p, const QRectF &r, qreal lineWidth)
     p.drawPath(corner);
 }
 
+// A triangle pointing right, filled.
+void paintPlayFill(QPainter &p, const QRectF &r, const QColor &color)
+{
+    QPainterPath triangle;
+    triangle.moveTo(r.left() + r.width() * 0.24, r.top() + r.height() * 0.14);
+    triangle.lineTo(r.right() - r.width() * 0.14, r.center().y());
+    triangle.lineTo(r.left() + r.width() * 0.24, r.bottom() - r.height() * 0.14);
+    triangle.closeSubpath();
+    p.setBrush(color);
+    p.drawPath(triangle);
+}
+
+void paintStopFill(QPainter &p, const QRectF &r, const QColor &color)
+{
+    const QRectF square = r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2);
+    p.setBrush(color);
+    p.drawRoundedRect(square, square.width() * 0.14, square.width() * 0.14);
+}
+
+void paintBookmark(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF b = r.adjusted(r.width() * 0.26 + lineWidth / 2, r.height() * 0.1 + lineWidth / 2,
+                                -r.width() * 0.26 - lineWidth / 2, -r.height() * 0.1 - lineWidth / 2);
+    QPainterPath outline;
+    outline.moveTo(b.left(), b.bottom());
+    outline.lineTo(b.left(), b.top());
+    outline.lineTo(b.right(), b.top());
+    outline.lineTo(b.right(), b.bottom());
+    outline.lineTo(b.center().x(), b.bottom() - b.height() * 0.26);
+    outline.closeSubpath();
+    p.drawPath(outline);
+}
+
+// Two upright books and one leaning on them.
+void paintBooksVertical(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const qreal top = r.top() + r.height() * 0.14 + lineWidth / 2;
+    const qreal bottom = r.bottom() - r.height() * 0.1 - lineWidth / 2;
+    const qreal w = r.width() * 0.2;
+    const qreal left = r.left() + r.width() * 0.1;
+    p.drawRect(QRectF(left, top, w, bottom - top));
+    p.drawRect(QRectF(left + w, top + r.height() * 0.06, w, bottom - top - r.height() * 0.06));
+    p.save();
+    p.translate(left + 2 * w + r.width() * 0.06, bottom);
+    p.rotate(-16);
+    p.drawRect(QRectF(0, -(bottom - top) * 0.92, w, (bottom - top) * 0.92));
+    p.restore();
+}
+
+// A clock face inside an arrow that circles back on itself.
+void paintClockArrowCirclepath(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF ring = r.adjusted(r.width() * 0.1 + lineWidth / 2, r.height() * 0.1 + lineWidth / 2,
+                                   -r.width() * 0.1 - lineWidth / 2, -r.height() * 0.1 - lineWidth / 2);
+    p.drawArc(ring, 200 * 16, -300 * 16);
+    const QPointF c = ring.center();
+    const qreal radius = ring.width() / 2;
+    const qreal start = qDegreesToRadians(200.0);
+    const QPointF tip(c.x() + radius * qCos(start), c.y() - radius * qSin(start));
+    const qreal head = r.width() * 0.16;
+    p.drawLine(tip, QPointF(tip.x() - head * 0.2, tip.y() - head));
+    p.drawLine(tip, QPointF(tip.x() + head, tip.y() - head * 0.25));
+    p.drawLine(c, QPointF(c.x(), c.y() - radius * 0.5));
+    p.drawLine(c, QPointF(c.x() + radius * 0.38, c.y() + radius * 0.22));
+}
+
+// Three rails with a knob each, at different places.
+void paintSliderHorizontal3(QPainter &p, const QRectF &r, qreal lineWidth, const QColor &color)
+{
+    const qreal left = r.left() + r.width() * 0.1;
+    const qreal right = r.right() - r.width() * 0.1;
+    const qreal knob = r.width() * 0.1;
+    const qreal positions[] = {0.68, 0.3, 0.55};
+    for (int rail = 0; rail < 3; ++rail) {
+        const qreal y = r.top() + r.height() * (0.24 + rail * 0.26);
+        p.drawLine(QPointF(left, y), QPointF(right, y));
+        p.save();
+        p.setBrush(color);
+        p.drawEllipse(QPointF(left + (right - left) * positions[rail], y), knob + lineWidth / 4, knob + lineWidth / 4);
+        p.restore();
+    }
+}
+
+void paintChevronDown(QPainter &p, const QRectF &r)
+{
+    QPainterPath chevron;
+    chevron.moveTo(r.left() + r.width() * 0.2, r.top() + r.height() * 0.36);
+    chevron.lineTo(r.center().x(), r.top() + r.height() * 0.64);
+    chevron.lineTo(r.right() - r.width() * 0.2, r.top() + r.height() * 0.36);
+    p.drawPath(chevron);
+}
+
+// A shield, its left half filled, with a warning triangle on its lower right.
+void paintShieldExclamationmark(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
+{
+    const QRectF s = r.adjusted(r.width() * 0.08 + lineWidth / 2, r.height() * 0.06 + lineWidth / 2,
+                                -r.width() * 0.3, -r.height() * 0.14);
+    QPainterPath shield;
+    shield.moveTo(s.center().x(), s.top());
+    shield.lineTo(s.right(), s.top() + s.height() * 0.16);
+    shield.quadTo(s.right(), s.bottom() - s.height() * 0.2, s.center().x(), s.bottom());
+    shield.quadTo(s.left(), s.bottom() - s.height() * 0.2, s.left(), s.top() + s.height() * 0.16);
+    shield.closeSubpath();
+    p.drawPath(shield);
+    QPainterPath leftHalf;
+    leftHalf.moveTo(s.center().x(), s.top());
+    leftHalf.lineTo(s.center().x(), s.bottom());
+    leftHalf.quadTo(s.left(), s.bottom() - s.height() * 0.2, s.left(), s.top() + s.height() * 0.16);
+    leftHalf.closeSubpath();
+    p.save();
+    p.setBrush(color);
+    p.drawPath(leftHalf);
+    p.restore();
+    const qreal side = r.width() * 0.5;
+    const QRectF badge(r.right() - side, r.bottom() - side * 0.9, side, side * 0.9);
+    paintKnockoutTriangle(p, badge, color, lineWidth);
+}
+
+// Lines of text, ragged on the right.
+void paintTextAlignleft(QPainter &p, const QRectF &r)
+{
+    const qreal left = r.left() + r.width() * 0.12;
+    const qreal lengths[] = {0.76, 0.56, 0.76, 0.42};
+    for (int line = 0; line < 4; ++line) {
+        const qreal y = r.top() + r.height() * (0.2 + line * 0.2);
+        p.drawLine(QPointF(left, y), QPointF(left + r.width() * lengths[line], y));
+    }
+}
+
 }
 
 void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, const QColor &color, qreal lineWidth)
@@ -620,6 +749,30 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
     case Symbol::minus:
         paintMinus(painter, square);
         break;
+    case Symbol::playFill:
+        paintPlayFill(painter, square, color);
+        break;
+    case Symbol::stopFill:
+        paintStopFill(painter, square, color);
+        break;
+    case Symbol::bookmark:
+        paintBookmark(painter, square, lineWidth);
+        break;
+    case Symbol::booksVertical:
+        paintBooksVertical(painter, square, lineWidth);
+        break;
+    case Symbol::clockArrowCirclepath:
+        paintClockArrowCirclepath(painter, square, lineWidth);
+        break;
+    case Symbol::sliderHorizontal3:
+        paintSliderHorizontal3(painter, square, lineWidth, color);
+        break;
+    case Symbol::chevronDown:
+        paintChevronDown(painter, square);
+        break;
+    case Symbol::shieldExclamationmark:
+        paintShieldExclamationmark(painter, square, color, lineWidth);
+        break;
     case Symbol::arrowClockwise:
         paintArrowClockwise(painter, square, lineWidth);
         break;
@@ -634,6 +787,9 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::squareAndArrowUp:
         paintSquareAndArrow(painter, square, false);
+        break;
+    case Symbol::textAlignleft:
+        paintTextAlignleft(painter, square);
         break;
     }
     painter.restore();

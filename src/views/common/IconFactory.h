@@ -49,6 +49,15 @@ public:
         chevronRight,
         squareAndArrowDown,
         squareAndArrowUp,
+        playFill,
+        stopFill,
+        bookmark,
+        booksVertical,
+        clockArrowCirclepath,
+        sliderHorizontal3,
+        chevronDown,
+        shieldExclamationmark,
+        textAlignleft,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of

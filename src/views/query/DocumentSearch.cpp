@@ -12,7 +12,14 @@ DocumentSearch::DocumentSearch(QPlainTextEdit &view, QObject *parent)
     : QObject(parent)
     , view_(view)
 {
-    QObject::connect(view_.document(), &QTextDocument::contentsChange, this, [this] { stale_ = true; });
+    followDocument();
+}
+
+void DocumentSearch::followDocument()
+{
+    QObject::disconnect(watch_);
+    watch_ = QObject::connect(view_.document(), &QTextDocument::contentsChange, this, [this] { stale_ = true; });
+    releaseText();
 }
 
 void DocumentSearch::setSearch(const QString &text, Qt::CaseSensitivity caseSensitivity)

@@ -23,6 +23,8 @@ public:
     const QString &searchText() const { return search_; }
     // Lets go of the copy of the document's text until the next search.
     void releaseText();
+    // The view shows another document: search that one from now on.
+    void followDocument();
 
     // Select the first match at or after `position`, wrapping around to the
     // start, and scroll it into view. False, with the selection unchanged,
@@ -53,4 +55,5 @@ private:
     QString text_;
     std::vector<int> matches_;
     bool stale_ = true;
+    QMetaObject::Connection watch_;
 };

@@ -8,6 +8,7 @@
 #include "views/query/SQLTextSettings.h"
 #include "views/query/SQLTextView.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTextBlock>
@@ -49,8 +50,10 @@ SQLEditor::SQLEditor(QWidget *parent)
     layout->addWidget(bar_);
     layout->addWidget(view_, 1);
 
-    QObject::connect(view_->document(), &QTextDocument::contentsChange, this,
-                     [this](int, int charsRemoved, int charsAdded) { documentChanged(charsRemoved, charsAdded); });
+    QTextDocument *first = view_->document();
+    QObject::connect(first, &QTextDocument::contentsChange, this, [this, first](int, int charsRemoved, int charsAdded) {
+        documentChanged(first, charsRemoved, charsAdded);
+    });
     QObject::connect(view_, &QPlainTextEdit::cursorPositionChanged, this, &SQLEditor::reportSelection);
     QObject::connect(view_, &QPlainTextEdit::selectionChanged, this, &SQLEditor::reportSelection);
     QObject::connect(view_, &SQLTextView::runRequested, this, &SQLEditor::runRequested);
@@ -136,6 +139,49 @@ void SQLEditor::setText(const QString &text, TextMode mode)
         colourNow_();
 }
 
+QTextDocument *SQLEditor::createDocument(const QString &text, QObject *owner) const
+{
+    const QTextDocument *current = view_->document();
+    auto *document = new QTextDocument(owner);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(current->defaultFont());
+    document->setDefaultTextOption(current->defaultTextOption());
+    document->setDocumentMargin(current->documentMargin());
+    document->setUndoRedoEnabled(true);
+    document->setPlainText(text);
+    document->clearUndoRedoStacks();
+    document->setModified(false);
+    auto *self = const_cast<SQLEditor *>(this);
+    QObject::connect(document, &QTextDocument::contentsChange, self, [self, document](int, int charsRemoved, int charsAdded) {
+        self->documentChanged(document, charsRemoved, charsAdded);
+    });
+    QObject::connect(document, &QObject::destroyed, self, [self, document] { self->carets_.remove(document); });
+    return document;
+}
+
+void SQLEditor::showDocument(QTextDocument *document)
+{
+    QTextDocument *leaving = view_->document();
+    if (document == leaving)
+        return;
+    carets_.insert(leaving, view_->textCursor());
+    {
+        const QScopedValueRollback outside(applyingOutsideText_, true);
+        view_->setDocument(document);
+    }
+    const QTextCursor caret = carets_.take(document);
+    view_->setTextCursor(caret.isNull() ? QTextCursor(document) : caret);
+    search_->followDocument();
+    reportEmptiness();
+    reportSelection();
+    emit documentShown(document);
+}
+
+QTextDocument *SQLEditor::document() const
+{
+    return view_->document();
+}
+
 QString SQLEditor::text() const
 {
     return documentText(*view_->document());
@@ -188,9 +234,10 @@ QPlainTextEdit *SQLEditor::textView() const
     return view_;
 }
 
-void SQLEditor::documentChanged(int charsRemoved, int charsAdded)
+void SQLEditor::documentChanged(const QTextDocument *document, int charsRemoved, int charsAdded)
 {
-    if (applyingOutsideText_ || (charsRemoved == 0 && charsAdded == 0))
+    // A document off screen never changes but through its owner.
+    if (document != view_->document() || applyingOutsideText_ || (charsRemoved == 0 && charsAdded == 0))
         return;
     reportEmptiness();
     if (scheduleColouring_)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
+#include <QTextCursor>
 #include <QWidget>
 
 #include <functional>
@@ -9,6 +11,7 @@
 class DocumentSearch;
 class FindReplaceBar;
 class QPlainTextEdit;
+class QTextDocument;
 class QTimer;
 class SQLTextView;
 
@@ -44,6 +47,17 @@ public:
     // Then the emptiness report and the colour-now hook follow. Text equal to
     // the document's leaves it, the caret and the colouring alone.
     void setText(const QString &text, TextMode mode);
+    // A document of this editor's looks holding `text`, with an empty undo
+    // history and not edited, owned by `owner`. A host that shows several
+    // texts keeps one each and swaps them with showDocument(), so that every
+    // text keeps its own undo history, caret and layout.
+    QTextDocument *createDocument(const QString &text, QObject *owner) const;
+    // Shows `document` (made by createDocument) in place of the current one,
+    // with the caret where it was last left in it. The emptiness report and
+    // documentShown follow. The document that leaves stays with its owner.
+    void showDocument(QTextDocument *document);
+    QTextDocument *document() const;
+
     // The exact text, line breaks written as "\n".
     QString text() const;
     // Whether the user changed the text since the last setText() or
@@ -77,9 +91,11 @@ signals:
     void emptinessChanged(bool isEmpty);
     void selectedRangeChanged(SQLEditor::Range range);
     void runRequested();
+    // Another document is on show; colouring attaches to it here.
+    void documentShown(QTextDocument *document);
 
 private:
-    void documentChanged(int charsRemoved, int charsAdded);
+    void documentChanged(const QTextDocument *document, int charsRemoved, int charsAdded);
     void reportEmptiness();
     void reportSelection();
     void placeCaret(int position);
@@ -93,6 +109,7 @@ private:
     DocumentSearch *search_;
     QTimer *recount_;
     QStringList completions_;
+    QHash<const QTextDocument *, QTextCursor> carets_;
     std::function<void()> scheduleColouring_;
     std::function<void()> colourNow_;
     std::function<void()> completeCurrentWord_;

@@ -1,0 +1,70 @@
+#include "views/query/QueryCompletionWordSource.h"
+
+#include "viewmodel/AppViewModel.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
+QueryCompletionWordSource::QueryCompletionWordSource(AppViewModel &vm, QObject *parent)
+    : QObject(parent)
+    , vm_(&vm)
+{
+    coalesce_.setSingleShot(true);
+    coalesce_.setInterval(coalesceMilliseconds);
+    QObject::connect(&coalesce_, &QTimer::timeout, this, &QueryCompletionWordSource::rebuild);
+    for (const auto signal : {&AppViewModel::selectedDatabaseChanged, &AppViewModel::tablesForDatabaseChanged,
+                              &AppViewModel::viewsForDatabaseChanged, &AppViewModel::queryAutocompleteColumnsByItemIDChanged,
+                              &AppViewModel::selectedItemChanged, &AppViewModel::tableStructureChanged,
+                              &AppViewModel::tableDataChanged})
+        QObject::connect(&vm, signal, this, &QueryCompletionWordSource::schedule);
+    rebuild();
+}
+
+bool QueryCompletionWordSource::isPending() const
+{
+    return published_ != generation_ || coalesce_.isActive();
+}
+
+void QueryCompletionWordSource::schedule()
+{
+    // Not restarted by later changes: a steady stream still gets words.
+    if (!coalesce_.isActive())
+        coalesce_.start();
+}
+
+void QueryCompletionWordSource::rebuild()
+{
+    if (!vm_)
+        return;
+    const quint64 generation = ++generation_;
+    QueryCompletionInputs made = inputs();
+    if (made.nameCount() <= workerThreshold) {
+        publish(generation, queryCompletionWords(made));
+        return;
+    }
+    auto *watcher = new QFutureWatcher<QStringList>(this);
+    QObject::connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, generation] {
+        publish(generation, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([made = std::move(made)] { return queryCompletionWords(made); }));
+}
+
+void QueryCompletionWordSource::publish(quint64 generation, QStringList words)
+{
+    if (generation != generation_)
+        return;
+    published_ = generation;
+    if (words == words_)
+        return;
+    words_ = std::move(words);
+    emit wordsChanged(words_);
+}
+
+QueryCompletionInputs QueryCompletionWordSource::inputs() const
+{
+    // Shared copies: the worker reads them while the view model moves on.
+    return QueryCompletionInputs{vm_->selectedDatabase(), vm_->tablesForDatabase(), vm_->viewsForDatabase(),
+                                 vm_->queryAutocompleteColumnsByItemID(),
+                                 vm_->queryEditorCompletionColumns(vm_->selectedItem())};
+}
