@@ -1,4 +1,5 @@
 #include "TableFixture.h"
+#include "TableOperationChecks.h"
 
 #include "support/FilterRule.h"
 
@@ -33,11 +34,6 @@ const char *const sourceTable =
     " (3, 300, '[]', UNHEX(''), 'plain', 7)";
 
 const QString copiedColumns = QStringLiteral("`id`, `qty`, `secret`, `doc`, `data`, `note`, `tick``col`");
-
-QCoro::Task<QueryResult> query(DatabaseService &service, QString sql)
-{
-    co_return co_await awaitFuture(service.executeQuery(sql));
-}
 
 ColumnInfo column(const QString &field, const QString &extra = QString())
 {
@@ -74,24 +70,12 @@ protected:
             connection.rows(QStringLiteral("CHECKSUM TABLE ") + qualifiedTableName(database, name));
         return rows ? rows->value(0).value(1) : QString();
     }
-    void expectSuccess(const QString &status)
-    {
-        EXPECT_EQ(m_model->statusMessage(), status);
-        EXPECT_EQ(m_model->errorMessage(), std::nullopt);
-        EXPECT_FALSE(m_model->isLoading());
-    }
-    void expectFailure(const QString &status, const QString &text)
-    {
-        EXPECT_EQ(m_model->statusMessage(), status);
-        ASSERT_TRUE(m_model->errorMessage().has_value());
-        EXPECT_TRUE(m_model->errorMessage()->contains(text)) << m_model->errorMessage()->toStdString();
-        EXPECT_FALSE(m_model->isLoading());
-    }
+    void expectSuccess(const QString &status) { expectSucceeded(*m_model, status); }
+    void expectFailure(const QString &status, const QString &text) { expectFailed(*m_model, status, text); }
     // Another table open with a filter and a sort, as a copy finds it.
     void openFilteredTable()
     {
-        m_model->storeActiveTab(ContentTab::content);
-        run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
+        openSettled(*m_model, table(QStringLiteral("t")), ContentTab::content);
         m_model->setTableFilters({filterRule(QStringLiteral("note"), TableFilterOperator::isNotNull)});
         m_model->setTableSortColumn(QStringLiteral("code"));
     }
@@ -337,8 +321,7 @@ TEST_F(AppViewModelTableCopies, CopyingRowsReloadsTheOpenTargetInItsMode)
     m_database.exec(QStringLiteral("CREATE TABLE dest (id BIGINT UNSIGNED, qty INT)"));
     for (const ContentTab mode : {ContentTab::content, ContentTab::structure, ContentTab::query}) {
         SCOPED_TRACE(int(mode));
-        m_model->storeActiveTab(mode);
-        run(m_model->selectSidebarItem(table(QStringLiteral("dest"))));
+        openSettled(*m_model, table(QStringLiteral("dest")), mode);
         QSignalSpy pages(m_model.get(), &AppViewModel::tableDataChanged);
         QSignalSpy structures(m_model.get(), &AppViewModel::tableStructureChanged);
         m_database.exec(QStringLiteral("DELETE FROM dest"));
@@ -346,13 +329,13 @@ TEST_F(AppViewModelTableCopies, CopyingRowsReloadsTheOpenTargetInItsMode)
         expectSuccess(QStringLiteral("Copied data to dest"));
         EXPECT_EQ(pages.count() > 0, mode == ContentTab::content);
         EXPECT_EQ(structures.count() > 0, mode == ContentTab::structure);
-        if (mode == ContentTab::content)
+        if (mode == ContentTab::content) {
             EXPECT_EQ(m_model->tableData()->totalRows, 3);
+        }
     }
 
     // Another table open: nothing reloads.
-    m_model->storeActiveTab(ContentTab::content);
-    run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
+    openSettled(*m_model, table(QStringLiteral("t")), ContentTab::content);
     QSignalSpy pages(m_model.get(), &AppViewModel::tableDataChanged);
     run(m_model->copyTableData(source(), QStringLiteral("dest")));
     expectSuccess(QStringLiteral("Copied data to dest"));
@@ -363,24 +346,15 @@ TEST_F(AppViewModelTableCopies, CopyingRowsReloadsTheOpenTargetInItsMode)
 TEST_F(AppViewModelTableCopies, AStatementThatCouldNotBeSentEndsTheRun)
 {
     TempDatabase other;
-    const QString user = QStringLiteral("vx_lock_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    m_database.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'lockpw'; GRANT ALL ON *.* TO '%1'@'%'").arg(user));
+    LockableAccount account(m_database);
     m_database.exec(QStringLiteral("CREATE TABLE dest (qty INT)"));
-    SavedConnection connection = serverConnection(m_database.name());
-    connection.user = user;
-    connection.password = QStringLiteral("lockpw");
     std::unique_ptr<AppViewModel> locked = newViewModel();
-    run(locked->connect(connection));
+    run(locked->connect(account.connection(serverConnection(m_database.name()))));
     ASSERT_TRUE(locked->isConnected());
     run(locked->selectDatabase(m_database.name()));
     StatementLog log;
     log.attach(locked->db());
-    const QueryResult id = QCoro::waitFor(query(locked->db(), QStringLiteral("SELECT CONNECTION_ID()")));
-    {
-        const std::unique_ptr<TestConnection> admin = this->admin();
-        ASSERT_TRUE(admin->exec(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(user)));
-        ASSERT_TRUE(admin->exec(QStringLiteral("KILL ") + id.rows.cell(0, 0)));
-    }
+    account.lock(*locked);
     AppViewModel *model = locked.get();
     const SidebarItem s = source();
     const QString target = other.name();
@@ -407,8 +381,6 @@ TEST_F(AppViewModelTableCopies, AStatementThatCouldNotBeSentEndsTheRun)
     }
     EXPECT_TRUE(log.containing(QStringLiteral("INSERT")).isEmpty()) << log.statements().join(u'\n').toStdString();
     EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM dest")), QStringLiteral("0"));
-    locked.reset();
-    m_database.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));
 }
 
 }

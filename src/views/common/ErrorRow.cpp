@@ -43,9 +43,7 @@ ErrorRow::ErrorRow(QWidget *parent)
     layout->setSpacing(spacing);
     layout->addWidget(m_icon, 0, Qt::AlignVCenter);
     layout->addWidget(m_message, 1);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void ErrorRow::setText(const QString &text)
@@ -141,30 +139,11 @@ QString ErrorRow::fittedText(int width) const
 
 void ErrorRow::refit()
 {
-    m_message->setText(fittedText(messageWidth(width())));
-    updateGeometry();
-}
-
-int ErrorRow::heightForWidth(int width) const
-{
-    const QMargins padding = layout()->contentsMargins();
-    const qsizetype lines = fittedText(messageWidth(width)).count(u'\n') + 1;
-    const int textHeight = int(lines) * m_message->fontMetrics().lineSpacing();
-    int content = std::max(textHeight, iconSize);
-    if (m_dismiss)
-        content = std::max(content, m_dismiss->sizeHint().height());
-    return content + padding.top() + padding.bottom();
-}
-
-QSize ErrorRow::sizeHint() const
-{
-    const int width = std::max(QWidget::sizeHint().width(), 200);
-    return QSize(width, heightForWidth(width));
-}
-
-QSize ErrorRow::minimumSizeHint() const
-{
-    return QSize(0, heightForWidth(std::max(width(), 200)));
+    // The label's lines are the row's height: a change of lines asks the
+    // layout for another height.
+    const QString fitted = fittedText(messageWidth(width()));
+    if (fitted != m_message->text())
+        m_message->setText(fitted);
 }
 
 void ErrorRow::paintEvent(QPaintEvent *)
@@ -176,7 +155,7 @@ void ErrorRow::paintEvent(QPaintEvent *)
 void ErrorRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_message->setText(fittedText(messageWidth(width())));
+    refit();
 }
 
 void ErrorRow::changeEvent(QEvent *event)

@@ -13,7 +13,7 @@ class QPushButton;
 // selectable plain text of at most a given number of lines (the last one
 // cut with "…", the whole message in the tooltip), an optional "Dismiss"
 // button, on a faint red ground. Paddings, font and line limit are set by
-// each use.
+// each use. Its height is that of the lines it shows at its width.
 class ErrorRow : public QWidget {
     Q_OBJECT
 
@@ -31,11 +31,6 @@ public:
     // Adds "Dismiss" at the end of the row; each press runs action.
     void setDismissAction(std::function<void()> action);
     QPushButton *dismissButton() const { return m_dismiss; }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

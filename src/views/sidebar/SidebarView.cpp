@@ -84,7 +84,13 @@ SidebarView::SidebarView(AppViewModel &vm, Preferences &preferences, QWidget *pa
     syncItemList();
 }
 
-SidebarView::~SidebarView() = default;
+SidebarView::~SidebarView()
+{
+    // The confirmations belong to the window; they go with the sidebar that
+    // asked (the sheets go with their slots).
+    for (AlertDialog *alert : {m_dropDatabaseAlert.data(), m_dropTableAlert.data(), m_truncateTableAlert.data()})
+        delete alert;
+}
 
 QWidget *SidebarView::buildPickerRow()
 {
@@ -427,6 +433,21 @@ QDialog *SidebarView::renameSheet() const
 QDialog *SidebarView::tableUtilitySheet() const
 {
     return m_tableUtilitySlot->sheet();
+}
+
+AlertDialog *SidebarView::dropDatabaseConfirmation() const
+{
+    return m_dropDatabaseAlert;
+}
+
+AlertDialog *SidebarView::dropTableConfirmation() const
+{
+    return m_dropTableAlert;
+}
+
+AlertDialog *SidebarView::truncateTableConfirmation() const
+{
+    return m_truncateTableAlert;
 }
 
 void SidebarView::syncCreateTableSheet()

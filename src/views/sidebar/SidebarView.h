@@ -73,9 +73,9 @@ public:
     QDialog *createDatabaseSheet() const;
     QDialog *renameSheet() const;
     QDialog *tableUtilitySheet() const;
-    AlertDialog *dropDatabaseConfirmation() const { return m_dropDatabaseAlert; }
-    AlertDialog *dropTableConfirmation() const { return m_dropTableAlert; }
-    AlertDialog *truncateTableConfirmation() const { return m_truncateTableAlert; }
+    AlertDialog *dropDatabaseConfirmation() const;
+    AlertDialog *dropTableConfirmation() const;
+    AlertDialog *truncateTableConfirmation() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -98,7 +98,7 @@ TEST_F(SidebarCommands, ReceiversActOnlyBehindTheirGuards)
     post(MenuCommand::sqlVexelTruncateSelectedTable);
     EXPECT_EQ(state().pendingTruncateTable(), item(QStringLiteral("orders")));
     ASSERT_NE(m_view->truncateTableConfirmation(), nullptr);
-    m_view->truncateTableConfirmation()->reject();
+    static_cast<QDialog *>(m_view->truncateTableConfirmation())->reject();
     EXPECT_EQ(state().pendingTruncateTable(), std::nullopt);
 
     post(MenuCommand::sqlVexelDropSelectedDatabase);
@@ -320,7 +320,7 @@ TEST_F(SidebarCommands, OddNamesShowAsPlainTextWrapped)
     QTRY_VERIFY(drop->isVisible());
     EXPECT_LE(drop->width(), 400);
     drop->grab().save(QStringLiteral("/tmp/sidebar-drop-confirmation.png"));
-    drop->reject();
+    static_cast<QDialog *>(drop)->reject();
 }
 
 }

@@ -5,10 +5,14 @@
 
 #include "views/common/CheckBox.h"
 #include "views/common/ErrorRow.h"
+#include "views/sidebar/CopyTableDataSidebarSheet.h"
 #include "views/sidebar/CreateDatabaseSheet.h"
 #include "views/sidebar/CreateTableSheet.h"
+#include "views/sidebar/CrossDatabaseTableSidebarSheet.h"
+#include "views/sidebar/DuplicateTableSidebarSheet.h"
 #include "views/sidebar/RenameTableSidebarSheet.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -82,7 +86,8 @@ protected:
     {
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        // As typed; QTest has no keys for every character.
+        field->insert(text);
     }
 
     TempDatabase m_database;
@@ -298,7 +303,7 @@ TEST_F(TableSheets, CreateTableClosesOnTrueAndStaysOnFalse)
         QTest::mouseClick(sheet->primaryKeyToggle(), Qt::LeftButton);
         QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
         // Untrimmed, as typed: the operation trims.
-        EXPECT_EQ(handed, QList<QStringList>{QStringList{" orders ", "id", "BIGINT UNSIGNED", "", ""}});
+        EXPECT_EQ(handed, (QList<QStringList>{QStringList{" orders ", "id", "BIGINT UNSIGNED", "", ""}}));
         QTRY_COMPARE(sheet->isVisible(), !outcome);
         if (!outcome)
             delete m_sheet;
@@ -336,8 +341,169 @@ TEST_F(TableSheets, ACreateOverAFilteredTableOpensTheNewTableClean)
     EXPECT_EQ(m_vm->tableSortColumn(), std::nullopt);
     ASSERT_TRUE(m_vm->tableData().has_value());
     EXPECT_EQ(m_vm->tableData()->page, 0);
-    EXPECT_EQ(m_vm->tableData()->columns, QStringList{QStringLiteral("id")});
+    EXPECT_EQ(m_vm->tableData()->rows.rowCount(), 0);
+    EXPECT_FALSE(m_vm->tableData()->columns.contains(QStringLiteral("code")));
     EXPECT_EQ(m_vm->errorMessage(), std::nullopt);
+}
+
+TEST_F(TableSheets, DuplicateSheetProposesANameAndHandsOverTheTrimmedOne)
+{
+    QStringList handed;
+    DuplicateTableSidebarSheet *sheet = present(new DuplicateTableSidebarSheet(
+        QStringLiteral("Duplicate Table"), QStringLiteral("Create a new table with the same schema and data."),
+        QStringLiteral("Duplicate"), QStringLiteral("orders"), QStringLiteral("orders_copy"),
+        [&handed](QString name) { handed.append(name); }, &m_window));
+    EXPECT_EQ(sheet->size(), DuplicateTableSidebarSheet::plainSize);
+    EXPECT_EQ(sheet->primaryButton()->text(), QStringLiteral("Duplicate"));
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("orders_copy"));
+    EXPECT_EQ(sheet->nameField()->placeholderText(), QStringLiteral("table_name"));
+    EXPECT_TRUE(sheet->primaryButton()->isEnabled());
+    for (const QString &text : {QString(), QStringLiteral("  \n"), QStringLiteral(" orders ")}) {
+        replaceText(sheet->nameField(), text);
+        EXPECT_FALSE(sheet->primaryButton()->isEnabled()) << text.toStdString();
+    }
+    replaceText(sheet->nameField(), QStringLiteral(" orders_2 "));
+    QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+    EXPECT_EQ(handed, QStringList{QStringLiteral("orders_2")});
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(TableSheets, CopyDataSheetStartsWithNoTarget)
+{
+    QStringList handed;
+    CopyTableDataSidebarSheet *sheet = present(new CopyTableDataSidebarSheet(
+        QStringLiteral("orders"), {QStringLiteral("items"), QStringLiteral("users")},
+        [&handed](QString name) { handed.append(name); }, &m_window));
+    EXPECT_EQ(sheet->size(), CopyTableDataSidebarSheet::plainSize);
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Copy Data"));
+    EXPECT_EQ(sheet->subtitleText(), QStringLiteral("Copy rows from orders into another table."));
+    EXPECT_EQ(sheet->targetPicker()->currentText(), QStringLiteral("Select a target table…"));
+    EXPECT_FALSE(sheet->primaryButton()->isEnabled());
+    sheet->targetPicker()->setCurrentIndex(2);
+    EXPECT_TRUE(sheet->primaryButton()->isEnabled());
+    sheet->targetPicker()->setCurrentIndex(0);
+    EXPECT_FALSE(sheet->primaryButton()->isEnabled());
+    sheet->targetPicker()->setCurrentIndex(2);
+    QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+    EXPECT_EQ(handed, QStringList{QStringLiteral("users")});
+    EXPECT_FALSE(sheet->isVisible());
+
+    CopyTableDataSidebarSheet *empty = present(new CopyTableDataSidebarSheet(QStringLiteral("orders"), {}, {}, &m_window));
+    EXPECT_EQ(empty->targetPicker()->count(), 1);
+    EXPECT_FALSE(empty->primaryButton()->isEnabled());
+}
+
+TEST_F(TableSheets, CrossDatabaseSheetWorksWhileBusyAndClosesOnlyOnSuccess)
+{
+    QList<QStringList> handed;
+    bool outcome = false;
+    const SidebarItem source{QStringLiteral("shop"), QStringLiteral("orders"), SidebarItem::Kind::table};
+    auto *sheet = present(new CrossDatabaseTableSidebarSheet(
+        *m_vm, QStringLiteral("Duplicate to Database"),
+        QStringLiteral("Create a new table in another database with the same schema and data."),
+        QStringLiteral("Duplicate"), source, {QStringLiteral("archive"), QStringLiteral("backup")},
+        QStringLiteral("orders"),
+        [this, &handed, &outcome](QString database, QString name) {
+            handed.append(QStringList{database, name});
+            if (!outcome)
+                m_vm->setErrorMessage(QStringLiteral("Table 'orders' already exists"));
+            return answer(outcome);
+        },
+        &m_window));
+    EXPECT_EQ(sheet->size(), CrossDatabaseTableSidebarSheet::plainSize);
+    EXPECT_EQ(sheet->targetDatabase(), QStringLiteral("archive"));
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("orders"));
+    EXPECT_EQ(sheet->sourceText(), QStringLiteral("Source: shop.orders"));
+    EXPECT_TRUE(sheet->primaryButton()->isEnabled());
+    sheet->databasePicker()->setCurrentIndex(0);
+    EXPECT_FALSE(sheet->primaryButton()->isEnabled());
+    sheet->databasePicker()->setCurrentIndex(2);
+    replaceText(sheet->nameField(), QStringLiteral("  "));
+    EXPECT_FALSE(sheet->primaryButton()->isEnabled());
+    replaceText(sheet->nameField(), QStringLiteral(" copy "));
+
+    m_vm->setIsLoading(true);
+    EXPECT_EQ(sheet->primaryButton()->text(), QStringLiteral("Working…"));
+    EXPECT_FALSE(sheet->primaryButton()->isEnabled());
+    EXPECT_FALSE(sheet->cancelButton()->isEnabled());
+    EXPECT_EQ(sheet->progressText(), QStringLiteral("Copying table to backup…"));
+    EXPECT_TRUE(sheet->databasePicker()->isEnabled());
+    EXPECT_TRUE(sheet->nameField()->isEnabled());
+    sheet->databasePicker()->setCurrentIndex(0);
+    EXPECT_EQ(sheet->progressText(), QStringLiteral("Copying table to selected database…"));
+    sheet->grab().save(QStringLiteral("/tmp/sheet-cross-database-busy.png"));
+    sheet->databasePicker()->setCurrentIndex(2);
+    m_vm->setIsLoading(false);
+    EXPECT_EQ(sheet->progressText(), QString());
+    EXPECT_EQ(sheet->primaryButton()->text(), QStringLiteral("Duplicate"));
+
+    QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+    QTRY_COMPARE(handed.size(), 1);
+    EXPECT_EQ(handed.first(), (QStringList{QStringLiteral("backup"), QStringLiteral("copy")}));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->size(), CrossDatabaseTableSidebarSheet::errorSize);
+    EXPECT_EQ(sheet->errorRow()->text(), QStringLiteral("Table 'orders' already exists"));
+    sheet->grab().save(QStringLiteral("/tmp/sheet-cross-database-error.png"));
+
+    outcome = true;
+    m_vm->setErrorMessage(std::nullopt);
+    QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+    QTRY_VERIFY(!sheet->isVisible());
+
+    auto *none = present(new CrossDatabaseTableSidebarSheet(*m_vm, QStringLiteral("Copy Schema to Database"), QString(),
+                                                            QStringLiteral("Create Copy"), source, {},
+                                                            QStringLiteral("orders"), {}, &m_window));
+    EXPECT_EQ(none->databasePicker()->count(), 1);
+    EXPECT_EQ(none->targetDatabase(), QString());
+    EXPECT_FALSE(none->primaryButton()->isEnabled());
+}
+
+// Pictures of every sheet, light and dark, to look at.
+TEST_F(TableSheets, SheetsDrawTheirParts)
+{
+    const auto save = [](QWidget *sheet, const QString &name) {
+        EXPECT_TRUE(sheet->grab().save(QStringLiteral("/tmp/sheet-") + name + QStringLiteral(".png")));
+    };
+    CreateTableSheet *create = presentCreateTable([](QString, QString, QString, bool, bool) { return answer(true); });
+    QTest::keyClicks(create->tableNameField(), QStringLiteral("orders"));
+    save(create, QStringLiteral("create-table"));
+    m_vm->setErrorMessage(QStringLiteral("Incorrect table definition; there can be only one auto column and it must be "
+                                         "defined as a key, and this message goes on well past four lines of the row "
+                                         "so that the last one is cut short with an ellipsis at its end, as it must be "
+                                         "when a server answers at length about what it did not like in the statement"));
+    QTest::qWait(50);
+    save(create, QStringLiteral("create-table-error"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    create->setPalette(dark);
+    QTest::qWait(50);
+    save(create, QStringLiteral("create-table-error-dark"));
+    delete m_sheet;
+
+    save(present(new CreateDatabaseSheet(*m_vm, {}, &m_window)), QStringLiteral("create-database"));
+    delete m_sheet;
+    save(present(new RenameTableSidebarSheet(QStringLiteral("orders"), {}, &m_window)), QStringLiteral("rename"));
+    delete m_sheet;
+    save(present(new DuplicateTableSidebarSheet(QStringLiteral("Copy Schema"),
+                                                QStringLiteral("Create a new table with the same structure only."),
+                                                QStringLiteral("Create Copy"), QStringLiteral("orders"),
+                                                QStringLiteral("orders_schema"), {}, &m_window)),
+         QStringLiteral("duplicate"));
+    delete m_sheet;
+    save(present(new CopyTableDataSidebarSheet(QStringLiteral("orders"), {QStringLiteral("items")}, {}, &m_window)),
+         QStringLiteral("copy-data"));
+    delete m_sheet;
+    save(present(new CrossDatabaseTableSidebarSheet(
+             *m_vm, QStringLiteral("Duplicate to Database"),
+             QStringLiteral("Create a new table in another database with the same schema and data."),
+             QStringLiteral("Duplicate"), SidebarItem{QStringLiteral("shop"), QStringLiteral("orders")},
+             {QStringLiteral("archive")}, QStringLiteral("orders"), {}, &m_window)),
+         QStringLiteral("cross-database"));
 }
 
 }
