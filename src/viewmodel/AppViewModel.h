@@ -249,6 +249,47 @@ public:
     QCoro::Task<> createDatabase(QString name);
     QCoro::Task<> dropDatabase(QString name);
 
+    // Table operations (AppViewModelTables.cpp). Each sends one statement in
+    // the table's database (createTable: the selected one) and reports it in
+    // the status line; a statement that failed, or that the service could
+    // not send, is a failure that reloads and selects nothing. A view, or a
+    // name blank after trimming, does nothing at all.
+    //
+    // Creates the table with one NOT NULL first column (optionally
+    // AUTO_INCREMENT and the primary key) and opens it with fresh table
+    // state. The type is sent trimmed and as typed.
+    QCoro::Task<> createTable(QString tableName, QString columnName, QString columnType, bool primaryKey,
+                              bool autoIncrement);
+    // Renames within the table's database; the open table follows the rename.
+    QCoro::Task<> renameTable(SidebarItem item, QString newName);
+    // The open table, when it is the dropped one, is closed before the lists
+    // reload.
+    QCoro::Task<> dropTable(SidebarItem item);
+    // The open table, when it is the truncated one, shows an empty page at
+    // once, then reloads in its mode.
+    QCoro::Task<> truncateTable(SidebarItem item);
+
+    // Table copies (AppViewModelTableCopies.cpp). Rows move inside the server
+    // only, by one INSERT … SELECT that names the same columns on both sides:
+    // the source's columns that take values, invisible ones included,
+    // generated ones left out. A statement that failed or could not be sent
+    // ends the run; a CREATE that did not succeed is never followed by an
+    // INSERT. A view, a name blank after trimming or a copy onto itself does
+    // nothing at all.
+    //
+    // A new table next to the source (CREATE TABLE … LIKE), with its rows on
+    // request, opened with fresh table state.
+    QCoro::Task<> duplicateTable(SidebarItem item, QString newName, bool includeData);
+    // The same into targetDatabase, which becomes the current database. With
+    // rows, a success needs the source's count, the rows the INSERT reported
+    // and the new table's count to agree. The new table stays after a failure.
+    QCoro::Task<> duplicateTableAcrossDatabases(SidebarItem sourceItem, QString targetDatabase, QString targetName,
+                                                bool includeRows);
+    // Adds the source's rows to the existing table targetName of the same
+    // database, over the columns both have by exact name (and the target does
+    // not generate); reloads the target when it is the open table.
+    QCoro::Task<> copyTableData(SidebarItem sourceItem, QString targetName);
+
     // Dumps of single objects (AppViewModelDumps.cpp).
     //
     // Dumps the item (a view as a view) of its database to outputPath with
@@ -664,6 +705,26 @@ private:
     // Database selection steps.
     static QCoro::Task<> useDatabase(QPointer<AppViewModel> self, QString name);
     QCoro::Task<bool> runDatabaseStatement(QString verb, QString database, QString failureStatus);
+    // Clears errorMessage, sets isLoading and runs sql in database. A failure
+    // (also a statement the service could not send) ends isLoading and is
+    // reported with failureStatus. The result; none when it failed or the
+    // view model went away meanwhile.
+    QCoro::Task<std::optional<QueryResult>> runMaintenanceStatement(QString sql, std::optional<QString> database,
+                                                                    QString failureStatus);
+    // Ends an operation that failed: the error, the status, isLoading off.
+    void reportFailure(const QString &error, const QString &status);
+    // Makes item the selected one with none of the previous item's page,
+    // structure, filters, sort or scroll position.
+    void openItemClean(const SidebarItem &item);
+    // Opens a table the operation just made, with none of the previous
+    // table's state, and loads its structure and (in the Content mode) its
+    // first page.
+    QCoro::Task<> openCreatedTable(SidebarItem created);
+    // The columns of a table; none after reporting why they could not be had
+    // (with failureStatus).
+    QCoro::Task<std::optional<QList<ColumnInfo>>> describeForCopy(QString database, QString table,
+                                                                 QString failureStatus);
+    QCoro::Task<std::optional<qint64>> countRowsForCopy(QString database, QString table);
     void forgetDatabase(const QString &database);
     void clearSelectedItemState();
     void clearFilterAndSort();

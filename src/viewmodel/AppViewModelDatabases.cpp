@@ -127,25 +127,38 @@ QCoro::Task<> AppViewModel::dropDatabase(QString name)
     setIsLoading(false);
 }
 
-// Runs CREATE or DROP DATABASE under isLoading. A failure ends isLoading and
-// is reported with failureStatus. false when it failed or the view model
-// went away meanwhile.
+// Runs CREATE or DROP DATABASE (see runMaintenanceStatement).
 QCoro::Task<bool> AppViewModel::runDatabaseStatement(QString verb, QString database, QString failureStatus)
+{
+    QString sql = verb + QStringLiteral(" DATABASE ") + quoteIdentifier(database);
+    QCoro::Task<std::optional<QueryResult>> ran =
+        runMaintenanceStatement(std::move(sql), std::nullopt, std::move(failureStatus));
+    co_return (co_await std::move(ran)).has_value();
+}
+
+QCoro::Task<std::optional<QueryResult>> AppViewModel::runMaintenanceStatement(QString sql,
+                                                                             std::optional<QString> database,
+                                                                             QString failureStatus)
 {
     QPointer<AppViewModel> self(this);
     setErrorMessage(std::nullopt);
     setIsLoading(true);
-    const Attempt<QueryResult> ran = co_await attempt(
-        awaitFuture(m_db->executeQuery(verb + QStringLiteral(" DATABASE ") + quoteIdentifier(database))));
+    QFuture<QueryResult> future = m_db->executeQuery(sql, database);
+    Attempt<QueryResult> ran = co_await attempt(awaitFuture(std::move(future)));
     if (!self)
-        co_return false;
+        co_return std::nullopt;
     if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(failure);
-        setStatusMessage(failureStatus);
-        setIsLoading(false);
-        co_return false;
+        reportFailure(*failure, failureStatus);
+        co_return std::nullopt;
     }
-    co_return true;
+    co_return std::move(*ran.value);
+}
+
+void AppViewModel::reportFailure(const QString &error, const QString &status)
+{
+    setErrorMessage(error);
+    setStatusMessage(status);
+    setIsLoading(false);
 }
 
 // Drops what the view model holds of a database that is gone: its lists, its

@@ -59,6 +59,21 @@ struct AppViewModel::PageLoad {
 QCoro::Task<> AppViewModel::selectSidebarItem(SidebarItem item)
 {
     setErrorMessage(std::nullopt);
+    openItemClean(item);
+    switch (m_activeTab) {
+    case ContentTab::content:
+        co_await loadTableContent(std::move(item), 0, true);
+        break;
+    case ContentTab::structure:
+        co_await loadTableStructure(std::move(item));
+        break;
+    case ContentTab::query:
+        break;
+    }
+}
+
+void AppViewModel::openItemClean(const SidebarItem &item)
+{
     setSelectedItem(item);
     // A content load still running belongs to the previous selection: it must
     // publish nothing now, and the flag it set is nobody's any more.
@@ -77,16 +92,6 @@ QCoro::Task<> AppViewModel::selectSidebarItem(SidebarItem item)
     setTableSortAscending(true);
     setTableContentScrollPosition(QPointF(0, 0));
     setContentNeedsRefresh(false);
-    switch (m_activeTab) {
-    case ContentTab::content:
-        co_await loadTableContent(std::move(item), 0, true);
-        break;
-    case ContentTab::structure:
-        co_await loadTableStructure(std::move(item));
-        break;
-    case ContentTab::query:
-        break;
-    }
 }
 
 QCoro::Task<> AppViewModel::loadTableContent(SidebarItem item, qint64 page, bool preferFastPreview)

@@ -4,18 +4,27 @@
 #include "viewmodel/AppViewModel.h"
 #include "views/common/AlertDialog.h"
 #include "views/common/Appearance.h"
+#include "views/common/CommandCenter.h"
 #include "views/common/IconFactory.h"
+#include "views/common/MenuCommand.h"
 #include "views/common/Popover.h"
 #include "views/connections/SeparatorLine.h"
 #include "views/sidebar/ConnectionHeader.h"
+#include "views/sidebar/CopyTableDataSidebarSheet.h"
+#include "views/sidebar/CreateDatabaseSheet.h"
 #include "views/sidebar/CreateTableButton.h"
+#include "views/sidebar/CreateTableSheet.h"
+#include "views/sidebar/CrossDatabaseTableSidebarSheet.h"
 #include "views/sidebar/DatabasePickerButton.h"
 #include "views/sidebar/DatabasePickerList.h"
+#include "views/sidebar/DuplicateTableSidebarSheet.h"
 #include "views/sidebar/FilterField.h"
+#include "views/sidebar/RenameTableSidebarSheet.h"
 #include "views/sidebar/SidebarEmptyState.h"
 #include "views/sidebar/SidebarDumpProgressSheet.h"
 #include "views/sidebar/SidebarItemList.h"
 #include "views/sidebar/SidebarItemListModel.h"
+#include "views/sidebar/SidebarSheetSlot.h"
 #include "views/sidebar/SidebarViewState.h"
 
 #include <QFileDialog>
@@ -68,12 +77,20 @@ SidebarView::SidebarView(AppViewModel &vm, Preferences &preferences, QWidget *pa
                              menu->exec(globalPos);
                      });
     m_state->setDumpFileChooser([this](const QString &proposedName) { return chooseDumpFile(proposedName); });
+    buildSheetSlots();
+    observeMenuCommands();
     syncHeader();
     syncPicker();
     syncItemList();
 }
 
-SidebarView::~SidebarView() = default;
+SidebarView::~SidebarView()
+{
+    // The confirmations belong to the window; they go with the sidebar that
+    // asked (the sheets go with their slots).
+    for (AlertDialog *alert : {m_dropDatabaseAlert.data(), m_dropTableAlert.data(), m_truncateTableAlert.data()})
+        delete alert;
+}
 
 QWidget *SidebarView::buildPickerRow()
 {
@@ -362,4 +379,240 @@ void SidebarView::syncDumpAlert()
         alert->open();
     }
     m_dumpAlert->setMessage(*message);
+}
+
+void SidebarView::buildSheetSlots()
+{
+    SidebarViewState *state = m_state;
+    m_createTableSlot = new SidebarSheetSlot([state] { state->setShowCreateTableSheet(false); }, this);
+    m_createDatabaseSlot = new SidebarSheetSlot([state] { state->setShowCreateDatabaseSheet(false); }, this);
+    m_renameSlot = new SidebarSheetSlot([state] { state->setRenamingTable(std::nullopt); }, this);
+    m_tableUtilitySlot = new SidebarSheetSlot([state] { state->setTableUtilitySheet(std::nullopt); }, this);
+    QObject::connect(m_state, &SidebarViewState::showCreateTableSheetChanged, this, &SidebarView::syncCreateTableSheet);
+    QObject::connect(&m_state->vm(), &AppViewModel::selectedDatabaseChanged, this, &SidebarView::syncCreateTableSheet);
+    QObject::connect(m_state, &SidebarViewState::showCreateDatabaseSheetChanged, this,
+                     &SidebarView::syncCreateDatabaseSheet);
+    QObject::connect(m_state, &SidebarViewState::renamingTableChanged, this, &SidebarView::syncRenameSheet);
+    QObject::connect(m_state, &SidebarViewState::tableUtilitySheetChanged, this, &SidebarView::syncTableUtilitySheet);
+    for (auto changed : {&SidebarViewState::pendingDropDatabaseChanged, &SidebarViewState::pendingDropTableChanged,
+                         &SidebarViewState::pendingTruncateTableChanged})
+        QObject::connect(m_state, changed, this, &SidebarView::syncConfirmations);
+}
+
+void SidebarView::observeMenuCommands()
+{
+    // Only the sidebar on screen, that of the shown tab, takes a command.
+    const auto receive = [this](const QString &command, void (SidebarViewState::*handle)()) {
+        CommandCenter::observe(this, command, [this, handle] {
+            if (isVisible())
+                (m_state->*handle)();
+        });
+    };
+    receive(MenuCommand::sqlVexelCreateTable, &SidebarViewState::handleCreateTableCommand);
+    receive(MenuCommand::sqlVexelCreateDatabase, &SidebarViewState::handleCreateDatabaseCommand);
+    receive(MenuCommand::sqlVexelDropSelectedDatabase, &SidebarViewState::handleDropDatabaseCommand);
+    receive(MenuCommand::sqlVexelDumpSelectedTable, &SidebarViewState::handleDumpTableCommand);
+    receive(MenuCommand::sqlVexelTruncateSelectedTable, &SidebarViewState::handleTruncateTableCommand);
+}
+
+QDialog *SidebarView::createTableSheet() const
+{
+    return m_createTableSlot->sheet();
+}
+
+QDialog *SidebarView::createDatabaseSheet() const
+{
+    return m_createDatabaseSlot->sheet();
+}
+
+QDialog *SidebarView::renameSheet() const
+{
+    return m_renameSlot->sheet();
+}
+
+QDialog *SidebarView::tableUtilitySheet() const
+{
+    return m_tableUtilitySlot->sheet();
+}
+
+AlertDialog *SidebarView::dropDatabaseConfirmation() const
+{
+    return m_dropDatabaseAlert;
+}
+
+AlertDialog *SidebarView::dropTableConfirmation() const
+{
+    return m_dropTableAlert;
+}
+
+AlertDialog *SidebarView::truncateTableConfirmation() const
+{
+    return m_truncateTableAlert;
+}
+
+void SidebarView::syncCreateTableSheet()
+{
+    const std::optional<QString> database = m_state->vm().selectedDatabase();
+    std::optional<QString> identity;
+    if (m_state->showCreateTableSheet())
+        identity = database ? QStringLiteral("database:") + *database : QStringLiteral("none");
+    QPointer<AppViewModel> vm(&m_state->vm());
+    m_createTableSlot->show(identity, [this, vm, database]() -> QDialog * {
+        if (!database) {
+            // Without a database the sheet has nothing to offer.
+            auto *empty = new QDialog(window());
+            empty->setObjectName(QStringLiteral("emptyCreateTableSheet"));
+            empty->setWindowModality(Qt::WindowModal);
+            empty->setFixedSize(CreateTableSheet::plainSize);
+            return empty;
+        }
+        return new CreateTableSheet(
+            *vm, *database,
+            [vm](QString table, QString column, QString type, bool key, bool increment) {
+                return SidebarViewState::createTable(vm, table, column, type, key, increment);
+            },
+            window());
+    });
+}
+
+void SidebarView::syncCreateDatabaseSheet()
+{
+    QPointer<AppViewModel> vm(&m_state->vm());
+    const std::optional<QString> identity =
+        m_state->showCreateDatabaseSheet() ? std::optional<QString>(QStringLiteral("database")) : std::nullopt;
+    m_createDatabaseSlot->show(identity, [this, vm]() -> QDialog * {
+        return new CreateDatabaseSheet(
+            *vm, [vm](QString name) { return SidebarViewState::createDatabase(vm, name); }, window());
+    });
+}
+
+void SidebarView::syncRenameSheet()
+{
+    const std::optional<SidebarItem> item = m_state->renamingTable();
+    QPointer<SidebarViewState> state(m_state);
+    m_renameSlot->show(item ? std::optional<QString>(item->id()) : std::nullopt, [this, state, item]() -> QDialog * {
+        return new RenameTableSidebarSheet(
+            item->name,
+            [state, item](QString name) {
+                if (state)
+                    state->renameTable(*item, name);
+            },
+            window());
+    });
+}
+
+void SidebarView::syncTableUtilitySheet()
+{
+    const std::optional<TableUtilitySheet> sheet = m_state->tableUtilitySheet();
+    m_tableUtilitySlot->show(sheet ? std::optional<QString>(sheet->id()) : std::nullopt,
+                             [this, sheet] { return makeTableUtilitySheet(*sheet); });
+}
+
+QDialog *SidebarView::makeTableUtilitySheet(const TableUtilitySheet &sheet)
+{
+    using Kind = TableUtilitySheet::Kind;
+    const SidebarItem source = sheet.item;
+    QPointer<SidebarViewState> state(m_state);
+    QPointer<AppViewModel> vm(&m_state->vm());
+    switch (sheet.kind) {
+    case Kind::duplicate:
+    case Kind::copySchema: {
+        const bool includeData = sheet.kind == Kind::duplicate;
+        return new DuplicateTableSidebarSheet(
+            includeData ? QStringLiteral("Duplicate Table") : QStringLiteral("Copy Schema"),
+            includeData ? QStringLiteral("Create a new table with the same schema and data.")
+                        : QStringLiteral("Create a new table with the same structure only."),
+            includeData ? QStringLiteral("Duplicate") : QStringLiteral("Create Copy"), source.name,
+            source.name + (includeData ? QStringLiteral("_copy") : QStringLiteral("_schema")),
+            [state, source, includeData](QString name) {
+                if (state)
+                    state->duplicateTable(source, name, includeData);
+            },
+            window());
+    }
+    case Kind::copyData:
+        return new CopyTableDataSidebarSheet(
+            source.name, m_state->copyDataCandidates(source),
+            [state, source](QString target) {
+                if (state)
+                    state->copyTableData(source, target);
+            },
+            window());
+    case Kind::duplicateToDatabase:
+    case Kind::copySchemaToDatabase: {
+        const bool includeRows = sheet.kind == Kind::duplicateToDatabase;
+        return new CrossDatabaseTableSidebarSheet(
+            *vm, includeRows ? QStringLiteral("Duplicate to Database") : QStringLiteral("Copy Schema to Database"),
+            includeRows ? QStringLiteral("Create a new table in another database with the same schema and data.")
+                        : QStringLiteral("Create a new table in another database with the same structure only."),
+            includeRows ? QStringLiteral("Duplicate") : QStringLiteral("Create Copy"), source,
+            m_state->crossDatabaseCandidates(source), source.name,
+            [vm, source, includeRows](QString database, QString name) {
+                return SidebarViewState::duplicateTableAcrossDatabases(vm, source, database, name, includeRows);
+            },
+            window());
+    }
+    }
+    return nullptr;
+}
+
+void SidebarView::syncConfirmations()
+{
+    struct Confirmation {
+        QPointer<AlertDialog> &dialog;
+        std::optional<QString> message;
+        QString title;
+        QString destructive;
+        void (SidebarViewState::*confirm)();
+        std::function<void()> cancel;
+    };
+    SidebarViewState *state = m_state;
+    const std::optional<QString> &database = m_state->pendingDropDatabase();
+    const std::optional<SidebarItem> &dropped = m_state->pendingDropTable();
+    const std::optional<SidebarItem> &truncated = m_state->pendingTruncateTable();
+    const Confirmation confirmations[] = {
+        {m_dropDatabaseAlert,
+         database ? std::optional<QString>(QStringLiteral("Drop database ") + *database +
+                                           QStringLiteral("? This will permanently remove all tables, views, and data inside it."))
+                  : std::nullopt,
+         QStringLiteral("Drop this database?"), QStringLiteral("Drop Database"), &SidebarViewState::confirmDropDatabase,
+         [state] { state->setPendingDropDatabase(std::nullopt); }},
+        {m_dropTableAlert,
+         dropped ? std::optional<QString>(QStringLiteral("Drop table ") + dropped->name +
+                                          QStringLiteral("? This will permanently remove its structure and data."))
+                 : std::nullopt,
+         QStringLiteral("Drop this table?"), QStringLiteral("Drop Table"), &SidebarViewState::confirmDropTable,
+         [state] { state->setPendingDropTable(std::nullopt); }},
+        {m_truncateTableAlert,
+         truncated ? std::optional<QString>(QStringLiteral("Truncate table ") + truncated->name +
+                                            QStringLiteral("? This will permanently remove all rows but keep the table structure."))
+                   : std::nullopt,
+         QStringLiteral("Truncate this table?"), QStringLiteral("Truncate Table"), &SidebarViewState::confirmTruncateTable,
+         [state] { state->setPendingTruncateTable(std::nullopt); }},
+    };
+    for (const Confirmation &c : confirmations) {
+        if (!c.message) {
+            if (AlertDialog *closing = c.dialog) {
+                c.dialog = nullptr;
+                closing->close();
+            }
+            continue;
+        }
+        if (!c.dialog) {
+            auto *alert = new AlertDialog(c.title, window());
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<SidebarViewState> guarded(m_state);
+            alert->addButton(c.destructive, AlertDialog::Role::destructive, [guarded, confirm = c.confirm] {
+                if (guarded)
+                    (guarded.data()->*confirm)();
+            });
+            alert->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [guarded, cancel = c.cancel] {
+                if (guarded)
+                    cancel();
+            });
+            c.dialog = alert;
+            alert->open();
+        }
+        c.dialog->setMessage(*c.message);
+    }
 }

@@ -10,6 +10,9 @@
 #include <memory>
 
 class AlertDialog;
+class QDialog;
+class SidebarSheetSlot;
+struct TableUtilitySheet;
 class AppViewModel;
 class QMenu;
 class SidebarDumpProgressSheet;
@@ -29,7 +32,10 @@ class SidebarViewState;
 // picker, the filter with the create-table button while a database is
 // selected, and the selected database's tables and views (or a message in
 // their place). A click on a row selects and opens it, a secondary click
-// offers the row's menu, and table dumps run behind a progress sheet. It
+// offers the row's menu, and table dumps run behind a progress sheet. The
+// table and database sheets and the drop and truncate confirmations follow
+// the state's fields, and the Table and Database menu commands act on the
+// sidebar on screen. It
 // reads and writes the given preferences: the stored column width, the
 // favourites and the system-database setting.
 class SidebarView : public QWidget {
@@ -56,13 +62,20 @@ public:
     // The row's context menu as it would open; null for a view. Commands
     // that are not available show disabled.
     std::unique_ptr<QMenu> rowContextMenu(const SidebarItem &item);
-    // Turns a row command on or off in the menus; the dumps start on, the
-    // others wait until the sheet or confirmation they lead to is hosted.
+    // Turns a row command on or off in the menus; all start on.
     void setRowCommandAvailable(SidebarRowCommand command, bool available);
     bool isRowCommandAvailable(SidebarRowCommand command) const;
     // The open progress sheet and "Dump Failed" alert; null while closed.
     SidebarDumpProgressSheet *dumpProgressSheet() const;
     AlertDialog *dumpFailedAlert() const;
+    // The sheets and confirmations its fields show; null while closed.
+    QDialog *createTableSheet() const;
+    QDialog *createDatabaseSheet() const;
+    QDialog *renameSheet() const;
+    QDialog *tableUtilitySheet() const;
+    AlertDialog *dropDatabaseConfirmation() const;
+    AlertDialog *dropTableConfirmation() const;
+    AlertDialog *truncateTableConfirmation() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -79,6 +92,14 @@ private:
     void syncHighlight();
     void syncDumpSheet();
     void syncDumpAlert();
+    void buildSheetSlots();
+    void observeMenuCommands();
+    void syncCreateTableSheet();
+    void syncCreateDatabaseSheet();
+    void syncRenameSheet();
+    void syncTableUtilitySheet();
+    QDialog *makeTableUtilitySheet(const TableUtilitySheet &sheet);
+    void syncConfirmations();
     void addRowCommand(QMenu *menu, SidebarRowCommand command, const QList<SidebarItem> &items);
     std::optional<QString> chooseDumpFile(const QString &proposedName);
     void applyBackground();
@@ -98,7 +119,17 @@ private:
     QPointer<DatabasePickerList> m_pickerList;
     QPointer<SidebarDumpProgressSheet> m_dumpSheet;
     QPointer<AlertDialog> m_dumpAlert;
-    QSet<SidebarRowCommand> m_availableRowCommands{SidebarRowCommand::dumpSelectedTables,
-                                                   SidebarRowCommand::dumpTable};
+    SidebarSheetSlot *m_createTableSlot = nullptr;
+    SidebarSheetSlot *m_createDatabaseSlot = nullptr;
+    SidebarSheetSlot *m_renameSlot = nullptr;
+    SidebarSheetSlot *m_tableUtilitySlot = nullptr;
+    QPointer<AlertDialog> m_dropDatabaseAlert;
+    QPointer<AlertDialog> m_dropTableAlert;
+    QPointer<AlertDialog> m_truncateTableAlert;
+    QSet<SidebarRowCommand> m_availableRowCommands{
+        SidebarRowCommand::dumpSelectedTables, SidebarRowCommand::renameTable,   SidebarRowCommand::dropTable,
+        SidebarRowCommand::dumpTable,          SidebarRowCommand::duplicateTable, SidebarRowCommand::copySchema,
+        SidebarRowCommand::copyData,           SidebarRowCommand::duplicateToDatabase,
+        SidebarRowCommand::copySchemaToDatabase, SidebarRowCommand::truncateTable};
     bool m_hasBeenShown = false;
 };

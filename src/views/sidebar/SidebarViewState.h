@@ -144,6 +144,40 @@ public:
     // in its own field for the sheet or confirmation that follows.
     void runRowCommand(SidebarRowCommand command, const QList<SidebarItem> &items);
 
+    // Sheets, confirmations and menu commands (SidebarViewStateCommands.cpp).
+    // Every operation runs as a task nobody awaits and reports through the
+    // view model; nothing here shows an error of its own.
+    //
+    // The copy-data sheet's targets: the cached tables of the source's
+    // database without the source (exact names), in cache order.
+    QStringList copyDataCandidates(const SidebarItem &source) const;
+    // The cross-database sheets' targets: the picker's databases without the
+    // source's own, in the picker's order.
+    QStringList crossDatabaseCandidates(const SidebarItem &source) const;
+    // The create sheets' callbacks: the operation, then true when it left no
+    // error. The view model may go meanwhile (then false).
+    static QCoro::Task<bool> createTable(QPointer<AppViewModel> vm, QString tableName, QString columnName,
+                                         QString columnType, bool primaryKey, bool autoIncrement);
+    static QCoro::Task<bool> createDatabase(QPointer<AppViewModel> vm, QString name);
+    static QCoro::Task<bool> duplicateTableAcrossDatabases(QPointer<AppViewModel> vm, SidebarItem source,
+                                                           QString targetDatabase, QString targetName,
+                                                           bool includeRows);
+    // The other sheets' callbacks: they start the operation and return.
+    void renameTable(const SidebarItem &item, const QString &newName);
+    void duplicateTable(const SidebarItem &item, const QString &newName, bool includeData);
+    void copyTableData(const SidebarItem &item, const QString &targetName);
+    // The confirmations' destructive buttons: the operation on the pending
+    // value (none: nothing), then the field is cleared.
+    void confirmDropDatabase();
+    void confirmDropTable();
+    void confirmTruncateTable();
+    // The menu commands, each behind its guard; a failed guard does nothing.
+    void handleCreateTableCommand();
+    void handleCreateDatabaseCommand();
+    void handleDropDatabaseCommand();
+    void handleDumpTableCommand();
+    void handleTruncateTableCommand();
+
     // Table dumps (SidebarViewStateDumps.cpp).
     //
     // Asks for the file to write, given the proposed file name; none when

@@ -127,15 +127,14 @@ TEST_F(SidebarRows, MenusOfferTheirEntriesInOrder)
     EXPECT_EQ(m_view->rowContextMenu(item(QStringLiteral("v"), SidebarItem::Kind::view)), nullptr);
     std::unique_ptr<QMenu> menu = m_view->rowContextMenu(item(QStringLiteral("orders")));
     ASSERT_NE(menu, nullptr);
-    // Commands whose sheets are not hosted yet show disabled.
-    EXPECT_EQ(entries(menu.get()), (QStringList{"[Rename Table…]", "Table Utilities", "[Drop Table…]"}));
+    EXPECT_EQ(entries(menu.get()), (QStringList{"Rename Table…", "Table Utilities", "Drop Table…"}));
     QAction *utilities = entry(menu.get(), QStringLiteral("Table Utilities"));
     ASSERT_NE(utilities, nullptr);
     ASSERT_NE(utilities->menu(), nullptr);
     EXPECT_EQ(entries(utilities->menu()),
-              (QStringList{"Dump Table…", "—", "[Duplicate Table…]", "[Copy Schema…]", "[Copy Data To…]", "—",
-                           "[Duplicate to Another Database…]", "[Copy Schema to Another Database…]", "—",
-                           "[Truncate Table…]"}));
+              (QStringList{"Dump Table…", "—", "Duplicate Table…", "Copy Schema…", "Copy Data To…", "—",
+                           "Duplicate to Another Database…", "Copy Schema to Another Database…", "—",
+                           "Truncate Table…"}));
     EXPECT_FALSE(entry(menu.get(), QStringLiteral("Drop Table…"))->icon().isNull());
     EXPECT_FALSE(entry(utilities->menu(), QStringLiteral("Truncate Table…"))->icon().isNull());
     EXPECT_TRUE(entry(menu.get(), QStringLiteral("Rename Table…"))->icon().isNull());
@@ -150,10 +149,6 @@ TEST_F(SidebarRows, MenusOfferTheirEntriesInOrder)
 
 TEST_F(SidebarRows, HostedEntriesSetTheirField)
 {
-    for (const SidebarRowCommand command :
-         {SidebarRowCommand::renameTable, SidebarRowCommand::dropTable, SidebarRowCommand::truncateTable,
-          SidebarRowCommand::copyData})
-        m_view->setRowCommandAvailable(command, true);
     const SidebarItem orders = item(QStringLiteral("orders"));
     std::unique_ptr<QMenu> menu = m_view->rowContextMenu(orders);
     ASSERT_NE(menu, nullptr);
@@ -166,7 +161,9 @@ TEST_F(SidebarRows, HostedEntriesSetTheirField)
     EXPECT_EQ(m_view->state().pendingDropTable(), orders);
     EXPECT_EQ(m_view->state().pendingTruncateTable(), orders);
     EXPECT_EQ(m_view->state().tableUtilitySheet(), (TableUtilitySheet{TableUtilitySheet::Kind::copyData, orders}));
-    EXPECT_FALSE(entry(utilities, QStringLiteral("Copy Schema…"))->isEnabled());
+    m_view->setRowCommandAvailable(SidebarRowCommand::copySchema, false);
+    std::unique_ptr<QMenu> again = m_view->rowContextMenu(orders);
+    EXPECT_FALSE(entry(entry(again.get(), QStringLiteral("Table Utilities"))->menu(), QStringLiteral("Copy Schema…"))->isEnabled());
 }
 
 }
