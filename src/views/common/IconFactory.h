@@ -49,6 +49,15 @@ public:
         chevronRight,
         squareAndArrowDown,
         squareAndArrowUp,
+        exclamationmarkTriangle,
+        keyFill,
+        arrowUpRightDiamond,
+        line3Horizontal,
+        listBulletRectangle,
+        docTextMagnifyingglass,
+        sliderHorizontal3,
+        link,
+        point3ConnectedTrianglepathDotted,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of
