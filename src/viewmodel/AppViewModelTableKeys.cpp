@@ -83,8 +83,9 @@ QCoro::Task<std::optional<AppViewModel::TableOptionsBaseline>> AppViewModel::tab
         details = loaded.value;
         indexes = *listed.value;
     }
-    co_return TableOptionsBaseline{details->engine.value_or(QStringLiteral("InnoDB")), details->collation.value_or(QString()),
-                                   details->comment.value_or(QString()), primaryKeyColumns(indexes)};
+    TableOptionsBaseline baseline{details->engine.value_or(QStringLiteral("InnoDB")), details->collation.value_or(QString()),
+                                  details->comment.value_or(QString()), primaryKeyColumns(indexes)};
+    co_return baseline;
 }
 
 QCoro::Task<> AppViewModel::createIndex(SidebarItem table, QString name, QString kind, QStringList columns)
@@ -121,12 +122,10 @@ QCoro::Task<> AppViewModel::createForeignKey(SidebarItem table, QString name, QS
     if (table.kind == SidebarItem::Kind::view || trimmedName.isEmpty())
         co_return;
     // The rules go into the statement as words.
-    for (const QString &rule : {onDelete, onUpdate}) {
-        if (!isForeignKeyRule(rule)) {
-            setErrorMessage(QStringLiteral("Invalid foreign key rule: ") + rule);
-            setStatusMessage(schemaChangeFailed);
-            co_return;
-        }
+    if (!isForeignKeyRule(onDelete) || !isForeignKeyRule(onUpdate)) {
+        setErrorMessage(QStringLiteral("Invalid foreign key rule: ") + (isForeignKeyRule(onDelete) ? onUpdate : onDelete));
+        setStatusMessage(schemaChangeFailed);
+        co_return;
     }
     setErrorMessage(std::nullopt);
     // One line: a line break inside a name is part of the name.

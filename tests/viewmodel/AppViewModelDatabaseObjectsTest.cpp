@@ -162,9 +162,11 @@ TEST_F(AppViewModelDatabaseObjects, AReplaceWhoseRestoreFailsTooReportsBothError
                                         QStringLiteral("CREATE PROCEDURE p() SELECT 'new body'"), m_database.name()));
     EXPECT_EQ(restricted->statusMessage(), QStringLiteral("Update failed"));
     const QString message = restricted->errorMessage().value_or(QString());
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Access denied"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("The previous procedure p could not be restored: Access denied")))
-        << message.toStdString();
+    // The new definition's error, then the restore's, then the old text.
+    const qsizetype restore = message.indexOf(QStringLiteral("\n\nThe previous procedure p could not be restored: "));
+    ASSERT_GT(restore, 0) << message.toStdString();
+    EXPECT_TRUE(message.left(restore).contains(QStringLiteral("Access denied"))) << message.toStdString();
+    EXPECT_TRUE(message.mid(restore).contains(QStringLiteral("Access denied"))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(previous)) << message.toStdString();
     restricted.reset();
     m_database.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));

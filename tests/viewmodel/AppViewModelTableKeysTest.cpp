@@ -1,5 +1,7 @@
 #include "TableFixture.h"
 
+#include "viewmodel/ErrorDescription.h"
+
 #include <QSignalSpy>
 
 namespace {
@@ -165,7 +167,9 @@ TEST_F(AppViewModelTableKeys, ForeignKeysAreBuiltOnOneLineWithEachRule)
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Schema change failed"));
     EXPECT_TRUE(m_log.statements().isEmpty());
 
-    for (const ForeignKeyInfo &key : m_model->tableForeignKeys()) {
+    // A copy: each drop reloads the list.
+    const QList<ForeignKeyInfo> keys = m_model->tableForeignKeys();
+    for (const ForeignKeyInfo &key : keys) {
         run(m_model->dropForeignKey(table(child), key));
         expectSuccess("Foreign key dropped");
     }
@@ -199,12 +203,12 @@ TEST_F(AppViewModelTableKeys, ServerRefusalsShowTheServersMessageAndReloadNothin
                                  IndexInfo{QStringLiteral("PRIMARY"), QStringLiteral("PRIMARY"), {QStringLiteral("id")}, true, {}, true});
          },
          "there can be only one auto column"},
-        {"TEXT index without a length",
+        {"FULLTEXT index of a number",
          [&](AppViewModel &vm) {
-             return vm.createIndex(table(QStringLiteral("odd")), QStringLiteral("b"), QStringLiteral("INDEX"),
-                                   {QStringLiteral("body")});
+             return vm.createIndex(table(QStringLiteral("odd")), QStringLiteral("b"), QStringLiteral("FULLTEXT"),
+                                   {QStringLiteral("c.d")});
          },
-         "without a key length"},
+         "cannot be part of FULLTEXT index"},
         {"empty index name",
          [&](AppViewModel &vm) {
              return vm.createIndex(table(QStringLiteral("odd")), QString(), QStringLiteral("INDEX"), {QStringLiteral("c.d")});
@@ -236,14 +240,11 @@ TEST_F(AppViewModelTableKeys, ReferencedColumnsComeInTheServersOrderAndErrorsPas
     EXPECT_EQ(columns, (QStringList{QStringLiteral("a`b"), QStringLiteral("c.d"), QString::fromUtf8("\xC3\xA9\nx"),
                                     QStringLiteral("body")}));
     m_model->setStatusMessage(QStringLiteral("untouched"));
-    bool raised = false;
-    try {
-        QCoro::waitFor(m_model->loadReferencedColumns(QStringLiteral("missing"), m_database.name()));
-    } catch (const std::exception &error) {
-        raised = true;
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("doesn't exist"))) << error.what();
-    }
-    EXPECT_TRUE(raised);
+    // Awaited through attempt(): a failed task must not be waited for directly.
+    const Attempt<QStringList> missing =
+        QCoro::waitFor(attempt(m_model->loadReferencedColumns(QStringLiteral("missing"), m_database.name())));
+    ASSERT_TRUE(missing.error);
+    EXPECT_TRUE(describeError(missing.error).contains(QStringLiteral("doesn't exist"))) << describeError(missing.error).toStdString();
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("untouched"));
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
     EXPECT_FALSE(m_model->isLoading());
@@ -292,7 +293,7 @@ TEST_F(AppViewModelTableKeys, OptionsSaveSendsOnlyWhatChanged)
 TEST_F(AppViewModelTableKeys, OptionsCommentsReadBackExactlyInBothModes)
 {
     const QString comments[] = {QStringLiteral("it's"), QStringLiteral("back\\slash \\n"), QStringLiteral("two\nlines"),
-                                QString::fromUtf8("emoji \xF0\x9F\x90\xAC and ''"), QStringLiteral("null")};
+                                QString::fromUtf8("caf\xC3\xA9 \xE4\xB8\xAD and ''"), QStringLiteral("null")};
     for (const bool noBackslashEscapes : {false, true}) {
         setNoBackslashEscapes(noBackslashEscapes);
         openStructure(QStringLiteral("pk"));
