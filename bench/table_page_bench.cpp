@@ -8,11 +8,8 @@
 //
 // Both sides are timed from their first statement to the end of their last,
 // neither counting a process start or a connect: ours in this process over a
-// connection opened once, the client's by the server's clock, from a SET
-// sent just before its first SELECT to a final SELECT sent once it has read
-// and written out the last page (one extra round trip on its side). The
-// client's output goes to a file in memory, since the last line is that
-// reading.
+// connection opened once, the client's by the server's clock (ClientClock.h).
+#include "ClientClock.h"
 #include "grid/GridTableModel.h"
 #include "grid/NativeDataGrid.h"
 #include "support/BenchmarkTable.h"
@@ -25,8 +22,6 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QProcess>
-#include <QTemporaryFile>
 
 #include <QCoroTask>
 
@@ -44,30 +39,6 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-const QString clockStart = QStringLiteral("SET @vx_started = SYSDATE(6)");
-const QString clockReading = QStringLiteral("SELECT TIMESTAMPDIFF(MICROSECOND, @vx_started, SYSDATE(6))");
-
-// Seconds the client takes for the statements by the server's clock.
-double runClient(const ClientOptionFile &options, const QStringList &statements)
-{
-    QTemporaryFile output(QStringLiteral("/dev/shm/vx_table_page_XXXXXX"));
-    if (!output.open())
-        throw std::runtime_error("cannot make the client's output file");
-    QProcess client;
-    client.setStandardOutputFile(output.fileName());
-    client.start(QStringLiteral("mariadb"),
-                 {options.argument(), QStringLiteral("--batch"), QStringLiteral("--skip-column-names"),
-                  QStringLiteral("-e"), (QStringList{clockStart} + statements + QStringList{clockReading}).join(u';')});
-    if (!client.waitForFinished(-1) || client.exitCode() != 0)
-        throw std::runtime_error("mariadb failed: " + client.readAllStandardError().toStdString());
-    const QList<QByteArray> lines = output.readAll().trimmed().split('\n');
-    bool isNumber = false;
-    const qint64 micros = lines.last().trimmed().toLongLong(&isNumber);
-    if (!isNumber)
-        throw std::runtime_error("the client's clock reading is missing");
-    return micros / 1e6;
 }
 
 class TablePageBench {
@@ -112,9 +83,9 @@ public:
             double client = 0;
             if (round % 2 == 0) {
                 ours = loads(page);
-                client = runClient(m_options, statements);
+                client = clientSecondsByServerClock(m_options, statements);
             } else {
-                client = runClient(m_options, statements);
+                client = clientSecondsByServerClock(m_options, statements);
                 ours = loads(page);
             }
             std::fprintf(stderr, "page %lld round %d: view model %.4f s, mariadb %.4f s\n", page, round + 1, ours,

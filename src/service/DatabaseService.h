@@ -168,6 +168,18 @@ public:
     // shows none.
     QFuture<QString> loadObjectDefinition(const DatabaseObjectInfo &object, const QString &database);
     QFuture<void> dropDatabaseObject(const DatabaseObjectInfo &object, const QString &database);
+    // Makes database current (and records it) and runs the definition with
+    // its DEFINER clauses stripped, in one task: no other statement can
+    // select another database in between.
+    QFuture<void> createDatabaseObject(const QString &database, const QString &definition);
+    // Replaces object by the new definition without ever losing it: reads
+    // the old definition first (nothing is dropped when that fails, or when
+    // the USE of database fails), drops the object, runs the new definition
+    // and, when that fails, the old one again. A failed new definition
+    // raises its error followed by either "The previous definition was
+    // restored." or why the restore failed too and the old definition's text.
+    QFuture<void> replaceDatabaseObject(const DatabaseObjectInfo &object, const QString &database,
+                                        const QString &definition);
 
     // The standard row handler: one cell text per column into the collector.
     static void renderResultRow(const ResultRow &row, RowCollector &collector);

@@ -365,6 +365,40 @@ public:
     // " AFTER `name`"; none when either name is missing or they are equal.
     static std::optional<QString> reorderPosition(const QStringList &order, const QString &moved, const QString &target);
 
+    // Index, foreign-key and table-option commands (AppViewModelTableKeys.cpp),
+    // each on the table its sheet was opened for, nothing for a view; they run
+    // through runSchemaChange.
+    //
+    // kind is compared exactly: "UNIQUE" and "FULLTEXT" give those indexes,
+    // any other text a plain one. Nothing happens without columns.
+    QCoro::Task<> createIndex(SidebarItem table, QString name, QString kind, QStringList columns);
+    // The primary index is dropped by DROP PRIMARY KEY, whatever its name.
+    QCoro::Task<> dropIndex(SidebarItem table, IndexInfo index);
+    // The name is trimmed; a blank one does nothing. The referenced table is
+    // in the table's own database; the rules must be RESTRICT, CASCADE,
+    // SET NULL or NO ACTION.
+    QCoro::Task<> createForeignKey(SidebarItem table, QString name, QString column, QString referencedTable,
+                                   QString referencedColumn, QString onDelete, QString onUpdate);
+    QCoro::Task<> dropForeignKey(SidebarItem table, ForeignKeyInfo key);
+    // Sends only what differs from the table's loaded details and primary
+    // key (the key compared as a set of columns); with nothing changed no
+    // statement runs. A comment of exactly "NULL" clears the comment.
+    QCoro::Task<> updateTableOptions(SidebarItem table, QString engine, QString collation, QString comment,
+                                     QStringList primaryKeyColumns);
+    // The column names of database.table in the server's order; changes no
+    // state and passes the service's error on.
+    QCoro::Task<QStringList> loadReferencedColumns(QString table, QString database);
+
+    // Trigger, routine and event commands (AppViewModelDatabaseObjects.cpp).
+    // They reload nothing; the outcome is in statusMessage and errorMessage.
+    QCoro::Task<> dropRoutineObject(DatabaseObjectInfo object, QString database);
+    // name serves only the status text: the object is named by the definition.
+    QCoro::Task<> createRoutineObject(QString definition, DatabaseObjectInfo::Kind kind, QString name,
+                                      QString database);
+    // A failed replace leaves the old object as it was (see
+    // DatabaseService::replaceDatabaseObject).
+    QCoro::Task<> updateRoutineObject(DatabaseObjectInfo object, QString definition, QString database);
+
     // Statements of a query tab's text and the SQL each is sent as.
     static QList<ParsedSQLStatement> splitSQLStatements(const QString &script);
     static QStringList statementTexts(const QString &script);
@@ -768,6 +802,13 @@ private:
                         const QStringList &shownColumns, const QString &text);
 
     // Structure steps.
+    struct TableOptionsBaseline;
+    // Awaits an object statement's future and reports its outcome.
+    QCoro::Task<> runObjectChange(QFuture<void> change, QString successText, QString failureText);
+    // The table's engine, collation, comment and primary key as the options
+    // sheet started from them: the loaded ones of the selected table, else
+    // read now; none after publishing why they could not be read.
+    QCoro::Task<std::optional<TableOptionsBaseline>> tableOptionsBaseline(SidebarItem table);
     // The column's element of the table's CREATE TABLE text, read now; none
     // after publishing why it could not be had (or when the model is gone).
     QCoro::Task<std::optional<ColumnDefinitionText>> freshColumnElement(SidebarItem table, QString column);

@@ -78,24 +78,6 @@ protected:
         return columnDraft(column ? std::optional<ColumnInfo>(*column) : std::nullopt,
                            m_model->tableDetails() ? m_model->tableDetails()->createStatement : QString());
     }
-    void setNoBackslashEscapes(bool on)
-    {
-        const QString sql = on ? QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")
-                               : QStringLiteral("SET SESSION sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')");
-        QCoro::waitFor(query(m_model->db(), sql));
-        ASSERT_EQ(m_model->db().sqlQuoting().noBackslashEscapes(), on);
-    }
-    QString sessionValue(const QString &sql)
-    {
-        const QueryResult result = QCoro::waitFor(query(m_model->db(), sql));
-        return result.rows.rowCount() > 0 ? result.rows.cell(0, 1) : QString();
-    }
-    void expectSuccess(const char *status)
-    {
-        EXPECT_EQ(m_model->errorMessage(), std::nullopt);
-        EXPECT_EQ(m_model->statusMessage(), QString::fromUtf8(status));
-        EXPECT_FALSE(m_model->isLoading());
-    }
 };
 
 TEST_F(AppViewModelColumns, EveryColumnMovedDownAndBackLeavesTheTableByteIdentical)

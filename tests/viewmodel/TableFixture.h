@@ -119,6 +119,32 @@ protected:
         return connection;
     }
 
+    // A statement on the view model's own connection.
+    QueryResult tabQuery(const QString &sql)
+    {
+        QFuture<QueryResult> result = m_model->db().executeQuery(sql);
+        result.waitForFinished();
+        return result.result();
+    }
+    void setNoBackslashEscapes(bool on)
+    {
+        tabQuery(on ? QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")
+                    : QStringLiteral("SET SESSION sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')"));
+        ASSERT_EQ(m_model->db().sqlQuoting().noBackslashEscapes(), on);
+    }
+    // The second cell of the first row (SHOW STATUS, SHOW VARIABLES).
+    QString sessionValue(const QString &sql)
+    {
+        const QueryResult result = tabQuery(sql);
+        return result.rows.rowCount() > 0 ? result.rows.cell(0, 1) : QString();
+    }
+    void expectSuccess(const char *status)
+    {
+        EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+        EXPECT_EQ(m_model->statusMessage(), QString::fromUtf8(status));
+        EXPECT_FALSE(m_model->isLoading());
+    }
+
     TempDatabase m_database;
     std::unique_ptr<AppViewModel> m_model;
     StatementLog m_log;

@@ -633,6 +633,120 @@ void paintTextAlignleft(QPainter &p, const QRectF &r)
         const qreal y = r.top() + r.height() * (0.2 + line * 0.2);
         p.drawLine(QPointF(left, y), QPointF(left + r.width() * lengths[line], y));
     }
+
+void paintTriangleOutline(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF s = r.adjusted(lineWidth, lineWidth * 1.5, -lineWidth, -lineWidth);
+    QPainterPath triangle;
+    triangle.moveTo(s.center().x(), s.top());
+    triangle.lineTo(s.right(), s.bottom());
+    triangle.lineTo(s.left(), s.bottom());
+    triangle.closeSubpath();
+    p.drawPath(triangle);
+    const qreal x = s.center().x();
+    p.drawLine(QPointF(x, s.top() + s.height() * 0.36), QPointF(x, s.top() + s.height() * 0.66));
+    p.drawPoint(QPointF(x, s.top() + s.height() * 0.82));
+}
+
+
+
+void paintKeyFill(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
+{
+    const qreal d = r.width() * 0.42;
+    const QRectF bow(r.left() + r.width() * 0.08, r.top() + r.height() * 0.08, d, d);
+    QPainterPath key;
+    key.addEllipse(bow);
+    p.setBrush(color);
+    p.drawPath(key);
+    p.setBrush(Qt::NoBrush);
+    const QPointF from = bow.center();
+    const QPointF to(r.right() - r.width() * 0.1, r.bottom() - r.height() * 0.1);
+    p.setPen(QPen(color, lineWidth * 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(from, to);
+    const QPointF tooth(to.x() - r.width() * 0.16, to.y() - r.height() * 0.16);
+    p.drawLine(tooth, QPointF(tooth.x() + r.width() * 0.12, tooth.y() - r.height() * 0.12));
+}
+
+void paintArrowUpRightDiamond(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF s = r.adjusted(lineWidth, lineWidth, -lineWidth, -lineWidth);
+    QPainterPath diamond;
+    diamond.moveTo(s.center().x(), s.top());
+    diamond.lineTo(s.right(), s.center().y());
+    diamond.lineTo(s.center().x(), s.bottom());
+    diamond.lineTo(s.left(), s.center().y());
+    diamond.closeSubpath();
+    p.drawPath(diamond);
+    const qreal u = s.width() * 0.16;
+    const QPointF c = s.center();
+    p.drawLine(QPointF(c.x() - u, c.y() + u), QPointF(c.x() + u, c.y() - u));
+    p.drawLine(QPointF(c.x(), c.y() - u), QPointF(c.x() + u, c.y() - u));
+    p.drawLine(QPointF(c.x() + u, c.y() - u), QPointF(c.x() + u, c.y()));
+}
+
+void paintLines(QPainter &p, const QRectF &r, int count, qreal left)
+{
+    for (int i = 0; i < count; ++i) {
+        const qreal y = r.top() + r.height() * (0.3 + 0.2 * i);
+        p.drawLine(QPointF(left, y), QPointF(r.right() - r.width() * 0.14, y));
+    }
+}
+
+void paintListBulletRectangle(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF box = r.adjusted(lineWidth / 2 + r.width() * 0.04, r.height() * 0.14 + lineWidth / 2,
+                                  -lineWidth / 2 - r.width() * 0.04, -r.height() * 0.14 - lineWidth / 2);
+    p.drawRoundedRect(box, box.height() * 0.16, box.height() * 0.16);
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = box.top() + box.height() * (0.28 + 0.22 * i);
+        p.drawPoint(QPointF(box.left() + box.width() * 0.22, y));
+        p.drawLine(QPointF(box.left() + box.width() * 0.36, y), QPointF(box.right() - box.width() * 0.16, y));
+    }
+}
+
+void paintDocTextMagnifyingglass(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF page = r.adjusted(r.width() * 0.14, r.height() * 0.08, -r.width() * 0.3, -r.height() * 0.08);
+    p.drawRoundedRect(page, page.width() * 0.12, page.width() * 0.12);
+    paintLines(p, QRectF(page.left(), page.top() - page.height() * 0.1, page.width() * 0.9, page.height() * 0.6), 2,
+               page.left() + page.width() * 0.22);
+    const qreal d = r.width() * 0.34;
+    const QRectF lens(r.right() - d - r.width() * 0.16, r.bottom() - d - r.height() * 0.2, d, d);
+    p.drawEllipse(lens);
+    p.drawLine(QPointF(lens.right() - lineWidth * 0.3, lens.bottom() - lineWidth * 0.3),
+               QPointF(r.right() - r.width() * 0.04, r.bottom() - r.height() * 0.06));
+}
+
+void paintLink(QPainter &p, const QRectF &r)
+{
+    const qreal w = r.width() * 0.5;
+    const qreal h = r.height() * 0.26;
+    p.save();
+    p.translate(r.center());
+    p.rotate(-45);
+    p.drawRoundedRect(QRectF(-w * 0.9, -h / 2, w, h), h / 2, h / 2);
+    p.drawRoundedRect(QRectF(-w * 0.1, -h / 2, w, h), h / 2, h / 2);
+    p.restore();
+}
+
+void paintConnectedPoints(QPainter &p, const QRectF &r, const QColor &color)
+{
+    const QPointF a(r.center().x(), r.top() + r.height() * 0.2);
+    const QPointF b(r.left() + r.width() * 0.2, r.bottom() - r.height() * 0.22);
+    const QPointF c(r.right() - r.width() * 0.2, r.bottom() - r.height() * 0.22);
+    QPen dotted = p.pen();
+    dotted.setStyle(Qt::DotLine);
+    p.save();
+    p.setPen(dotted);
+    p.drawLine(a, b);
+    p.drawLine(a, c);
+    p.drawLine(b, c);
+    p.restore();
+    p.setBrush(color);
+    const qreal radius = r.width() * 0.1;
+    for (const QPointF &point : {a, b, c})
+        p.drawEllipse(point, radius, radius);
+    p.setBrush(Qt::NoBrush);
 }
 
 }
@@ -746,6 +860,9 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
     case Symbol::pencil:
         paintPencil(painter, square);
         break;
+    case Symbol::exclamationmarkTriangle:
+        paintTriangleOutline(painter, square, lineWidth);
+        break;
     case Symbol::minus:
         paintMinus(painter, square);
         break;
@@ -790,6 +907,28 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::textAlignleft:
         paintTextAlignleft(painter, square);
+        break;
+    case Symbol::keyFill:
+        paintKeyFill(painter, square, color, lineWidth);
+        break;
+    case Symbol::arrowUpRightDiamond:
+        paintArrowUpRightDiamond(painter, square, lineWidth);
+        break;
+    case Symbol::line3Horizontal:
+        paintLines(painter, square.adjusted(0, -square.height() * 0.1, 0, -square.height() * 0.1), 3,
+                   square.left() + square.width() * 0.14);
+        break;
+    case Symbol::listBulletRectangle:
+        paintListBulletRectangle(painter, square, lineWidth);
+        break;
+    case Symbol::docTextMagnifyingglass:
+        paintDocTextMagnifyingglass(painter, square, lineWidth);
+        break;
+    case Symbol::link:
+        paintLink(painter, square);
+        break;
+    case Symbol::point3ConnectedTrianglepathDotted:
+        paintConnectedPoints(painter, square, color);
         break;
     }
     painter.restore();

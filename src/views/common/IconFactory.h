@@ -58,6 +58,14 @@ public:
         chevronDown,
         shieldExclamationmark,
         textAlignleft,
+        exclamationmarkTriangle,
+        keyFill,
+        arrowUpRightDiamond,
+        line3Horizontal,
+        listBulletRectangle,
+        docTextMagnifyingglass,
+        link,
+        point3ConnectedTrianglepathDotted,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of
