@@ -19,8 +19,8 @@ class SQLTextView;
 // and the host reads text() only when it commits it. Outside text comes in
 // through setText(), which always replaces the document.
 //
-// Colouring and completion plug in through hooks. A colourer works through
-// layout formats (a QSyntaxHighlighter on textView()->document(), say), never
+// Colouring and completion plug in through hooks, which SQLEditorCoordinator
+// takes at construction. A colourer works through layout formats, never
 // through cursor edits, which would count as the user's edits.
 class SQLEditor : public QWidget {
     Q_OBJECT
@@ -57,6 +57,7 @@ public:
     // text and gives the editor the keyboard focus. Each call acts once.
     void requestFocus();
 
+    // The words Tab completes from (table, view and column names).
     void setCompletions(const QStringList &words);
     const QStringList &completions() const { return completions_; }
 
@@ -77,6 +78,7 @@ signals:
     void emptinessChanged(bool isEmpty);
     void selectedRangeChanged(SQLEditor::Range range);
     void runRequested();
+    void completionsChanged();
 
 private:
     void documentChanged(int charsRemoved, int charsAdded);
