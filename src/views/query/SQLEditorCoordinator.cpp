@@ -68,7 +68,7 @@ SQLDocumentColouring &SQLEditorCoordinator::colouring() const
 
 QStringList SQLEditorCoordinator::matchingCompletions(const QString &prefix) const
 {
-    if (m_index->words().isSharedWith(m_editor.completions()))
+    if (completionsIndexed())
         return m_index->matching(prefix);
     // The index of the newest words is still being built: a walk finds
     // their candidates meanwhile.

@@ -2,6 +2,8 @@
 
 #include "views/query/SQLCompletion.h"
 
+#include "views/query/SQLEditor.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -10,7 +12,6 @@
 class QCompleter;
 class QStringListModel;
 class SQLDocumentColouring;
-class SQLEditor;
 
 // Colouring and word completion of one SQLEditor, through the editor's hooks:
 // the colouring of whatever document the editor shows, Tab completion of the
@@ -39,6 +40,8 @@ public:
     bool showCompletionList();
 
     QCompleter *completer() const { return m_completer; }
+    // Whether the index of the editor's current words is built.
+    bool completionsIndexed() const { return m_index->words().isSharedWith(m_editor.completions()); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
