@@ -164,8 +164,9 @@ TEST_F(AppViewModelQueryResultEditing, AnEditSendsOneUpdateAndPatchesTheShownRow
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
     const QStringList updates = m_log.containing(u"UPDATE"_qs);
     ASSERT_EQ(updates.size(), 1);
-    EXPECT_EQ(updates.first(), u"UPDATE `%1`.`t` SET `name` = 'it''s', `note` = NULL WHERE `id` = 1 LIMIT 1"_qs
-                                   .arg(m_database.name()));
+    EXPECT_EQ(updates.first().toStdString(),
+              u"UPDATE `%1`.`t` SET `name` = 'it''s', `note` = NULL WHERE `id` = '1' LIMIT 1"_qs.arg(m_database.name())
+                  .toStdString());
     EXPECT_TRUE(m_log.containing(u"UPPER"_qs).isEmpty()) << "patched in place, not run again";
     EXPECT_EQ(stored(u"SELECT CONCAT(id, ':', name, ':', IFNULL(note, 'null')) FROM t WHERE name = 'it''s'"_qs),
               u"1:it's:null"_qs);

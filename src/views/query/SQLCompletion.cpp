@@ -75,12 +75,13 @@ QStringList CompletionIndex::matching(const QString &prefix) const
     std::sort(found.begin(), found.end());
 
     // Only the matches meet the collator, each through its sort key once.
+    // Keys of case-folded words: the C locale's keys would mind case.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<std::pair<QCollatorSortKey, int>> keyed;
     keyed.reserve(found.size());
     for (const int index : found)
-        keyed.emplace_back(collator.sortKey(m_unique[index]), index);
+        keyed.emplace_back(collator.sortKey(m_unique[index].toCaseFolded()), index);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     QStringList matches;
     matches.reserve(qsizetype(keyed.size()));

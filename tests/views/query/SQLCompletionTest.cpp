@@ -30,8 +30,9 @@ TEST(SQLCompletion, TheWordAroundTheCaret)
         SCOPED_TRACE(c.text.toStdString() + " @" + std::to_string(c.caret));
         const std::optional<CompletionWordRange> found = completionWordRange(c.text, c.caret);
         ASSERT_EQ(found.has_value(), c.expected.has_value());
-        if (found)
+        if (found) {
             EXPECT_EQ(*found, *c.expected) << found->start << "," << found->length;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "SQLEditorFixture.h"
 
 #include "views/common/CommandCenter.h"
+#include "views/common/MenuCommand.h"
 #include "views/query/SQLColourRuns.h"
 #include "views/query/SQLDocumentColouring.h"
 #include "views/query/SQLEditorCoordinator.h"
@@ -28,7 +29,7 @@ QString mask(const QString &text, const QList<SQLColourRun> &runs)
     QString shown(text.size(), u'.');
     for (const SQLColourRun &run : runs) {
         for (qsizetype i = run.start; i < run.start + run.length; ++i)
-            shown[i] = text[i] == u'\n' ? u'.' : QLatin1Char(letters[int(run.role)]);
+            shown[i] = text[i] == u'\n' ? QLatin1Char('.') : QLatin1Char(letters[int(run.role)]);
     }
     return shown;
 }
@@ -78,9 +79,11 @@ TEST_F(SQLEditorColouring, WhatIsShownSettlesOnTheRunsOfTheText)
     EXPECT_EQ(shown(), expected());
 
     // A paste that opens a comment over later lines.
+    type(view(), u" */ 'x'"_qs);
     QGuiApplication::clipboard()->setText(u"/* pasted\n'still'"_qs);
     placeCaret(0);
     QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(m_editor->text().startsWith(u"/* pasted"_qs));
     settle();
     EXPECT_EQ(shown(), expected());
     EXPECT_TRUE(shown().startsWith(u"ccccccccc"_qs));
@@ -173,8 +176,9 @@ TEST_F(SQLEditorColouring, ColoursStayWithEachDocument)
     EXPECT_EQ(shown(), u"sss"_qs);
     view()->setDocument(&first);
     EXPECT_EQ(shown(), u"kkkkkk.n"_qs);
-    view()->setDocument(new QTextDocument(view()));
-    view()->document()->setDocumentLayout(new QPlainTextDocumentLayout(view()->document()));
+    auto *own = new QTextDocument(view());
+    own->setDocumentLayout(new QPlainTextDocumentLayout(own));
+    view()->setDocument(own);
 }
 
 TEST_F(SQLEditorColouring, ColoursFollowTheAppearance)
