@@ -18,7 +18,7 @@
 //   tab_completion_ms: Tab on a two-letter prefix with 250,000 completion
 //     words (about 370 matches), the completion list opened included.
 // Views are shown offscreen: painting goes to memory, not to a screen.
-#include "SQLBenchScript.h"
+#include "EditorBenchSupport.h"
 #include "views/query/SQLDocumentColouring.h"
 #include "views/query/SQLEditor.h"
 #include "views/query/SQLEditorCoordinator.h"
@@ -44,19 +44,6 @@ namespace {
 constexpr int rounds = 5;
 constexpr int places = 10;
 constexpr int keysPerPlace = 20;
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double percentile95(std::vector<double> values)
 {

@@ -9,7 +9,7 @@
 //     editor's copy of the text made stale by an edit first, so reading the
 //     document and counting the matches are included.
 // Both views are shown offscreen: painting goes to memory, not to a screen.
-#include "SQLBenchScript.h"
+#include "EditorBenchSupport.h"
 #include "views/query/FindReplaceBar.h"
 #include "views/query/SQLEditor.h"
 #include "views/query/SQLTextSettings.h"
@@ -31,19 +31,6 @@ namespace {
 constexpr int rounds = 5;
 constexpr int places = 10;
 constexpr int keysPerPlace = 20;
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double milliseconds(const std::function<void()> &work)
 {

@@ -729,6 +729,15 @@ private:
     using RowChanges = QList<std::pair<ColumnInfo, QString>>;
     static RowChanges rowChanges(const QList<ColumnInfo> &structure, const QHash<QString, QString> &values,
                                  const QStringList &row, const QStringList &columns);
+    // Validates the changed values of the editable columns, identifies the row
+    // through a primary or unique index (else noIdentityMessage) and sends
+    // the UPDATE of the changed columns; refusals and failures set
+    // errorMessage, nothing to change sets "No row changes".
+    enum class RowUpdateOutcome { refused, unchanged, updated, matchedNothing };
+    QCoro::Task<RowUpdateOutcome> updateIdentifiedRow(SidebarItem item, QList<ColumnInfo> editable,
+                                                      QList<ColumnInfo> structure, QHash<QString, QString> values,
+                                                      QStringList row, QStringList columns,
+                                                      QString noIdentityMessage);
     // "UPDATE … SET … WHERE … LIMIT 1" of the item's identified row, sent once.
     QCoro::Task<Attempt<QueryResult>> runRowUpdate(SidebarItem item, RowChanges changes, RowIdentity identity);
     // The text a saved value shows: "NULL" for a blank one in a nullable column.

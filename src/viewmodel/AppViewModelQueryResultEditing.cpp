@@ -56,30 +56,14 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
     const QList<ColumnInfo> structure = cachedStructure(item);
     const QList<ColumnInfo> editable = queryResultEditableColumns(result);
     // Values the server returned are its own to judge: only changed ones are checked.
-    const QHash<QString, QString> start = initialRowValues(oldRow, columns, structure);
-    if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, editable, start))) {
-        setErrorMessage(*message);
+    const RowUpdateOutcome outcome =
+        co_await updateIdentifiedRow(item, editable, structure, values, oldRow, columns, noIdentity);
+    if (!self || outcome == RowUpdateOutcome::refused)
         co_return false;
-    }
-    const std::optional<RowIdentity> identity = rowIdentity(oldRow, columns, cachedIndexes(item), structure, false);
-    if (!identity) {
-        setErrorMessage(noIdentity);
-        co_return false;
-    }
-    RowChanges changes = rowChanges(editable, values, oldRow, columns);
-    if (changes.isEmpty()) {
-        setStatusMessage(QStringLiteral("No row changes"));
+    if (outcome == RowUpdateOutcome::unchanged)
         co_return true;
-    }
-    const Attempt<QueryResult> ran = co_await runRowUpdate(item, std::move(changes), *identity);
-    if (!self)
-        co_return false;
-    if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(*failure);
-        co_return false;
-    }
     // The row changed or went since the query ran: what is shown is stale.
-    if (ran.value->matchedRows.value_or(ran.value->affectedRows) == 0) {
+    if (outcome == RowUpdateOutcome::matchedNothing) {
         co_await refreshQueryResultKeepingPage();
         if (self)
             setErrorMessage(staleRow);

@@ -109,6 +109,38 @@ QCoro::Task<Attempt<QueryResult>> AppViewModel::runRowUpdate(SidebarItem item, R
     co_return co_await runStatement(std::move(update), item.database);
 }
 
+QCoro::Task<AppViewModel::RowUpdateOutcome> AppViewModel::updateIdentifiedRow(
+    SidebarItem item, QList<ColumnInfo> editable, QList<ColumnInfo> structure, QHash<QString, QString> values,
+    QStringList row, QStringList columns, QString noIdentityMessage)
+{
+    QPointer<AppViewModel> self(this);
+    const QHash<QString, QString> start = initialRowValues(row, columns, structure);
+    if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, editable, start))) {
+        setErrorMessage(*message);
+        co_return RowUpdateOutcome::refused;
+    }
+    const std::optional<RowIdentity> identity = rowIdentity(row, columns, cachedIndexes(item), structure, false);
+    if (!identity) {
+        setErrorMessage(noIdentityMessage);
+        co_return RowUpdateOutcome::refused;
+    }
+    RowChanges changes = rowChanges(editable, values, row, columns);
+    if (changes.isEmpty()) {
+        setStatusMessage(QStringLiteral("No row changes"));
+        co_return RowUpdateOutcome::unchanged;
+    }
+    const Attempt<QueryResult> ran = co_await runRowUpdate(item, std::move(changes), *identity);
+    if (!self)
+        co_return RowUpdateOutcome::refused;
+    if (const std::optional<QString> failure = statementFailure(ran)) {
+        setErrorMessage(*failure);
+        co_return RowUpdateOutcome::refused;
+    }
+    if (ran.value->matchedRows.value_or(ran.value->affectedRows) == 0)
+        co_return RowUpdateOutcome::matchedNothing;
+    co_return RowUpdateOutcome::updated;
+}
+
 QString AppViewModel::shownAfterUpdate(const QString &value, const ColumnInfo &column)
 {
     return value.trimmed().isEmpty() && column.isNullable() ? nullText : value;
@@ -325,30 +357,13 @@ QCoro::Task<bool> AppViewModel::updateRow(QHash<QString, QString> values, std::o
     }
     const qint64 reloadPage = page.value_or(m_tableData->page);
     const QList<ColumnInfo> structure = cachedStructure(item);
-    const QHash<QString, QString> start = initialRowValues(shownRow, shownColumns, structure);
-    if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, structure, start))) {
-        setErrorMessage(*message);
+    const RowUpdateOutcome outcome =
+        co_await updateIdentifiedRow(item, structure, structure, values, shownRow, shownColumns, noIdentityForEdit);
+    if (!self || outcome == RowUpdateOutcome::refused)
         co_return false;
-    }
-    const std::optional<RowIdentity> identity =
-        rowIdentity(shownRow, shownColumns, cachedIndexes(item), structure, false);
-    if (!identity) {
-        setErrorMessage(noIdentityForEdit);
-        co_return false;
-    }
-    RowChanges changes = rowChanges(structure, values, shownRow, shownColumns);
-    if (changes.isEmpty()) {
-        setStatusMessage(QStringLiteral("No row changes"));
+    if (outcome == RowUpdateOutcome::unchanged)
         co_return true;
-    }
-    const Attempt<QueryResult> ran = co_await runRowUpdate(item, std::move(changes), *identity);
-    if (!self)
-        co_return false;
-    if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(*failure);
-        co_return false;
-    }
-    if (ran.value->matchedRows.value_or(ran.value->affectedRows) == 0) {
+    if (outcome == RowUpdateOutcome::matchedNothing) {
         co_await reloadThenReport(item, reloadPage, staleUpdate);
         co_return false;
     }

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QString>
 
-// The script the SQL editor benchmarks type into: 100,000 lines (about 5 MB)
+#include <algorithm>
+#include <vector>
+
+// What the SQL editor benchmarks share.
+
+// The script they type into: 100,000 lines (about 5 MB)
 // of mixed INSERT, SELECT, UPDATE and comment lines, each naming `users`
 // once, with one marker line about 4 MB in.
 inline constexpr int sqlBenchScriptLines = 100'000;
@@ -32,4 +39,18 @@ inline QString sqlBenchScript()
             text += QStringLiteral("SELECT ") + sqlBenchFarWord + QStringLiteral(";\n");
     }
     return text;
+}
+
+// Runs what is pending on the event loop, posted events included.
+inline void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
