@@ -9,6 +9,7 @@
 //     editor's copy of the text made stale by an edit first, so reading the
 //     document and counting the matches are included.
 // Both views are shown offscreen: painting goes to memory, not to a screen.
+#include "EditorBenchSupport.h"
 #include "views/query/FindReplaceBar.h"
 #include "views/query/SQLEditor.h"
 #include "views/query/SQLTextSettings.h"
@@ -28,51 +29,8 @@
 namespace {
 
 constexpr int rounds = 5;
-constexpr int lineCount = 100'000;
 constexpr int places = 10;
 constexpr int keysPerPlace = 20;
-const QString farWord = QStringLiteral("far_away_marker");
-
-// Mixed INSERT, SELECT, UPDATE and comment lines, each naming `users` once,
-// with one marker line about 4 MB in.
-QString script()
-{
-    QString text;
-    text.reserve(5'500'000);
-    for (int line = 0; line < lineCount; ++line) {
-        const QString n = QString::number(line);
-        switch (line % 4) {
-        case 0:
-            text += QStringLiteral("-- step ") + n + QStringLiteral(": keep the users of this batch\n");
-            break;
-        case 1:
-            text += QStringLiteral("INSERT INTO users (id, name) VALUES (") + n + QStringLiteral(", 'name ") + n
-                + QStringLiteral("');\n");
-            break;
-        case 2:
-            text += QStringLiteral("SELECT id, name, email FROM users WHERE id = ") + n + QStringLiteral(";\n");
-            break;
-        default:
-            text += QStringLiteral("UPDATE users SET name = 'x' WHERE id = ") + n + QStringLiteral(";\n");
-        }
-        if (line == lineCount * 4 / 5)
-            text += QStringLiteral("SELECT ") + farWord + QStringLiteral(";\n");
-    }
-    return text;
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double milliseconds(const std::function<void()> &work)
 {
@@ -125,7 +83,7 @@ T *child(const QWidget &parent, const char *name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString text = script();
+    const QString text = sqlBenchScript();
     std::printf("sql_editor.script_mib: %.2f\n", text.toUtf8().size() / double(1 << 20));
 
     SQLEditor editor;
@@ -169,12 +127,12 @@ int main(int argc, char **argv)
         replaceRatios.push_back(ratio(
             round, [&] { return replaceMs.emplace_back(milliseconds(replacing)); },
             [&] { return loadMs.emplace_back(milliseconds(loading)); }));
-        if (editor.text().count(QStringLiteral("people")) != lineCount)
+        if (editor.text().count(QStringLiteral("people")) != sqlBenchScriptLines)
             std::fprintf(stderr, "Replace All replaced the wrong number of matches\n");
     }
 
     editor.setText(text, SQLEditor::TextMode::freshHistory);
-    editor.findReplaceBar()->open(false, farWord);
+    editor.findReplaceBar()->open(false, sqlBenchFarWord);
     std::vector<double> findTimes;
     for (int round = 0; round < rounds; ++round) {
         QTextCursor start = view.textCursor();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ResultColumnOrigin.h"
 #include "model/ResultRows.h"
 #include "model/SidebarItem.h"
 
@@ -11,6 +12,9 @@
 // The outcome of one statement, or the combined outcome of a script.
 struct QueryResult {
     QStringList columns;  // empty when no rows came
+    // Per column of the statement's first result set, where it comes from;
+    // kept also when no row came (columns is empty then).
+    QList<ResultColumnOrigin> columnOrigins;
     ResultRows rows;
     qint64 affectedRows = 0;  // 0 for a query; the sum over a script's statements
     // For an UPDATE, the rows its WHERE matched, changed or not (the server's

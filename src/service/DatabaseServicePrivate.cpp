@@ -484,6 +484,7 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
         return fail(error);
     }
     result.matchedRows = matchedRowsFromInfo(connection->lastStatementInfo());
+    collector.noteColumns(connection->lastResultColumns());
     // Quoting never changes how a statement begins.
     if (isSelectLike(build(SQLQuoting()))) {
         result.isSelect = true;
@@ -499,6 +500,7 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
         result.isSelect = !collector.rows.isEmpty();
     }
     result.columns = std::move(collector.columnNames);
+    result.columnOrigins = std::move(collector.columnOrigins);
     collector.rows.squeeze();
     result.rows = std::move(collector.rows);
     result.executionTime = double(timer.nsecsElapsed()) / 1e9;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ResultColumnOrigin.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -8,6 +10,7 @@
 struct ResultColumn {
     QString name;  // the alias where the statement gives one
     int typeCode = 0;  // the protocol type (16 is BIT)
+    ResultColumnOrigin origin;
 };
 
 // One row as the client library hands it over: valid only during the row

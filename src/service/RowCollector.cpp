@@ -20,6 +20,8 @@ void RowCollector::append(const ResultRow &row)
         columnNames.reserve(row.columnCount());
         for (const ResultColumn &column : row.columns())
             columnNames.append(column.name);
+        columnOrigins.clear();
+        noteColumns(row.columns());
     }
     rows.beginRow();
     for (qsizetype i = 0; i < row.columnCount(); ++i) {
@@ -35,4 +37,13 @@ void RowCollector::append(const ResultRow &row)
         else
             rows.appendCell(repairedUtf8(value));
     }
+}
+
+void RowCollector::noteColumns(const QList<ResultColumn> &columns)
+{
+    if (!columnOrigins.isEmpty())
+        return;
+    columnOrigins.reserve(columns.size());
+    for (const ResultColumn &column : columns)
+        columnOrigins.append(column.origin);
 }

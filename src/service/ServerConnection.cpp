@@ -23,6 +23,18 @@ constexpr int cancelPollMilliseconds = 25;
 // The server's greeting offered no TLS, so verified TLS could not start.
 struct TlsNotOffered {};
 
+QString fieldText(const char *text, unsigned length)
+{
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+ResultColumn resultColumn(const MYSQL_FIELD &field)
+{
+    return {fieldText(field.name, field.name_length), int(field.type),
+            {fieldText(field.db, field.db_length), fieldText(field.table, field.table_length),
+             fieldText(field.org_table, field.org_table_length), fieldText(field.org_name, field.org_name_length)}};
+}
+
 MySQLError lastError(MYSQL *mysql, bool mayHaveRun = true)
 {
     return MySQLError(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)), mayHaveRun);
@@ -210,6 +222,11 @@ bool ServerConnection::isChannelActive() const
     return !(fd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
 }
 
+const QList<ResultColumn> &ServerConnection::lastResultColumns() const
+{
+    return m_lastResultColumns;
+}
+
 QString ServerConnection::lastStatementInfo() const
 {
     const char *info = mysql_info(m_mysql);
@@ -265,6 +282,7 @@ void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
 
 void ServerConnection::readResultSets(const RowHandler &onRow)
 {
+    m_lastResultColumns.clear();
     bool first = true;
     for (;;) {
         MYSQL_RES *result = mysql_use_result(m_mysql);
@@ -278,8 +296,9 @@ void ServerConnection::readResultSets(const RowHandler &onRow)
             QList<ResultColumn> columns;
             columns.reserve(count);
             for (unsigned i = 0; i < count; ++i)
-                columns.append({QString::fromUtf8(fields[i].name, fields[i].name_length),
-                                int(fields[i].type)});
+                columns.append(resultColumn(fields[i]));
+            if (first)
+                m_lastResultColumns = columns;
             // Rows of later result sets (a procedure's) are read and dropped.
             while (MYSQL_ROW row = mysql_fetch_row(result)) {
                 if (first)

@@ -64,6 +64,9 @@ public:
     // The server's info line about the last statement ("Rows matched: 1
     // Changed: 0  Warnings: 0" after an UPDATE); empty when it sent none.
     QString lastStatementInfo() const;
+    // The columns of the last statement's first result set, rows or not;
+    // empty when it gave none.
+    const QList<ResultColumn> &lastResultColumns() const;
     bool inTransaction() const;
     bool autocommit() const;
 
@@ -84,4 +87,5 @@ private:
     void readResultSets(const RowHandler &onRow);
 
     st_mysql *m_mysql;
+    QList<ResultColumn> m_lastResultColumns;
 };

@@ -532,6 +532,29 @@ public:
     // Deletes the shown row; rowIndex only names it in the log.
     QCoro::Task<bool> deleteRow(QStringList shownRow, QStringList shownColumns, int rowIndex);
 
+    // Query-result row editing (AppViewModelQueryResultEditing.cpp). A result
+    // is edited only against its own sourceItem, and only through the columns
+    // the server reports as that table's own (queryResultTableColumns); the
+    // query editor first awaits ensureQueryEditableStructure for the source.
+    //
+    // The source table's columns the result shows and that may be changed
+    // (never an auto-increment one), in the table's order.
+    QList<ColumnInfo> queryResultEditableColumns(const QueryResult &result) const;
+    // Whether the row can be told apart through a primary or unique index
+    // whose columns the result shows with values other than "NULL".
+    bool isQueryResultRowEditable(const QStringList &row, const QueryResult &result) const;
+    // Updates the row to the editor's values with one UPDATE … LIMIT 1 and
+    // patches the shown result, or refreshes the selected tab's reads
+    // (refreshSelectedQueryResult) keeping its page. true for "Row updated"
+    // and "No row changes"; false with errorMessage set when refused, failed
+    // or when no row matched any more (the result is then refreshed).
+    QCoro::Task<bool> updateQueryResultRow(QHash<QString, QString> values, QStringList oldRow, QueryResult result);
+    // Replaces the first row equal to oldRow of the selected tab's result,
+    // when that result still is the edited one (same columns, origins and
+    // source), with the saved values and a fresh refreshID. false otherwise.
+    bool applyUpdatedRowToQueryResult(const QHash<QString, QString> &values, const QStringList &oldRow,
+                                      const QueryResult &result, const QList<ColumnInfo> &editableColumns);
+
     // Value rules and row identity (AppViewModelValueRules.cpp): they read no
     // state and do no input or output. Cell texts are text, the exact text
     // "NULL" standing for SQL NULL; type tests compare the type's base name.
@@ -798,6 +821,24 @@ private:
     QCoro::Task<> reloadThenReport(SidebarItem item, qint64 page, QString message);
     // The statement's result or the reason it could not run; sent once.
     QCoro::Task<Attempt<QueryResult>> runStatement(DatabaseService::SQLBuilder build, QString database);
+    // The editable columns (auto-increment ones never) whose value differs
+    // from the shown row's, with their new texts, in the columns' order.
+    using RowChanges = QList<std::pair<ColumnInfo, QString>>;
+    static RowChanges rowChanges(const QList<ColumnInfo> &structure, const QHash<QString, QString> &values,
+                                 const QStringList &row, const QStringList &columns);
+    // Validates the changed values of the editable columns, identifies the row
+    // through a primary or unique index (else noIdentityMessage) and sends
+    // the UPDATE of the changed columns; refusals and failures set
+    // errorMessage, nothing to change sets "No row changes".
+    enum class RowUpdateOutcome { refused, unchanged, updated, matchedNothing };
+    QCoro::Task<RowUpdateOutcome> updateIdentifiedRow(SidebarItem item, QList<ColumnInfo> editable,
+                                                      QList<ColumnInfo> structure, QHash<QString, QString> values,
+                                                      QStringList row, QStringList columns,
+                                                      QString noIdentityMessage);
+    // "UPDATE … SET … WHERE … LIMIT 1" of the item's identified row, sent once.
+    QCoro::Task<Attempt<QueryResult>> runRowUpdate(SidebarItem item, RowChanges changes, RowIdentity identity);
+    // The text a saved value shows: "NULL" for a blank one in a nullable column.
+    static QString shownAfterUpdate(const QString &value, const ColumnInfo &column);
     bool patchShownCell(const SidebarItem &item, int row, int column, const QStringList &shownRow,
                         const QStringList &shownColumns, const QString &text);
 
@@ -840,6 +881,9 @@ private:
     QCoro::Task<bool> executeRunStatement(const QueryRun &run, RunProgress &progress, qint64 k);
     QCoro::Task<std::optional<ProductionQueryWarning>> recheckBeforeSending(const QueryRun &run,
                                                                            const RunProgress &progress, qint64 k);
+    // Runs the selected tab's reads again and keeps its page, or moves it to
+    // the new result's last page when that is shorter.
+    QCoro::Task<> refreshQueryResultKeepingPage();
     // Puts the run's final result into its tab and logs it.
     QueryResult finishRun(const QueryRun &run, const RunProgress &progress);
     // Edits the query tab with id as one change of queryTabs; false when no

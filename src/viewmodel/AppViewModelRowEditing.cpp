@@ -3,6 +3,7 @@
 #include "model/WholeNumber.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
+#include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
 
 namespace {
@@ -30,25 +31,6 @@ QString indexNames(const QList<IndexInfo> &indexes)
 }
 
 }
-
-// How a shown row is told apart on the server, fixed before anything is sent.
-// The predicates themselves are written inside each statement's builder, with
-// the quoting of the session the statement goes to.
-struct AppViewModel::RowIdentity {
-    QStringList row;
-    QStringList columns;
-    QList<IndexInfo> indexes;
-    QList<ColumnInfo> structure;
-    bool fallback = false;
-
-    QString whereClause(const SQLQuoting &quoting) const
-    {
-        const std::optional<QStringList> predicates =
-            fallback ? fallbackRowPredicates(row, columns, structure, quoting)
-                     : rowIdentityPredicates(row, columns, indexes, structure, quoting);
-        return QStringLiteral(" WHERE ") + joined(predicates.value_or(QStringList()), " AND ");
-    }
-};
 
 std::optional<AppViewModel::RowIdentity> AppViewModel::rowIdentity(const QStringList &row, const QStringList &columns,
                                                                    const QList<IndexInfo> &indexes,
@@ -92,6 +74,76 @@ QCoro::Task<Attempt<QueryResult>> AppViewModel::runStatement(DatabaseService::SQ
     // temporary of the awaiting expression.
     QFuture<QueryResult> future = m_db->executeQuery(std::move(build), database);
     co_return co_await attempt(awaitFuture(std::move(future)));
+}
+
+AppViewModel::RowChanges AppViewModel::rowChanges(const QList<ColumnInfo> &structure,
+                                                 const QHash<QString, QString> &values, const QStringList &row,
+                                                 const QStringList &columns)
+{
+    RowChanges changes;
+    for (const ColumnInfo &column : structure) {
+        if (column.isAutoIncrement())
+            continue;
+        const qsizetype i = columns.indexOf(column.field);
+        if (i < 0 || i >= row.size())
+            continue;
+        const QString old = row[i] == nullText ? QString() : row[i];
+        const QString changed = values.value(column.field, old);
+        if (changed != old)
+            changes.append({column, changed});
+    }
+    return changes;
+}
+
+QCoro::Task<Attempt<QueryResult>> AppViewModel::runRowUpdate(SidebarItem item, RowChanges changes,
+                                                             RowIdentity identity)
+{
+    const QString table = qualifiedTableName(item.database, item.name);
+    DatabaseService::SQLBuilder update = [table, changes, identity](const SQLQuoting &quoting) {
+        QStringList assignments;
+        for (const auto &[column, text] : changes)
+            assignments.append(quoteIdentifier(column.field) + QStringLiteral(" = ") + sqlLiteral(text, column, quoting));
+        return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(assignments, ", ")
+            + identity.whereClause(quoting) + QStringLiteral(" LIMIT 1");
+    };
+    co_return co_await runStatement(std::move(update), item.database);
+}
+
+QCoro::Task<AppViewModel::RowUpdateOutcome> AppViewModel::updateIdentifiedRow(
+    SidebarItem item, QList<ColumnInfo> editable, QList<ColumnInfo> structure, QHash<QString, QString> values,
+    QStringList row, QStringList columns, QString noIdentityMessage)
+{
+    QPointer<AppViewModel> self(this);
+    const QHash<QString, QString> start = initialRowValues(row, columns, structure);
+    if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, editable, start))) {
+        setErrorMessage(*message);
+        co_return RowUpdateOutcome::refused;
+    }
+    const std::optional<RowIdentity> identity = rowIdentity(row, columns, cachedIndexes(item), structure, false);
+    if (!identity) {
+        setErrorMessage(noIdentityMessage);
+        co_return RowUpdateOutcome::refused;
+    }
+    RowChanges changes = rowChanges(editable, values, row, columns);
+    if (changes.isEmpty()) {
+        setStatusMessage(QStringLiteral("No row changes"));
+        co_return RowUpdateOutcome::unchanged;
+    }
+    const Attempt<QueryResult> ran = co_await runRowUpdate(item, std::move(changes), *identity);
+    if (!self)
+        co_return RowUpdateOutcome::refused;
+    if (const std::optional<QString> failure = statementFailure(ran)) {
+        setErrorMessage(*failure);
+        co_return RowUpdateOutcome::refused;
+    }
+    if (ran.value->matchedRows.value_or(ran.value->affectedRows) == 0)
+        co_return RowUpdateOutcome::matchedNothing;
+    co_return RowUpdateOutcome::updated;
+}
+
+QString AppViewModel::shownAfterUpdate(const QString &value, const ColumnInfo &column)
+{
+    return value.trimmed().isEmpty() && column.isNullable() ? nullText : value;
 }
 
 QCoro::Task<> AppViewModel::reloadThenReport(SidebarItem item, qint64 page, QString message)
@@ -185,7 +237,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         co_await reloadThenReport(item, page, staleUpdate);
         co_return false;
     }
-    const QString shown = newValue.trimmed().isEmpty() && info.isNullable() ? nullText : newValue;
+    const QString shown = shownAfterUpdate(newValue, info);
     if (!patchShownCell(item, row, column, shownRow, shownColumns, shown)) {
         co_await loadTableContent(item, page, false);
         if (!self)
@@ -305,49 +357,13 @@ QCoro::Task<bool> AppViewModel::updateRow(QHash<QString, QString> values, std::o
     }
     const qint64 reloadPage = page.value_or(m_tableData->page);
     const QList<ColumnInfo> structure = cachedStructure(item);
-    const QHash<QString, QString> start = initialRowValues(shownRow, shownColumns, structure);
-    if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, structure, start))) {
-        setErrorMessage(*message);
+    const RowUpdateOutcome outcome =
+        co_await updateIdentifiedRow(item, structure, structure, values, shownRow, shownColumns, noIdentityForEdit);
+    if (!self || outcome == RowUpdateOutcome::refused)
         co_return false;
-    }
-    const std::optional<RowIdentity> identity =
-        rowIdentity(shownRow, shownColumns, cachedIndexes(item), structure, false);
-    if (!identity) {
-        setErrorMessage(noIdentityForEdit);
-        co_return false;
-    }
-    QList<std::pair<ColumnInfo, QString>> changes;
-    for (const ColumnInfo &column : structure) {
-        if (column.isAutoIncrement())
-            continue;
-        const qsizetype i = shownColumns.indexOf(column.field);
-        if (i < 0 || i >= shownRow.size())
-            continue;
-        const QString old = shownRow[i] == nullText ? QString() : shownRow[i];
-        const QString changed = values.value(column.field, old);
-        if (changed != old)
-            changes.append({column, changed});
-    }
-    if (changes.isEmpty()) {
-        setStatusMessage(QStringLiteral("No row changes"));
+    if (outcome == RowUpdateOutcome::unchanged)
         co_return true;
-    }
-    const QString table = qualifiedTableName(item.database, item.name);
-    const DatabaseService::SQLBuilder update = [table, changes, identity](const SQLQuoting &quoting) {
-        QStringList assignments;
-        for (const auto &[column, text] : changes)
-            assignments.append(quoteIdentifier(column.field) + QStringLiteral(" = ") + sqlLiteral(text, column, quoting));
-        return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(assignments, ", ")
-            + identity->whereClause(quoting) + QStringLiteral(" LIMIT 1");
-    };
-    const Attempt<QueryResult> ran = co_await runStatement(update, item.database);
-    if (!self)
-        co_return false;
-    if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(*failure);
-        co_return false;
-    }
-    if (ran.value->matchedRows.value_or(ran.value->affectedRows) == 0) {
+    if (outcome == RowUpdateOutcome::matchedNothing) {
         co_await reloadThenReport(item, reloadPage, staleUpdate);
         co_return false;
     }

@@ -67,3 +67,28 @@ QColor Appearance::controlBackground(const QPalette &palette)
 {
     return palette.color(QPalette::Base);
 }
+
+QColor Appearance::systemBlue(const QPalette &palette)
+{
+    return isDark(palette) ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF);
+}
+
+QColor Appearance::systemPurple(const QPalette &palette)
+{
+    return isDark(palette) ? QColor(0xBF, 0x5A, 0xF2) : QColor(0xAF, 0x52, 0xDE);
+}
+
+QColor Appearance::systemGreen(const QPalette &palette)
+{
+    return isDark(palette) ? QColor(0x30, 0xD1, 0x58) : QColor(0x34, 0xC7, 0x59);
+}
+
+QColor Appearance::systemOrange(const QPalette &palette)
+{
+    return isDark(palette) ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00);
+}
+
+QColor Appearance::systemTeal(const QPalette &palette)
+{
+    return isDark(palette) ? QColor(0x40, 0xC8, 0xE0) : QColor(0x30, 0xB0, 0xC7);
+}

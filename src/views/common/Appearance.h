@@ -26,5 +26,11 @@ public:
     // What destroys data: a warm red, lighter on dark backgrounds.
     static QColor destructive(const QPalette &palette);
     static QColor windowBackground(const QPalette &palette);
+    // The system hues, each in a light and a dark form.
+    static QColor systemBlue(const QPalette &palette);
+    static QColor systemPurple(const QPalette &palette);
+    static QColor systemGreen(const QPalette &palette);
+    static QColor systemOrange(const QPalette &palette);
+    static QColor systemTeal(const QPalette &palette);
     static QColor controlBackground(const QPalette &palette);
 };

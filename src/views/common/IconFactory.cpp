@@ -633,6 +633,7 @@ void paintTextAlignleft(QPainter &p, const QRectF &r)
         const qreal y = r.top() + r.height() * (0.2 + line * 0.2);
         p.drawLine(QPointF(left, y), QPointF(left + r.width() * lengths[line], y));
     }
+}
 
 void paintTriangleOutline(QPainter &p, const QRectF &r, qreal lineWidth)
 {

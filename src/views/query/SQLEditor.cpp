@@ -5,6 +5,7 @@
 #include "views/query/DocumentSearch.h"
 #include "views/query/DocumentText.h"
 #include "views/query/FindReplaceBar.h"
+#include "views/query/SQLEditorCoordinator.h"
 #include "views/query/SQLTextSettings.h"
 #include "views/query/SQLTextView.h"
 
@@ -110,6 +111,8 @@ SQLEditor::SQLEditor(QWidget *parent)
     recount_->setSingleShot(true);
     recount_->setInterval(200);
     QObject::connect(recount_, &QTimer::timeout, this, &SQLEditor::showCount);
+
+    new SQLEditorCoordinator(*this);
 }
 
 void SQLEditor::setText(const QString &text, TextMode mode)
@@ -215,7 +218,10 @@ void SQLEditor::requestFocus()
 
 void SQLEditor::setCompletions(const QStringList &words)
 {
+    if (words.isSharedWith(completions_) || words == completions_)
+        return;
     completions_ = words;
+    emit completionsChanged();
 }
 
 void SQLEditor::setColouringHooks(std::function<void()> schedule, std::function<void()> now)

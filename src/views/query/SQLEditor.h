@@ -22,8 +22,8 @@ class SQLTextView;
 // and the host reads text() only when it commits it. Outside text comes in
 // through setText(), which always replaces the document.
 //
-// Colouring and completion plug in through hooks. A colourer works through
-// layout formats (a QSyntaxHighlighter on textView()->document(), say), never
+// Colouring and completion plug in through hooks, which SQLEditorCoordinator
+// takes at construction. A colourer works through layout formats, never
 // through cursor edits, which would count as the user's edits.
 class SQLEditor : public QWidget {
     Q_OBJECT
@@ -71,6 +71,7 @@ public:
     // text and gives the editor the keyboard focus. Each call acts once.
     void requestFocus();
 
+    // The words Tab completes from (table, view and column names).
     void setCompletions(const QStringList &words);
     const QStringList &completions() const { return completions_; }
 
@@ -93,6 +94,7 @@ signals:
     void runRequested();
     // Another document is on show; colouring attaches to it here.
     void documentShown(QTextDocument *document);
+    void completionsChanged();
 
 private:
     void documentChanged(const QTextDocument *document, int charsRemoved, int charsAdded);

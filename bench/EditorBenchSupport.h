@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+// What the SQL editor benchmarks share.
+
+// The script they type into: 100,000 lines (about 5 MB)
+// of mixed INSERT, SELECT, UPDATE and comment lines, each naming `users`
+// once, with one marker line about 4 MB in.
+inline constexpr int sqlBenchScriptLines = 100'000;
+inline const QString sqlBenchFarWord = QStringLiteral("far_away_marker");
+
+inline QString sqlBenchScript()
+{
+    QString text;
+    text.reserve(5'500'000);
+    for (int line = 0; line < sqlBenchScriptLines; ++line) {
+        const QString n = QString::number(line);
+        switch (line % 4) {
+        case 0:
+            text += QStringLiteral("-- step ") + n + QStringLiteral(": keep the users of this batch\n");
+            break;
+        case 1:
+            text += QStringLiteral("INSERT INTO users (id, name) VALUES (") + n + QStringLiteral(", 'name ") + n
+                + QStringLiteral("');\n");
+            break;
+        case 2:
+            text += QStringLiteral("SELECT id, name, email FROM users WHERE id = ") + n + QStringLiteral(";\n");
+            break;
+        default:
+            text += QStringLiteral("UPDATE users SET name = 'x' WHERE id = ") + n + QStringLiteral(";\n");
+        }
+        if (line == sqlBenchScriptLines * 4 / 5)
+            text += QStringLiteral("SELECT ") + sqlBenchFarWord + QStringLiteral(";\n");
+    }
+    return text;
+}
+
+// Runs what is pending on the event loop, posted events included.
+inline void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}

@@ -1,0 +1,123 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "model/TablePageSizes.h"
+#include "viewmodel/QueryResultTableColumns.h"
+#include "viewmodel/RowIdentity.h"
+#include "viewmodel/StatementFailure.h"
+
+namespace {
+
+const QString noIdentity =
+    QStringLiteral("Cannot edit: query result does not include a usable primary key or unique index");
+const QString staleRow = QStringLiteral("Row not updated: no row on the server matches it any more.");
+
+bool isView(const std::optional<SidebarItem> &item)
+{
+    return item && item->kind == SidebarItem::Kind::view;
+}
+
+}
+
+QList<ColumnInfo> AppViewModel::queryResultEditableColumns(const QueryResult &result) const
+{
+    if (!result.sourceItem || isView(result.sourceItem))
+        return {};
+    const QStringList shown = queryResultTableColumns(result);
+    QList<ColumnInfo> editable;
+    for (const ColumnInfo &column : cachedStructure(*result.sourceItem)) {
+        if (shown.contains(column.field) && !column.isAutoIncrement())
+            editable.append(column);
+    }
+    return editable;
+}
+
+bool AppViewModel::isQueryResultRowEditable(const QStringList &row, const QueryResult &result) const
+{
+    if (!result.sourceItem || isView(result.sourceItem) || queryResultEditableColumns(result).isEmpty())
+        return false;
+    const SidebarItem &item = *result.sourceItem;
+    return rowIdentityPredicates(row, queryResultTableColumns(result), cachedIndexes(item), cachedStructure(item),
+                                 SQLQuoting())
+        .has_value();
+}
+
+QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> values, QStringList oldRow,
+                                                     QueryResult result)
+{
+    QPointer<AppViewModel> self(this);
+    if (isView(result.sourceItem))
+        co_return false;
+    if (!result.sourceItem) {
+        setErrorMessage(noIdentity);
+        co_return false;
+    }
+    const SidebarItem item = *result.sourceItem;
+    const QStringList columns = queryResultTableColumns(result);
+    const QList<ColumnInfo> structure = cachedStructure(item);
+    const QList<ColumnInfo> editable = queryResultEditableColumns(result);
+    // Values the server returned are its own to judge: only changed ones are checked.
+    const RowUpdateOutcome outcome =
+        co_await updateIdentifiedRow(item, editable, structure, values, oldRow, columns, noIdentity);
+    if (!self || outcome == RowUpdateOutcome::refused)
+        co_return false;
+    if (outcome == RowUpdateOutcome::unchanged)
+        co_return true;
+    // The row changed or went since the query ran: what is shown is stale.
+    if (outcome == RowUpdateOutcome::matchedNothing) {
+        co_await refreshQueryResultKeepingPage();
+        if (self)
+            setErrorMessage(staleRow);
+        co_return false;
+    }
+    if (!applyUpdatedRowToQueryResult(values, oldRow, result, editable)) {
+        co_await refreshQueryResultKeepingPage();
+        if (!self)
+            co_return false;
+    }
+    setStatusMessage(QStringLiteral("Row updated"));
+    co_return true;
+}
+
+bool AppViewModel::applyUpdatedRowToQueryResult(const QHash<QString, QString> &values, const QStringList &oldRow,
+                                                const QueryResult &result, const QList<ColumnInfo> &editableColumns)
+{
+    const std::optional<qsizetype> tab = selectedQueryTabIndex();
+    if (!tab || !m_queryTabs.at(*tab).result)
+        return false;
+    const QueryResult &shown = *m_queryTabs.at(*tab).result;
+    if (shown.columns != result.columns || shown.columnOrigins != result.columnOrigins
+        || shown.sourceItem != result.sourceItem)
+        return false;
+    qsizetype target = -1;
+    for (qsizetype i = 0; i < shown.rows.rowCount() && target < 0; ++i) {
+        if (shown.rows.rowEquals(i, oldRow))
+            target = i;
+    }
+    if (target < 0)
+        return false;
+    const QStringList columns = queryResultTableColumns(shown);
+    QStringList patched = shown.rows.row(target);
+    for (const auto &[column, text] : rowChanges(editableColumns, values, oldRow, columns))
+        patched[columns.indexOf(column.field)] = shownAfterUpdate(text, column);
+    QueryResult updated = shown;
+    updated.rows.replaceRow(target, patched);
+    updated.refreshID = QUuid::createUuid();
+    setSelectedQueryTabResult(std::move(updated));
+    return true;
+}
+
+QCoro::Task<> AppViewModel::refreshQueryResultKeepingPage()
+{
+    QPointer<AppViewModel> self(this);
+    const std::optional<qsizetype> before = selectedQueryTabIndex();
+    const qint64 noted = before ? m_queryTabs.at(*before).resultPage : 0;
+    co_await refreshSelectedQueryResult();
+    if (!self)
+        co_return;
+    const std::optional<qsizetype> after = selectedQueryTabIndex();
+    if (!after || !m_queryTabs.at(*after).result)
+        co_return;
+    const qint64 pageSize = TablePageSizes::read(m_stores.preferences).full;
+    const qint64 pages = (m_queryTabs.at(*after).result->rows.rowCount() + pageSize - 1) / pageSize;
+    setSelectedQueryTabResultPage(std::min(std::max<qint64>(pages - 1, 0), noted));
+}

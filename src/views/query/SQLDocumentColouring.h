@@ -1,0 +1,89 @@
+#pragma once
+
+#include "views/query/SQLColourRuns.h"
+
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCharFormat>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QPlainTextEdit;
+class QTextDocument;
+class QTimer;
+
+// The SQL colours of one document, kept in its blocks' layout formats (never
+// through cursor edits, so the text, its undo history and its modified flag
+// stay untouched) and living as long as the document: a view that switches
+// documents finds each coloured as it left it.
+//
+// The six passes run on a worker thread over a snapshot of the text; a pass
+// whose text changed meanwhile is dropped. Its result is applied on the main
+// thread block by block (only blocks whose colours differ), the visible ones
+// first, in slices of at most a few milliseconds. Between an edit and the next
+// pass, the edited line keeps its colours, moved along by the edit.
+class SQLDocumentColouring : public QObject {
+    Q_OBJECT
+
+public:
+    // The colouring of the document, made on first use.
+    static SQLDocumentColouring &of(QTextDocument &document);
+
+    // How long colouring waits after a typed edit: 90 ms, or 180 ms for a text
+    // of more than 4000 user-perceived characters.
+    static int delayAfterEdit(const QTextDocument &document);
+
+    // The colour of each role, for the palette's light or dark appearance.
+    static QColor colour(SQLColourRole role, const QPalette &palette);
+
+    // Colours with the view's palette; a change of palette recolours.
+    void setView(QPlainTextEdit *view);
+    // After a typed edit: colours once the delay has passed; each call
+    // restarts the wait.
+    void schedule();
+    // After outside text: the visible lines now, the rest without delay.
+    void colourNow();
+    // Whether no colouring waits, runs or is being applied.
+    bool isSettled() const;
+    // The role a format of this colouring paints; none for other formats.
+    std::optional<SQLColourRole> roleOf(const QTextCharFormat &format) const;
+
+signals:
+    void settled();
+
+private:
+    struct LineRuns;
+    explicit SQLDocumentColouring(QTextDocument &document);
+
+    void shiftFormats(int position, int charsRemoved, int charsAdded);
+    void startPass();
+    void receive(quint64 generation, std::shared_ptr<const LineRuns> lines);
+    void colourVisibleNow();
+    void applyVisible(const LineRuns &lines);
+    void applySlice();
+    // Sets the block's formats when they differ; true when it did.
+    bool applyLine(QTextBlock block, const LineRuns &lines, int line);
+    QTextBlock firstVisibleBlock() const;
+    QTextBlock lastVisibleBlock() const;
+    void markDirty(int from, int to);
+    void finish();
+
+    QTextDocument &m_document;
+    QPointer<QPlainTextEdit> m_view;
+    QTimer *m_delay;
+    std::array<QTextCharFormat, 7> m_formats;  // by role; [0] unused
+    QPalette m_palette;
+    // Raised by every change of the text: a pass or an application of an
+    // older text is dropped.
+    quint64 m_generation = 0;
+    bool m_passRunning = false;
+    bool m_applying = false;
+    bool m_settingFormats = false;
+    std::shared_ptr<const LineRuns> m_lines;
+    QTextBlock m_nextBlock;
+    int m_nextLine = 0;
+};
