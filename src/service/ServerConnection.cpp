@@ -216,6 +216,17 @@ QString ServerConnection::lastStatementInfo() const
     return info ? QString::fromUtf8(info) : QString();
 }
 
+qint64 ServerConnection::affectedRows() const
+{
+    const my_ulonglong rows = mysql_affected_rows(m_mysql);
+    return rows == my_ulonglong(-1) ? -1 : qint64(rows);
+}
+
+unsigned ServerConnection::warningCount() const
+{
+    return mysql_warning_count(m_mysql);
+}
+
 unsigned ServerConnection::serverStatus() const
 {
     unsigned status = 0;

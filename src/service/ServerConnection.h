@@ -64,6 +64,11 @@ public:
     // The server's info line about the last statement ("Rows matched: 1
     // Changed: 0  Warnings: 0" after an UPDATE); empty when it sent none.
     QString lastStatementInfo() const;
+    // Rows the last statement changed, as the server counts them (an
+    // ON DUPLICATE KEY UPDATE that changed a row counts it twice).
+    qint64 affectedRows() const;
+    // Warnings the last statement left.
+    unsigned warningCount() const;
     bool inTransaction() const;
     bool autocommit() const;
 
