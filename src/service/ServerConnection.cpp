@@ -216,17 +216,6 @@ QString ServerConnection::lastStatementInfo() const
     return info ? QString::fromUtf8(info) : QString();
 }
 
-qint64 ServerConnection::affectedRows() const
-{
-    const my_ulonglong rows = mysql_affected_rows(m_mysql);
-    return rows == my_ulonglong(-1) ? -1 : qint64(rows);
-}
-
-unsigned ServerConnection::warningCount() const
-{
-    return mysql_warning_count(m_mysql);
-}
-
 unsigned ServerConnection::serverStatus() const
 {
     unsigned status = 0;
@@ -269,8 +258,13 @@ void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
         throw lastError(m_mysql, false);
     if (isCanceled)
         waitForReply(isCanceled);
+    m_affectedRows = 0;
+    m_warningCount = 0;
     if (mysql_read_query_result(m_mysql) != 0)
         throw lastError(m_mysql);
+    const my_ulonglong affected = mysql_affected_rows(m_mysql);
+    m_affectedRows = affected == my_ulonglong(-1) ? -1 : qint64(affected);
+    m_warningCount = mysql_warning_count(m_mysql);
     readResultSets(onRow);
 }
 

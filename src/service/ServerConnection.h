@@ -65,10 +65,11 @@ public:
     // Changed: 0  Warnings: 0" after an UPDATE); empty when it sent none.
     QString lastStatementInfo() const;
     // Rows the last statement changed, as the server counts them (an
-    // ON DUPLICATE KEY UPDATE that changed a row counts it twice).
-    qint64 affectedRows() const;
+    // ON DUPLICATE KEY UPDATE that changed a row counts it twice); -1 for a
+    // statement that returned rows.
+    qint64 affectedRows() const { return m_affectedRows; }
     // Warnings the last statement left.
-    unsigned warningCount() const;
+    unsigned warningCount() const { return m_warningCount; }
     bool inTransaction() const;
     bool autocommit() const;
 
@@ -89,4 +90,7 @@ private:
     void readResultSets(const RowHandler &onRow);
 
     st_mysql *m_mysql;
+    // Read from the statement's own reply: reading its results resets them.
+    qint64 m_affectedRows = 0;
+    unsigned m_warningCount = 0;
 };

@@ -91,7 +91,8 @@ TEST_F(DatabaseServiceWrite, WarningsOfAForgivingSessionAreRead)
     ASSERT_EQ(result.warnings.size(), 2);
     EXPECT_EQ(result.warnings[0].level, QStringLiteral("Warning"));
     EXPECT_EQ(result.warnings[0].code, 1366u);
-    EXPECT_TRUE(result.warnings[0].message.contains(QStringLiteral("'n'"))) << result.warnings[0].message.toStdString();
+    EXPECT_TRUE(result.warnings[0].message.startsWith(QStringLiteral("Incorrect integer value: 'abc'")))
+        << result.warnings[0].message.toStdString();
     EXPECT_EQ(result.warnings[1].code, 1264u);
     EXPECT_EQ(sentStatements().last(), QStringLiteral("SHOW WARNINGS LIMIT 10"));
 }

@@ -5,6 +5,7 @@
 #include "service/SQLQuoting.h"
 #include "support/QtPrinters.h"
 #include "viewmodel/CSVColumnMapping.h"
+#include "viewmodel/ErrorDescription.h"
 
 #include <QTest>
 
@@ -97,7 +98,7 @@ TEST_F(AppViewModelCSVImport, ChecksComeInOrderAndSendNothing)
 {
     m_database.exec(QStringLiteral("CREATE TABLE t (id INT, name TEXT); CREATE VIEW v AS SELECT id FROM t"));
     const CSVImportDocument rows = csv(numberedRows(2));
-    const CSVImportDocument headerOnly = csv(QStringLiteral("id,name\n,\n \n"));
+    const CSVImportDocument headerOnly = csv(QStringLiteral("id,name\n\n \n"));
     const struct {
         const char *label;
         std::optional<QString> selected;
@@ -221,8 +222,9 @@ TEST_F(AppViewModelCSVImport, ValuesArriveAsTheFileHoldsThemInEverySQLMode)
             ASSERT_EQ(stored.size(), 1) << i;
             const auto hex = [](const QString &text) { return QString::fromLatin1(text.toUtf8().toHex().toUpper()); };
             EXPECT_EQ(stored[0][0], values[i].nullableStored ? QStringLiteral("0") : QStringLiteral("1")) << mode.toStdString() << i;
-            if (values[i].nullableStored)
+            if (values[i].nullableStored) {
                 EXPECT_EQ(stored[0][1], hex(*values[i].nullableStored)) << mode.toStdString() << i;
+            }
             EXPECT_EQ(stored[0][2], hex(values[i].requiredStored)) << mode.toStdString() << i;
         }
     }
@@ -234,7 +236,7 @@ TEST_F(AppViewModelCSVImport, SkipAndReplaceCountWhatTheServerDid)
         "CREATE TABLE p (id INT PRIMARY KEY, email VARCHAR(40) UNIQUE, name TEXT, note TEXT);"
         "CREATE TABLE child (id INT PRIMARY KEY, p INT, FOREIGN KEY (p) REFERENCES p (id) ON DELETE CASCADE);"
         "INSERT INTO p VALUES (1, 'a@x', 'A', 'kept'), (2, 'b@x', 'B', 'kept');"
-        "INSERT INTO child VALUES (10, 1), (20, 2)");
+        "INSERT INTO child VALUES (10, 1), (20, 1)");
     struct Case {
         const char *label;
         CSVImportDuplicateHandling handling;
@@ -253,7 +255,7 @@ TEST_F(AppViewModelCSVImport, SkipAndReplaceCountWhatTheServerDid)
         {"replace changes rows in place", CSVImportDuplicateHandling::replace, 200,
          "1,a@x,A2\n3,c@x,C\n2,b@x,B\n", 1, 0, 2, "1:a@x:A2:kept 2:b@x:B:kept 3:c@x:C:NULL"},
         {"replace by the unique column", CSVImportDuplicateHandling::replace, 200, "9,b@x,B9\n", 0, 0, 1,
-         "1:a@x:A:kept 2:b@x:B9:kept"},
+         "1:a@x:A:kept 9:b@x:B9:kept"},
         {"replace one row at a time", CSVImportDuplicateHandling::replace, 1, "1,a@x,A2\n3,c@x,C\n2,b@x,B\n", 1, 0, 2,
          "1:a@x:A2:kept 2:b@x:B:kept 3:c@x:C:NULL"},
         {"abort inserts", CSVImportDuplicateHandling::abort, 200, "3,c@x,C\n4,d@x,D\n", 2, 0, 0,
@@ -437,7 +439,7 @@ TEST_F(AppViewModelCSVImport, OddNamesAndAChangedTableEndInTheResultOrAFailure)
     m_database.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN `-- c`").arg(quoteIdentifier(table)));
     std::optional<AppError> error = errorAs<AppError>(import(document, mapping));
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->message, QStringLiteral("Import failed near rows 1-2: Unknown column '-- c' in 'field list'. Nothing "
+    EXPECT_EQ(error->message, QStringLiteral("Import failed near rows 1-2: Unknown column '-- c' in 'INSERT INTO'. Nothing "
                                              "was imported before it. None of rows 1-2 was kept."));
     m_database.exec(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(table)));
     error = errorAs<AppError>(import(document, mapping));

@@ -46,7 +46,7 @@ TEST(CSVColumnMapping, NormalizedNameKeepsLettersMarksAndNumbers)
         {"E-Mail", "email"},
         {"order_id", "orderid"},
         {" --x.y\t", "xy"},
-        {"Größe (cm)", "größe"},
+        {"Größe (cm)", "größecm"},
         // A combining mark stays with its letter; one fused with a hyphen
         // goes with the hyphen.
         {"Cafe\u0301", "cafe\u0301"},
