@@ -13,6 +13,7 @@
 #include "model/TableDetails.h"
 #include "model/TableFilterJoinMode.h"
 #include "model/TableFilterRule.h"
+#include "model/WriteResult.h"
 #include "service/ResultRow.h"
 #include "service/RowCollector.h"
 #include "service/SQLQuoting.h"
@@ -103,6 +104,13 @@ public:
     // The same for a statement that holds quoted text (see SQLBuilder).
     QFuture<QueryResult> executeQuery(SQLBuilder build,
                                       const std::optional<QString> &database = std::nullopt);
+    // Sends one data-changing statement as it stands: no USE before it (name
+    // its tables with their database) and no second statement after it; the
+    // counts and warnings come from the statement's own reply. Every failure
+    // is in the result, with whether the server may have applied it; one that
+    // may have reached the server is never sent again. database names what a
+    // reconnect selects.
+    QFuture<WriteResult> executeWrite(SQLBuilder build, const std::optional<QString> &database);
     // Numbers, logs and sends one statement, handing its rows to onRow on
     // the worker. database names what a reconnect selects; it selects nothing
     // by itself.

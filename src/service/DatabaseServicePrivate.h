@@ -99,6 +99,8 @@ public:
     void simpleQuery(const QString &sql, const RowHandler &onRow);
     QueryResult executeQuery(const QString &sql, const std::optional<QString> &database);
     QueryResult executeQuery(const SQLBuilder &build, const std::optional<QString> &database);
+    // One data-changing statement and what its reply says (DatabaseServiceWrite.cpp).
+    WriteResult executeWrite(const SQLBuilder &build, const std::optional<QString> &database);
     QString negotiatedTLSCipher();
     bool isConnectionLostError(const std::exception &error) const;
     std::optional<QString> currentDatabase() const;

@@ -275,8 +275,13 @@ void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
         throw lastError(m_mysql, false);
     if (isCanceled)
         waitForReply(isCanceled);
+    m_affectedRows = 0;
+    m_warningCount = 0;
     if (mysql_read_query_result(m_mysql) != 0)
         throw lastError(m_mysql);
+    const my_ulonglong affected = mysql_affected_rows(m_mysql);
+    m_affectedRows = affected == my_ulonglong(-1) ? -1 : qint64(affected);
+    m_warningCount = mysql_warning_count(m_mysql);
     readResultSets(onRow);
 }
 

@@ -67,6 +67,12 @@ public:
     // The columns of the last statement's first result set, rows or not;
     // empty when it gave none.
     const QList<ResultColumn> &lastResultColumns() const;
+    // Rows the last statement changed, as the server counts them (an
+    // ON DUPLICATE KEY UPDATE that changed a row counts it twice); -1 for a
+    // statement that returned rows.
+    qint64 affectedRows() const { return m_affectedRows; }
+    // Warnings the last statement left.
+    unsigned warningCount() const { return m_warningCount; }
     bool inTransaction() const;
     bool autocommit() const;
 
@@ -88,4 +94,7 @@ private:
 
     st_mysql *m_mysql;
     QList<ResultColumn> m_lastResultColumns;
+    // Read from the statement's own reply: reading its results resets them.
+    qint64 m_affectedRows = 0;
+    unsigned m_warningCount = 0;
 };

@@ -17,6 +17,8 @@
 #include "model/TableDetails.h"
 #include "model/TableFilterJoinMode.h"
 #include "model/TableFilterRule.h"
+#include "model/CSVImportDocument.h"
+#include "viewmodel/CSVImportOptions.h"
 #include "viewmodel/CSVImportProgress.h"
 #include "viewmodel/CSVImportResult.h"
 #include "viewmodel/ColumnDraft.h"
@@ -34,6 +36,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
@@ -308,6 +311,21 @@ public:
     // queued call; returns at once. Reports keep their order.
     static void relayDumpProgress(const DatabaseDumpProgress &progress,
                                   const DatabaseService::DumpProgressHandler &handler);
+
+    // CSV import (AppViewModelCSVImport.cpp).
+    //
+    // Writes the document's data rows into the selected table in batches of
+    // options.batchSize rows (at least 1), one statement each, in file order;
+    // mapping runs from source column index to target column name. Checks
+    // the request first and throws AppError 110 to 114 before changing or
+    // sending anything; publishes csvImportProgress after every batch; then
+    // reloads the current page and publishes csvImportResult. A failing batch
+    // ends the import with AppError 115, which says which rows went in before
+    // it and what became of it; earlier batches stay in the table.
+    QCoro::Task<CSVImportResult> importCSV(CSVImportDocument document, QMap<int, QString> mapping,
+                                           CSVImportOptions options);
+    // Back to idle: isImportingCSV false, csvImportProgress none.
+    void finishCSVImport();
 
     // Table pages (AppViewModelTablePages.cpp). A content load is superseded,
     // never cancelled: each stores a fresh latestTableContentRequestID, and a
@@ -841,6 +859,11 @@ private:
     static QString shownAfterUpdate(const QString &value, const ColumnInfo &column);
     bool patchShownCell(const SidebarItem &item, int row, int column, const QStringList &shownRow,
                         const QStringList &shownColumns, const QString &text);
+
+    // CSV import steps.
+    // The storage engine of the table, read once for the failure texts;
+    // empty when it cannot be read.
+    QCoro::Task<QString> csvImportTableEngine(SidebarItem table);
 
     // Structure steps.
     struct TableOptionsBaseline;

@@ -12,6 +12,10 @@ QString CSVImportResult::summary() const
     if (replacedRows >= 1)
         parts.append(QString::number(replacedRows) + QStringLiteral(" replaced"));
     if (parts.isEmpty())
-        return QStringLiteral("0 imported");
+        parts.append(QStringLiteral("0 imported"));
+    if (warningCount == 1)
+        parts.append(QStringLiteral("1 warning"));
+    else if (warningCount > 1)
+        parts.append(QString::number(warningCount) + QStringLiteral(" warnings"));
     return parts.join(QStringLiteral(" \u2022 "));
 }

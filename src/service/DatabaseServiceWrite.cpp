@@ -1,0 +1,100 @@
+#include "service/DatabaseService.h"
+
+#include "model/WholeNumber.h"
+#include "service/DBError.h"
+#include "service/DatabaseServicePrivate.h"
+#include "service/MySQLError.h"
+
+namespace {
+
+constexpr int keptWarnings = 10;
+
+// The number after label in the server's info line ("Records: 3
+// Duplicates: 1  Warnings: 0"); none when the line does not name it.
+std::optional<qint64> infoCount(const QString &info, QLatin1StringView label)
+{
+    const qsizetype at = info.indexOf(label);
+    if (at < 0)
+        return std::nullopt;
+    const QStringView rest = QStringView(info).sliced(at + label.size());
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end].isDigit())
+        ++end;
+    return readWholeNumber(rest.first(end));
+}
+
+// Sorts a failed send by what it left on the server.
+WriteResult failed(const std::exception &error, const DatabaseServicePrivate &service,
+                   bool canceled)
+{
+    WriteResult result;
+    result.error = errorDescription(error);
+    if (const auto *mysqlError = dynamic_cast<const MySQLError *>(&error)) {
+        result.errorCode = mysqlError->code();
+        if (!mysqlError->mayHaveRun())
+            result.failure = WriteResult::Failure::notSent;
+        else if (service.isConnectionLostError(error))
+            result.failure = WriteResult::Failure::connectionLost;
+        else
+            result.failure = WriteResult::Failure::rejected;
+        if (result.failure == WriteResult::Failure::rejected && mysqlError->isServerError())
+            result.error = mysqlError->message();
+        return result;
+    }
+    // The service's own errors come before the send (no connection, a
+    // reconnect that failed, a lost session), except a stop while the reply
+    // was awaited.
+    result.failure = canceled ? WriteResult::Failure::connectionLost : WriteResult::Failure::notSent;
+    return result;
+}
+
+QString text(const ResultRow &row, qsizetype column)
+{
+    return QString::fromUtf8(row.value(column));
+}
+
+void readWarnings(DatabaseServicePrivate &service, WriteResult &result)
+{
+    try {
+        service.simpleQuery(QStringLiteral("SHOW WARNINGS LIMIT %1").arg(keptWarnings),
+                            [&](const ResultRow &row) {
+                                if (row.columnCount() < 3)
+                                    return;
+                                result.warnings.append(WriteWarning{
+                                    text(row, 0), unsigned(readWholeNumber(text(row, 1)).value_or(0)),
+                                    text(row, 2)});
+                            });
+    } catch (const std::exception &) {
+        // The statement itself succeeded; its warning texts are a courtesy.
+    }
+}
+
+}
+
+WriteResult DatabaseServicePrivate::executeWrite(const SQLBuilder &build,
+                                                 const std::optional<QString> &database)
+{
+    try {
+        runSimpleQuery(build, database, [](const ResultRow &) {});
+    } catch (const std::exception &error) {
+        return failed(error, *this, operationCanceled && operationCanceled());
+    }
+    WriteResult result;
+    result.affectedRows = connection->affectedRows();
+    const QString info = connection->lastStatementInfo();
+    result.records = infoCount(info, QLatin1StringView("Records: "));
+    result.duplicates = infoCount(info, QLatin1StringView("Duplicates: "));
+    result.warningCount = connection->warningCount();
+    if (result.warningCount > 0)
+        readWarnings(*this, result);
+    return result;
+}
+
+QFuture<WriteResult> DatabaseService::executeWrite(SQLBuilder build,
+                                                   const std::optional<QString> &database)
+{
+    auto *p = d.get();
+    return d->submit<WriteResult>([p, build = std::move(build), database] {
+        return p->executeWrite(build, database);
+    });
+}

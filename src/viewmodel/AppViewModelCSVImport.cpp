@@ -1,0 +1,214 @@
+#include "viewmodel/AppViewModel.h"
+
+#include "model/AppError.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/CSVColumnMapping.h"
+#include "viewmodel/CSVImportStatement.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr qsizetype keptWarningSamples = 3;
+// MySQL 8.0.20+ marks VALUES() in ON DUPLICATE KEY UPDATE as deprecated: a
+// note about our statement, not about the values.
+constexpr unsigned deprecatedSyntaxWarning = 1287;
+
+QString rowRange(qint64 first, qint64 last)
+{
+    return QString::number(first) + u'-' + QString::number(last);
+}
+
+bool isTransactionalEngine(const QString &engine)
+{
+    static const QStringList transactional{QStringLiteral("innodb"), QStringLiteral("xtradb"),
+                                           QStringLiteral("rocksdb"), QStringLiteral("tokudb")};
+    return transactional.contains(engine.toLower());
+}
+
+// Rows [start, end) of total failed: the server's text, what went in before
+// and what became of the batch.
+QString batchFailureText(const WriteResult &write, qint64 start, qint64 end, qint64 total,
+                         const CSVImportResult &before, const QString &engine)
+{
+    const QString batch = rowRange(start + 1, end);
+    QString text = QStringLiteral("Import failed near rows ") + batch + QStringLiteral(": ")
+        + write.error.value_or(QStringLiteral("Unknown error"));
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    if (start == 0)
+        text += QStringLiteral(" Nothing was imported before it");
+    else
+        text += QStringLiteral(" Rows ") + rowRange(1, start) + QStringLiteral(" were imported before it (")
+            + before.summary() + u')';
+    if (end < total)
+        text += QStringLiteral("; nothing after row ") + QString::number(end) + QStringLiteral(" was sent.");
+    else
+        text += u'.';
+    switch (write.failure) {
+    case WriteResult::Failure::connectionLost:
+        text += QStringLiteral(" The server may or may not have applied rows ") + batch
+            + QStringLiteral("; they were not sent again.");
+        break;
+    case WriteResult::Failure::notSent:
+        text += QStringLiteral(" Rows ") + batch + QStringLiteral(" were not sent.");
+        break;
+    case WriteResult::Failure::rejected:
+    case WriteResult::Failure::none:
+        if (isTransactionalEngine(engine))
+            text += QStringLiteral(" None of rows ") + batch + QStringLiteral(" was kept.");
+        else if (!engine.isEmpty())
+            text += QStringLiteral(" Rows of ") + batch + QStringLiteral(" before the failing one may have been kept (")
+                + engine + QStringLiteral(" does not undo a failed statement).");
+        else
+            text += QStringLiteral(" Rows of ") + batch + QStringLiteral(" before the failing one may have been kept.");
+        break;
+    }
+    return text;
+}
+
+// Adds one successful batch of m rows to the counts.
+void countBatch(CSVImportResult &result, const WriteResult &write, qint64 m)
+{
+    const qint64 a = write.affectedRows;
+    switch (result.duplicateHandling) {
+    case CSVImportDuplicateHandling::abort:
+        result.insertedRows += m;
+        break;
+    case CSVImportDuplicateHandling::skip: {
+        // A duplicate left as it was counts 0 affected rows.
+        const qint64 inserted = std::clamp<qint64>(a, 0, m);
+        result.insertedRows += inserted;
+        result.skippedRows += m - inserted;
+        break;
+    }
+    case CSVImportDuplicateHandling::replace: {
+        // A new row counts 1, a changed one 2 and also one duplicate of the
+        // info line, an unchanged one 0. One row alone gets no info line.
+        const qint64 changed = write.duplicates.value_or(a == 2 ? 1 : 0);
+        const qint64 inserted = std::clamp<qint64>(a - 2 * changed, 0, m);
+        result.insertedRows += inserted;
+        result.replacedRows += m - inserted;
+        break;
+    }
+    }
+}
+
+void noteWarnings(CSVImportResult &result, const WriteResult &write, qint64 start, qint64 end)
+{
+    qint64 count = write.warningCount;
+    for (const WriteWarning &warning : write.warnings) {
+        if (warning.code == deprecatedSyntaxWarning) {
+            --count;
+            continue;
+        }
+        if (result.warningSamples.size() < keptWarningSamples)
+            result.warningSamples.append(QStringLiteral("Rows ") + rowRange(start + 1, end) + QStringLiteral(": ")
+                                         + warning.message);
+    }
+    result.warningCount += std::max<qint64>(count, 0);
+}
+
+}
+
+QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document, QMap<int, QString> mapping,
+                                                     CSVImportOptions options)
+{
+    if (!m_selectedItem || m_selectedItem->kind != SidebarItem::Kind::table)
+        throw AppError{110, QStringLiteral("Select a table before importing CSV data.")};
+    const SidebarItem table = *m_selectedItem;
+    const CSVColumnMapping::Mapping mapped = CSVColumnMapping::mappedEntries(mapping);
+    if (mapped.isEmpty())
+        throw AppError{111, QStringLiteral("Map at least one CSV column to a table column.")};
+    if (const QStringList duplicates = CSVColumnMapping::duplicateTargetNames(mapped); !duplicates.isEmpty())
+        throw AppError{112, QStringLiteral("The target column `") + duplicates.first()
+                                + QStringLiteral("` is mapped more than once.")};
+    const bool header = options.firstRowIsHeader;
+    const qint64 total = qint64(document.dataRows(header).size());
+    if (total == 0)
+        throw AppError{113, QStringLiteral("There are no CSV rows to import.")};
+    const QList<CSVColumnMapping::ResolvedColumn> resolved = CSVColumnMapping::resolvedColumns(mapped, m_tableStructure);
+    if (resolved.isEmpty())
+        throw AppError{114, QStringLiteral("None of the mapped target columns exist on the selected table.")};
+
+    QPointer<AppViewModel> self(this);
+    setIsImportingCSV(true);
+    setCsvImportProgress(CSVImportProgress{0, total, QStringLiteral("Preparing CSV import\u2026")});
+    setCsvImportResult(std::nullopt);
+    setErrorMessage(std::nullopt);
+    setStatusMessage(QStringLiteral("Importing CSV into ") + table.name + QStringLiteral("\u2026"));
+
+    const QString engine = co_await csvImportTableEngine(table);
+    if (!self)
+        throw OperationCancelledError();
+
+    const CSVImportStatement statement(table, resolved, options);
+    const qint64 batchSize = std::max(options.batchSize, 1);
+    CSVImportResult result;
+    result.totalRows = total;
+    result.duplicateHandling = options.duplicateHandling;
+    for (qint64 start = 0; start < total; start += batchSize) {
+        const qint64 end = std::min(start + batchSize, total);
+        // Rendered on the worker: this thread only starts batches and counts them.
+        const DatabaseService::SQLBuilder build = [statement, document, header, start, end](const SQLQuoting &quoting) {
+            return statement.sql(document, document.dataRows(header).subspan(size_t(start), size_t(end - start)),
+                                 quoting);
+        };
+        QFuture<WriteResult> sent = m_db->executeWrite(build, table.database);
+        const Attempt<WriteResult> outcome = co_await attempt(awaitFuture(std::move(sent)));
+        if (!self) {
+            if (outcome.error)
+                std::rethrow_exception(outcome.error);
+            throw OperationCancelledError();
+        }
+        if (outcome.error) {
+            setStatusMessage(QStringLiteral("CSV import failed"));
+            finishCSVImport();
+            std::rethrow_exception(outcome.error);
+        }
+        const WriteResult &write = *outcome.value;
+        if (!write.succeeded()) {
+            const QString text = batchFailureText(write, start, end, total, result, engine);
+            setStatusMessage(QStringLiteral("CSV import failed"));
+            finishCSVImport();
+            throw AppError{115, text};
+        }
+        countBatch(result, write, end - start);
+        noteWarnings(result, write, start, end);
+        setCsvImportProgress(CSVImportProgress{
+            end, total,
+            QStringLiteral("Imported %1 of %2 rows").arg(QString::number(end), QString::number(total))});
+    }
+
+    co_await loadTableContent(table, m_tableData ? m_tableData->page : 0, false);
+    if (!self)
+        throw OperationCancelledError();
+    setCsvImportResult(result);
+    setStatusMessage(QStringLiteral("CSV import finished: ") + result.summary());
+    finishCSVImport();
+    co_return result;
+}
+
+void AppViewModel::finishCSVImport()
+{
+    setIsImportingCSV(false);
+    setCsvImportProgress(std::nullopt);
+}
+
+QCoro::Task<QString> AppViewModel::csvImportTableEngine(SidebarItem table)
+{
+    const DatabaseService::SQLBuilder build = [table](const SQLQuoting &quoting) {
+        return QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = ")
+            + quoting.literal(table.database) + QStringLiteral(" AND TABLE_NAME = ") + quoting.literal(table.name);
+    };
+    auto engine = std::make_shared<QString>();
+    const DatabaseService::RowHandler onRow = [engine](const ResultRow &row) {
+        if (row.columnCount() > 0)
+            *engine = QString::fromUtf8(row.value(0));
+    };
+    QFuture<void> read = m_db->runSimpleQuery(build, table.database, onRow);
+    const Attempt<void> outcome = co_await attempt(awaitFuture(std::move(read)));
+    // Only the failure texts use it: an unreadable engine leaves them vaguer.
+    co_return outcome.error ? QString() : *engine;
+}

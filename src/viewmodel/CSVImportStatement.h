@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/CSVImportDocument.h"
+#include "model/SidebarItem.h"
+#include "service/SQLQuoting.h"
+#include "viewmodel/CSVColumnMapping.h"
+#include "viewmodel/CSVImportOptions.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <span>
+
+// The INSERT statement of one batch of a CSV import, written on the service's
+// worker with the quoting of the connection it goes to. Every value is a
+// quoted literal except NULL: an empty value becomes NULL only for a nullable
+// column while empty values count as NULL.
+//
+// Duplicate keys: abort sends a plain INSERT, so a duplicate fails the batch.
+// skip adds ON DUPLICATE KEY UPDATE c = c (c: the first column): the old row
+// stays as it was and a bad value is still an error, where INSERT IGNORE
+// would store a mangled value. replace updates the mapped columns of the
+// existing row in place, where REPLACE would delete it (and its ON DELETE
+// CASCADE children, and every other row it collides with) and reset the
+// unmapped columns.
+class CSVImportStatement {
+public:
+    CSVImportStatement(const SidebarItem &table, const QList<CSVColumnMapping::ResolvedColumn> &columns,
+                       const CSVImportOptions &options);
+
+    // The statement for the given document rows, in their order.
+    QString sql(const CSVImportDocument &document, std::span<const qsizetype> rows,
+                const SQLQuoting &quoting) const;
+
+private:
+    struct Column {
+        int source = 0;
+        bool nullable = false;
+    };
+
+    QByteArray m_head;  // "INSERT INTO `db`.`t` (`a`, `b`) VALUES "
+    QByteArray m_tail;  // the ON DUPLICATE KEY UPDATE clause, if any
+    QList<Column> m_columns;
+    bool m_trimWhitespace = false;
+    bool m_emptyAsNull = false;
+};
