@@ -4,6 +4,7 @@
 #include "views/connections/ConnectionView.h"
 #include "views/content/TableContentView.h"
 #include "views/sidebar/SidebarView.h"
+#include "views/transfer/DatabaseImportSheet.h"
 
 #include <QDialog>
 
@@ -23,6 +24,8 @@ WorkspaceAreas WorkspaceAreas::standard()
         return new AreaPlaceholder(QStringLiteral("queryEditor"), parent);
     };
     areas.databaseDumpSheet = [](AppViewModel &, QWidget *) -> QDialog * { return nullptr; };
-    areas.databaseImportSheet = [](AppViewModel &, QWidget *) -> QDialog * { return nullptr; };
+    areas.databaseImportSheet = [](AppViewModel &vm, QWidget *parent) -> QDialog * {
+        return new DatabaseImportSheet(vm, parent);
+    };
     return areas;
 }

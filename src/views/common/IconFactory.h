@@ -49,6 +49,8 @@ public:
         chevronRight,
         squareAndArrowDown,
         squareAndArrowUp,
+        infoCircle,
+        checkmarkCircle,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of
