@@ -4,6 +4,7 @@
 #include "views/connections/ConnectionView.h"
 #include "views/content/TableContentView.h"
 #include "views/sidebar/SidebarView.h"
+#include "views/transfer/DatabaseDumpSheet.h"
 #include "views/transfer/DatabaseImportSheet.h"
 
 #include <QDialog>
@@ -23,7 +24,9 @@ WorkspaceAreas WorkspaceAreas::standard()
     areas.queryEditorView = [](AppViewModel &, QWidget *parent) {
         return new AreaPlaceholder(QStringLiteral("queryEditor"), parent);
     };
-    areas.databaseDumpSheet = [](AppViewModel &, QWidget *) -> QDialog * { return nullptr; };
+    areas.databaseDumpSheet = [](AppViewModel &vm, QWidget *parent) -> QDialog * {
+        return new DatabaseDumpSheet(vm, parent);
+    };
     areas.databaseImportSheet = [](AppViewModel &vm, QWidget *parent) -> QDialog * {
         return new DatabaseImportSheet(vm, parent);
     };
