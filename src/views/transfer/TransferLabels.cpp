@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Keeps a label's text colour on its role across palette changes.
@@ -77,9 +79,26 @@ void SymbolTextLine::setLine(IconFactory::Symbol symbol, const QString &text, Tr
     m_symbol = symbol;
     m_color = color;
     m_text->setText(text);
-    m_text->setMaximumHeight(QFontMetrics(m_text->font()).lineSpacing() * maxLines);
+    m_maxTextHeight = QFontMetrics(m_text->font()).lineSpacing() * maxLines;
+    m_text->setMaximumHeight(m_maxTextHeight);
     m_text->setWordWrap(maxLines > 1);
+    fitText();
     repaintSymbol();
+}
+
+void SymbolTextLine::fitText()
+{
+    // A wrapped label is laid out at its one-line hint; ask it for the
+    // height its text takes at its width, up to the line limit.
+    const int width = m_text->width() > 1 ? m_text->width() : m_text->sizeHint().width();
+    const int wanted = m_text->wordWrap() ? m_text->heightForWidth(width) : m_text->sizeHint().height();
+    m_text->setMinimumHeight(std::min(std::max(wanted, 0), m_maxTextHeight));
+}
+
+void SymbolTextLine::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitText();
 }
 
 QString SymbolTextLine::text() const

@@ -36,12 +36,15 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void repaintSymbol();
+    void fitText();
 
     QLabel *m_symbolLabel;
     QLabel *m_text;
     IconFactory::Symbol m_symbol = IconFactory::Symbol::infoCircle;
     TransferLabels::ColorRole m_color = nullptr;
+    int m_maxTextHeight = 0;
 };
