@@ -5,6 +5,8 @@
 #include "views/content/TableContentView.h"
 #include "views/query/QueryEditorView.h"
 #include "views/sidebar/SidebarView.h"
+#include "views/transfer/DatabaseDumpSheet.h"
+#include "views/transfer/DatabaseImportSheet.h"
 
 #include <QDialog>
 
@@ -21,7 +23,11 @@ WorkspaceAreas WorkspaceAreas::standard()
         return new AreaPlaceholder(QStringLiteral("tableStructure"), parent);
     };
     areas.queryEditorView = [](AppViewModel &vm, QWidget *parent) { return new QueryEditorView(vm, parent); };
-    areas.databaseDumpSheet = [](AppViewModel &, QWidget *) -> QDialog * { return nullptr; };
-    areas.databaseImportSheet = [](AppViewModel &, QWidget *) -> QDialog * { return nullptr; };
+    areas.databaseDumpSheet = [](AppViewModel &vm, QWidget *parent) -> QDialog * {
+        return new DatabaseDumpSheet(vm, parent);
+    };
+    areas.databaseImportSheet = [](AppViewModel &vm, QWidget *parent) -> QDialog * {
+        return new DatabaseImportSheet(vm, parent);
+    };
     return areas;
 }

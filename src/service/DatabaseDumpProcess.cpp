@@ -50,7 +50,8 @@ DatabaseDumpProcess::DatabaseDumpProcess(Command command, std::shared_ptr<DumpPr
     : command_(std::move(command)),
       controller_(std::move(controller)),
       progress_(std::move(progress)),
-      completion_(std::move(completion))
+      completion_(std::move(completion)),
+      trackedObjects_(command_.trackedObjects.begin(), command_.trackedObjects.end())
 {
 }
 
@@ -64,7 +65,7 @@ bool DatabaseDumpProcess::terminate()
     });
 }
 
-std::optional<QString> DatabaseDumpProcess::objectNamedIn(const QString &line, const QStringList &names)
+std::optional<QString> DatabaseDumpProcess::objectNamedIn(const QString &line, const QSet<QString> &names)
 {
     // Other lines ("-- Connecting to host...") may hold any name by chance.
     static const QStringList starts{QStringLiteral("-- Retrieving table structure for table "),
@@ -78,6 +79,17 @@ std::optional<QString> DatabaseDumpProcess::objectNamedIn(const QString &line, c
             return name;
     }
     return std::nullopt;
+}
+
+QString DatabaseDumpProcess::failureText(const QString &errorOutput)
+{
+    QStringList kept;
+    for (const QString &line : errorOutput.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QStringLiteral("-- ")))
+            kept << line;
+    }
+    const QString text = kept.join(QLatin1Char('\n')).trimmed();
+    return text.isEmpty() ? errorOutput.trimmed() : text;
 }
 
 bool DatabaseDumpProcess::createWorkFile(QString *error)
@@ -168,9 +180,8 @@ void DatabaseDumpProcess::readErrorOutput()
         bufferedError_.remove(0, end + 1);
         if (line.isEmpty())
             continue;
-        if (const auto name = objectNamedIn(line, command_.trackedObjects)) {
-            if (!seenObjects_.contains(*name))
-                seenObjects_ << *name;
+        if (const auto name = objectNamedIn(line, trackedObjects_)) {
+            seenObjects_.insert(*name);
             currentObject_ = name;
         }
         report(line, seenObjects_.size(), outputSize());
@@ -220,7 +231,7 @@ void DatabaseDumpProcess::processEnded(int exitCode)
         report(QStringLiteral("Export canceled"), seenObjects_.size(), size);
         finish(QStringLiteral("Dump canceled."));
     } else {
-        const QString errorOutput = QString::fromUtf8(capturedErrorOutput_).trimmed();
+        const QString errorOutput = failureText(QString::fromUtf8(capturedErrorOutput_));
         finish(!errorOutput.isEmpty() ? errorOutput
                                       : QStringLiteral("mysqldump exited with status %1.").arg(exitCode));
     }

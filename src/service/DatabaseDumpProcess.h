@@ -6,6 +6,7 @@
 #include "service/ToolOptionFile.h"
 
 #include <QProcess>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -58,9 +59,14 @@ public:
     // Any thread. True when a running process was terminated.
     bool terminate();
 
+    // What a failed run reports of the tool's error output: its own
+    // progress log (the "-- " lines of --verbose) left out, so the error
+    // itself comes first; the whole output when nothing else is left.
+    static QString failureText(const QString &errorOutput);
+
     // The tracked name whose structure a line of the tool's verbose output
     // starts on; none for any other line.
-    static std::optional<QString> objectNamedIn(const QString &line, const QStringList &names);
+    static std::optional<QString> objectNamedIn(const QString &line, const QSet<QString> &names);
 
 private:
     DatabaseDumpProcess(Command command, std::shared_ptr<DumpProcessController> controller,
@@ -91,7 +97,9 @@ private:
     bool inHeader_ = false;
     QByteArray bufferedError_;
     QByteArray capturedErrorOutput_;
-    QStringList seenObjects_;
+    // Sets: a dump of thousands of tables reads two lines for each.
+    QSet<QString> trackedObjects_;
+    QSet<QString> seenObjects_;
     std::optional<QString> currentObject_;
     qint64 lastReportedBytes_ = -1;
 };

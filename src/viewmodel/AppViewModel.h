@@ -52,6 +52,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ExportTextWriter;
 
@@ -293,8 +294,12 @@ public:
     // not generate); reloads the target when it is the open table.
     QCoro::Task<> copyTableData(SidebarItem sourceItem, QString targetName);
 
-    // Dumps of single objects (AppViewModelDumps.cpp).
+    // Dumps and imports (AppViewModelDumps.cpp).
     //
+    // The database's tables, then its views, each kind by name without regard
+    // to case (dumpObjectOrder). Fails as a whole with the first error of the
+    // two lists (the tables' first); publishes nothing.
+    QCoro::Task<QList<DatabaseDumpObject>> loadDumpObjects(QString database);
     // Dumps the item (a view as a view) of its database to outputPath with
     // the schema, data, views, routines and triggers; progress reaches the
     // handler on the main thread. On success the status names the item and
@@ -311,6 +316,26 @@ public:
     // queued call; returns at once. Reports keep their order.
     static void relayDumpProgress(const DatabaseDumpProgress &progress,
                                   const DatabaseService::DumpProgressHandler &handler);
+    // Replays the SQL file at inputPath into database with mysql.
+    // isImportingDatabase and importProgress follow the import (each report
+    // then reaches progress too) and return to idle when it ends, also on
+    // failure; a report that arrives after that end is dropped. On success
+    // the lists and the selected object of that database load again (the
+    // page in the Content mode, the structure in the Structure mode) and the
+    // status names the file and the database. A failure is rethrown
+    // unchanged and sets no text. Refused while an import runs.
+    QCoro::Task<> importDatabase(QString database, QString inputPath,
+                                 DatabaseService::ImportProgressHandler progress);
+    static constexpr int importAlreadyRunningCode = 130;
+    // Imports are numbered from 1 in the order they start; the running
+    // one's number, 0 while none runs.
+    quint64 runningImportNumber() const { return m_runningImport; }
+    // The service's progress callback of import number `import`: called on
+    // any thread, it hands each report to the main thread in a queued call
+    // and returns at once. There the report becomes importProgress and
+    // reaches handler, unless that import is no longer the running one.
+    static DatabaseService::ImportProgressHandler importProgressRelay(QPointer<AppViewModel> vm, quint64 import,
+                                                                      DatabaseService::ImportProgressHandler handler);
 
     // CSV import (AppViewModelCSVImport.cpp).
     //
@@ -777,6 +802,14 @@ private:
     void publishConnection(const SavedConnection &filled);
     void markDatabaseListUnavailableIfEmpty();
 
+    // The database's table names and view names, asked for at once; throws
+    // the tables' error first. Touches no state of the view model.
+    QCoro::Task<std::pair<QStringList, QStringList>> listTablesAndViews(QString database);
+
+    // Import steps.
+    void finishImport();
+    QCoro::Task<> reloadAfterImport(QString database);
+
     // Database selection steps.
     static QCoro::Task<> useDatabase(QPointer<AppViewModel> self, QString name);
     QCoro::Task<bool> runDatabaseStatement(QString verb, QString database, QString failureStatus);
@@ -991,6 +1024,8 @@ private:
     QList<SavedQuery> m_savedQueries;
     QList<SavedTableFilter> m_savedTableFilters;
     bool m_isImportingDatabase = false;
+    quint64 m_importCount = 0;
+    quint64 m_runningImport = 0;
     std::optional<DatabaseImportProgress> m_importProgress;
     bool m_isImportingCSV = false;
     std::optional<CSVImportProgress> m_csvImportProgress;

@@ -37,37 +37,38 @@ QCoro::Task<> AppViewModel::loadDatabaseObjectLists(QString database)
 {
     QPointer<AppViewModel> self(this);
     setIsLoading(true);
-    // Both asked for at once; the service runs them one after the other.
-    QFuture<QStringList> tableList = m_db->listTables(database);
-    QFuture<QStringList> views = m_db->listViews(database);
-    const Attempt<QStringList> tables = co_await attempt(awaitFuture(tableList));
+    const Attempt<std::pair<QStringList, QStringList>> lists = co_await attempt(listTablesAndViews(database));
     if (!self)
         co_return;
-    if (tables.error) {
-        views.cancel();
-        co_await awaitIgnoringOutcome(views);
-        if (!self)
-            co_return;
-        setErrorMessage(describeError(tables.error));
-        setIsLoading(false);
-        co_return;
-    }
-    const Attempt<QStringList> viewNames = co_await attempt(awaitFuture(views));
-    if (!self)
-        co_return;
-    if (viewNames.error) {
-        setErrorMessage(describeError(viewNames.error));
+    if (lists.error) {
+        setErrorMessage(describeError(lists.error));
         setIsLoading(false);
         co_return;
     }
     QHash<QString, QStringList> tablesByDatabase = m_tablesForDatabase;
-    tablesByDatabase.insert(database, *tables.value);
+    tablesByDatabase.insert(database, lists.value->first);
     setTablesForDatabase(std::move(tablesByDatabase));
     QHash<QString, QStringList> viewsByDatabase = m_viewsForDatabase;
-    viewsByDatabase.insert(database, *viewNames.value);
+    viewsByDatabase.insert(database, lists.value->second);
     setViewsForDatabase(std::move(viewsByDatabase));
     setStatusMessage(QStringLiteral("Connected — ") + database);
     setIsLoading(false);
+}
+
+QCoro::Task<std::pair<QStringList, QStringList>> AppViewModel::listTablesAndViews(QString database)
+{
+    // Both asked for at once; the service runs them one after the other.
+    QFuture<QStringList> tableList = m_db->listTables(database);
+    QFuture<QStringList> viewList = m_db->listViews(database);
+    Attempt<QStringList> tables = co_await attempt(awaitFuture(tableList));
+    if (tables.error) {
+        // Never returns before both have ended.
+        viewList.cancel();
+        co_await awaitIgnoringOutcome(viewList);
+        std::rethrow_exception(tables.error);
+    }
+    QStringList views = co_await awaitFuture(viewList);
+    co_return std::pair<QStringList, QStringList>(std::move(*tables.value), std::move(views));
 }
 
 QCoro::Task<> AppViewModel::loadDatabaseObjectListsIfNeeded()

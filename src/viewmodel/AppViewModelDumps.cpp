@@ -1,11 +1,27 @@
 #include "viewmodel/AppViewModel.h"
 
+#include "model/AppError.h"
+#include "model/ListOrders.h"
 #include "service/DumpProcessController.h"
+#include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QtConcurrent>
+
+QCoro::Task<QList<DatabaseDumpObject>> AppViewModel::loadDumpObjects(QString database)
+{
+    const auto [tables, views] = co_await listTablesAndViews(database);
+    QList<DatabaseDumpObject> objects;
+    objects.reserve(tables.size() + views.size());
+    for (const QString &name : tables)
+        objects.append(DatabaseDumpObject{name, DatabaseDumpObject::Kind::table});
+    for (const QString &name : views)
+        objects.append(DatabaseDumpObject{name, DatabaseDumpObject::Kind::view});
+    stableSort(objects, dumpObjectOrder);
+    co_return objects;
+}
 
 QCoro::Task<> AppViewModel::runDatabaseDump(SidebarItem item, QString outputPath,
                                             DatabaseService::DumpProgressHandler progress)
@@ -56,4 +72,79 @@ void AppViewModel::relayDumpProgress(const DatabaseDumpProgress &progress,
         return;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [progress, handler] { handler(progress); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> AppViewModel::importDatabase(QString database, QString inputPath,
+                                           DatabaseService::ImportProgressHandler progress)
+{
+    // Two imports would share the import state, and the first to end would
+    // show the other as idle.
+    if (m_isImportingDatabase)
+        throw AppError{importAlreadyRunningCode, QStringLiteral("An import is already running.")};
+    QPointer<AppViewModel> self(this);
+    m_runningImport = ++m_importCount;
+    setIsImportingDatabase(true);
+    setImportProgress(DatabaseImportProgress{QStringLiteral("Preparing import…"), 0, 0});
+    DatabaseService::ImportProgressHandler relay = importProgressRelay(self, m_runningImport, std::move(progress));
+    QFuture<void> import = m_db->importSQLFile(database, inputPath, std::move(relay));
+    const Attempt<void> imported = co_await attempt(awaitFuture(std::move(import)));
+    if (imported.error) {
+        if (self)
+            finishImport();
+        std::rethrow_exception(imported.error);
+    }
+    if (!self)
+        co_return;
+    co_await reloadAfterImport(database);
+    if (!self)
+        co_return;
+    setStatusMessage(QStringLiteral("Imported %1 into %2").arg(QFileInfo(inputPath).fileName(), database));
+    finishImport();
+}
+
+QCoro::Task<> AppViewModel::reloadAfterImport(QString database)
+{
+    QPointer<AppViewModel> self(this);
+    if (m_selectedDatabase != database)
+        co_return;
+    co_await loadDatabaseObjectListsIfNeeded();
+    if (!self || !m_selectedItem || m_selectedItem->database != database)
+        co_return;
+    const SidebarItem item = *m_selectedItem;
+    switch (m_activeTab) {
+    case ContentTab::content:
+        co_await loadTableContent(item, 0, false);
+        break;
+    case ContentTab::structure:
+        co_await loadTableStructure(item);
+        break;
+    case ContentTab::query:
+        break;
+    }
+}
+
+DatabaseService::ImportProgressHandler AppViewModel::importProgressRelay(QPointer<AppViewModel> vm, quint64 import,
+                                                                        DatabaseService::ImportProgressHandler handler)
+{
+    // A report of an import that has ended is dropped: applied after the
+    // end, it would cover that import's outcome.
+    return [vm, import, handler](const DatabaseImportProgress &report) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [vm, import, handler, report] {
+                if (!vm || vm->m_runningImport != import)
+                    return;
+                vm->setImportProgress(report);
+                if (handler)
+                    handler(report);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void AppViewModel::finishImport()
+{
+    m_runningImport = 0;
+    setIsImportingDatabase(false);
+    setImportProgress(std::nullopt);
 }

@@ -2,18 +2,49 @@
 #include "service/DatabaseImportProcess.h"
 #include "service/DumpProcessController.h"
 #include "service/ExternalToolLocator.h"
+#include "service/ProcessThread.h"
 #include "support/TempDatabase.h"
 #include "ToolProcessTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <future>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Whether a child process of this one whose name contains the text has
+// ended and waits to be reaped.
+bool exitedChildNamed(const QString &text)
+{
+    const QString parent = QString::number(QCoreApplication::applicationPid());
+    QDirIterator processes("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        QFile stat(processes.next() + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."; the name may hold spaces.
+        const QString line = QString::fromUtf8(stat.readAll());
+        const qsizetype close = line.lastIndexOf(')');
+        const QStringList fields = line.mid(close + 2).split(' ');
+        if (close < 0 || fields.size() < 2)
+            continue;
+        const QString name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
+        if (fields[0] == "Z" && fields[1] == parent && name.contains(text))
+            return true;
+    }
+    return false;
+}
 
 using DumpRecorder = ToolRunRecorder<DatabaseDumpProgress>;
 using ImportRecorder = ToolRunRecorder<DatabaseImportProgress>;
@@ -298,6 +329,66 @@ TEST_F(DatabaseDumpProcessTest, ObjectsCountOnlyWhenTheToolStartsOnThem)
     EXPECT_EQ(DatabaseDumpProcess::objectNamedIn("-- Connecting to t...", {"t"}), std::nullopt);
     EXPECT_EQ(DatabaseDumpProcess::objectNamedIn("-- Retrieving view structure for table v...", {"t", "v"}),
               QString("v"));
+}
+
+// A cancel that comes after the tool has ended, while its end is not yet
+// handled, changes nothing: the dump succeeds and keeps its file.
+TEST_F(DatabaseDumpProcessTest, CancelAfterTheToolHasEndedKeepsTheFinishedDump)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE t (id INT); INSERT INTO t VALUES (41)");
+    QSemaphore held;
+    std::atomic<bool> holding = false;
+    DumpRecorder recorder;
+    const auto command = DatabaseDumpProcess::command(dumpTool, connection, source.name(), {"t"}, {}, output);
+    controller->beginDump();
+    DatabaseDumpProcess::start(
+        command, controller,
+        [&](const DatabaseDumpProgress &progress) {
+            recorder.progressHandler()(progress);
+            // At the tool's first line the process thread is held, so the
+            // tool's end waits there unhandled.
+            if (progress.detail.startsWith("-- ") && !holding.exchange(true))
+                ProcessThread::post([&held] { held.acquire(); });
+        },
+        recorder.completion());
+    bool released = false;
+    // Never leave the process thread held when a check fails early.
+    const auto releaseOnExit = qScopeGuard([&] {
+        if (!released)
+            held.release();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(holding && exitedChildNamed("dump"), 30000);
+
+    // The cancel reaches the process thread only once it is let go.
+    std::future<bool> canceling = std::async(std::launch::async, [this] { return controller->cancel(); });
+    QTRY_VERIFY(controller->isCanceled());
+    held.release();
+    released = true;
+    canceling.get();
+    EXPECT_EQ(recorder.wait(), std::nullopt);
+    EXPECT_TRUE(outputContents().contains("(41)"));
+    EXPECT_EQ(recorder.progress().back().detail, "Export complete");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dump.sql"});
+}
+
+TEST(DatabaseDumpProcessFailureText, LeavesOutTheToolsProgressLog)
+{
+    const struct {
+        QString output;
+        QString expected;
+    } cases[] = {
+        {"-- Connecting to 127.0.0.1...\n-- Retrieving table structure for table a...\n"
+         "mysqldump: Couldn't find table: \"b\"\n",
+         "mysqldump: Couldn't find table: \"b\""},
+        {"mysqldump: Got error: 1045\n-- Disconnecting from 127.0.0.1...\n", "mysqldump: Got error: 1045"},
+        {"-- Connecting to 127.0.0.1...\n-- Disconnecting from 127.0.0.1...\n",
+         "-- Connecting to 127.0.0.1...\n-- Disconnecting from 127.0.0.1..."},
+        {"  \n", ""},
+        {"first\n  -- indented is not the log\nlast", "first\n  -- indented is not the log\nlast"},
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(DatabaseDumpProcess::failureText(each.output), each.expected) << each.output.toStdString();
 }
 
 TEST_F(DatabaseDumpProcessTest, ToolFailureReportsItsErrorOutput)

@@ -2,8 +2,12 @@
 #include "service/DumpProcessController.h"
 #include "service/SSHTunnel.h"
 #include "support/TempDatabase.h"
+#include "support/TestConnection.h"
+#include "service/SQLQuoting.h"
 
+#include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <QFileInfo>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -125,6 +129,64 @@ TEST_F(DatabaseServiceDump, ImportRefusesToSendALocalFileToTheServer)
     EXPECT_EQ(target.value("SELECT COUNT(*) FROM t"), "0");
 }
 
+// Names the tool must take as a database, never as an option or two words.
+TEST_F(DatabaseServiceDump, ImportsIntoOddlyNamedDatabases)
+{
+    TestConnection admin(TestServers::plainMariaDb());
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QFile file(folder.filePath("rows.sql"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CREATE TABLE t (v VARCHAR(10));\nINSERT INTO t VALUES ('landed');\n");
+    file.close();
+    auto service = connectedService();
+    for (const QString &prefix : {QStringLiteral("vx `tick` "), QStringLiteral("vx spaced "),
+                                  QStringLiteral("vx ünïcödé "), QStringLiteral("--vx-dash ")}) {
+        const QString name = prefix + suffix;
+        SCOPED_TRACE(name.toStdString());
+        const QString quoted = quoteIdentifier(name);
+        ASSERT_TRUE(admin.exec("CREATE DATABASE " + quoted)) << admin.error().toStdString();
+        EXPECT_EQ(failureText(service->importSQLFile(name, file.fileName())), QString());
+        EXPECT_EQ(admin.value("SELECT v FROM " + quoted + ".t"), "landed");
+        EXPECT_TRUE(admin.exec("DROP DATABASE " + quoted)) << admin.error().toStdString();
+    }
+}
+
+// Each ends with the tool's or the system's own words; nothing runs on this
+// computer and no local file is read.
+TEST_F(DatabaseServiceDump, BadImportFilesEndWithTheirOwnText)
+{
+    TempDatabase target;
+    target.exec("CREATE TABLE t (line TEXT)");
+    const QString marker = folder.filePath("ran");
+    QDir(folder.path()).mkdir("a folder");
+    const auto write = [&](const QString &name, const QByteArray &contents) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return file.fileName();
+    };
+    const struct {
+        const char *what;
+        QString path;
+        QString expected;
+    } cases[] = {
+        {"a folder", folder.filePath("a folder"), "directory"},
+        {"not SQL", write("junk.sql", QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00 garbage;\n")), "ERROR"},
+        {"source", write("source.sql", "source " + write("inner.sql", "INSERT INTO t VALUES ('inner');\n").toUtf8() + "\n"),
+         "sandbox"},
+        {"shell", write("shell.sql", "\\! touch " + marker.toUtf8() + "\n"), "sandbox"},
+        {"system", write("system.sql", "system touch " + marker.toUtf8() + "\n"), "sandbox"},
+    };
+    auto service = connectedService();
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.what);
+        const QString failure = failureText(service->importSQLFile(target.name(), each.path));
+        EXPECT_TRUE(failure.contains(each.expected, Qt::CaseInsensitive)) << failure.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_EQ(target.value("SELECT COUNT(*) FROM t"), "0");
+}
+
 TEST_F(DatabaseServiceDump, CancelStopsTheDumpAndReportsIt)
 {
     TempDatabase source;
@@ -187,6 +249,38 @@ TEST_F(DatabaseServiceDump, DumpsOverVerifiedTls)
     EXPECT_EQ(dumpFailure(service, "mysql", {table("db")}), QString());
     EXPECT_TRUE(QFile(output).size() > 0);
     DatabaseService::setExtraTrustedCAFile(QString());
+}
+
+TEST_F(DatabaseServiceDump, ImportsOverVerifiedTls)
+{
+    DatabaseService::setExtraTrustedCAFile(TestServers::tlsCaPath());
+    TempDatabase target(TestServers::tlsMariaDb());
+    QFile file(folder.filePath("tls.sql"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CREATE TABLE t (v VARCHAR(10));\nINSERT INTO t VALUES ('sealed');\n");
+    file.close();
+    DatabaseService service;
+    ASSERT_EQ(failureText(service.connect(configFor(TestServers::tlsMariaDb(), SavedConnection::TLSMode::required),
+                                          QString())),
+              QString());
+    EXPECT_EQ(failureText(service.importSQLFile(target.name(), file.fileName())), QString());
+    EXPECT_EQ(target.value("SELECT v FROM t"), "sealed");
+    DatabaseService::setExtraTrustedCAFile(QString());
+}
+
+TEST_F(DatabaseServiceDump, ImportsThroughTheTunnel)
+{
+    SSHTunnel::setKnownHostsFile(folder.filePath("known_hosts"));
+    TempDatabase target;
+    QFile file(folder.filePath("tunnel.sql"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CREATE TABLE t (v VARCHAR(10));\nINSERT INTO t VALUES ('tunnelled');\n");
+    file.close();
+    DatabaseService service;
+    ASSERT_EQ(failureText(service.connect(throughTunnel(TestServers::plainMariaDb()), QString())), QString());
+    EXPECT_EQ(failureText(service.importSQLFile(target.name(), file.fileName())), QString());
+    EXPECT_EQ(target.value("SELECT v FROM t"), "tunnelled");
+    SSHTunnel::setKnownHostsFile({});
 }
 
 TEST_F(DatabaseServiceDump, DumpsThroughTheTunnel)

@@ -387,6 +387,18 @@ void paintQuestionmarkCircle(QPainter &p, const QRectF &r, const QColor &color, 
     p.restore();
 }
 
+void paintInfoCircle(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
+{
+    p.drawEllipse(circleRect(r, lineWidth));
+    const qreal h = r.height();
+    p.drawLine(QPointF(r.center().x(), r.top() + h * 0.45), QPointF(r.center().x(), r.top() + h * 0.72));
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(r.center().x(), r.top() + h * 0.3), lineWidth * 0.7, lineWidth * 0.7);
+    p.restore();
+}
+
 void paintLockShield(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
 {
     const qreal w = r.width();
@@ -930,6 +942,14 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::point3ConnectedTrianglepathDotted:
         paintConnectedPoints(painter, square, color);
+        break;
+    case Symbol::infoCircle:
+        paintInfoCircle(painter, square, color, lineWidth);
+        break;
+    case Symbol::checkmarkCircle:
+        painter.drawEllipse(circleRect(square, lineWidth));
+        painter.drawPath(checkPath(square.adjusted(square.width() * 0.27, square.height() * 0.27,
+                                                   -square.width() * 0.27, -square.height() * 0.27)));
         break;
     }
     painter.restore();

@@ -66,6 +66,8 @@ public:
         docTextMagnifyingglass,
         link,
         point3ConnectedTrianglepathDotted,
+        infoCircle,
+        checkmarkCircle,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of

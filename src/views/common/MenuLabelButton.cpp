@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int horizontalInset = 10;
-constexpr int verticalInset = 8;
 constexpr int chevronSize = 10;
 constexpr int minimumGap = 8;
+constexpr int symbolSize = 14;
+constexpr int symbolGap = 6;
 
 // Long menus (a table of a thousand columns) scroll instead of spreading
 // into columns wider than the screen.
@@ -58,6 +58,34 @@ void MenuLabelButton::setLabelText(const QString &text)
     update();
 }
 
+void MenuLabelButton::setLeadingSymbol(std::optional<IconFactory::Symbol> symbol)
+{
+    m_leadingSymbol = symbol;
+    updateGeometry();
+    update();
+}
+
+void MenuLabelButton::setPlaceholder(bool placeholder)
+{
+    if (m_placeholder == placeholder)
+        return;
+    m_placeholder = placeholder;
+    update();
+}
+
+void MenuLabelButton::setInsets(int horizontal, int vertical)
+{
+    m_horizontalInset = horizontal;
+    m_verticalInset = vertical;
+    updateGeometry();
+    update();
+}
+
+int MenuLabelButton::leadingWidth() const
+{
+    return m_leadingSymbol ? symbolSize + symbolGap : 0;
+}
+
 void MenuLabelButton::setMenuFiller(std::function<void(QMenu &)> filler)
 {
     m_filler = std::move(filler);
@@ -73,14 +101,15 @@ QSize MenuLabelButton::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
     const int textWidth = qMin(metrics.horizontalAdvance(m_labelText), 200);
-    return QSize(horizontalInset * 2 + textWidth + minimumGap + chevronSize,
-                 verticalInset * 2 + qMax(metrics.height(), chevronSize));
+    return QSize(m_horizontalInset * 2 + leadingWidth() + textWidth + minimumGap + chevronSize,
+                 m_verticalInset * 2 + qMax(metrics.height(), m_leadingSymbol ? symbolSize : chevronSize));
 }
 
 QSize MenuLabelButton::minimumSizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return QSize(horizontalInset * 2 + metrics.horizontalAdvance(QStringLiteral("…")) + minimumGap + chevronSize,
+    return QSize(m_horizontalInset * 2 + leadingWidth() + metrics.horizontalAdvance(QStringLiteral("…")) + minimumGap
+                     + chevronSize,
                  sizeHint().height());
 }
 
@@ -95,14 +124,22 @@ void MenuLabelButton::paintEvent(QPaintEvent *)
     painter.setBrush(Appearance::windowBackground(colors));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 
-    const QRect content = rect().adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset);
+    const QRect content = rect().adjusted(m_horizontalInset, m_verticalInset, -m_horizontalInset, -m_verticalInset);
     const QRect chevron(content.right() - chevronSize + 1, content.center().y() - chevronSize / 2, chevronSize,
                         chevronSize);
     IconFactory::paint(painter, chevron, IconFactory::Symbol::chevronUpDown, Appearance::secondaryLabel(colors), 1.4);
 
     QRect textRect = content;
     textRect.setRight(chevron.left() - minimumGap);
-    painter.setPen(isEnabled() ? Appearance::primaryLabel(colors) : Appearance::tertiaryLabel(colors));
+    const QColor labelColor = !isEnabled()   ? Appearance::tertiaryLabel(colors)
+                              : m_placeholder ? Appearance::secondaryLabel(colors)
+                                              : Appearance::primaryLabel(colors);
+    if (m_leadingSymbol) {
+        const QRect symbol(content.left(), content.center().y() - symbolSize / 2, symbolSize, symbolSize);
+        IconFactory::paint(painter, symbol, *m_leadingSymbol, labelColor, 1.3);
+        textRect.setLeft(symbol.right() + 1 + symbolGap);
+    }
+    painter.setPen(labelColor);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(m_labelText, Qt::ElideRight, textRect.width()));
 }

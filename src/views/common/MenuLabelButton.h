@@ -1,8 +1,11 @@
 #pragma once
 
+#include "views/common/IconFactory.h"
+
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 
@@ -19,6 +22,13 @@ public:
 
     void setLabelText(const QString &text);
     QString labelText() const { return m_labelText; }
+    // A symbol drawn before the label, in the label's colour.
+    void setLeadingSymbol(std::optional<IconFactory::Symbol> symbol);
+    // The label stands for "nothing chosen" and is drawn in the secondary colour.
+    void setPlaceholder(bool placeholder);
+    bool isPlaceholder() const { return m_placeholder; }
+    // Space between the border and the content; 10 by 8 unless set.
+    void setInsets(int horizontal, int vertical);
     // Fills the (emptied) menu just before it opens.
     void setMenuFiller(std::function<void(QMenu &)> filler);
 
@@ -33,6 +43,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int leadingWidth() const;
+
     QString m_labelText;
     std::function<void(QMenu &)> m_filler;
+    std::optional<IconFactory::Symbol> m_leadingSymbol;
+    bool m_placeholder = false;
+    int m_horizontalInset = 10;
+    int m_verticalInset = 8;
 };
