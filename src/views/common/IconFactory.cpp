@@ -422,6 +422,23 @@ void paintMagnifyingGlass(QPainter &p, const QRectF &r, qreal lineWidth)
     p.drawLine(QPointF(c.x() + reach, c.y() + reach), QPointF(r.right() - r.width() * 0.1, r.bottom() - r.height() * 0.1));
 }
 
+// A clock face whose rim turns back on itself as an arrow: what ran before.
+void paintClockArrowCirclepath(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF ring = circleRect(r, lineWidth).adjusted(r.width() * 0.06, r.height() * 0.06, -r.width() * 0.06,
+                                                          -r.height() * 0.06);
+    // The rim leaves a gap at the upper left, where the arrow head points back.
+    p.drawArc(ring, 150 * 16, -300 * 16);
+    const qreal head = r.width() * 0.16;
+    const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(qDegreesToRadians(150.0)),
+                      ring.center().y() - ring.height() / 2 * std::sin(qDegreesToRadians(150.0)));
+    p.drawLine(tip, tip + QPointF(0, -head));
+    p.drawLine(tip, tip + QPointF(head, 0));
+    const QPointF c = ring.center();
+    p.drawLine(c, c + QPointF(0, -ring.height() * 0.28));
+    p.drawLine(c, c + QPointF(ring.width() * 0.2, ring.height() * 0.12));
+}
+
 // A database drum: an elliptic top, straight sides and `bands` arcs across
 // the body (the last one being the bottom rim).
 void paintCylinder(QPainter &p, const QRectF &r, qreal lineWidth, int bands)
@@ -582,6 +599,9 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::magnifyingglass:
         paintMagnifyingGlass(painter, square, lineWidth);
+        break;
+    case Symbol::clockArrowCirclepath:
+        paintClockArrowCirclepath(painter, square, lineWidth);
         break;
     case Symbol::cylinder:
         paintCylinder(painter, square, lineWidth, 1);

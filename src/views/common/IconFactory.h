@@ -49,6 +49,7 @@ public:
         chevronRight,
         squareAndArrowDown,
         squareAndArrowUp,
+        clockArrowCirclepath,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of
