@@ -1,6 +1,6 @@
 #include "views/query/QueryHistoryRules.h"
 
-#include <algorithm>
+#include "views/common/ListSelectionRules.h"
 
 namespace {
 
@@ -32,36 +32,20 @@ std::optional<QueryHistoryEntry> QueryHistoryRules::previewEntry(const QList<Que
                                                                  const QString &searchText,
                                                                  const std::optional<QUuid> &selectedID)
 {
-    if (!selectedID) {
-        const QList<QueryHistoryEntry> filtered = filteredEntries(history, searchText);
-        if (filtered.isEmpty())
-            return std::nullopt;
-        return filtered.first();
-    }
-    const auto found = std::find_if(history.begin(), history.end(),
-                                    [&selectedID](const QueryHistoryEntry &entry) { return entry.id == *selectedID; });
-    if (found == history.end())
-        return std::nullopt;
-    return *found;
+    return ListSelectionRules::shownRecord(history, filteredEntries(history, searchText), selectedID);
 }
 
 std::optional<QUuid> QueryHistoryRules::selectionKeptOrNewest(const QList<QueryHistoryEntry> &history,
                                                               const std::optional<QUuid> &selectedID)
 {
-    if (selectedID || history.isEmpty())
-        return selectedID;
-    return history.first().id;
+    return ListSelectionRules::keptOrFirst(history, selectedID);
 }
 
 std::optional<QUuid> QueryHistoryRules::selectionAfterDelete(const QList<QueryHistoryEntry> &remaining,
                                                              const std::optional<QUuid> &selectedID,
                                                              const QUuid &deletedID)
 {
-    if (selectedID != deletedID)
-        return selectedID;
-    if (remaining.isEmpty())
-        return std::nullopt;
-    return remaining.first().id;
+    return ListSelectionRules::afterDelete(remaining, selectedID, deletedID);
 }
 
 QString QueryHistoryRules::summary(const QString &sql)
