@@ -6,10 +6,10 @@
 #include "views/common/IconFactory.h"
 #include "views/common/RelativeAgeText.h"
 #include "views/common/SheetCard.h"
-#include "views/common/Typography.h"
 #include "views/connections/CapsuleBadge.h"
 #include "views/connections/SeparatorLine.h"
 #include "views/content/SheetLabels.h"
+#include "views/query/LibrarySheetParts.h"
 #include "views/query/QueryHistoryRow.h"
 #include "views/query/QueryHistoryRules.h"
 
@@ -30,33 +30,6 @@ namespace {
 
 constexpr int standardInset = 12;
 constexpr int listPaneWidth = 340;
-
-QPushButton *sheetButton(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    // No default button: Return in the filter field opens or closes nothing.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setMinimumWidth(button->sizeHint().width() + 4);
-    return button;
-}
-
-QLabel *headline(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Typography::font(Typography::Style::headline));
-    return label;
-}
-
-QVBoxLayout *titleBlock(QLabel *title, QLabel *subtitle)
-{
-    auto *block = new QVBoxLayout;
-    block->setSpacing(3);
-    block->addWidget(title);
-    block->addWidget(subtitle);
-    return block;
-}
 
 // Holds the sheet and the view model weakly: the sheet may be closed another
 // way meanwhile, and the load still completes.
@@ -103,16 +76,15 @@ QWidget *QueryHistoryView::makeListPane()
     auto *header = new QWidget(pane);
     m_count = SheetLabels::caption(QString(), header);
     m_count->setObjectName(QStringLiteral("historyCount"));
-    m_clearAll = sheetButton(QStringLiteral("Clear All"), header);
+    m_clearAll = LibrarySheetParts::button(QStringLiteral("Clear All"), header);
     m_clearAll->setObjectName(QStringLiteral("clearHistoryButton"));
-    QPalette destructive = m_clearAll->palette();
-    destructive.setColor(QPalette::ButtonText, Appearance::destructive(palette()));
-    m_clearAll->setPalette(destructive);
-    m_done = sheetButton(QStringLiteral("Done"), header);
+    LibrarySheetParts::makeDestructive(m_clearAll);
+    m_done = LibrarySheetParts::button(QStringLiteral("Done"), header);
     m_done->setObjectName(QStringLiteral("historyDoneButton"));
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(standardInset, standardInset, standardInset, standardInset);
-    headerLayout->addLayout(titleBlock(headline(QStringLiteral("Query History"), header), m_count), 1);
+    QLabel *title = LibrarySheetParts::headline(QStringLiteral("Query History"), header);
+    headerLayout->addLayout(LibrarySheetParts::titleBlock(title, m_count), 1);
     headerLayout->addWidget(m_clearAll);
     headerLayout->addWidget(m_done);
 
@@ -124,25 +96,12 @@ QWidget *QueryHistoryView::makeListPane()
     m_listStack = new QStackedWidget(pane);
     m_list = new QListWidget(m_listStack);
     m_list->setObjectName(QStringLiteral("historyList"));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setFrameShape(QFrame::NoFrame);
+    LibrarySheetParts::makeSidebarList(m_list);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    // A sidebar list: the selection is a tint, the row's texts keep their colours.
-    QPalette listColors = m_list->palette();
-    listColors.setColor(QPalette::Base, Appearance::windowBackground(palette()));
-    listColors.setColor(QPalette::Highlight, Appearance::withOpacity(Appearance::accent(palette()), 0.22));
-    listColors.setColor(QPalette::HighlightedText, Appearance::primaryLabel(palette()));
-    m_list->setPalette(listColors);
     m_list->viewport()->installEventFilter(this);
-    m_listPlaceholder = new QLabel(m_listStack);
+    m_listPlaceholder = LibrarySheetParts::secondaryText(QString(), m_listStack);
     m_listPlaceholder->setObjectName(QStringLiteral("historyListPlaceholder"));
-    m_listPlaceholder->setTextFormat(Qt::PlainText);
     m_listPlaceholder->setAlignment(Qt::AlignCenter);
-    QPalette secondary = m_listPlaceholder->palette();
-    secondary.setColor(QPalette::WindowText, Appearance::secondaryLabel(palette()));
-    m_listPlaceholder->setPalette(secondary);
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_listPlaceholder);
 
@@ -183,21 +142,18 @@ QWidget *QueryHistoryView::makePreviewPane()
     auto *pane = new QWidget(this);
 
     auto *header = new QWidget(pane);
-    m_previewTitle = headline(QString(), header);
+    m_previewTitle = LibrarySheetParts::headline(QString(), header);
     m_previewTitle->setObjectName(QStringLiteral("historyPreviewTitle"));
     QLabel *caption =
         SheetLabels::caption(QStringLiteral("Open a recent query into the current tab or a new one."), header);
-    m_openHere = sheetButton(QStringLiteral("Open Here"), header);
+    m_openHere = LibrarySheetParts::button(QStringLiteral("Open Here"), header);
     m_openHere->setObjectName(QStringLiteral("openHereButton"));
-    m_openInNewTab = sheetButton(QStringLiteral("Open in New Tab"), header);
+    m_openInNewTab = LibrarySheetParts::button(QStringLiteral("Open in New Tab"), header);
     m_openInNewTab->setObjectName(QStringLiteral("openInNewTabButton"));
-    QPalette prominent = m_openInNewTab->palette();
-    prominent.setColor(QPalette::Button, Appearance::accent(palette()));
-    prominent.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
-    m_openInNewTab->setPalette(prominent);
+    LibrarySheetParts::makeProminent(m_openInNewTab);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(standardInset, standardInset, standardInset, standardInset);
-    headerLayout->addLayout(titleBlock(m_previewTitle, caption), 1);
+    headerLayout->addLayout(LibrarySheetParts::titleBlock(m_previewTitle, caption), 1);
     headerLayout->addWidget(m_openHere);
     headerLayout->addWidget(m_openInNewTab);
 
@@ -221,18 +177,8 @@ QWidget *QueryHistoryView::makePreviewPane()
     // The statement scrolls inside its card, so a long one keeps the meta
     // line in view and is laid out only as far as it is shown.
     auto *card = new SheetCard(content);
-    m_statement = new QPlainTextEdit(card);
+    m_statement = LibrarySheetParts::codeBox(13, card);
     m_statement->setObjectName(QStringLiteral("historyStatement"));
-    m_statement->setReadOnly(true);
-    m_statement->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_statement->setFont(Typography::monospacedFont(13));
-    m_statement->setFrameShape(QFrame::NoFrame);
-    m_statement->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_statement->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QPalette transparent = m_statement->palette();
-    transparent.setColor(QPalette::Base, Qt::transparent);
-    m_statement->setPalette(transparent);
-    m_statement->viewport()->setAutoFillBackground(false);
     card->content()->setContentsMargins(0, 0, 0, 0);
     card->content()->addWidget(m_statement);
 
@@ -268,11 +214,7 @@ QWidget *QueryHistoryView::makePreviewEmptyState(QWidget *parent)
     auto *icon = new QLabel(m_previewEmpty);
     icon->setPixmap(IconFactory::pixmap(IconFactory::Symbol::clockArrowCirclepath, Appearance::tertiaryLabel(palette()),
                                         34, devicePixelRatioF()));
-    auto *text = new QLabel(QStringLiteral("Select a history entry"), m_previewEmpty);
-    text->setTextFormat(Qt::PlainText);
-    QPalette secondary = text->palette();
-    secondary.setColor(QPalette::WindowText, Appearance::secondaryLabel(palette()));
-    text->setPalette(secondary);
+    QLabel *text = LibrarySheetParts::secondaryText(QStringLiteral("Select a history entry"), m_previewEmpty);
     auto *layout = new QVBoxLayout(m_previewEmpty);
     layout->setSpacing(12);
     layout->addStretch(1);
