@@ -439,6 +439,21 @@ void paintClockArrowCirclepath(QPainter &p, const QRectF &r, qreal lineWidth)
     p.drawLine(c, c + QPointF(ring.width() * 0.2, ring.height() * 0.12));
 }
 
+// Three books on a shelf, the last one leaning.
+void paintBooksVertical(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const qreal inset = lineWidth / 2 + r.width() * 0.08;
+    const QRectF shelf = r.adjusted(inset, inset, -inset, -inset);
+    const qreal w = shelf.width() * 0.22;
+    p.drawRect(QRectF(shelf.left(), shelf.top() + shelf.height() * 0.1, w, shelf.height() * 0.9));
+    p.drawRect(QRectF(shelf.left() + w, shelf.top(), w, shelf.height()));
+    p.save();
+    p.translate(shelf.left() + 2 * w + w * 0.3, shelf.bottom());
+    p.rotate(-16);
+    p.drawRect(QRectF(0, -shelf.height() * 0.92, w, shelf.height() * 0.92));
+    p.restore();
+}
+
 // A database drum: an elliptic top, straight sides and `bands` arcs across
 // the body (the last one being the bottom rim).
 void paintCylinder(QPainter &p, const QRectF &r, qreal lineWidth, int bands)
@@ -602,6 +617,9 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::clockArrowCirclepath:
         paintClockArrowCirclepath(painter, square, lineWidth);
+        break;
+    case Symbol::booksVertical:
+        paintBooksVertical(painter, square, lineWidth);
         break;
     case Symbol::cylinder:
         paintCylinder(painter, square, lineWidth, 1);

@@ -50,6 +50,7 @@ public:
         squareAndArrowDown,
         squareAndArrowUp,
         clockArrowCirclepath,
+        booksVertical,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of
