@@ -77,8 +77,9 @@ TEST(QueryHistoryRules, PreviewIsTheSelectedEntryEvenWhenFilteredAwayElseTheFirs
         SCOPED_TRACE(c.name);
         const std::optional<QueryHistoryEntry> preview = QueryHistoryRules::previewEntry(c.entries, c.filter, c.selected);
         ASSERT_EQ(preview.has_value(), c.expected.has_value());
-        if (preview)
+        if (preview) {
             EXPECT_EQ(preview->id, history.at(*c.expected).id);
+        }
     }
 }
 

@@ -86,7 +86,7 @@ TEST_F(SavedQueriesSheetTest, ReplaceFromEditorNeedsTextAndRescopesToTheSelected
 {
     const SavedQuery query = saved(u"q"_qs, u"f"_qs, u"A"_qs, u"SELECT 'old'"_qs);
     storeLibrary({query});
-    for (const QString blank : {u""_qs, u" \n "_qs}) {
+    for (const QString &blank : {u""_qs, u" \n "_qs}) {
         openBrowser(blank);
         EXPECT_FALSE(m_browser->detailPane()->replaceButton()->isEnabled());
         EXPECT_FALSE(m_browser->detailPane()->currentEditorBox()->isVisible());
