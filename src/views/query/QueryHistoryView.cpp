@@ -179,7 +179,7 @@ QWidget *QueryHistoryView::makePreviewPane()
     auto *card = new SheetCard(content);
     m_statement = LibrarySheetParts::codeBox(13, card);
     m_statement->setObjectName(QStringLiteral("historyStatement"));
-    card->content()->setContentsMargins(0, 0, 0, 0);
+    card->content()->setContentsMargins(10, 10, 4, 10);
     card->content()->addWidget(m_statement);
 
     auto *contentLayout = new QVBoxLayout(content);

@@ -142,7 +142,7 @@ QWidget *SaveQuerySheet::makeForm()
 
     auto *card = new SheetCard(form);
     card->setFixedHeight(122);
-    card->content()->setContentsMargins(0, 0, 0, 0);
+    card->content()->setContentsMargins(8, 8, 4, 8);
     m_preview = LibrarySheetParts::codeBox(13, card);
     m_preview->setObjectName(QStringLiteral("savedQueryPreview"));
     // Only an exactly empty text has nothing to show; blanks show as they are.

@@ -86,7 +86,7 @@ TEST_F(QueryHistoryViewTest, RowsShowTwoLinesOfSummaryTheBadgeAndPlainText)
 
     WrappedTextLabel *summary = row(0)->summary();
     EXPECT_EQ(summary->text(), QString(longSQL).replace(u'\n', u' ').replace(u'\t', u' '));
-    const int lineHeight = QFontMetrics(summary->font()).lineSpacing();
+    const int lineHeight = QFontMetrics(summary->font()).height() + 1;
     EXPECT_GT(summary->height(), lineHeight);
     EXPECT_LE(summary->height(), 2 * lineHeight + 2);
     EXPECT_TRUE(row(0)->databaseBadge()->isVisible());
