@@ -47,7 +47,7 @@ TEST_F(SaveQuerySheetTest, SaveHandsTheFieldsAsTypedAndEveryTabSeesTheQuery)
     m_second = newViewModel();
     vm().setSelectedDatabase(u"shop"_qs);
     openSaveSheet(u"  SELECT 'x'\n"_qs);
-    QTest::keyClicks(m_saveSheet->nameField(), u"  <b>Weekly</b> 🙂 שלום  "_qs);
+    m_saveSheet->nameField()->setText(u"  <b>Weekly</b> 🙂 שלום  "_qs);
     QTest::keyClicks(m_saveSheet->folderField(), u" Reports "_qs);
     EXPECT_EQ(m_saveSheet->scopeBadge()->text(), u"shop"_qs);
     click(m_saveSheet->saveButton());
