@@ -177,6 +177,7 @@ QWidget *QueryHistoryView::makePreviewPane()
     // The statement scrolls inside its card, so a long one keeps the meta
     // line in view and is laid out only as far as it is shown.
     auto *card = new SheetCard(content);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_statement = LibrarySheetParts::codeBox(13, card);
     m_statement->setObjectName(QStringLiteral("historyStatement"));
     card->content()->setContentsMargins(10, 10, 4, 10);
