@@ -539,6 +539,8 @@ public:
     QCoro::Task<> loadHistoryEntry(QueryHistoryEntry entry, bool inNewTab);
     QCoro::Task<> loadSavedQuery(SavedQuery query, bool inNewTab);
     void deleteHistoryEntry(const QueryHistoryEntry &entry);
+    // Empties the app-wide history (every tab's) at once, unasked.
+    void clearQueryHistory();
     // Name and SQL must not be blank; everything is trimmed, a blank
     // database is none.
     void saveQuery(const QString &name, const QString &group, const QString &sql,

@@ -59,6 +59,12 @@ void AppViewModel::deleteHistoryEntry(const QueryHistoryEntry &entry)
     setStatusMessage(QStringLiteral("Deleted history entry"));
 }
 
+void AppViewModel::clearQueryHistory()
+{
+    m_stores.queryHistory.modify([](QList<QueryHistoryEntry> &entries) { entries.clear(); });
+    setStatusMessage(QStringLiteral("Cleared query history"));
+}
+
 void AppViewModel::saveQuery(const QString &name, const QString &group, const QString &sql,
                              const std::optional<QString> &database)
 {

@@ -149,6 +149,27 @@ TEST_F(AppViewModelQueryTabs, HistoryKeepsOneEntryPerTextAndDatabaseAndAHundredI
     EXPECT_EQ(m_model->queryHistory().size(), 99);
 }
 
+TEST_F(AppViewModelQueryTabs, ClearingTheHistoryEmptiesTheStoreForEveryTab)
+{
+    const std::unique_ptr<AppViewModel> second = newViewModel();
+    m_model->appendQueryHistory(u"SELECT 1"_qs, u"shop"_qs);
+    second->appendQueryHistory(u"SELECT 2"_qs, std::nullopt);
+    ASSERT_EQ(m_model->queryHistory().size(), 2);
+
+    QSignalSpy changes(second.get(), &AppViewModel::queryHistoryChanged);
+    m_model->clearQueryHistory();
+    EXPECT_TRUE(m_model->queryHistory().isEmpty());
+    EXPECT_TRUE(second->queryHistory().isEmpty());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(m_model->statusMessage(), u"Cleared query history"_qs);
+    EXPECT_TRUE(m_history.load().isEmpty());
+    EXPECT_TRUE(newViewModel()->queryHistory().isEmpty());
+
+    // Clearing an empty history is harmless and says so again.
+    m_model->clearQueryHistory();
+    EXPECT_EQ(m_model->statusMessage(), u"Cleared query history"_qs);
+}
+
 TEST_F(AppViewModelQueryTabs, SavedQueriesAreTrimmedSortedAndSharedByTabs)
 {
     const std::unique_ptr<AppViewModel> second = newViewModel();

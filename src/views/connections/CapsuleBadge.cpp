@@ -8,6 +8,8 @@
 
 CapsuleBadge::CapsuleBadge(int horizontalPadding, int verticalPadding, qreal fillOpacity, QWidget *parent)
     : QLabel(parent)
+    , m_horizontalPadding(horizontalPadding)
+    , m_verticalPadding(verticalPadding)
     , m_fillOpacity(fillOpacity)
     , m_colorRole(&Appearance::secondaryLabel)
 {
@@ -26,6 +28,14 @@ void CapsuleBadge::setColorRole(ColorRole role)
     setPalette(p);
 }
 
+void CapsuleBadge::setLeadingIcon(const QPixmap &icon, int spacing)
+{
+    m_leadingIcon = icon;
+    const int iconWidth = icon.isNull() ? 0 : qRound(icon.width() / icon.devicePixelRatio()) + spacing;
+    setContentsMargins(m_horizontalPadding + iconWidth, m_verticalPadding, m_horizontalPadding, m_verticalPadding);
+    update();
+}
+
 void CapsuleBadge::paintEvent(QPaintEvent *event)
 {
     {
@@ -35,6 +45,10 @@ void CapsuleBadge::paintEvent(QPaintEvent *event)
         const QRectF r = QRectF(rect());
         capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
         painter.fillPath(capsule, Appearance::withOpacity(palette().color(QPalette::WindowText), m_fillOpacity));
+        if (!m_leadingIcon.isNull()) {
+            const QSizeF size = m_leadingIcon.deviceIndependentSize();
+            painter.drawPixmap(QPointF(m_horizontalPadding, (r.height() - size.height()) / 2), m_leadingIcon);
+        }
     }
     QLabel::paintEvent(event);
 }

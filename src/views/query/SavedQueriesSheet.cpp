@@ -1,0 +1,374 @@
+#include "views/query/SavedQueriesSheet.h"
+
+#include "viewmodel/AppViewModel.h"
+#include "views/common/AlertDialog.h"
+#include "views/common/ListSelectionRules.h"
+#include "views/common/Appearance.h"
+#include "views/common/IconFactory.h"
+#include "views/common/Typography.h"
+#include "views/connections/SeparatorLine.h"
+#include "views/content/SheetLabels.h"
+#include "views/query/LibrarySheetParts.h"
+#include "views/query/SaveQuerySheet.h"
+#include "views/query/SavedQueryDetailPane.h"
+#include "views/query/SavedQueryRow.h"
+#include "views/query/SavedQueryRules.h"
+
+#include <QCoroTask>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int standardInset = 12;
+constexpr int listPaneWidth = 320;
+constexpr int queryIDRole = Qt::UserRole;
+
+// Holds the sheet and the view model weakly: the sheet may be closed another
+// way meanwhile, and the load still completes.
+QCoro::Task<> loadThenClose(QPointer<AppViewModel> vm, SavedQuery query, bool inNewTab,
+                            QPointer<SavedQueriesSheet> sheet)
+{
+    if (!vm)
+        co_return;
+    co_await vm->loadSavedQuery(std::move(query), inNewTab);
+    if (sheet)
+        sheet->accept();
+}
+
+std::optional<SavedQuery> storedQuery(const QList<SavedQuery> &library, const QUuid &id)
+{
+    const auto found = std::find_if(library.begin(), library.end(), [&id](const SavedQuery &q) { return q.id == id; });
+    if (found == library.end())
+        return std::nullopt;
+    return *found;
+}
+
+}
+
+SavedQueriesSheet::SavedQueriesSheet(AppViewModel &vm, const QString &currentSQL, QWidget *parent)
+    : QDialog(parent)
+    , m_vm(vm)
+    , m_currentSQL(currentSQL)
+    , m_queryCount(vm.savedQueries().size())
+{
+    setObjectName(QStringLiteral("savedQueriesSheet"));
+    setWindowTitle(QStringLiteral("Saved Queries"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(940, 580);
+
+    m_detail = new SavedQueryDetailPane(m_currentSQL, this);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeListPane());
+    layout->addWidget(new SeparatorLine(Qt::Vertical, this));
+    layout->addWidget(m_detail, 1);
+
+    QObject::connect(m_detail, &SavedQueryDetailPane::openRequested, this, &SavedQueriesSheet::open);
+    QObject::connect(m_detail, &SavedQueryDetailPane::replaceRequested, this, &SavedQueriesSheet::replaceFromEditor);
+    QObject::connect(m_detail, &SavedQueryDetailPane::editRequested, this, &SavedQueriesSheet::beginEditing);
+    QObject::connect(m_detail, &SavedQueryDetailPane::deleteRequested, this, &SavedQueriesSheet::requestDelete);
+    QObject::connect(&m_vm, &AppViewModel::savedQueriesChanged, this, &SavedQueriesSheet::libraryChanged);
+    refresh();
+}
+
+SavedQueriesSheet::~SavedQueriesSheet() = default;
+
+QWidget *SavedQueriesSheet::makeListPane()
+{
+    auto *pane = new QWidget(this);
+    pane->setFixedWidth(listPaneWidth);
+
+    auto *header = new QWidget(pane);
+    QLabel *title = LibrarySheetParts::headline(QStringLiteral("Saved Queries"), header);
+    m_count = SheetLabels::caption(QString(), header);
+    m_count->setObjectName(QStringLiteral("savedQueriesCount"));
+    m_saveCurrent = new QToolButton(header);
+    m_saveCurrent->setObjectName(QStringLiteral("saveCurrentQueryButton"));
+    m_saveCurrent->setIcon(IconFactory::icon(IconFactory::Symbol::plus, Appearance::primaryLabel(palette()), 14));
+    m_saveCurrent->setFixedSize(28, 28);
+    m_saveCurrent->setAutoRaise(true);
+    m_saveCurrent->setToolTip(QStringLiteral("Save current query"));
+    m_done = LibrarySheetParts::button(QStringLiteral("Done"), header);
+    m_done->setObjectName(QStringLiteral("savedQueriesDoneButton"));
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(standardInset, standardInset, standardInset, standardInset);
+    headerLayout->addLayout(LibrarySheetParts::titleBlock(title, m_count), 1);
+    headerLayout->addWidget(m_saveCurrent);
+    headerLayout->addWidget(m_done);
+
+    m_filter = new QLineEdit(pane);
+    m_filter->setObjectName(QStringLiteral("savedQueriesFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("Filter saved queries"));
+    m_filter->setClearButtonEnabled(true);
+
+    m_listStack = new QStackedWidget(pane);
+    m_list = new QTreeWidget(m_listStack);
+    m_list->setObjectName(QStringLiteral("savedQueriesList"));
+    LibrarySheetParts::makeSidebarList(m_list);
+    m_list->setHeaderHidden(true);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setIndentation(0);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->installEventFilter(this);
+    m_listPlaceholder = LibrarySheetParts::secondaryText(QStringLiteral("No saved queries yet"), m_listStack);
+    m_listPlaceholder->setObjectName(QStringLiteral("savedQueriesPlaceholder"));
+    m_listPlaceholder->setAlignment(Qt::AlignCenter);
+    m_listStack->addWidget(m_list);
+    m_listStack->addWidget(m_listPlaceholder);
+
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(new SeparatorLine(Qt::Horizontal, pane));
+    auto *filterRow = new QVBoxLayout;
+    filterRow->setContentsMargins(12, 12, 12, 12);
+    filterRow->addWidget(m_filter);
+    layout->addLayout(filterRow);
+    layout->addWidget(m_listStack, 1);
+
+    QObject::connect(m_saveCurrent, &QToolButton::clicked, this, &SavedQueriesSheet::saveCurrent);
+    QObject::connect(m_done, &QPushButton::clicked, this, &QDialog::reject);
+    QObject::connect(m_filter, &QLineEdit::textChanged, this, [this] {
+        refreshList();
+        m_detail->showQuery(selectedQuery());
+    });
+    QObject::connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_syncingSelection)
+            return;
+        const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+        if (selected.isEmpty())
+            setSelectedQueryID(std::nullopt);
+        else
+            setSelectedQueryID(selected.first()->data(0, queryIDRole).toUuid());
+    });
+    QObject::connect(m_list, &QWidget::customContextMenuRequested, this, &SavedQueriesSheet::showRowMenu);
+    return pane;
+}
+
+QString SavedQueriesSheet::searchText() const
+{
+    return m_filter->text();
+}
+
+std::optional<SavedQuery> SavedQueriesSheet::selectedQuery() const
+{
+    return SavedQueryRules::detailQuery(m_vm.savedQueries(), searchText(), m_selectedQueryID);
+}
+
+QList<QTreeWidgetItem *> SavedQueriesSheet::sectionItems() const
+{
+    QList<QTreeWidgetItem *> sections;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        sections.append(m_list->topLevelItem(i));
+    return sections;
+}
+
+void SavedQueriesSheet::open(const SavedQuery &query, bool inNewTab)
+{
+    loadThenClose(QPointer<AppViewModel>(&m_vm), query, inNewTab, QPointer<SavedQueriesSheet>(this));
+}
+
+void SavedQueriesSheet::replaceFromEditor(const SavedQuery &query)
+{
+    m_vm.replaceSavedQuery(query, m_currentSQL, m_vm.selectedDatabase());
+}
+
+void SavedQueriesSheet::beginEditing(const SavedQuery &query)
+{
+    openSaveSheet(query.sql, query);
+}
+
+void SavedQueriesSheet::saveCurrent()
+{
+    openSaveSheet(m_currentSQL, std::nullopt);
+}
+
+void SavedQueriesSheet::openSaveSheet(const QString &sql, std::optional<SavedQuery> existing)
+{
+    if (m_saveSheet)
+        return;
+    auto *sheet = new SaveQuerySheet(m_vm, sql, std::move(existing), this);
+    QObject::connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+    m_saveSheet = sheet;
+    sheet->open();
+}
+
+void SavedQueriesSheet::requestDelete(const SavedQuery &query)
+{
+    m_pendingDeleteQuery = query;
+    if (m_deleteConfirmation)
+        return;
+    auto *alert = new AlertDialog(QStringLiteral("Delete saved query?"), this);
+    alert->setObjectName(QStringLiteral("deleteSavedQueryAlert"));
+    alert->setMessage(QStringLiteral("This cannot be undone."));
+    alert->addButton(QStringLiteral("Delete"), AlertDialog::Role::destructive, [this] { confirmDelete(); });
+    // Every other way of closing the alert runs Cancel's action too.
+    alert->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [this] { m_pendingDeleteQuery.reset(); });
+    QObject::connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
+    m_deleteConfirmation = alert;
+    alert->open();
+}
+
+void SavedQueriesSheet::confirmDelete()
+{
+    if (!m_pendingDeleteQuery)
+        return;
+    const QUuid id = m_pendingDeleteQuery->id;
+    m_vm.deleteSavedQuery(id);
+    m_pendingDeleteQuery.reset();
+    setSelectedQueryID(ListSelectionRules::afterDelete(m_vm.savedQueries(), m_selectedQueryID, id));
+}
+
+QMenu *SavedQueriesSheet::rowMenu(const SavedQuery &query, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->addAction(QStringLiteral("Open"), this, [this, query] { open(query, false); });
+    menu->addAction(QStringLiteral("Open in New Tab"), this, [this, query] { open(query, true); });
+    QAction *replace =
+        menu->addAction(QStringLiteral("Replace From Editor"), this, [this, query] { replaceFromEditor(query); });
+    replace->setEnabled(!SavedQueryRules::isBlank(m_currentSQL));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Edit"), this, [this, query] { beginEditing(query); });
+    menu->addAction(QStringLiteral("Delete"), this, [this, query] { requestDelete(query); });
+    return menu;
+}
+
+void SavedQueriesSheet::showRowMenu(const QPoint &position)
+{
+    const QTreeWidgetItem *item = m_list->itemAt(position);
+    if (!item || !item->data(0, queryIDRole).isValid())
+        return;
+    const std::optional<SavedQuery> query = storedQuery(m_vm.savedQueries(), item->data(0, queryIDRole).toUuid());
+    if (!query)
+        return;
+    QMenu *menu = rowMenu(*query, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+void SavedQueriesSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    setSelectedQueryID(ListSelectionRules::keptOrFirst(m_vm.savedQueries(), m_selectedQueryID));
+    fitRowHeights();
+}
+
+void SavedQueriesSheet::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the sheet as Done does, with or without Ctrl (a key here
+    // rather than a shortcut: the shortcut map of some platform plugins
+    // never matches Escape with a modifier). Return does nothing.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+        event->accept();
+        reject();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool SavedQueriesSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitRowHeights();
+    return QDialog::eventFilter(watched, event);
+}
+
+void SavedQueriesSheet::libraryChanged()
+{
+    const qsizetype count = m_vm.savedQueries().size();
+    const bool countChanged = count != m_queryCount;
+    m_queryCount = count;
+    if (countChanged && m_shown)
+        m_selectedQueryID = ListSelectionRules::keptOrFirst(m_vm.savedQueries(), m_selectedQueryID);
+    refresh();
+}
+
+void SavedQueriesSheet::setSelectedQueryID(std::optional<QUuid> id)
+{
+    m_selectedQueryID = id;
+    refreshListSelection();
+    m_detail->showQuery(selectedQuery());
+}
+
+void SavedQueriesSheet::refresh()
+{
+    m_count->setText(QString::number(m_vm.savedQueries().size()) + QStringLiteral(" saved"));
+    refreshList();
+    m_detail->showQuery(selectedQuery());
+}
+
+void SavedQueriesSheet::refreshList()
+{
+    const QList<SavedQueryRules::Section> sections =
+        SavedQueryRules::sections(SavedQueryRules::filteredQueries(m_vm.savedQueries(), searchText()));
+    m_listStack->setCurrentWidget(sections.isEmpty() ? static_cast<QWidget *>(m_listPlaceholder) : m_list);
+    m_syncingSelection = true;
+    m_list->clear();
+    QFont sectionFont = Typography::font(Typography::Style::caption, QFont::DemiBold);
+    for (const SavedQueryRules::Section &section : sections) {
+        auto *header = new QTreeWidgetItem(m_list);
+        // Folder titles are shown as stored; a header cannot be selected.
+        header->setText(0, section.title);
+        header->setFont(0, sectionFont);
+        header->setForeground(0, Appearance::secondaryLabel(palette()));
+        header->setFlags(Qt::ItemIsEnabled);
+        for (const SavedQuery &query : section.queries) {
+            auto *item = new QTreeWidgetItem(m_list);
+            item->setData(0, queryIDRole, query.id);
+            m_list->setItemWidget(item, 0, new SavedQueryRow(query));
+        }
+    }
+    m_syncingSelection = false;
+    fitRowHeights();
+    refreshListSelection();
+}
+
+void SavedQueriesSheet::refreshListSelection()
+{
+    m_syncingSelection = true;
+    QTreeWidgetItem *selected = nullptr;
+    for (int i = 0; m_selectedQueryID && i < m_list->topLevelItemCount(); ++i) {
+        if (m_list->topLevelItem(i)->data(0, queryIDRole).toUuid() == *m_selectedQueryID)
+            selected = m_list->topLevelItem(i);
+    }
+    if (selected) {
+        m_list->setCurrentItem(selected);
+        m_list->scrollToItem(selected);
+    } else {
+        m_list->clearSelection();
+        m_list->setCurrentItem(nullptr);
+    }
+    m_syncingSelection = false;
+}
+
+void SavedQueriesSheet::fitRowHeights()
+{
+    const int width = m_list->viewport()->width();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = m_list->topLevelItem(i);
+        if (const QWidget *row = m_list->itemWidget(item, 0))
+            item->setSizeHint(0, QSize(width, row->sizeHint().height()));
+    }
+}
