@@ -184,7 +184,7 @@ TEST_F(SQLEditorColouring, ColoursStayWithEachDocument)
 // A query tab's document arrives with its text through showDocument.
 TEST_F(SQLEditorColouring, ADocumentShownWithItsTextIsColoured)
 {
-    QTextDocument *tab = m_editor->createDocument(u"SELECT 'x' -- c"_qs, m_editor);
+    QTextDocument *tab = m_editor->createDocument(u"SELECT 'x' -- c"_qs, m_window.get());
     m_editor->showDocument(tab);
     settle();
     EXPECT_EQ(shown(), expected());
