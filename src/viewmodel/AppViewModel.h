@@ -811,6 +811,9 @@ private:
     // Import steps.
     void finishImport();
     QCoro::Task<> reloadAfterImport(QString database);
+    // Loads what the active mode shows of the item: its first page in the
+    // Content mode, its structure in the Structure mode, nothing in Query.
+    QCoro::Task<> reloadInActiveMode(SidebarItem item);
 
     // Database selection steps.
     static QCoro::Task<> useDatabase(QPointer<AppViewModel> self, QString name);

@@ -110,17 +110,7 @@ QCoro::Task<> AppViewModel::reloadAfterImport(QString database)
     co_await loadDatabaseObjectListsIfNeeded();
     if (!self || !m_selectedItem || m_selectedItem->database != database)
         co_return;
-    const SidebarItem item = *m_selectedItem;
-    switch (m_activeTab) {
-    case ContentTab::content:
-        co_await loadTableContent(item, 0, false);
-        break;
-    case ContentTab::structure:
-        co_await loadTableStructure(item);
-        break;
-    case ContentTab::query:
-        break;
-    }
+    co_await reloadInActiveMode(*m_selectedItem);
 }
 
 DatabaseService::ImportProgressHandler AppViewModel::importProgressRelay(QPointer<AppViewModel> vm, quint64 import,

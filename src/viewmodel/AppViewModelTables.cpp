@@ -151,19 +151,24 @@ QCoro::Task<> AppViewModel::truncateTable(SidebarItem item)
             empty.hasMoreRowsHint = false;
             setTableData(std::move(empty));
         }
-        switch (m_activeTab) {
-        case ContentTab::content:
-            co_await loadTableContent(item, 0, false);
-            break;
-        case ContentTab::structure:
-            co_await loadTableStructure(item);
-            break;
-        case ContentTab::query:
-            break;
-        }
+        co_await reloadInActiveMode(item);
         if (!self)
             co_return;
     }
     setStatusMessage(QStringLiteral("Truncated ") + item.database + u'.' + item.name);
     setIsLoading(false);
+}
+
+QCoro::Task<> AppViewModel::reloadInActiveMode(SidebarItem item)
+{
+    switch (m_activeTab) {
+    case ContentTab::content:
+        co_await loadTableContent(item, 0, false);
+        break;
+    case ContentTab::structure:
+        co_await loadTableStructure(item);
+        break;
+    case ContentTab::query:
+        break;
+    }
 }
