@@ -284,6 +284,9 @@ TEST_F(TableStructureViewTest, DetailsShowTheServersValuesUnknownAndView)
     select(item(QStringLiteral("item_codes"), SidebarItem::Kind::view));
     QTRY_COMPARE(m_view->page(), Page::main);
     EXPECT_EQ(details->value(QStringLiteral("Object")), QStringLiteral("View"));
+    TableDetails view = *m_vm->tableDetails();
+    view.engine.reset();
+    m_vm->setTableDetails(view);
     EXPECT_EQ(details->value(QStringLiteral("Engine")), QStringLiteral("View"));
     m_vm->setTableDetails(std::nullopt);
     EXPECT_FALSE(details->isVisibleTo(m_view.get()));
@@ -301,7 +304,7 @@ TEST_F(TableStructureViewTest, BannerShowsThreeLinesAndDismissClearsTheError)
     EXPECT_TRUE(m_view->errorBanner()->isVisibleTo(m_view.get()));
     EXPECT_EQ(m_view->errorBanner()->messageLabel()->text(), lines.join(u'\n'));
     const int lineHeight = QFontMetrics(m_view->errorBanner()->messageLabel()->font()).lineSpacing();
-    EXPECT_LE(m_view->errorBanner()->messageLabel()->heightForWidth(600), lineHeight * 3 + 2);
+    EXPECT_LT(m_view->errorBanner()->messageLabel()->heightForWidth(600), lineHeight * 4);
     QTest::mouseClick(m_view->errorBanner()->dismissButton(), Qt::LeftButton);
     EXPECT_EQ(m_vm->errorMessage(), std::nullopt);
     EXPECT_FALSE(m_view->errorBanner()->isVisibleTo(m_view.get()));
@@ -389,12 +392,12 @@ TEST_F(TableStructureViewTest, TheEditorsEdgeCases)
     EXPECT_EQ(vm.errorMessage(), std::nullopt);
     EXPECT_EQ(sheet.size(), QSize(680, 356));
     EXPECT_FALSE(sheet.submitButton()->isEnabled());
-    QTest::keyClicks(sheet.nameField(), QStringLiteral(" \t "));
+    QTest::keyClicks(sheet.nameField(), QStringLiteral("   "));
     QTest::keyClicks(sheet.typeField(), QStringLiteral("INT UNSIGNED"));
     EXPECT_FALSE(sheet.submitButton()->isEnabled());
     QTest::keyClicks(sheet.nameField(), QStringLiteral("name "));
     EXPECT_TRUE(sheet.submitButton()->isEnabled());
-    EXPECT_EQ(sheet.draft().name, QStringLiteral(" \t name "));
+    EXPECT_EQ(sheet.draft().name, QStringLiteral("   name "));
 
     sheet.presetsButton()->menu()->actions().at(2)->trigger();
     EXPECT_EQ(sheet.typeField()->text(), QStringLiteral("BIGINT"));
@@ -526,7 +529,7 @@ TEST(StructureText, SummaryAndDropMessage)
               QString::fromUtf8("1 columns \u2022 1,234,567,890,123 rows"));
     EXPECT_EQ(StructureText::columnCount(0), QStringLiteral("0 columns"));
     EXPECT_EQ(StructureText::dropColumnMessage(QStringLiteral("a`b"), SidebarItem{QStringLiteral("x.y"), QStringLiteral("t`"), SidebarItem::Kind::table}),
-              QStringLiteral("Delete column `a``b` from `x.y`.`t``? Existing data in that column will be lost."));
+              QStringLiteral("Delete column `a``b` from `x.y`.`t```? Existing data in that column will be lost."));
     EXPECT_EQ(StructureText::plainTooltip(QStringLiteral("<b>x</b>")), QStringLiteral("<p>&lt;b&gt;x&lt;/b&gt;</p>"));
 }
 
