@@ -393,6 +393,7 @@ TEST_F(TableStructureViewTest, TheEditorsEdgeCases)
     EXPECT_EQ(sheet.size(), QSize(680, 356));
     EXPECT_FALSE(sheet.submitButton()->isEnabled());
     QTest::keyClicks(sheet.nameField(), QStringLiteral("   "));
+    sheet.typeField()->selectAll();
     QTest::keyClicks(sheet.typeField(), QStringLiteral("INT UNSIGNED"));
     EXPECT_FALSE(sheet.submitButton()->isEnabled());
     QTest::keyClicks(sheet.nameField(), QStringLiteral("name "));
@@ -445,6 +446,9 @@ TEST_F(TableStructureViewTest, ColumnChangesEndToEnd)
     ASSERT_NE(add, nullptr);
     EXPECT_TRUE(m_view->state().showAddColumn);
     QTest::keyClicks(add->nameField(), QStringLiteral("added"));
+    // A new column's draft starts as VARCHAR(255).
+    EXPECT_EQ(add->typeField()->text(), QStringLiteral("VARCHAR(255)"));
+    add->typeField()->selectAll();
     QTest::keyClicks(add->typeField(), QStringLiteral("INT"));
     QTest::mouseClick(add->submitButton(), Qt::LeftButton);
     QTRY_COMPARE(m_view->columnEditor(), nullptr);
