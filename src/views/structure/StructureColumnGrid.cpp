@@ -83,15 +83,33 @@ StructureColumnGrid::StructureColumnGrid(QWidget *parent)
 
     QHeaderView *header = horizontalHeader();
     header->setMinimumSectionSize(0);
-    header->setStretchLastSection(true);
-    for (int column = 0; column < StructureColumnModel::filler; ++column) {
-        header->setSectionResizeMode(column, QHeaderView::Fixed);
-        header->resizeSection(column, StructureColumnModel::sectionWidth(column));
-    }
-    header->setSectionResizeMode(StructureColumnModel::filler, QHeaderView::Stretch);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    fitSections();
+    // A reset of the model gives the header its default section sizes again.
+    QObject::connect(m_model, &QAbstractItemModel::modelReset, this, &StructureColumnGrid::fitSections);
 
     QObject::connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
         if (index.isValid())
             emit rowClicked(index.row());
     });
+}
+
+void StructureColumnGrid::fitSections()
+{
+    QHeaderView *header = horizontalHeader();
+    int fixed = 0;
+    for (int column = 0; column < StructureColumnModel::filler; ++column) {
+        header->resizeSection(column, StructureColumnModel::sectionWidth(column));
+        fixed += StructureColumnModel::sectionWidth(column);
+    }
+    // The filler takes what the viewport has beyond the fixed columns, so a
+    // wide grid's rows span it and a narrow one scrolls sideways.
+    header->resizeSection(StructureColumnModel::filler, qMax(0, viewport()->width() - fixed));
+}
+
+void StructureColumnGrid::resizeEvent(QResizeEvent *event)
+{
+    // Before the base class sets the scroll range from the header's length.
+    fitSections();
+    QTableView::resizeEvent(event);
 }

@@ -37,7 +37,12 @@ public:
 signals:
     void rowClicked(int row);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitSections();
+
     StructureColumnModel *m_model;
     StructureColumnDelegate *m_delegate;
 };

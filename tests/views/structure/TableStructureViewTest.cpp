@@ -304,7 +304,12 @@ TEST_F(TableStructureViewTest, BannerShowsThreeLinesAndDismissClearsTheError)
     EXPECT_TRUE(m_view->errorBanner()->isVisibleTo(m_view.get()));
     EXPECT_EQ(m_view->errorBanner()->messageLabel()->text(), lines.join(u'\n'));
     const int lineHeight = QFontMetrics(m_view->errorBanner()->messageLabel()->font()).lineSpacing();
-    EXPECT_LT(m_view->errorBanner()->messageLabel()->heightForWidth(600), lineHeight * 4);
+    // Each line of the message on a line of its own, three at most, the last elided.
+    const int height = m_view->errorBanner()->messageLabel()->heightForWidth(600);
+    EXPECT_GT(height, lineHeight * 2);
+    EXPECT_LT(height, lineHeight * 4);
+    m_view->grab();
+    EXPECT_FALSE(m_view->errorBanner()->messageLabel()->toolTip().isEmpty());
     QTest::mouseClick(m_view->errorBanner()->dismissButton(), Qt::LeftButton);
     EXPECT_EQ(m_vm->errorMessage(), std::nullopt);
     EXPECT_FALSE(m_view->errorBanner()->isVisibleTo(m_view.get()));
@@ -339,6 +344,13 @@ TEST_F(TableStructureViewTest, GridCellsStripesSelectionAndFooter)
     EXPECT_TRUE(m_view->footerBar()->minusButton()->isEnabled());
     clickCell(2, StructureColumnModel::filler);
     EXPECT_TRUE(model().isSelected(2));
+    // Odd rows carry the stripe; the selected row its accent tint instead.
+    const QImage picture = m_view->grid()->viewport()->grab().toImage();
+    const auto background = [&](int row) { return picture.pixelColor(cellRect(row, StructureColumnModel::filler).center()); };
+    EXPECT_NE(background(0), background(1));
+    EXPECT_EQ(background(1), background(3));
+    EXPECT_GT(background(2).blue(), background(2).red());
+    EXPECT_GT(background(0).lightness(), background(1).lightness());
     // A reload gives new ids: the selection goes.
     run(m_vm->loadTableStructure(item(QStringLiteral("items"))));
     EXPECT_EQ(m_view->state().selectedColumnID, std::nullopt);
@@ -368,12 +380,20 @@ TEST_F(TableStructureViewTest, TheGridScrollsSidewaysOnlyBelowItsMinimumWidth)
     showView(1000, 600);
     select(item(QStringLiteral("items")));
     QTRY_COMPARE(m_view->page(), Page::main);
-    QTRY_VERIFY(m_view->grid()->horizontalScrollBar()->maximum() > 0);
-    m_view->resize(1500 + 24, 600);
-    QTRY_COMPARE(m_view->grid()->horizontalScrollBar()->maximum(), 0);
-    const int viewport = m_view->grid()->viewport()->width();
-    EXPECT_EQ(cellRect(0, StructureColumnModel::filler).right() + 1, viewport);
-    EXPECT_EQ(viewport, 1500);
+    // The view's width less the grid's 12 px inset on each side is the viewport's.
+    const struct {
+        int viewport;
+        int scrollRange;
+    } cases[] = {{1000, 318}, {1318, 0}, {1376, 0}, {1500, 0}, {1100, 218}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.viewport);
+        m_view->resize(c.viewport + 24, 600);
+        QTRY_COMPARE(m_view->grid()->viewport()->width(), c.viewport);
+        QTRY_COMPARE(m_view->grid()->horizontalScrollBar()->maximum(), c.scrollRange);
+        // The rows span the viewport, or the grid's 1318 when it is narrower.
+        EXPECT_EQ(cellRect(0, StructureColumnModel::filler).right() + 1 + m_view->grid()->horizontalScrollBar()->value(),
+                  qMax(c.viewport, 1318));
+    }
 }
 
 TEST_F(TableStructureViewTest, TheEditorsEdgeCases)
