@@ -1,10 +1,10 @@
 #include "app/WorkspaceAreas.h"
 
-#include "app/WorkspacePlaceholders.h"
 #include "views/connections/ConnectionView.h"
 #include "views/content/TableContentView.h"
 #include "views/query/QueryEditorView.h"
 #include "views/sidebar/SidebarView.h"
+#include "views/structure/TableStructureView.h"
 #include "views/transfer/DatabaseDumpSheet.h"
 #include "views/transfer/DatabaseImportSheet.h"
 
@@ -19,9 +19,7 @@ WorkspaceAreas WorkspaceAreas::standard()
         // No CSV import sheet yet: asking for one drops back at once.
         return new TableContentView(vm, {}, parent);
     };
-    areas.tableStructureView = [](AppViewModel &, QWidget *parent) {
-        return new AreaPlaceholder(QStringLiteral("tableStructure"), parent);
-    };
+    areas.tableStructureView = [](AppViewModel &vm, QWidget *parent) { return new TableStructureView(vm, parent); };
     areas.queryEditorView = [](AppViewModel &vm, QWidget *parent) { return new QueryEditorView(vm, parent); };
     areas.databaseDumpSheet = [](AppViewModel &vm, QWidget *parent) -> QDialog * {
         return new DatabaseDumpSheet(vm, parent);
