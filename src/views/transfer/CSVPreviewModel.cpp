@@ -69,6 +69,10 @@ QVariant CSVPreviewModel::headerData(int section, Qt::Orientation orientation, i
     switch (role) {
     case Qt::DisplayRole:
         return m_sourceNames[section] + u'\n' + targetLine(section);
+    case sourceNameRole:
+        return m_sourceNames[section];
+    case targetLineRole:
+        return targetLine(section);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:

@@ -16,6 +16,8 @@ class CSVPreviewModel : public QAbstractTableModel {
 
 public:
     static constexpr qsizetype previewRowLimit = 8;
+    // The header's two lines apart; DisplayRole holds both, one per line.
+    enum HeaderRole { sourceNameRole = Qt::UserRole + 1, targetLineRole };
 
     explicit CSVPreviewModel(QObject *parent = nullptr);
 

@@ -15,6 +15,8 @@
 #include "views/transfer/CSVPreviewModel.h"
 #include "views/transfer/TransferCard.h"
 #include "views/transfer/TransferLabels.h"
+#include "views/transfer/TransferProgressBar.h"
+#include "views/transfer/CSVPreviewHeader.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -27,7 +29,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QPainter>
 #include <QPropertyAnimation>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -48,10 +52,6 @@ QColor warningColor(const QPalette &)
     return QColor::fromRgbF(0.58, 0.33, 0.06);
 }
 
-QColor successColor(const QPalette &palette)
-{
-    return Appearance::isDark(palette) ? QColor(0x30, 0xd1, 0x58) : QColor(0x24, 0x8a, 0x3d);
-}
 
 QString duplicateDescription(CSVImportDuplicateHandling handling)
 {
@@ -81,6 +81,23 @@ RoundedPanel *insetPanel(QWidget *parent, int insetX, int insetY)
     layout->setSpacing(12);
     return panel;
 }
+
+// A preview cell: its text inset 12 pixels, a divider under the row.
+class PreviewCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem inset(option);
+        inset.rect.adjust(12, 0, -12, 0);
+        QStyledItemDelegate::paint(painter, inset, index);
+        painter->save();
+        painter->setPen(Appearance::withOpacity(Appearance::separator(option.palette), 0.4));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
 
 QLabel *placeholder(QWidget *parent, const QString &text, QWidget **panelOut)
 {
@@ -203,9 +220,8 @@ TransferCard *TableCSVImportSheet::buildFileCard()
     texts->addWidget(m_filePath);
     auto *rowLayout = static_cast<QHBoxLayout *>(row->layout());
     rowLayout->addLayout(texts, 1);
-    m_parseIndicator = new QProgressBar(row);
-    m_parseIndicator->setRange(0, 0);
-    m_parseIndicator->setTextVisible(false);
+    m_parseIndicator = TransferProgressBar::make(row);
+    TransferProgressBar::show(m_parseIndicator, 0, 0);
     m_parseIndicator->setFixedWidth(60);
     m_parseIndicator->setObjectName(QStringLiteral("parseIndicator"));
     rowLayout->addWidget(m_parseIndicator, 0, Qt::AlignVCenter);
@@ -289,14 +305,14 @@ TransferCard *TableCSVImportSheet::buildStatusCard()
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    m_importProgress = new QProgressBar(body);
+    m_importProgress = TransferProgressBar::make(body);
     m_importProgress->setObjectName(QStringLiteral("importProgress"));
-    m_importProgress->setTextVisible(false);
     m_progressDetail = TransferLabels::plain(body, Typography::font(Typography::Style::body), &Appearance::secondaryLabel);
     m_progressDetail->setObjectName(QStringLiteral("progressDetail"));
-    QFont digits = Typography::font(Typography::Style::body);
-    digits.setFeature(QFont::Tag("tnum"), 1);
-    m_progressCount = TransferLabels::plain(body, digits, &Appearance::secondaryLabel);
+    // Fixed-width digits keep the count from jumping as it grows.
+    m_progressCount = TransferLabels::plain(
+        body, Typography::monospacedFont(Typography::font(Typography::Style::body).pixelSize()),
+        &Appearance::secondaryLabel);
     m_progressCount->setObjectName(QStringLiteral("progressCount"));
     layout->addWidget(m_importProgress);
     layout->addWidget(m_progressDetail);
@@ -365,10 +381,19 @@ TransferCard *TableCSVImportSheet::buildPreviewCard()
     card->content()->addWidget(panel);
     m_previewModel = new CSVPreviewModel(this);
     m_previewModel->setPalette(palette());
-    m_preview = new QTableView(card);
+    m_previewFrame = new RoundedPanel(12, &Appearance::windowBackground, card);
+    m_previewFrame->setBorder(&Appearance::separator, 0.4);
+    auto *frameLayout = new QVBoxLayout(m_previewFrame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    m_preview = new QTableView(m_previewFrame);
     m_preview->setObjectName(QStringLiteral("preview"));
+    m_preview->setHorizontalHeader(new CSVPreviewHeader(m_preview));
     m_preview->setModel(m_previewModel);
+    m_preview->setItemDelegate(new PreviewCellDelegate(m_preview));
     m_preview->setFixedHeight(previewHeight);
+    m_preview->setFrameShape(QFrame::NoFrame);
+    m_preview->setShowGrid(false);
+    m_preview->viewport()->setAutoFillBackground(false);
     m_preview->setSelectionMode(QAbstractItemView::NoSelection);
     m_preview->setFocusPolicy(Qt::NoFocus);
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -379,11 +404,12 @@ TransferCard *TableCSVImportSheet::buildPreviewCard()
     // Fixed sizes: no column is measured, so ten thousand columns cost nothing.
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setDefaultSectionSize(previewCellWidth);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setFixedHeight(QFontMetrics(header->font()).lineSpacing() * 2 + 20);
+    header->setFixedHeight(CSVPreviewHeader::preferredHeight());
     m_preview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_preview->verticalHeader()->setDefaultSectionSize(QFontMetrics(Typography::font(Typography::Style::body)).height() + 18);
-    card->content()->addWidget(m_preview);
+    m_preview->verticalHeader()->setDefaultSectionSize(
+        QFontMetrics(Typography::font(Typography::Style::body)).height() + 18);
+    frameLayout->addWidget(m_preview);
+    card->content()->addWidget(m_previewFrame);
     return card;
 }
 
@@ -625,12 +651,7 @@ void TableCSVImportSheet::refreshStatus()
     m_progressDetail->setVisible(progress.has_value());
     m_progressCount->setVisible(progress.has_value());
     if (progress) {
-        if (progress->totalRows < 1) {
-            m_importProgress->setRange(0, 0);
-        } else {
-            m_importProgress->setRange(0, 1000);
-            m_importProgress->setValue(int(std::min<double>(double(progress->importedRows) / double(progress->totalRows), 1.0) * 1000));
-        }
+        TransferProgressBar::show(m_importProgress, progress->importedRows, progress->totalRows);
         m_progressDetail->setText(progress->detail);
         m_progressCount->setText(QStringLiteral("%1 of %2 rows").arg(progress->importedRows).arg(progress->totalRows));
         return;
@@ -640,7 +661,7 @@ void TableCSVImportSheet::refreshStatus()
         m_statusLines[i]->show();
     };
     if (m_latestImportResult) {
-        line(0, IconFactory::Symbol::checkmarkCircleFill, m_latestImportResult->summary(), &successColor);
+        line(0, IconFactory::Symbol::checkmarkCircleFill, m_latestImportResult->summary(), &Appearance::systemGreen);
         m_statusDetail->setText(QStringLiteral("Processed %1 rows using %2.")
                                     .arg(m_latestImportResult->totalRows)
                                     .arg(csvImportDuplicateHandlingLabel(m_latestImportResult->duplicateHandling).toLower()));
@@ -707,7 +728,7 @@ void TableCSVImportSheet::refreshMappingAndPreview()
     m_mappingList->setFixedHeight(sources * CSVMappingDelegate::rowHeight);
     const bool preview = sources > 0 && m_previewModel->rowCount() > 0;
     m_previewPlaceholder->parentWidget()->setVisible(!preview);
-    m_preview->setVisible(preview);
+    m_previewFrame->setVisible(preview);
 }
 
 void TableCSVImportSheet::scrollToTopSoon()

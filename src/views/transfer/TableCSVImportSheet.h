@@ -27,6 +27,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class RoundedPanel;
 class Stepper;
 class SymbolTextLine;
 class TransferCard;
@@ -144,6 +145,7 @@ private:
     QListView *m_mappingList = nullptr;
     CSVMappingListModel *m_mappingModel = nullptr;
     QLabel *m_previewPlaceholder = nullptr;
+    RoundedPanel *m_previewFrame = nullptr;
     QTableView *m_preview = nullptr;
     CSVPreviewModel *m_previewModel = nullptr;
     QPushButton *m_dismiss = nullptr;

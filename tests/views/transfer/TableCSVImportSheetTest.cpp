@@ -3,7 +3,13 @@
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
 
+#include "support/WidgetPictures.h"
+
+#include "app/WorkspaceAreas.h"
 #include "views/common/Appearance.h"
+#include "views/content/ContentFooterBar.h"
+#include "views/content/ContentFooterControls.h"
+#include "views/content/TableContentView.h"
 #include "views/common/Stepper.h"
 #include "views/transfer/CSVMappingListModel.h"
 #include "views/transfer/CSVPreviewModel.h"
@@ -24,6 +30,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
 
 #include <memory>
 
@@ -325,7 +333,74 @@ TEST_F(TableCSVImportSheetTest, SampleSummaryAndPreviewHeaderFollowTheTable)
     EXPECT_EQ(model->index(0, 0).data(CSVMappingListModel::sampleValueRole).toString(), QStringLiteral("Customer Name"));
     EXPECT_EQ(m_sheet->mappings().value(0), QStringLiteral("customer_name"));
 
+    // Pictures for a person to look at, light and dark.
     const QString shot = qEnvironmentVariable("SQLVEXEL_SCREENSHOT");
-    if (!shot.isEmpty())
-        m_sheet->grab().save(shot);
+    if (!shot.isEmpty()) {
+        m_sheet->grab().save(shot + QStringLiteral("-light.png"));
+        WidgetPictures::saveDark(m_sheet.get(), shot + QStringLiteral("-dark.png"));
+    }
+}
+
+TEST_F(TableCSVImportSheetTest, ContentModeImportControlOpensTheSheet)
+{
+    const std::unique_ptr<QWidget> shown(WorkspaceAreas::standard().tableContentView(*m_vm, nullptr));
+    auto *view = qobject_cast<TableContentView *>(shown.get());
+    ASSERT_NE(view, nullptr);
+    view->resize(900, 500);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    run(m_vm->selectSidebarItem(table()));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_vm->isLoading() && !m_vm->tableStructure().isEmpty(), 30000);
+    auto *controls = view->footerBar()->findChild<ContentFooterControls *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->importButton()->isEnabled());
+    controls->importButton()->click();
+    QTRY_VERIFY(view->csvImportSheet() != nullptr);
+    auto *sheet = qobject_cast<TableCSVImportSheet *>(view->csvImportSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->size(), QSize(920, 690));
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // Its close button closes it and lets the control open a fresh one.
+    sheet->close();
+    QTRY_VERIFY(view->csvImportSheet() == nullptr);
+    controls->importButton()->click();
+    QTRY_VERIFY(view->csvImportSheet() != nullptr);
+}
+
+TEST_F(TableCSVImportSheetTest, TableNamesAndHeadersShowAsTyped)
+{
+    const SidebarItem odd{m_database.name(), QStringLiteral("<b>t&amp;</b>"), SidebarItem::Kind::table};
+    TableCSVImportSheet sheet(*m_vm, odd);
+    const auto shownText = [&sheet](const char *name) {
+        QTextDocument document;
+        document.setHtml(sheet.findChild<QLabel *>(QString::fromLatin1(name))->text());
+        return document.toPlainText();
+    };
+    EXPECT_EQ(shownText("sheetSubtitle"),
+              QStringLiteral("Map a CSV file into ") + m_database.name()
+                  + QStringLiteral(".<b>t&amp;</b> and import it in batches."));
+    EXPECT_EQ(shownText("footerNote"), QStringLiteral("Target table: ") + m_database.name() + QStringLiteral(".<b>t&amp;</b>"));
+}
+
+TEST_F(TableCSVImportSheetTest, TenThousandColumnsStayAModelAndAView)
+{
+    openSheet();
+    const int widgetsBefore = int(m_sheet->findChildren<QWidget *>().size());
+    QByteArray header, values;
+    for (int i = 0; i < 10000; ++i) {
+        header += (i ? "," : "") + QByteArray("c") + QByteArray::number(i);
+        values += (i ? "," : "") + QByteArray::number(i);
+    }
+    choose(writeFile("wide.csv", header + '\n' + values + '\n'));
+    ASSERT_TRUE(m_sheet->document().has_value());
+    EXPECT_EQ(mappingModel()->rowCount(), 10000);
+    EXPECT_EQ(m_sheet->findChild<QTableView *>(QStringLiteral("preview"))->model()->columnCount(), 10000);
+    EXPECT_EQ(mappingModel()->index(9999, 0).data(CSVMappingListModel::sampleValueRole).toString(),
+              QStringLiteral("9999"));
+    // Rows are painted, not built: the sheet holds about as many widgets as before.
+    EXPECT_LT(m_sheet->findChildren<QWidget *>().size(), widgetsBefore + 20);
+    // Scrolling the sheet to the end paints the last rows.
+    QScrollBar *bar = m_sheet->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    m_sheet->grab();
 }
