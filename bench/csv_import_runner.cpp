@@ -15,6 +15,8 @@
 //   send_us <engine: importCSV from its call to its end; loop: the loop alone>
 //   max_stall_us <engine: the longest gap between two ticks of a 5 ms timer
 //                 on the main thread during importCSV; loop: 0>
+#include "TimerGaps.h"
+
 #include "support/BenchmarkTable.h"
 #include "support/TempAppStores.h"
 #include "support/TestSavedConnection.h"
@@ -25,7 +27,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QTimer>
 
 #include <QCoroTask>
 
@@ -76,27 +77,17 @@ int runEngine(const Request &request)
     const QMap<int, QString> mapping =
         CSVColumnMapping::autoMap(&document, options.firstRowIsHeader, model->tableStructure());
 
-    QElapsedTimer sinceTick;
-    qint64 maxStall = 0;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(5);
-    QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
-        maxStall = std::max(maxStall, sinceTick.nsecsElapsed() / 1000);
-        sinceTick.restart();
-    });
+    TimerGaps gaps;
     QElapsedTimer clock;
     clock.start();
-    sinceTick.start();
-    ticks.start();
+    gaps.start();
     const CSVImportResult result = QCoro::waitFor(model->importCSV(document, mapping, options));
-    ticks.stop();
-    maxStall = std::max(maxStall, sinceTick.nsecsElapsed() / 1000);
+    gaps.stop();
     const qint64 sendMicros = clock.nsecsElapsed() / 1000;
     if (result.insertedRows != qint64(document.dataRows(options.firstRowIsHeader).size()))
         throw std::runtime_error("the import did not insert every row");
     std::printf("send_us %lld\nmax_stall_us %lld\n", static_cast<long long>(sendMicros),
-                static_cast<long long>(maxStall));
+                static_cast<long long>(gaps.longestMicroseconds()));
     return 0;
 }
 

@@ -26,6 +26,7 @@ void drawCard(QPainter &painter, const QRectF &rect, const QColor &fill, const Q
     path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.fillPath(path, fill);
     painter.setPen(QPen(border, 1));
+    painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
 }
 

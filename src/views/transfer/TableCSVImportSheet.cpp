@@ -363,8 +363,8 @@ TransferCard *TableCSVImportSheet::buildMappingCard()
     // The sheet scrolls; the list is as tall as its rows and paints the ones on screen.
     m_mappingList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mappingList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card shows through between the rows.
     m_mappingList->viewport()->setAutoFillBackground(false);
-    m_mappingList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_mappingList->viewport()->installEventFilter(this);
     card->content()->addWidget(m_mappingList);
     return card;

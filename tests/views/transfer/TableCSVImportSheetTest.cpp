@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QMenu>
@@ -225,7 +226,14 @@ TEST_F(TableCSVImportSheetTest, UnreadableFilesShowTheReadersMessage)
     EXPECT_EQ(m_sheet->findChild<QLabel *>(QStringLiteral("fileName"))->text(), QStringLiteral("latin.csv"));
     QTRY_COMPARE_WITH_TIMEOUT(m_sheet->scrollArea()->verticalScrollBar()->value(), 0, 5000);
 
-    choose(writeFile("blank.csv", "a,b\n,\n , \n"));
+    // A folder is no file to read: the reader's reason, in red.
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("folder.csv")));
+    choose(m_folder.filePath(QStringLiteral("folder.csv")));
+    EXPECT_EQ(m_sheet->errorMessage(), QStringLiteral("Could not read folder.csv: it is not a regular file."));
+    EXPECT_EQ(statusLine(0), *m_sheet->errorMessage());
+
+    // Rows blank under every delimiter (a row of commas alone is text to the others).
+    choose(writeFile("blank.csv", "a,b\n\n   \n"));
     EXPECT_EQ(statusLine(0), QStringLiteral("Ready to import 0 rows from 3 parsed CSV lines."));
     EXPECT_FALSE(button("importButton")->isEnabled());
     choose(writeFile("one.csv", "a,b\n1,2\n"));
@@ -281,6 +289,7 @@ TEST_F(TableCSVImportSheetTest, SampleSummaryAndPreviewHeaderFollowTheTable)
         EXPECT_EQ(CSVMappingListModel::targetColumnSummary(c.column), QString::fromUtf8(c.summary));
 
     m_database.exec(QStringLiteral("ALTER TABLE t ADD COLUMN note TEXT"));
+    run(m_vm->loadTableStructure(table()));
     openSheet();
     choose(writeFile("rows.csv", "Customer Name,E-Mail,<b>odd</b>,id,extra\n   ,a@x,1,2\n"
                                  "Bo,b@x,3,4,5\n1\n2\n3\n4\n5\n6\n7\n8\n"));
@@ -327,18 +336,24 @@ TEST_F(TableCSVImportSheetTest, SampleSummaryAndPreviewHeaderFollowTheTable)
         EXPECT_FALSE(action->isChecked()) << action->text().toStdString();
     delete menu;
 
+    // Pictures for a person to look at, light and dark.
+    const QString shot = qEnvironmentVariable("SQLVEXEL_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        QScrollBar *bar = m_sheet->scrollArea()->verticalScrollBar();
+        for (const int position : {0, 450, 100000}) {
+            bar->setValue(position);
+            QTest::qWait(100);
+            const QString name = shot + QString::number(position);
+            m_sheet->grab().save(name + QStringLiteral("-light.png"));
+            WidgetPictures::saveDark(m_sheet.get(), name + QStringLiteral("-dark.png"));
+        }
+    }
+
     // The header switch re-maps from the new first row.
     m_sheet->findChild<QCheckBox *>(QStringLiteral("firstRowIsHeader"))->click();
     EXPECT_FALSE(m_sheet->options().firstRowIsHeader);
     EXPECT_EQ(model->index(0, 0).data(CSVMappingListModel::sampleValueRole).toString(), QStringLiteral("Customer Name"));
     EXPECT_EQ(m_sheet->mappings().value(0), QStringLiteral("customer_name"));
-
-    // Pictures for a person to look at, light and dark.
-    const QString shot = qEnvironmentVariable("SQLVEXEL_SCREENSHOT");
-    if (!shot.isEmpty()) {
-        m_sheet->grab().save(shot + QStringLiteral("-light.png"));
-        WidgetPictures::saveDark(m_sheet.get(), shot + QStringLiteral("-dark.png"));
-    }
 }
 
 TEST_F(TableCSVImportSheetTest, ContentModeImportControlOpensTheSheet)
@@ -350,7 +365,9 @@ TEST_F(TableCSVImportSheetTest, ContentModeImportControlOpensTheSheet)
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     run(m_vm->selectSidebarItem(table()));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_vm->isLoading() && !m_vm->tableStructure().isEmpty(), 30000);
+    run(m_vm->loadTableContent(table(), 0, false));
+    run(m_vm->loadTableStructure(table()));
+    QTRY_VERIFY(!m_vm->isLoading());
     auto *controls = view->footerBar()->findChild<ContentFooterControls *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(controls, nullptr);
     ASSERT_TRUE(controls->importButton()->isEnabled());
