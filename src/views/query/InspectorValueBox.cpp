@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +106,8 @@ void InspectorValueBox::resizeEvent(QResizeEvent *event)
     QPlainTextEdit::resizeEvent(event);
     if (m_measured && event->size().width() != m_lastWidth) {
         m_lastWidth = event->size().width();
-        fitHeight();
+        // Once the document has been laid out at the new width.
+        QTimer::singleShot(0, this, &InspectorValueBox::fitHeight);
     }
 }
 
