@@ -129,27 +129,38 @@ std::optional<SidebarItem> QueryResultActions::insertCopyTarget(const QueryResul
 
 // Editing.
 
+QCoro::Task<std::optional<QStringList>> QueryResultActions::beginEdit(Page page, qint64 row)
+{
+    std::optional<QStringList> cells = page->rawRow(row);
+    if (!cells)
+        co_return std::nullopt;
+    const std::optional<SidebarItem> item = editableSourceItem(page->result);
+    if (!item) {
+        inspect(page->result, *cells);
+        co_return std::nullopt;
+    }
+    QPointer<QueryResultActions> self(this);
+    QPointer<AppViewModel> vm = m_vm;
+    if (!vm)
+        co_return std::nullopt;
+    QCoro::Task<> ensuring = vm->ensureQueryEditableStructure(*item);
+    co_await std::move(ensuring);
+    if (!self || !vm)
+        co_return std::nullopt;
+    co_return cells;
+}
+
 QCoro::Task<> QueryResultActions::commitResultCellEdit(Page page, qint64 row, qint64 column, QString text)
 {
     // The edit was made on the page it captured; a re-run, a page flip or a
     // sort since then put other rows where it was made.
     if (!m_pane || !m_pane->shownPage() || !m_pane->shownPage()->showsSameRowsAs(*page))
         co_return;
-    const std::optional<QStringList> cells = page->rawRow(row);
-    if (!cells)
-        co_return;
-    const std::optional<SidebarItem> item = editableSourceItem(page->result);
-    if (!item) {
-        inspect(page->result, *cells);
-        co_return;
-    }
     QPointer<QueryResultActions> self(this);
-    QPointer<AppViewModel> vm = m_vm;
-    if (!vm)
-        co_return;
-    QCoro::Task<> ensuring = vm->ensureQueryEditableStructure(*item);
-    co_await std::move(ensuring);
-    if (!self || !vm)
+    QCoro::Task<std::optional<QStringList>> beginning = beginEdit(page, row);
+    const std::optional<QStringList> cells = co_await std::move(beginning);
+    QPointer<AppViewModel> vm = self ? self->m_vm : nullptr;
+    if (!cells || !vm)
         co_return;
 
     const std::optional<qsizetype> index = page->columnIndex(column);
@@ -190,21 +201,11 @@ bool QueryResultActions::usesExternalResultCellEditor(const QueryResultPage &pag
 
 QCoro::Task<> QueryResultActions::openResultCellEditor(Page page, qint64 row, qint64 column)
 {
-    const std::optional<QStringList> cells = page->rawRow(row);
-    if (!cells)
-        co_return;
-    const std::optional<SidebarItem> item = editableSourceItem(page->result);
-    if (!item) {
-        inspect(page->result, *cells);
-        co_return;
-    }
     QPointer<QueryResultActions> self(this);
-    QPointer<AppViewModel> vm = m_vm;
-    if (!vm)
-        co_return;
-    QCoro::Task<> ensuring = vm->ensureQueryEditableStructure(*item);
-    co_await std::move(ensuring);
-    if (!self || !vm)
+    QCoro::Task<std::optional<QStringList>> beginning = beginEdit(page, row);
+    const std::optional<QStringList> cells = co_await std::move(beginning);
+    QPointer<AppViewModel> vm = self ? self->m_vm : nullptr;
+    if (!cells || !vm)
         co_return;
 
     const std::optional<qsizetype> index = page->columnIndex(column);
@@ -228,21 +229,11 @@ QCoro::Task<> QueryResultActions::openResultCellEditor(Page page, qint64 row, qi
 
 QCoro::Task<> QueryResultActions::openResultRowEditor(Page page, qint64 row, std::optional<qint64> column)
 {
-    const std::optional<QStringList> cells = page->rawRow(row);
-    if (!cells)
-        co_return;
-    const std::optional<SidebarItem> item = editableSourceItem(page->result);
-    if (!item) {
-        inspect(page->result, *cells);
-        co_return;
-    }
     QPointer<QueryResultActions> self(this);
-    QPointer<AppViewModel> vm = m_vm;
-    if (!vm)
-        co_return;
-    QCoro::Task<> ensuring = vm->ensureQueryEditableStructure(*item);
-    co_await std::move(ensuring);
-    if (!self || !vm)
+    QCoro::Task<std::optional<QStringList>> beginning = beginEdit(page, row);
+    const std::optional<QStringList> cells = co_await std::move(beginning);
+    QPointer<AppViewModel> vm = self ? self->m_vm : nullptr;
+    if (!cells || !vm)
         co_return;
 
     const QList<ColumnInfo> editable = vm->queryResultEditableColumns(page->result);
