@@ -196,13 +196,7 @@ bool StructureColumnGrid::takesDrag(const QDropEvent &event) const
 
 void StructureColumnGrid::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!takesDrag(*event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    followPointer(event->position().toPoint(), true);
+    dragMoveEvent(event);
 }
 
 void StructureColumnGrid::dragMoveEvent(QDragMoveEvent *event)
