@@ -2,7 +2,7 @@
 
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
-
+#include "support/TestFiles.h"
 #include "support/WidgetPictures.h"
 
 #include "app/WorkspaceAreas.h"
@@ -75,14 +75,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_sheet.get()));
     }
 
-    QString writeFile(const QString &name, const QByteArray &contents)
-    {
-        const QString path = m_folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &contents) { return writeTestFile(m_folder, name, contents); }
 
     void choose(const QString &path)
     {
