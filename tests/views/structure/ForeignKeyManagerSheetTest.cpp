@@ -27,8 +27,7 @@ protected:
         AddForeignKeySheet *add = manager->addForeignKeySheet();
         EXPECT_NE(add, nullptr);
         if (add) {
-            add->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(add));
+            activate(add);
             EXPECT_TRUE(QTest::qWaitFor([add] { return !add->isLoadingColumns(); }, 20000));
         }
         return add;

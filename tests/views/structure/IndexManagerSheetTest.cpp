@@ -17,8 +17,7 @@ protected:
         AddIndexSheet *add = manager->addIndexSheet();
         EXPECT_NE(add, nullptr);
         if (add) {
-            add->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(add));
+            activate(add);
         }
         return add;
     }
@@ -175,23 +174,29 @@ TEST_F(IndexManagerSheetTest, DroppingAnIndexAForeignKeyNeedsIsRefused)
     EXPECT_EQ(shownIndexes(manager), before);
 }
 
-TEST_F(IndexManagerSheetTest, OwnStateSurvivesRebuildsAndAddSheetsOpenFresh)
+TEST_F(IndexManagerSheetTest, APendingDropSurvivesARepublishedList)
 {
     select(QStringLiteral("items"));
     IndexManagerSheet *manager = openIndexManager();
-
-    // A pending drop and an open add sheet stay through a republished list.
     click(rowAt(manager->list(), 1)->trashButton());
     ASSERT_TRUE(manager->pendingDropIndex().has_value());
     EXPECT_EQ(manager->pendingDropIndex()->name, QStringLiteral("composite"));
     run(m_vm->loadTableStructure(table(QStringLiteral("items"))));
     EXPECT_EQ(manager->pendingDropIndex()->name, QStringLiteral("composite"));
+    EXPECT_NE(manager->dropConfirmation(), nullptr);
+    // Closing the confirmation any other way drops nothing.
     manager->dropConfirmation()->close();
     EXPECT_EQ(manager->pendingDropIndex(), std::nullopt);
+    EXPECT_EQ(manager->dropConfirmation(), nullptr);
+    EXPECT_EQ(shownIndexes(manager).size(), 5);
+    EXPECT_EQ(serverIndexes(QStringLiteral("items")).filter(QStringLiteral("composite")).size(), 2);
+}
 
+TEST_F(IndexManagerSheetTest, AddSheetsOpenFreshAndHandOverOrderedColumnsOnce)
+{
+    select(QStringLiteral("items"));
     int creates = 0;
     QStringList created;
-    manager = nullptr;
     m_indexes = std::make_unique<IndexManagerSheet>(
         tableLabel(), QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("B")}, m_vm->tableIndexes(),
         [&](QString name, IndexManagerSheet::IndexKind kind, QStringList columns) {
@@ -199,9 +204,10 @@ TEST_F(IndexManagerSheetTest, OwnStateSurvivesRebuildsAndAddSheetsOpenFresh)
             created = QStringList{name, IndexManagerSheet::rawValue(kind)} + columns;
         },
         [](IndexInfo) { ADD_FAILURE() << "nothing is dropped"; });
-    manager = m_indexes.get();
+    IndexManagerSheet *manager = m_indexes.get();
     show(manager);
 
+    // An open add sheet stays through a republished list.
     AddIndexSheet *add = openAddSheet(manager);
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->size(), QSize(420, 420));
@@ -219,10 +225,7 @@ TEST_F(IndexManagerSheetTest, OwnStateSurvivesRebuildsAndAddSheetsOpenFresh)
     click(add->typeControl()->segment(2));
     manager->setIndexes({});
     EXPECT_EQ(manager->addIndexSheet(), add);
-    // Ctrl+Escape closes it without calling anything. (The offscreen
-    // platform may still be settling which window is active.)
-    add->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(add));
+    // Ctrl+Escape closes it without calling anything.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ControlModifier);
     QTRY_VERIFY(!manager->showAddIndex());
     EXPECT_EQ(creates, 0);

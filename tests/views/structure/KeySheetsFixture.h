@@ -127,9 +127,15 @@ protected:
     static void show(QDialog *sheet)
     {
         sheet->open();
-        // Keyboard shortcuts work only in the active window.
+        activate(sheet);
+    }
+    // Keyboard shortcuts work only in the active window. A sheet counts as
+    // active (QWindow::isActive) while its parent sheet is, so the wait is
+    // for the application's own active window.
+    static void activate(QWidget *sheet)
+    {
         sheet->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+        EXPECT_TRUE(QTest::qWaitFor([sheet] { return QApplication::activeWindow() == sheet; }, 5000));
     }
 
     // Each listed index as "title|badge|columns".
