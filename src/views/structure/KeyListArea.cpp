@@ -3,6 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
 #include "views/connections/SeparatorLine.h"
+#include "views/content/RoundedPanel.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -13,22 +14,6 @@ namespace {
 
 constexpr int symbolSize = 28;
 constexpr int symbolTextSpacing = 10;
-
-// The rows' rounded ground, inset from the sheet's edges.
-class ListCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Appearance::controlBackground(palette()));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
 
 }
 
@@ -89,7 +74,8 @@ void KeyListArea::setRows(const QList<QWidget *> &rows)
     content->setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(10, 10, 10, 10);
-    auto *card = new ListCard(content);
+    // The rows' rounded ground, inset from the sheet's edges.
+    auto *card = new RoundedPanel(10, &Appearance::controlBackground, content);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(0);

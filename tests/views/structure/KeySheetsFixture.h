@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 #include "support/TempDatabase.h"
+#include "support/TypedText.h"
 #include "support/TestConnection.h"
 #include "viewmodel/ViewModelFixture.h"
 
@@ -182,16 +183,7 @@ protected:
     }
 
     // Types as a user does; characters outside ASCII arrive as text.
-    static void type(QWidget *target, const QString &text)
-    {
-        target->setFocus();
-        for (const QChar c : text) {
-            if (c.unicode() >= 32 && c.unicode() < 127)
-                QTest::keyClick(target, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void type(QWidget *target, const QString &text) { typeText(target, text); }
     static void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     // A check box takes clicks on its box and label, not across its width.
     static void tick(QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
