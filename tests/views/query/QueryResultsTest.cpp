@@ -134,6 +134,15 @@ TEST_F(QueryResultsView, HeaderClicksCycleTheSortAndReadRawCellsThroughRowNumber
     EXPECT_EQ(pane()->appliedSortColumn(), std::nullopt);
 }
 
+TEST_F(QueryResultsView, EqualCellsKeepTheServersOrderInBothDirections)
+{
+    showResult(selectResult({"v", "w"}, {{"10", "b"}, {"9", "a"}, {"A2", "c"}, {"9", "d"}, {"10", "e"}}));
+    pane()->toggleResultSort(QStringLiteral("v"));
+    EXPECT_EQ(pane()->pageRowNumbers(), (std::vector<qint32>{1, 3, 0, 4, 2}));
+    pane()->toggleResultSort(QStringLiteral("v"));
+    EXPECT_EQ(pane()->pageRowNumbers(), (std::vector<qint32>{2, 0, 4, 1, 3}));
+}
+
 TEST_F(QueryResultsView, NewResultsKeepOrResetTheViewState)
 {
     const QList<QUuid> ids = makeTabs({{"A", ""}, {"B", ""}});
