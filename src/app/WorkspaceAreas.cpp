@@ -1,10 +1,10 @@
 #include "app/WorkspaceAreas.h"
 
-#include "app/WorkspacePlaceholders.h"
 #include "views/connections/ConnectionView.h"
 #include "views/content/TableContentView.h"
 #include "views/query/QueryEditorView.h"
 #include "views/sidebar/SidebarView.h"
+#include "views/structure/TableStructureView.h"
 #include "views/transfer/DatabaseDumpSheet.h"
 #include "views/transfer/DatabaseImportSheet.h"
 #include "views/transfer/TableCSVImportSheet.h"
@@ -23,9 +23,7 @@ WorkspaceAreas WorkspaceAreas::standard()
         };
         return new TableContentView(vm, csvImport, parent);
     };
-    areas.tableStructureView = [](AppViewModel &, QWidget *parent) {
-        return new AreaPlaceholder(QStringLiteral("tableStructure"), parent);
-    };
+    areas.tableStructureView = [](AppViewModel &vm, QWidget *parent) { return new TableStructureView(vm, parent); };
     areas.queryEditorView = [](AppViewModel &vm, QWidget *parent) { return new QueryEditorView(vm, parent); };
     areas.databaseDumpSheet = [](AppViewModel &vm, QWidget *parent) -> QDialog * {
         return new DatabaseDumpSheet(vm, parent);
