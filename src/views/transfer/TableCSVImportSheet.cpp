@@ -211,6 +211,8 @@ TransferCard *TableCSVImportSheet::buildFileCard()
     m_fileName = TransferLabels::plain(row, Typography::font(Typography::Style::subheadline, QFont::Medium),
                                        &Appearance::primaryLabel);
     m_fileName->setObjectName(QStringLiteral("fileName"));
+    // Long names are cut, never widening the window.
+    m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_filePath = TransferLabels::plain(row, Typography::font(Typography::Style::body), &Appearance::secondaryLabel);
     m_filePath->setObjectName(QStringLiteral("filePath"));
     m_filePath->setWordWrap(true);

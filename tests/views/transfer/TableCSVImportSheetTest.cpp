@@ -11,6 +11,7 @@
 #include "views/content/ContentFooterControls.h"
 #include "views/content/TableContentView.h"
 #include "views/common/Stepper.h"
+#include "views/transfer/CSVMappingDelegate.h"
 #include "views/transfer/CSVMappingListModel.h"
 #include "views/transfer/CSVPreviewModel.h"
 #include "views/transfer/TableCSVImportSheet.h"
@@ -18,6 +19,7 @@
 #include "views/transfer/TransferLabels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -182,6 +184,15 @@ TEST_F(TableCSVImportSheetTest, DuplicateTargetsAndSkippedColumnsBlockTheImport)
 {
     openSheet();
     choose(writeFile("people.csv", "Customer Name,E-Mail,ID\nAda,ada@x,1\n"));
+    // A click on a row's target label opens its menu.
+    auto *list = m_sheet->findChild<QListView *>(QStringLiteral("mappingList"));
+    m_sheet->scrollArea()->ensureWidgetVisible(list);
+    const QRect label = CSVMappingDelegate::menuRect(list->visualRect(list->model()->index(1, 0)));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, label.center());
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr);
+    auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    EXPECT_EQ(popup->actions().size(), 6);
+    popup->close();
     QMenu *menu = m_sheet->targetMenu(1);
     QStringList items;
     QString checked;
