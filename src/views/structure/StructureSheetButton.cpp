@@ -1,6 +1,6 @@
 #include "views/structure/StructureSheetButton.h"
 
-#include "views/common/Appearance.h"
+#include "views/common/SheetFrame.h"
 
 #include <QPushButton>
 
@@ -11,16 +11,8 @@ QString structureSheetButtonText(const QString &title)
 
 QPushButton *structureSheetButtonLabel(const QString &title, QWidget *parent, bool prominent)
 {
-    auto *button = new QPushButton(structureSheetButtonText(title), parent);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    const QSize hint = button->sizeHint();
-    button->setMinimumSize(hint.width() + 4, hint.height() + 4);
-    if (prominent) {
-        QPalette filled = button->palette();
-        filled.setColor(QPalette::Button, Appearance::accent(filled));
-        filled.setColor(QPalette::ButtonText, Qt::white);
-        button->setPalette(filled);
-    }
+    QPushButton *button = SheetFrame::textButton(title, parent);
+    if (prominent)
+        SheetFrame::makeProminent(button);
     return button;
 }

@@ -98,8 +98,6 @@ TEST_F(ForeignKeyManagerSheetTest, CreatesAKeyToAColumnChosenAfterSwitchingTable
                               (QStringList{QStringLiteral("id"), QStringLiteral("code"), QStringLiteral("label")}), 20000);
     choose(add->referencedColumnPicker(), QStringLiteral("code"));
     choose(add->referencedTablePicker(), QStringLiteral("other"));
-    EXPECT_FALSE(add->referencedColumnPicker()->isEnabled());
-    EXPECT_EQ(add->referencedColumnPicker()->itemText(0), QStringLiteral("Loading…"));
     QTRY_COMPARE_WITH_TIMEOUT(add->referencedColumns(), (QStringList{QStringLiteral("ref"), QStringLiteral("name")}), 20000);
     // "code" is not in the new table: its first column is chosen.
     EXPECT_EQ(add->referencedColumn(), QStringLiteral("ref"));
@@ -171,6 +169,8 @@ TEST_F(ForeignKeyManagerSheetTest, ASlowTablesColumnsNeverReplaceALaterChoice)
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->referencedTable(), first);
     EXPECT_TRUE(add->isLoadingColumns());
+    EXPECT_FALSE(add->referencedColumnPicker()->isEnabled());
+    EXPECT_EQ(add->referencedColumnPicker()->itemText(0), QStringLiteral("Loading…"));
     EXPECT_FALSE(add->createButton()->isEnabled());
 
     choose(add->referencedTablePicker(), QStringLiteral("parent"));
@@ -210,7 +210,8 @@ TEST_F(ForeignKeyManagerSheetTest, ALoadErrorShowsInRedAndKeepsCreateDisabled)
     EXPECT_TRUE(add->loadErrorLabel()->isVisible());
     EXPECT_FALSE(add->referencedColumnPicker()->isEnabled());
     choose(add->referencedTablePicker(), QStringLiteral("parent"));
-    QTRY_COMPARE_WITH_TIMEOUT(add->referencedColumn(), QStringLiteral("id"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!add->isLoadingColumns(), 20000);
+    EXPECT_EQ(add->referencedColumn(), QStringLiteral("id"));
     EXPECT_FALSE(add->loadErrorLabel()->isVisible());
     EXPECT_TRUE(add->createButton()->isEnabled());
 }
@@ -249,4 +250,65 @@ TEST_F(ForeignKeyManagerSheetTest, AServerRefusalLeavesTheListAndReportsItsText)
         EXPECT_EQ(shownForeignKeys(manager), before);
         EXPECT_TRUE(manager->isVisible());
     }
+}
+
+TEST_F(ForeignKeyManagerSheetTest, ConstraintNamesThatNeedQuotingReachTheServer)
+{
+    select(QStringLiteral("nodes"));
+    ForeignKeyManagerSheet *manager = openForeignKeyManager();
+    const QString odd = QString::fromUtf8("-- fk`x 'q\" \xC3\xA9");
+    const QString longest = QString(64, u'k');
+    const struct {
+        QString name;
+        const char *column;
+        const char *serverText;
+    } cases[] = {
+        {odd, "other_ref", nullptr},
+        {longest, "parent_code", nullptr},
+        {longest + u'k', "up_id", "too long"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        AddForeignKeySheet *add = openAddSheet(manager);
+        ASSERT_NE(add, nullptr);
+        type(add->nameField(), c.name);
+        choose(add->sourceColumnPicker(), QString::fromUtf8(c.column));
+        choose(add->referencedTablePicker(), QStringLiteral("parent"));
+        QTRY_VERIFY_WITH_TIMEOUT(!add->isLoadingColumns(), 20000);
+        ASSERT_EQ(add->referencedColumn(), QStringLiteral("id"));
+        ASSERT_TRUE(add->createButton()->isEnabled());
+        m_vm->setStatusMessage(QString());
+        click(add->createButton());
+        QTRY_VERIFY_WITH_TIMEOUT(m_vm->statusMessage() == u"Schema change failed" ||
+                                     m_vm->statusMessage() == u"Foreign key created",
+                                 20000);
+        if (c.serverText) {
+            EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Schema change failed"));
+            EXPECT_TRUE(m_vm->errorMessage().value_or(QString()).contains(QString::fromUtf8(c.serverText)))
+                << m_vm->errorMessage().value_or(QString()).toStdString();
+        } else {
+            ASSERT_EQ(m_vm->statusMessage(), QStringLiteral("Foreign key created")) << m_vm->errorMessage().value_or(QString()).toStdString();
+            QTRY_VERIFY_WITH_TIMEOUT(shownForeignKeys(manager).filter(c.name + u'|').size() == 1, 20000);
+            EXPECT_TRUE(serverForeignKeys(QStringLiteral("nodes")).contains(c.name + QStringLiteral("|RESTRICT|RESTRICT|parent")));
+        }
+    }
+}
+
+TEST_F(ForeignKeyManagerSheetTest, TheSheetStaysOpenWhenTheStructureReloadFails)
+{
+    select(QStringLiteral("nodes"));
+    ForeignKeyManagerSheet *manager = openForeignKeyManager();
+    // Gone behind the view model's back: the reload fails.
+    m_database.exec(QStringLiteral("DROP TABLE nodes"));
+    run(m_vm->loadTableStructure(table(QStringLiteral("nodes"))));
+    ASSERT_TRUE(m_vm->errorMessage().has_value());
+    EXPECT_TRUE(manager->isVisible());
+    EXPECT_EQ(manager->foreignKeys(), m_vm->tableForeignKeys());
+    // It still opens its add sheet and closes.
+    AddForeignKeySheet *add = openAddSheet(manager);
+    ASSERT_NE(add, nullptr);
+    click(add->dismissButton());
+    EXPECT_FALSE(manager->showAddForeignKey());
+    click(manager->dismissButton());
+    EXPECT_FALSE(manager->isVisible());
 }
