@@ -11,8 +11,8 @@ QString DatabaseObjectInfo::newObjectTemplate(Kind kind, const QString &proposed
 {
     const QChar tick = QLatin1Char('`');
     // In backticks, inner backticks doubled, so no name ends the identifier.
-    const QString name = (proposedName.trimmed().isEmpty() ? defaultObjectName(kind) : proposedName)
-                             .replace(tick, QStringLiteral("``"));
+    QString name = proposedName.trimmed().isEmpty() ? defaultObjectName(kind) : proposedName;
+    name.replace(tick, QStringLiteral("``"));
     switch (kind) {
     case Kind::trigger:
         return QStringList{QStringLiteral("CREATE TRIGGER ") + tick + name + tick,
