@@ -6,6 +6,7 @@
 #include "views/structure/DatabaseObjectRow.h"
 #include "views/structure/SecondaryLabel.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -130,4 +131,12 @@ void DatabaseObjectList::selectionChanged()
         emit selectionChosen(std::nullopt);
     else
         emit selectionChosen(selected.first()->data(objectIDRole).toString());
+}
+
+void DatabaseObjectList::changeEvent(QEvent *event)
+{
+    QStackedWidget::changeEvent(event);
+    // The list's colours are derived from the surroundings' palette.
+    if (event->type() == QEvent::PaletteChange)
+        LibrarySheetParts::makeSidebarList(m_list);
 }

@@ -40,6 +40,9 @@ signals:
     void selectionChosen(const std::optional<QString> &id);
     void dropRequested(const DatabaseObjectInfo &object);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuildRows(const QList<DatabaseObjectInfo> &objects);
     void selectionChanged();
