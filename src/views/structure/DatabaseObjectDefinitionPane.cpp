@@ -116,7 +116,6 @@ DatabaseObjectDefinitionPane::DatabaseObjectDefinitionPane(QWidget *parent)
     auto *hint = new QHBoxLayout;
     hint->addWidget(m_placeholder, 0, Qt::AlignCenter);
     m_placeholder->setObjectName(QStringLiteral("definitionPlaceholder"));
-    m_placeholder->setWordWrap(true);
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholderPage = centredPage(hint, m_body);
     m_body->addWidget(m_code);

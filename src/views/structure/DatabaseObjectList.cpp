@@ -1,5 +1,6 @@
 #include "views/structure/DatabaseObjectList.h"
 
+#include "views/common/Appearance.h"
 #include "views/connections/BusySpinner.h"
 #include "views/query/LibrarySheetParts.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
@@ -37,7 +38,6 @@ DatabaseObjectList::DatabaseObjectList(QWidget *parent)
     m_busyPage = centredPage(m_spinner, this);
     m_empty->setObjectName(QStringLiteral("objectListEmptyText"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setWordWrap(true);
     m_emptyPage = centredPage(m_empty, this);
     m_list->setObjectName(QStringLiteral("objectListRows"));
     LibrarySheetParts::makeSidebarList(m_list);
@@ -136,7 +136,13 @@ void DatabaseObjectList::selectionChanged()
 void DatabaseObjectList::changeEvent(QEvent *event)
 {
     QStackedWidget::changeEvent(event);
-    // The list's colours are derived from the surroundings' palette.
-    if (event->type() == QEvent::PaletteChange)
-        LibrarySheetParts::makeSidebarList(m_list);
+    // The list's colours are derived from the surroundings' palette, which
+    // has changed here before the list hears of it.
+    if (event->type() == QEvent::PaletteChange) {
+        QPalette colors = m_list->palette();
+        colors.setColor(QPalette::Base, Appearance::windowBackground(palette()));
+        colors.setColor(QPalette::Highlight, Appearance::withOpacity(Appearance::accent(palette()), 0.22));
+        colors.setColor(QPalette::HighlightedText, Appearance::primaryLabel(palette()));
+        m_list->setPalette(colors);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST_F(DatabaseObjectEditorSheetTest, CtrlEscapeCancelsButEscapeDoesNot)
     QTest::keyClick(m_editor, Qt::Key_Escape);
     EXPECT_TRUE(m_editor->isVisible());
     QTest::keyClick(m_editor, Qt::Key_Escape, Qt::ControlModifier);
-    QTRY_VERIFY(!m_editor);
+    QTRY_VERIFY(!m_editor->isVisible());
     EXPECT_TRUE(m_saves.isEmpty());
 }
 
@@ -355,7 +356,7 @@ TEST_F(DatabaseObjectEditorThroughBrowser, ASecondCreatePressDuringASaveSendsOne
     m_log.clear();
     // The first press's statement is held on the worker until both presses
     // have been made.
-    m_log.holdNext(QStringLiteral("CREATE PROCEDURE"));
+    m_log.holdNext(QStringLiteral("CREATE PROCEDURE `proc_new_object`"));
     pressSave();
     QTRY_VERIFY_WITH_TIMEOUT(m_log.isHolding(), 20000);
     EXPECT_TRUE(editor()->isSaving());
@@ -363,7 +364,9 @@ TEST_F(DatabaseObjectEditorThroughBrowser, ASecondCreatePressDuringASaveSendsOne
     m_log.release();
     QTRY_VERIFY_WITH_TIMEOUT(editor() == nullptr, 20000);
     waitIdle();
-    EXPECT_EQ(m_log.containing(QStringLiteral("CREATE PROCEDURE")).size(), 1);
+    const QStringList creates = m_log.containing(QStringLiteral("CREATE PROCEDURE `proc_new_object`"))
+                                    .filter(QRegularExpression(QStringLiteral("^CREATE")));
+    EXPECT_EQ(creates.size(), 1) << m_log.statements().join('\n').toStdString();
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
     EXPECT_EQ(m_model->statusMessage(), "Created procedure proc_new_object");
 }

@@ -5,14 +5,20 @@
 #include "support/TempDatabase.h"
 
 #include "viewmodel/TextPasteboard.h"
+#include "views/common/AlertDialog.h"
+#include "views/common/SegmentedControl.h"
+#include "views/common/TrashButton.h"
+#include "views/content/RawTextEdit.h"
 #include "views/structure/DatabaseObjectDefinitionPane.h"
 #include "views/structure/DatabaseObjectEditorSheet.h"
 #include "views/structure/DatabaseObjectList.h"
+#include "views/structure/DatabaseObjectRow.h"
 #include "views/structure/DatabaseObjectsSheet.h"
 #include "views/structure/DatabaseObjectsSheetWiring.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>

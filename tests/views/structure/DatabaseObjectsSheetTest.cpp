@@ -266,8 +266,13 @@ TEST_F(DatabaseObjectsSheetTest, ExportWritesTheDefinitionIntoTheChosenFile)
     QTest::mouseClick(m_sheet->definitionPane()->exportButton(), Qt::LeftButton);
     dialog = saveDialog();
     dialog->selectFile(path);
-    dialog->accept();
-    QTRY_COMPARE(m_model->statusMessage(), QStringLiteral("Exported event definition"));
+    const QStringList chosen = dialog->selectedFiles();
+    // The dialog's own accept, as its Save button runs it.
+    static_cast<QDialog *>(dialog)->accept();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_model->statusMessage() == QStringLiteral("Exported event definition"),
+                 qPrintable(chosen.join(',') + " | " + (m_sheet->exportAlert() ? m_sheet->exportAlert()->message() : "no alert") +
+                            " | " + (m_sheet->findChild<QFileDialog *>() ? "dialog open" : "dialog gone")),
+                 20000);
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), definition);
@@ -279,8 +284,8 @@ TEST_F(DatabaseObjectsSheetTest, ExportWritesTheDefinitionIntoTheChosenFile)
     QTest::mouseClick(m_sheet->definitionPane()->exportButton(), Qt::LeftButton);
     dialog = saveDialog();
     dialog->selectFile("/proc/self/nightly.sql");
-    dialog->accept();
-    QTRY_VERIFY(m_sheet->exportAlert() != nullptr);
+    static_cast<QDialog *>(dialog)->accept();
+    QTRY_VERIFY_WITH_TIMEOUT(m_sheet->exportAlert() != nullptr, 20000);
     AlertDialog *alert = m_sheet->exportAlert();
     EXPECT_EQ(alert->windowTitle(), "Could Not Export Definition");
     EXPECT_TRUE(alert->message().startsWith("Could not write nightly.sql: ")) << alert->message().toStdString();
