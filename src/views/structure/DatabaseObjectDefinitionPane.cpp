@@ -1,6 +1,7 @@
 #include "views/structure/DatabaseObjectDefinitionPane.h"
 
 #include "views/common/Appearance.h"
+#include "views/common/CentredPage.h"
 #include "views/common/IconButton.h"
 #include "views/common/Typography.h"
 #include "views/connections/BusySpinner.h"
@@ -45,16 +46,6 @@ QPushButton *smallButton(const QString &title, QWidget *parent)
     const QSize hint = button->sizeHint();
     button->setMinimumSize(hint.width() + 4, hint.height() + 4);
     return button;
-}
-
-QWidget *centredPage(QLayout *content, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    layout->addLayout(content);
-    layout->addStretch(1);
-    return page;
 }
 
 }

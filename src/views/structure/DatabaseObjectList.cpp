@@ -1,6 +1,7 @@
 #include "views/structure/DatabaseObjectList.h"
 
 #include "views/common/Appearance.h"
+#include "views/common/CentredPage.h"
 #include "views/connections/BusySpinner.h"
 #include "views/query/LibrarySheetParts.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
@@ -14,17 +15,6 @@
 namespace {
 
 constexpr int objectIDRole = Qt::UserRole;
-
-// A page holding one widget centred between flexible spaces.
-QWidget *centredPage(QWidget *content, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return page;
-}
 
 }
 

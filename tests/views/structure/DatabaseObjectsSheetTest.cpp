@@ -116,6 +116,8 @@ TEST_F(DatabaseObjectsSheetTest, ListsEveryKindWithItsRowsAndDefinitions)
     EXPECT_EQ(selectedID(), "function:twin");
     EXPECT_TRUE(shownCode().contains("'function twin'")) << shownCode().toStdString();
     EXPECT_EQ(m_sheet->definitionPane()->kindLabel()->text(), "Function");
+    m_sheet->grab().save(QStringLiteral("/tmp/objects-sheet-definition-light.png"));
+    WidgetPictures::saveDark(m_sheet, QStringLiteral("/tmp/objects-sheet-definition-dark.png"));
 
     chooseKind(Kind::event);
     EXPECT_EQ(rowNames(), (QStringList{"nightly_off", "nightly_on", "replica_only"}));
