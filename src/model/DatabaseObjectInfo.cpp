@@ -11,13 +11,11 @@ QString DatabaseObjectInfo::newObjectTemplate(Kind kind, const QString &proposed
 {
     const QChar tick = QLatin1Char('`');
     // In backticks, inner backticks doubled, so no name ends the identifier.
-    const auto nameOr = [&](const char *defaultName) {
-        const QString name = proposedName.trimmed().isEmpty() ? QString::fromLatin1(defaultName) : proposedName;
-        return QString(name).replace(tick, QStringLiteral("``"));
-    };
+    QString name = proposedName.trimmed().isEmpty() ? defaultObjectName(kind) : proposedName;
+    name.replace(tick, QStringLiteral("``"));
     switch (kind) {
     case Kind::trigger:
-        return QStringList{QStringLiteral("CREATE TRIGGER ") + tick + nameOr("trg_new_object") + tick,
+        return QStringList{QStringLiteral("CREATE TRIGGER ") + tick + name + tick,
                            QStringLiteral("BEFORE INSERT ON `your_table`"),
                            QStringLiteral("FOR EACH ROW"),
                            QStringLiteral("BEGIN"),
@@ -25,15 +23,13 @@ QString DatabaseObjectInfo::newObjectTemplate(Kind kind, const QString &proposed
                            QStringLiteral("END")}
             .join(QLatin1Char('\n'));
     case Kind::procedure:
-        return QStringList{QStringLiteral("CREATE PROCEDURE ") + tick + nameOr("proc_new_object") + tick
-                               + QStringLiteral("()"),
+        return QStringList{QStringLiteral("CREATE PROCEDURE ") + tick + name + tick + QStringLiteral("()"),
                            QStringLiteral("BEGIN"),
-                           QStringLiteral("    SELECT NOW() AS current_time;"),
+                           QStringLiteral("    SELECT NOW() AS `current_time`;"),
                            QStringLiteral("END")}
             .join(QLatin1Char('\n'));
     case Kind::function:
-        return QStringList{QStringLiteral("CREATE FUNCTION ") + tick + nameOr("fn_new_object") + tick
-                               + QStringLiteral("()"),
+        return QStringList{QStringLiteral("CREATE FUNCTION ") + tick + name + tick + QStringLiteral("()"),
                            QStringLiteral("RETURNS INT"),
                            QStringLiteral("DETERMINISTIC"),
                            QStringLiteral("BEGIN"),
@@ -41,7 +37,7 @@ QString DatabaseObjectInfo::newObjectTemplate(Kind kind, const QString &proposed
                            QStringLiteral("END")}
             .join(QLatin1Char('\n'));
     case Kind::event:
-        return QStringList{QStringLiteral("CREATE EVENT ") + tick + nameOr("evt_new_object") + tick,
+        return QStringList{QStringLiteral("CREATE EVENT ") + tick + name + tick,
                            QStringLiteral("ON SCHEDULE EVERY 1 DAY"),
                            QStringLiteral("DO"),
                            QStringLiteral("BEGIN"),
@@ -50,6 +46,33 @@ QString DatabaseObjectInfo::newObjectTemplate(Kind kind, const QString &proposed
             .join(QLatin1Char('\n'));
     }
     return {};
+}
+
+QString DatabaseObjectInfo::defaultObjectName(Kind kind)
+{
+    switch (kind) {
+    case Kind::trigger:
+        return QStringLiteral("trg_new_object");
+    case Kind::procedure:
+        return QStringLiteral("proc_new_object");
+    case Kind::function:
+        return QStringLiteral("fn_new_object");
+    case Kind::event:
+        return QStringLiteral("evt_new_object");
+    }
+    return {};
+}
+
+QString DatabaseObjectInfo::title(Kind kind)
+{
+    QString word = rawValue(kind);
+    word[0] = word[0].toUpper();
+    return word;
+}
+
+QString DatabaseObjectInfo::pluralTitle(Kind kind)
+{
+    return title(kind) + QLatin1Char('s');
 }
 
 size_t qHash(const DatabaseObjectInfo &object, size_t seed)

@@ -24,6 +24,11 @@ struct DatabaseObjectInfo {
     // The CREATE statement a new object of the kind starts from. A blank
     // proposed name gives the kind's default name; any other is used as given.
     static QString newObjectTemplate(Kind kind, const QString &proposedName);
+    // "trg_new_object", "proc_new_object", "fn_new_object", "evt_new_object".
+    static QString defaultObjectName(Kind kind);
+    // "Trigger"; "Triggers".
+    static QString title(Kind kind);
+    static QString pluralTitle(Kind kind);
 };
 
 template <>

@@ -148,11 +148,33 @@ TEST(DatabaseObjectInfo, NewObjectTemplates)
     EXPECT_TRUE(DatabaseObjectInfo::newObjectTemplate(Kind::procedure, "a`; DROP TABLE t; --")
                     .startsWith("CREATE PROCEDURE `a``; DROP TABLE t; --`()\n"));
     EXPECT_EQ(DatabaseObjectInfo::newObjectTemplate(Kind::procedure, ""),
-              "CREATE PROCEDURE `proc_new_object`()\nBEGIN\n    SELECT NOW() AS current_time;\nEND");
+              "CREATE PROCEDURE `proc_new_object`()\nBEGIN\n    SELECT NOW() AS `current_time`;\nEND");
     EXPECT_EQ(DatabaseObjectInfo::newObjectTemplate(Kind::function, "\n"),
               "CREATE FUNCTION `fn_new_object`()\nRETURNS INT\nDETERMINISTIC\nBEGIN\n    RETURN 1;\nEND");
     EXPECT_EQ(DatabaseObjectInfo::newObjectTemplate(Kind::event, "purge"),
               "CREATE EVENT `purge`\nON SCHEDULE EVERY 1 DAY\nDO\nBEGIN\n    SELECT NOW();\nEND");
+}
+
+TEST(DatabaseObjectInfo, KindTexts)
+{
+    using Kind = DatabaseObjectInfo::Kind;
+    const struct {
+        Kind kind;
+        const char *title;
+        const char *plural;
+        const char *defaultName;
+    } cases[] = {
+        {Kind::trigger, "Trigger", "Triggers", "trg_new_object"},
+        {Kind::procedure, "Procedure", "Procedures", "proc_new_object"},
+        {Kind::function, "Function", "Functions", "fn_new_object"},
+        {Kind::event, "Event", "Events", "evt_new_object"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DatabaseObjectInfo::title(c.kind), c.title);
+        EXPECT_EQ(DatabaseObjectInfo::pluralTitle(c.kind), c.plural);
+        EXPECT_EQ(DatabaseObjectInfo::defaultObjectName(c.kind), c.defaultName);
+        EXPECT_TRUE(DatabaseObjectInfo::newObjectTemplate(c.kind, "").contains(QString("`") + c.defaultName + "`"));
+    }
 }
 
 TEST(DatabaseDumpObject, IdentityNamesTheKind)

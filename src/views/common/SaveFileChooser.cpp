@@ -1,16 +1,19 @@
 #include "views/common/SaveFileChooser.h"
 
-#include "views/common/ExportContentType.h"
-
 #include <QCoroSignal>
 #include <QFileDialog>
 
 QCoro::Task<std::optional<QString>> chooseExportFile(QPointer<QWidget> parent, QString proposedName,
                                                      QueryExportFormat format)
 {
+    return chooseSaveFile(std::move(parent), std::move(proposedName), contentType(format));
+}
+
+QCoro::Task<std::optional<QString>> chooseSaveFile(QPointer<QWidget> parent, QString proposedName,
+                                                   ExportContentType type)
+{
     if (!parent)
         co_return std::nullopt;
-    const ExportContentType type = contentType(format);
     QPointer<QFileDialog> dialog = new QFileDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);

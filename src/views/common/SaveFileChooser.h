@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/QueryExportFormat.h"
+#include "views/common/ExportContentType.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -16,3 +17,6 @@ class QWidget;
 // none when the user cancelled (or the parent went away).
 QCoro::Task<std::optional<QString>> chooseExportFile(QPointer<QWidget> parent, QString proposedName,
                                                      QueryExportFormat format);
+// The same for a file of the given type.
+QCoro::Task<std::optional<QString>> chooseSaveFile(QPointer<QWidget> parent, QString proposedName,
+                                                   ExportContentType type);

@@ -2,7 +2,7 @@
 
 #include "viewmodel/AppViewModel.h"
 #include "model/TableFilterJoinMode.h"
-#include "model/FileWriteError.h"
+#include "model/PrivateTextFile.h"
 #include "viewmodel/ErrorDescription.h"
 #include "views/common/ExportContentType.h"
 #include "views/common/SelectedCellsText.h"
@@ -11,7 +11,6 @@
 
 #include <QCoroTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -701,23 +700,6 @@ QCoro::Task<> TableContentViewState::refresh()
 
 // Exports.
 
-namespace {
-
-// The whole text or nothing: an existing file is replaced only by a finished
-// one. Private, since it holds the table's data.
-void writeExportFile(const QString &path, const QString &text)
-{
-    const QString name = QFileInfo(path).fileName();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw FileWriteError{name, file.errorString()};
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileWriteError{name, file.errorString()};
-}
-
-}
-
 void TableContentViewState::setSaveFileChooser(SaveFileChooser chooser)
 {
     m_saveFileChooser = std::move(chooser);
@@ -820,7 +802,7 @@ QCoro::Task<> TableContentViewState::runExport(QPointer<TableContentViewState> s
             } else {
                 text = vm->exportText(request.page.columns, request.page.rows, request.format, target, only);
             }
-            writeExportFile(*path, text);
+            writePrivateTextFile(*path, text);
             vm->setStatusMessage(QStringLiteral("Exported results to ") + QFileInfo(*path).fileName());
         }
     } catch (...) {

@@ -1,0 +1,191 @@
+#include "views/structure/DatabaseObjectDefinitionPane.h"
+
+#include "views/common/Appearance.h"
+#include "views/common/CentredPage.h"
+#include "views/common/IconButton.h"
+#include "views/common/Typography.h"
+#include "views/connections/BusySpinner.h"
+#include "views/connections/SeparatorLine.h"
+#include "views/structure/SecondaryLabel.h"
+#include "views/common/SheetFrame.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Read-only, selectable, monospaced, unwrapped code on the pane's own
+// background: long lines scroll sideways.
+QPlainTextEdit *readOnlyCode(QWidget *parent)
+{
+    auto *code = new QPlainTextEdit(parent);
+    code->setObjectName(QStringLiteral("definitionCode"));
+    code->setReadOnly(true);
+    code->setUndoRedoEnabled(false);
+    code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    code->setLineWrapMode(QPlainTextEdit::NoWrap);
+    code->setFont(Typography::monospacedFont(12, QFont::Medium));
+    code->setFrameShape(QFrame::NoFrame);
+    code->document()->setDocumentMargin(16);
+    code->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    code->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    code->viewport()->setAutoFillBackground(false);
+    return code;
+}
+
+// A bordered header button of the small control size.
+QPushButton *smallButton(const QString &title, QWidget *parent)
+{
+    QPushButton *button = SheetFrame::textButton(title, parent);
+    button->setFont(Typography::systemFont(11));
+    const QSize hint = button->sizeHint();
+    button->setMinimumSize(hint.width() + 4, hint.height() + 4);
+    return button;
+}
+
+}
+
+DatabaseObjectDefinitionPane::DatabaseObjectDefinitionPane(QWidget *parent)
+    : QWidget(parent)
+    , m_title(new QLabel(this))
+    , m_kind(new SecondaryLabel(QString(), this))
+    , m_copy(smallButton(QStringLiteral("Copy"), this))
+    , m_export(smallButton(QStringLiteral("Export"), this))
+    , m_openAsSQL(smallButton(QStringLiteral("Open as SQL"), this))
+    , m_edit(smallButton(QStringLiteral("Edit"), this))
+    , m_refresh(new IconButton(IconFactory::Symbol::arrowClockwise, this))
+    , m_body(new QStackedWidget(this))
+    , m_code(readOnlyCode(m_body))
+    , m_spinner(new BusySpinner(16))
+    , m_loadingText(new SecondaryLabel(QStringLiteral("Loading definition…")))
+    , m_placeholder(new SecondaryLabel(QStringLiteral("Select an object to inspect its definition.")))
+{
+    setObjectName(QStringLiteral("definitionPane"));
+    setMinimumWidth(380);
+    setAutoFillBackground(true);
+
+    m_title->setObjectName(QStringLiteral("definitionTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(Typography::font(Typography::Style::headline));
+    m_title->setMinimumWidth(1);
+    m_kind->setObjectName(QStringLiteral("definitionKind"));
+    m_kind->setFont(Typography::font(Typography::Style::caption));
+    m_copy->setObjectName(QStringLiteral("copyDefinitionButton"));
+    // As wide as "Copied", so the feedback moves no other button.
+    m_copy->setMinimumWidth(m_copy->fontMetrics().horizontalAdvance(QStringLiteral("Copied")) + 28);
+    m_export->setObjectName(QStringLiteral("exportDefinitionButton"));
+    m_openAsSQL->setObjectName(QStringLiteral("openDefinitionAsSQLButton"));
+    m_edit->setObjectName(QStringLiteral("editObjectButton"));
+    m_refresh->setObjectName(QStringLiteral("refreshObjectsButton"));
+    m_refresh->setToolTip(QStringLiteral("Refresh objects"));
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_kind);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    header->setSpacing(8);
+    header->addLayout(titles, 1);
+    for (QPushButton *button : {m_copy, m_export, m_openAsSQL, m_edit})
+        header->addWidget(button, 0, Qt::AlignVCenter);
+    header->addWidget(m_refresh, 0, Qt::AlignVCenter);
+
+    auto *loading = new QHBoxLayout;
+    loading->setSpacing(8);
+    loading->addStretch(1);
+    loading->addWidget(m_spinner);
+    loading->addWidget(m_loadingText);
+    loading->addStretch(1);
+    m_loadingText->setObjectName(QStringLiteral("definitionLoadingText"));
+    m_loadingPage = centredPage(loading, m_body);
+    auto *hint = new QHBoxLayout;
+    hint->addWidget(m_placeholder, 0, Qt::AlignCenter);
+    m_placeholder->setObjectName(QStringLiteral("definitionPlaceholder"));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholderPage = centredPage(hint, m_body);
+    m_body->addWidget(m_code);
+    m_body->addWidget(m_loadingPage);
+    m_body->addWidget(m_placeholderPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
+    layout->addWidget(m_body, 1);
+
+    QObject::connect(m_copy, &QPushButton::clicked, this, &DatabaseObjectDefinitionPane::copyRequested);
+    QObject::connect(m_export, &QPushButton::clicked, this, &DatabaseObjectDefinitionPane::exportRequested);
+    QObject::connect(m_openAsSQL, &QPushButton::clicked, this, &DatabaseObjectDefinitionPane::openAsSQLRequested);
+    QObject::connect(m_edit, &QPushButton::clicked, this, &DatabaseObjectDefinitionPane::editRequested);
+    QObject::connect(m_refresh, &IconButton::clicked, this, &DatabaseObjectDefinitionPane::refreshRequested);
+
+    applyCodeColor();
+    showContent(Content{});
+}
+
+void DatabaseObjectDefinitionPane::showContent(const Content &content)
+{
+    const bool selected = content.selectedObject.has_value();
+    m_title->setText(selected ? content.selectedObject->name : QStringLiteral("Definition"));
+    m_kind->setText(selected ? DatabaseObjectInfo::title(content.selectedObject->kind)
+                             : QStringLiteral("Select an object"));
+    m_copy->setText(content.didCopyDefinition ? QStringLiteral("Copied") : QStringLiteral("Copy"));
+    for (QPushButton *button : {m_copy, m_export, m_openAsSQL, m_edit})
+        button->setVisible(selected);
+
+    if (content.loadError) {
+        setCode(*content.loadError, true);
+        m_body->setCurrentWidget(m_code);
+    } else if (content.isLoadingDefinition) {
+        m_body->setCurrentWidget(m_loadingPage);
+    } else if (selected) {
+        setCode(content.definitionText.isEmpty() ? QStringLiteral("No definition available.")
+                                                 : content.definitionText,
+                false);
+        m_body->setCurrentWidget(m_code);
+    } else {
+        m_body->setCurrentWidget(m_placeholderPage);
+    }
+}
+
+QWidget *DatabaseObjectDefinitionPane::shownBody() const
+{
+    return m_body->currentWidget();
+}
+
+void DatabaseObjectDefinitionPane::setCode(const QString &text, bool isError)
+{
+    // Set only when it differs: a reload of the same text keeps the scroll
+    // position and any selection.
+    if (m_code->toPlainText() != text)
+        m_code->setPlainText(text);
+    if (m_codeIsError != isError) {
+        m_codeIsError = isError;
+        applyCodeColor();
+    }
+}
+
+void DatabaseObjectDefinitionPane::applyCodeColor()
+{
+    QPalette colors = m_code->palette();
+    const QPalette around = palette();
+    colors.setColor(QPalette::Text, m_codeIsError ? Appearance::destructive(around) : Appearance::primaryLabel(around));
+    colors.setColor(QPalette::Base, Qt::transparent);
+    m_applyingColor = true;
+    m_code->setPalette(colors);
+    m_applyingColor = false;
+}
+
+void DatabaseObjectDefinitionPane::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_applyingColor)
+        applyCodeColor();
+}
