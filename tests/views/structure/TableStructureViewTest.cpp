@@ -417,6 +417,27 @@ TEST_F(TableStructureViewTest, ColumnChangesEndToEnd)
     EXPECT_FALSE(serverColumns(QStringLiteral("items")).contains(QStringLiteral("added")));
 }
 
+TEST_F(TableStructureViewTest, TheAddEditorClosesWhenNoTableIsSelectedAnyMore)
+{
+    showView();
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    QTest::mouseClick(m_view->footerBar()->plusButton(), Qt::LeftButton);
+    ASSERT_NE(m_view->columnEditor(), nullptr);
+    select(item(QStringLiteral("item_codes"), SidebarItem::Kind::view));
+    QTRY_COMPARE(m_view->columnEditor(), nullptr);
+    EXPECT_FALSE(m_view->state().showAddColumn);
+
+    // An edit has no such condition: it stays with its table.
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    ASSERT_NE(openEditor(rowOf(QStringLiteral("note"))), nullptr);
+    select(item(QStringLiteral("item_codes"), SidebarItem::Kind::view));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    EXPECT_NE(m_view->columnEditor(), nullptr);
+    EXPECT_TRUE(m_view->state().editingColumn.has_value());
+}
+
 TEST_F(TableStructureViewTest, TheDropConfirmationNamesAndDropsItsOwnTable)
 {
     showView();
