@@ -87,7 +87,7 @@ QWidget *TableStructureView::buildMainLayout()
     AppViewModel &vm = *m_vm;
     auto *main = new QWidget(this);
     m_header = new StructureHeaderBar(vm, main);
-    m_banner = new StructureErrorBanner(vm, StructureErrorBanner::Kind::banner, main);
+    m_banner = new StructureErrorBanner(vm, main);
     m_details = new StructureDetailsPanel(vm, main);
     m_grid = new StructureColumnGrid(main);
     m_footer = new StructureFooterBar(main);
