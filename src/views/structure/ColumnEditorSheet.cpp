@@ -5,9 +5,6 @@
 #include "views/common/SegmentedControl.h"
 #include "views/common/SheetCard.h"
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
-#include "views/structure/StructureErrorBanner.h"
-#include "views/structure/StructureSheetButton.h"
 
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/MySQLDefaultExpressionPreset.h"
@@ -15,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,60 +56,26 @@ QToolButton *menuButton(const QString &title, QWidget *parent)
 ColumnEditorSheet::ColumnEditorSheet(AppViewModel &vm, const QString &title, const QString &submitLabel,
                                      std::optional<ColumnInfo> existing, ColumnDraft draft, Submit onSubmit,
                                      QWidget *parent)
-    : QDialog(parent)
-    , m_vm(&vm)
+    : SheetFrame(QSize(sheetWidth, sheetHeight), title,
+                 existing ? QStringLiteral("Change the name, type, or defaults for this column.")
+                          : QStringLiteral("Define a new column for the selected table."),
+                 parent)
     , m_draft(std::move(draft))
     , m_onSubmit(std::move(onSubmit))
 {
-    setWindowModality(Qt::WindowModal);
     setWindowTitle(title);
     setObjectName(QStringLiteral("columnEditorSheet"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildHeader(title, submitLabel, existing.has_value()));
-    layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
-    layout->addWidget(new StructureErrorBanner(vm, StructureErrorBanner::Kind::sheetRow, this));
-    layout->addWidget(buildForm());
-    layout->addStretch(1);
-
-    QObject::connect(&vm, &AppViewModel::errorMessageChanged, this, &ColumnEditorSheet::followError);
+    addDismissButton(QStringLiteral("Cancel"));
+    QObject::connect(addPrimaryButton(submitLabel), &QPushButton::clicked, this, [this] { submit(); });
+    showErrorsOf(vm, QSize(sheetWidth, sheetHeightWithError));
+    body()->addWidget(buildForm());
+    body()->addStretch(1);
     showDraft();
-    followError();
 }
 
 bool ColumnEditorSheet::canSubmit(const ColumnDraft &draft)
 {
     return !draft.name.trimmed().isEmpty() && !draft.type.trimmed().isEmpty();
-}
-
-QWidget *ColumnEditorSheet::buildHeader(const QString &title, const QString &submitLabel, bool editing)
-{
-    auto *header = new QWidget(this);
-    auto *titleLabel = new QLabel(title, header);
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFont(Typography::font(Typography::Style::headline));
-    auto *subtitle = secondaryLabel(editing ? QStringLiteral("Change the name, type, or defaults for this column.")
-                                            : QStringLiteral("Define a new column for the selected table."),
-                                    Typography::font(Typography::Style::caption), header);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(titleLabel);
-    titles->addWidget(subtitle);
-
-    m_cancel = structureSheetButtonLabel(QStringLiteral("Cancel"), header);
-    m_submit = structureSheetButtonLabel(submitLabel, header, true);
-    QObject::connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    QObject::connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(20, 18, 20, 14);
-    row->setSpacing(10);
-    row->addLayout(titles);
-    row->addStretch(1);
-    row->addWidget(m_cancel);
-    row->addWidget(m_submit);
-    return header;
 }
 
 QWidget *ColumnEditorSheet::buildForm()
@@ -243,34 +205,7 @@ void ColumnEditorSheet::showDraft()
     const bool value = m_draft.defaultMode == Mode::value;
     m_defaultValue->setVisible(value);
     m_expressionRow->setVisible(value);
-    m_submit->setEnabled(canSubmit(m_draft));
-}
-
-void ColumnEditorSheet::followError()
-{
-    const bool error = m_vm && m_vm->errorMessage().has_value();
-    setFixedSize(sheetWidth, error ? sheetHeightWithError : sheetHeight);
-}
-
-void ColumnEditorSheet::showEvent(QShowEvent *event)
-{
-    if (m_vm)
-        m_vm->setErrorMessage(std::nullopt);
-    QDialog::showEvent(event);
-}
-
-void ColumnEditorSheet::keyPressEvent(QKeyEvent *event)
-{
-    // Cancel is Ctrl+Escape; Escape alone and Return do nothing: Submit takes a click.
-    if (event->key() == Qt::Key_Escape && event->modifiers().testFlag(Qt::ControlModifier)) {
-        reject();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    submitButton()->setEnabled(canSubmit(m_draft));
 }
 
 QCoro::Task<> ColumnEditorSheet::submit()

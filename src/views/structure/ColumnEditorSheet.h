@@ -3,9 +3,9 @@
 #include "model/ColumnInfo.h"
 #include "viewmodel/ColumnDraft.h"
 
+#include "views/common/SheetFrame.h"
+
 #include <QCoroTask>
-#include <QDialog>
-#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -22,7 +22,7 @@ class SegmentedControl;
 // draft and hands a copy to onSubmit; it closes itself when that answers
 // true and stays open, draft untouched, when it answers false. It runs no
 // SQL of its own. Cancel is Ctrl+Escape; Return neither submits nor closes.
-class ColumnEditorSheet : public QDialog {
+class ColumnEditorSheet : public SheetFrame {
     Q_OBJECT
 
 public:
@@ -45,25 +45,18 @@ public:
     CheckBox *expressionBox() const { return m_expression; }
     QToolButton *expressionsButton() const { return m_expressions; }
     QWidget *expressionRow() const { return m_expressionRow; }
-    QPushButton *submitButton() const { return m_submit; }
-    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *submitButton() const { return primaryButton(); }
+    QPushButton *cancelButton() const { return dismissButton(); }
 
     static constexpr int sheetWidth = 680;
     static constexpr int sheetHeight = 356;
     static constexpr int sheetHeightWithError = 430;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
-    QWidget *buildHeader(const QString &title, const QString &submitLabel, bool editing);
     QWidget *buildForm();
     void showDraft();
-    void followError();
     QCoro::Task<> submit();
 
-    QPointer<AppViewModel> m_vm;
     ColumnDraft m_draft;
     Submit m_onSubmit;
     QLineEdit *m_name = nullptr;
@@ -76,6 +69,4 @@ private:
     CheckBox *m_expression = nullptr;
     QToolButton *m_expressions = nullptr;
     QWidget *m_expressionRow = nullptr;
-    QPushButton *m_submit = nullptr;
-    QPushButton *m_cancel = nullptr;
 };

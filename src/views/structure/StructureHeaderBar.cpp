@@ -2,8 +2,8 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
+#include "views/common/SheetFrame.h"
 #include "views/common/Typography.h"
-#include "views/structure/StructureSheetButton.h"
 #include "views/structure/StructureText.h"
 #include "views/structure/TableStructureState.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 QPushButton *headerButton(const QString &title, IconFactory::Symbol symbol, QWidget *parent)
 {
-    auto *button = new QPushButton(structureSheetButtonText(title), parent);
+    QPushButton *button = SheetFrame::textButton(title, parent);
     button->setIcon(IconFactory::icon(symbol, Appearance::primaryLabel(parent->palette()), 14));
     button->setIconSize(QSize(TableStructureState::headerButtonLabelHeight - 4, TableStructureState::headerButtonLabelHeight - 4));
     button->setFont(Typography::systemFont(13, QFont::Medium));

@@ -2,9 +2,9 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
+#include "views/common/SheetFrame.h"
 #include "views/common/Typography.h"
 #include "views/connections/BusySpinner.h"
-#include "views/structure/StructureSheetButton.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -92,7 +92,7 @@ QWidget *emptyState(QWidget *parent)
 StructureFailureView::StructureFailureView(QWidget *parent)
     : QWidget(parent)
     , m_message(centredText(QString(), Typography::font(Typography::Style::callout), &Appearance::secondaryLabel, this))
-    , m_tryAgain(structureSheetButtonLabel(QStringLiteral("Try Again"), this, true))
+    , m_tryAgain(SheetFrame::textButton(QStringLiteral("Try Again"), this))
 {
     m_message->setObjectName(QStringLiteral("structureFailureMessage"));
     m_message->setMaximumWidth(420);
@@ -108,6 +108,7 @@ StructureFailureView::StructureFailureView(QWidget *parent)
                                  Typography::font(Typography::Style::title3, QFont::DemiBold), &Appearance::primaryLabel, this));
     texts->addWidget(m_message, 0, Qt::AlignHCenter);
     layout->addLayout(texts);
+    SheetFrame::makeProminent(m_tryAgain);
     layout->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 }

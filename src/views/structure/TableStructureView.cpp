@@ -6,6 +6,9 @@
 #include "views/connections/SeparatorLine.h"
 #include "views/structure/ColumnEditorSheet.h"
 #include "views/structure/FooterSymbolButton.h"
+#include "views/structure/ForeignKeyManagerSheet.h"
+#include "views/structure/IndexManagerSheet.h"
+#include "views/structure/KeySheetWiring.h"
 #include "views/structure/StructureColumnDelegate.h"
 #include "views/structure/StructureColumnGrid.h"
 #include "views/structure/StructureColumnModel.h"
@@ -23,6 +26,8 @@
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,13 +78,28 @@ TableStructureView::TableStructureView(AppViewModel &vm, QWidget *parent)
     QObject::connect(&vm, &AppViewModel::selectedItemChanged, this, &TableStructureView::followSelectedItem);
     followColumns();
     followSelectedItem();
+
+    const auto isTable = [](const AppViewModel &model) {
+        return model.selectedItem() && model.selectedItem()->kind == SidebarItem::Kind::table;
+    };
+    m_sheets = {
+        {&TableStructureState::showIndexManager, isTable,
+         [](AppViewModel &model, QWidget *parent) -> QDialog * { return makeIndexManagerSheet(model, parent); }, {}},
+        {&TableStructureState::showForeignKeyManager, isTable,
+         [](AppViewModel &model, QWidget *parent) -> QDialog * { return makeForeignKeyManagerSheet(model, parent); }, {}},
+    };
+    for (auto signal : {&AppViewModel::selectedItemChanged, &AppViewModel::tableDetailsChanged,
+                        &AppViewModel::selectedDatabaseChanged})
+        QObject::connect(&vm, signal, this, &TableStructureView::followSheets);
 }
 
 TableStructureView::~TableStructureView()
 {
-    // The editor and the confirmation are windows of their own.
+    // The editor, the confirmation and the sheets are windows of their own.
     delete m_editor;
     delete m_dropConfirmation;
+    for (const StructureSheet &sheet : m_sheets)
+        delete sheet.open;
 }
 
 QWidget *TableStructureView::buildMainLayout()
@@ -87,7 +107,7 @@ QWidget *TableStructureView::buildMainLayout()
     AppViewModel &vm = *m_vm;
     auto *main = new QWidget(this);
     m_header = new StructureHeaderBar(vm, main);
-    m_banner = new StructureErrorBanner(vm, StructureErrorBanner::Kind::banner, main);
+    m_banner = new StructureErrorBanner(vm, main);
     m_details = new StructureDetailsPanel(vm, main);
     m_grid = new StructureColumnGrid(main);
     m_footer = new StructureFooterBar(main);
@@ -258,10 +278,44 @@ void TableStructureView::selectRow(int row)
     followButtons();
 }
 
+QDialog *TableStructureView::presentedSheet(bool TableStructureState::*flag) const
+{
+    for (const StructureSheet &sheet : m_sheets) {
+        if (sheet.flag == flag)
+            return sheet.open;
+    }
+    return nullptr;
+}
+
 void TableStructureView::requestSheet(bool TableStructureState::*flag)
 {
     m_state.*flag = true;
     emit structureSheetRequested();
+    const auto found = std::find_if(m_sheets.begin(), m_sheets.end(),
+                                    [flag](const StructureSheet &sheet) { return sheet.flag == flag; });
+    if (found == m_sheets.end() || found->open)
+        return;
+    QDialog *dialog = m_vm && found->holds(*m_vm) ? found->make(*m_vm, window()) : nullptr;
+    if (!dialog) {
+        m_state.*flag = false;
+        return;
+    }
+    found->open = dialog;
+    QObject::connect(dialog, &QDialog::finished, this, [this, flag, dialog] {
+        m_state.*flag = false;
+        dialog->deleteLater();
+    });
+    dialog->open();
+}
+
+void TableStructureView::followSheets()
+{
+    // A sheet whose content no longer applies (a view selected under the
+    // index sheet, say) has no use open.
+    for (const StructureSheet &sheet : m_sheets) {
+        if (sheet.open && (!m_vm || !sheet.holds(*m_vm)))
+            sheet.open->done(QDialog::Rejected);
+    }
 }
 
 void TableStructureView::openAddColumn()

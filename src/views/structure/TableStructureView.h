@@ -6,11 +6,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class AlertDialog;
 class AppViewModel;
 class ColumnEditorSheet;
+class QDialog;
 class QStackedLayout;
 class StructureColumnGrid;
 class StructureDetailsPanel;
@@ -52,6 +55,8 @@ public:
     // The open column editor and drop confirmation; none while closed.
     ColumnEditorSheet *columnEditor() const;
     AlertDialog *dropConfirmation() const;
+    // The structure sheet a flag stands for, while it is open.
+    QDialog *presentedSheet(bool TableStructureState::*flag) const;
 
 signals:
     // A header button asked for one of the structure sheets (its flag is set).
@@ -74,6 +79,7 @@ private:
     void refresh();
     void reorderColumn(const QString &moved, const QString &target);
     void requestSheet(bool TableStructureState::*flag);
+    void followSheets();
     void presentEditor(ColumnEditorSheet *editor);
     void closeEditor();
     bool selectedIsTable() const;
@@ -99,6 +105,15 @@ private:
     StructureDetailsPanel *m_details = nullptr;
     StructureColumnGrid *m_grid = nullptr;
     StructureFooterBar *m_footer = nullptr;
+    // A structure sheet: opened while its flag is set and its content
+    // condition holds, closed when the condition stops holding.
+    struct StructureSheet {
+        bool TableStructureState::*flag;
+        std::function<bool(const AppViewModel &)> holds;
+        std::function<QDialog *(AppViewModel &, QWidget *)> make;
+        QPointer<QDialog> open;
+    };
+    std::vector<StructureSheet> m_sheets;
     QPointer<ColumnEditorSheet> m_editor;
     QPointer<AlertDialog> m_dropConfirmation;
 };

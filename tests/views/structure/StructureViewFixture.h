@@ -23,7 +23,8 @@ protected:
     using Page = TableStructureView::Page;
 
     // items: a key of each kind and a two-line comment; other: a column named
-    // with a backtick; letters and its twin: three columns to reorder; a view.
+    // with a backtick; letters and its twin: three columns to reorder; pairs:
+    // a primary key on (b, a), a unique index and a foreign key; a view.
     static constexpr const char *tables =
         "CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, code VARCHAR(20) NOT NULL UNIQUE, note TEXT NULL,"
         " owner INT NULL, KEY (owner)) COMMENT 'line one\nline two';"
@@ -31,6 +32,10 @@ protected:
         "CREATE TABLE other (id INT PRIMARY KEY, `a``b` INT NULL);"
         "CREATE TABLE letters (a VARCHAR(10) NOT NULL DEFAULT 'x' COMMENT 'first', b INT NULL, c DATE NULL);"
         "CREATE TABLE twin (a INT NULL, b INT NULL, c INT NULL);"
+        "CREATE TABLE parents (id INT PRIMARY KEY, label VARCHAR(10) NULL);"
+        "CREATE TABLE pairs (a INT NOT NULL, b INT NOT NULL, code VARCHAR(10) NULL, parent INT NULL,"
+        " PRIMARY KEY (b, a), UNIQUE KEY code_unique (code),"
+        " CONSTRAINT pairs_parent FOREIGN KEY (parent) REFERENCES parents (id));"
         "CREATE VIEW item_codes AS SELECT id, code FROM items";
 
     void SetUp() override

@@ -4,7 +4,7 @@
 #include "views/common/CheckBox.h"
 #include "views/common/IconButton.h"
 #include "views/common/SegmentedControl.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/ErrorRow.h"
 #include "views/structure/ColumnEditorSheet.h"
 #include "views/structure/FooterSymbolButton.h"
 #include "views/structure/StructureColumnDelegate.h"
@@ -216,14 +216,14 @@ TEST_F(TableStructureViewTest, BannerShowsThreeLinesAndDismissClearsTheError)
         lines.append(QStringLiteral("line %1 <b>not bold</b>").arg(i));
     m_vm->setErrorMessage(lines.join(u'\n'));
     EXPECT_TRUE(m_view->errorBanner()->isVisibleTo(m_view.get()));
-    EXPECT_EQ(m_view->errorBanner()->messageLabel()->text(), lines.join(u'\n'));
-    const int lineHeight = QFontMetrics(m_view->errorBanner()->messageLabel()->font()).lineSpacing();
-    // Each line of the message on a line of its own, three at most, the last elided.
-    const int height = m_view->errorBanner()->messageLabel()->heightForWidth(600);
-    EXPECT_GT(height, lineHeight * 2);
-    EXPECT_LT(height, lineHeight * 4);
-    m_view->grab();
-    EXPECT_FALSE(m_view->errorBanner()->messageLabel()->toolTip().isEmpty());
+    EXPECT_EQ(m_view->errorBanner()->row()->text(), lines.join(u'\n'));
+    // Each line of the message on a line of its own, three at most, the last one cut.
+    const QStringList shown = m_view->errorBanner()->row()->shownText().split(u'\n');
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], lines[0]);
+    EXPECT_EQ(shown[1], lines[1]);
+    EXPECT_TRUE(shown[2].startsWith(QStringLiteral("line 3 <b>not bold</b> line 4"))) << shown[2].toStdString();
+    EXPECT_TRUE(shown[2].endsWith(QChar(0x2026))) << shown[2].toStdString();
     QTest::mouseClick(m_view->errorBanner()->dismissButton(), Qt::LeftButton);
     EXPECT_EQ(m_vm->errorMessage(), std::nullopt);
     EXPECT_FALSE(m_view->errorBanner()->isVisibleTo(m_view.get()));
@@ -364,8 +364,11 @@ TEST_F(TableStructureViewTest, TheEditorsEdgeCases)
     vm.setErrorMessage(std::nullopt);
     EXPECT_EQ(sheet.size(), QSize(680, 356));
 
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    sheet.nameField()->setFocus();
     QTest::keyClick(sheet.nameField(), Qt::Key_Escape, Qt::ControlModifier);
-    EXPECT_FALSE(sheet.isVisible());
+    QTRY_VERIFY(!sheet.isVisible());
     EXPECT_EQ(submissions, 1);
 }
 
@@ -415,6 +418,27 @@ TEST_F(TableStructureViewTest, ColumnChangesEndToEnd)
     EXPECT_EQ(m_view->state().pendingDropColumn, std::nullopt);
     QTRY_COMPARE(rowOf(QStringLiteral("added")), -1);
     EXPECT_FALSE(serverColumns(QStringLiteral("items")).contains(QStringLiteral("added")));
+}
+
+TEST_F(TableStructureViewTest, TheAddEditorClosesWhenNoTableIsSelectedAnyMore)
+{
+    showView();
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    QTest::mouseClick(m_view->footerBar()->plusButton(), Qt::LeftButton);
+    ASSERT_NE(m_view->columnEditor(), nullptr);
+    select(item(QStringLiteral("item_codes"), SidebarItem::Kind::view));
+    QTRY_COMPARE(m_view->columnEditor(), nullptr);
+    EXPECT_FALSE(m_view->state().showAddColumn);
+
+    // An edit has no such condition: it stays with its table.
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    ASSERT_NE(openEditor(rowOf(QStringLiteral("note"))), nullptr);
+    select(item(QStringLiteral("item_codes"), SidebarItem::Kind::view));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    EXPECT_NE(m_view->columnEditor(), nullptr);
+    EXPECT_TRUE(m_view->state().editingColumn.has_value());
 }
 
 TEST_F(TableStructureViewTest, TheDropConfirmationNamesAndDropsItsOwnTable)
