@@ -1,9 +1,7 @@
 #include "views/query/QueryCompletionWordSource.h"
 
 #include "viewmodel/AppViewModel.h"
-
-#include <QFutureWatcher>
-#include <QtConcurrent>
+#include "views/common/OffThreadRun.h"
 
 QueryCompletionWordSource::QueryCompletionWordSource(AppViewModel &vm, QObject *parent)
     : QObject(parent)
@@ -42,12 +40,9 @@ void QueryCompletionWordSource::rebuild()
         publish(generation, queryCompletionWords(made));
         return;
     }
-    auto *watcher = new QFutureWatcher<QStringList>(this);
-    QObject::connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, generation] {
-        publish(generation, watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run([made = std::move(made)] { return queryCompletionWords(made); }));
+    runOffThread(
+        this, [made = std::move(made)] { return queryCompletionWords(made); },
+        [this, generation](QStringList words) { publish(generation, std::move(words)); });
 }
 
 void QueryCompletionWordSource::publish(quint64 generation, QStringList words)

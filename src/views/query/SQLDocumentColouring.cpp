@@ -1,6 +1,7 @@
 #include "views/query/SQLDocumentColouring.h"
 
 #include "views/common/Appearance.h"
+#include "views/common/OffThreadRun.h"
 #include "views/query/DocumentText.h"
 
 #include <QElapsedTimer>
@@ -10,7 +11,6 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -249,12 +249,9 @@ void SQLDocumentColouring::startPass()
     m_applying = false;
     m_passRunning = true;
     const QString text = documentText(m_document);
-    QPointer<SQLDocumentColouring> self(this);
-    QFuture<std::shared_ptr<const LineRuns>> pass = QtConcurrent::run([text] { return LineRuns::of(text); });
-    pass.then(this, [self, generation](std::shared_ptr<const LineRuns> lines) {
-        if (self)
-            self->receive(generation, std::move(lines));
-    });
+    runOffThread(
+        this, [text] { return LineRuns::of(text); },
+        [this, generation](std::shared_ptr<const LineRuns> lines) { receive(generation, std::move(lines)); });
 }
 
 void SQLDocumentColouring::receive(quint64 generation, std::shared_ptr<const LineRuns> lines)

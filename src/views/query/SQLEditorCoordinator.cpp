@@ -1,5 +1,6 @@
 #include "views/query/SQLEditorCoordinator.h"
 
+#include "views/common/OffThreadRun.h"
 #include "views/query/SQLDocumentColouring.h"
 #include "views/query/SQLEditor.h"
 
@@ -8,10 +9,8 @@
 #include <QCompleter>
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QShortcut>
 #include <QStringListModel>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -164,11 +163,11 @@ void SQLEditorCoordinator::indexCompletions()
         m_index = std::make_shared<CompletionIndex>(words);
         return;
     }
-    QPointer<SQLEditorCoordinator> self(this);
-    QtConcurrent::run([words] { return std::make_shared<const CompletionIndex>(words); })
-        .then(this, [self, generation](std::shared_ptr<const CompletionIndex> index) {
-            if (self && generation == self->m_indexGeneration)
-                self->m_index = std::move(index);
+    runOffThread(
+        this, [words] { return std::make_shared<const CompletionIndex>(words); },
+        [this, generation](std::shared_ptr<const CompletionIndex> index) {
+            if (generation == m_indexGeneration)
+                m_index = std::move(index);
         });
 }
 
