@@ -4,6 +4,7 @@
 #include "model/Preferences.h"
 #include "viewmodel/AppViewModel.h"
 #include "views/common/Appearance.h"
+#include "views/common/CentredPage.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
 #include "views/query/QueryEditorViewState.h"
@@ -43,16 +44,6 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     return label;
 }
 
-QWidget *centred(QWidget *content, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return page;
-}
-
 }
 
 QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, QueryEditorViewState &state,
@@ -78,7 +69,7 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
     runningLayout->addWidget(progress, 0, Qt::AlignHCenter);
     runningLayout->addWidget(plainLabel(QStringLiteral("Running query…"), Typography::font(Typography::Style::callout),
                                         Appearance::secondaryLabel(colours), runningBox));
-    running_ = centred(runningBox, this);
+    running_ = centredPage(runningBox, this);
     running_->setObjectName(QStringLiteral("runningState"));
 
     // Empty.
@@ -94,7 +85,7 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
     invitation->setWordWrap(true);
     invitation->setMaximumWidth(420);
     emptyLayout->addWidget(invitation, 0, Qt::AlignHCenter);
-    empty_ = centred(emptyBox, this);
+    empty_ = centredPage(emptyBox, this);
     empty_->setObjectName(QStringLiteral("emptyState"));
 
     // Error: red, monospaced, selectable plain text that scrolls.
@@ -131,7 +122,7 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
     summary_ = plainLabel(QString(), Typography::font(Typography::Style::callout), Appearance::secondaryLabel(colours), summaryBox);
     summary_->setObjectName(QStringLiteral("statementSummary"));
     summaryLayout->addWidget(summary_);
-    summaryPage_ = centred(summaryBox, this);
+    summaryPage_ = centredPage(summaryBox, this);
     summaryPage_->setObjectName(QStringLiteral("summaryState"));
 
     grid_->setObjectName(QStringLiteral("resultGrid"));
