@@ -55,6 +55,7 @@ void ColumnChecklist::rebuild()
         auto *box = new CheckBox(MenuLabelButton::menuText(column), this);
         box->setChecked(m_chosen.contains(column));
         box->setAccessibleName(column);
+        box->setToolTip(column.toHtmlEscaped());
         QObject::connect(box, &QCheckBox::toggled, this, [this, column](bool checked) {
             if (checked)
                 m_chosen.insert(column);
