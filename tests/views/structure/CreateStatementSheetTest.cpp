@@ -1,5 +1,7 @@
 #include "views/structure/CreateStatementSheet.h"
 #include "views/structure/ReadOnlyCodeView.h"
+#include "views/structure/TableOptionsSheet.h"
+#include "views/structure/TableOptionsSheetWiring.h"
 
 #include "support/QtPrinters.h"
 #include "support/WidgetPictures.h"
@@ -125,18 +127,26 @@ class CreateStatementServer : public TableFixture {};
 
 TEST_F(CreateStatementServer, AViewShowsTheStatementTheStructureLoadFetched)
 {
+    EXPECT_EQ(makeCreateStatementSheet(*m_model, nullptr), nullptr);
     m_model->storeActiveTab(ContentTab::structure);
     run(m_model->selectSidebarItem(view(QStringLiteral("v"))));
     ASSERT_TRUE(m_model->tableDetails().has_value());
-    CreateStatementSheet sheet(*m_model->tableDetails(), *m_model->selectedItem());
-    sheet.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
-    EXPECT_EQ(sheet.titleText(), QStringLiteral("Create View"));
-    EXPECT_EQ(sheet.subtitleText(), m_database.name() + QStringLiteral(".v"));
-    EXPECT_TRUE(sheet.codeView()->text().startsWith(QStringLiteral("CREATE"))) << sheet.codeView()->text().toStdString();
-    EXPECT_TRUE(sheet.codeView()->text().contains(QStringLiteral("VIEW `v`")));
-    QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
+    EXPECT_EQ(makeTableOptionsSheet(*m_model, nullptr), nullptr);
+    const std::unique_ptr<CreateStatementSheet> sheet(makeCreateStatementSheet(*m_model, nullptr));
+    ASSERT_NE(sheet, nullptr);
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Create View"));
+    EXPECT_EQ(sheet->subtitleText(), m_database.name() + QStringLiteral(".v"));
+    EXPECT_TRUE(sheet->codeView()->text().startsWith(QStringLiteral("CREATE"))) << sheet->codeView()->text().toStdString();
+    EXPECT_TRUE(sheet->codeView()->text().contains(QStringLiteral("VIEW `v`")));
+    QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), m_model->tableDetails()->createStatement);
-}
 
+    // A reload of the same view shows its new statement.
+    m_database.exec(QStringLiteral("CREATE OR REPLACE VIEW v AS SELECT id FROM t"));
+    run(m_model->loadTableStructure(view(QStringLiteral("v"))));
+    EXPECT_EQ(sheet->codeView()->text(), m_model->tableDetails()->createStatement);
+    EXPECT_FALSE(sheet->codeView()->text().contains(QStringLiteral("note")));
+}
 }

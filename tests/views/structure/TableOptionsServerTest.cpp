@@ -1,15 +1,16 @@
 #include "TableOptionsSheetFixture.h"
 
+#include "views/structure/TableOptionsSheetWiring.h"
+
 #include "support/QtPrinters.h"
 #include "viewmodel/TableFixture.h"
 
 #include "service/SQLQuoting.h"
 
-#include <QCoroTask>
-
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -32,76 +33,6 @@ const char *const optionTables =
 
 const QString oddTable = QString::fromUtf8("o`d'd\"\xC3\xA9");
 
-// The Structure mode's wiring of the options sheet, as tests need it: the
-// sheet built from the view model's state of the open table, its callbacks
-// starting the view model's commands, the reloaded lists passed on.
-class OptionsSheetWiring {
-public:
-    TableOptionsSheet &open(AppViewModel &vm, const SidebarItem &table, std::optional<TableDetails> details = {})
-    {
-        QStringList columns;
-        for (const ColumnInfo &column : vm.tableStructure())
-            columns.append(column.field);
-        m_sheet = std::make_unique<TableOptionsSheet>(
-            table.database + u'.' + table.name, details.value_or(*vm.tableDetails()), columns, primaryKey(vm),
-            uniqueIndexes(vm),
-            [this, &vm, table](QString engine, QString collation, QString comment, QStringList key) {
-                m_commands.push_back(vm.updateTableOptions(table, engine, collation, comment, key));
-            },
-            [this, &vm, table](QString name, QStringList columns) {
-                m_commands.push_back(vm.createIndex(table, name, QStringLiteral("UNIQUE"), columns));
-            },
-            [this, &vm, table](IndexInfo index) { m_commands.push_back(vm.dropIndex(table, index)); });
-        TableOptionsSheet *sheet = m_sheet.get();
-        QObject::connect(&vm, &AppViewModel::tableIndexesChanged, sheet, [sheet, &vm] {
-            sheet->setPrimaryKeyColumns(primaryKey(vm));
-            sheet->setUniqueIndexes(uniqueIndexes(vm));
-        });
-        QObject::connect(&vm, &AppViewModel::serverCollationsChanged, sheet,
-                         [sheet, &vm] { sheet->setServerCollations(vm.serverCollations()); });
-        QObject::connect(&vm, &AppViewModel::serverEnginesChanged, sheet,
-                         [sheet, &vm] { sheet->setServerEngines(vm.serverEngines()); });
-        sheet->setServerCollations(vm.serverCollations());
-        sheet->setServerEngines(vm.serverEngines());
-        m_commands.push_back(vm.loadTableOptionChoices());
-        sheet->open();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
-        return *sheet;
-    }
-
-    // Waits for every command the sheet started.
-    void finishCommands()
-    {
-        for (QCoro::Task<> &command : m_commands)
-            QCoro::waitFor(std::move(command));
-        m_commands.clear();
-    }
-
-    void close() { m_sheet.reset(); }
-
-    static QStringList primaryKey(const AppViewModel &vm)
-    {
-        for (const IndexInfo &index : vm.tableIndexes()) {
-            if (index.isPrimary)
-                return index.columns;
-        }
-        return {};
-    }
-    static QList<IndexInfo> uniqueIndexes(const AppViewModel &vm)
-    {
-        QList<IndexInfo> unique;
-        for (const IndexInfo &index : vm.tableIndexes()) {
-            if (index.isUnique && !index.isPrimary)
-                unique.append(index);
-        }
-        return unique;
-    }
-
-private:
-    std::unique_ptr<TableOptionsSheet> m_sheet;
-    std::vector<QCoro::Task<>> m_commands;
-};
-
 class TableOptionsServer : public TableFixture {
 protected:
     void SetUp() override
@@ -112,23 +43,41 @@ protected:
     }
     void TearDown() override
     {
-        m_wiring.finishCommands();
-        m_wiring.close();
+        m_sheet.reset();
         TableFixture::TearDown();
     }
 
-    TableOptionsSheet &openOptions(const QString &name, std::optional<TableDetails> details = {})
+    // The options sheet of the table, as the Structure mode opens it; edit
+    // changes the view model's details first (what it would hold for a table
+    // reported without them).
+    TableOptionsSheet &openOptions(const QString &name, std::function<void(TableDetails &)> edit = {})
     {
+        m_sheet.reset();
         run(m_model->selectSidebarItem(table(name)));
         EXPECT_EQ(m_model->errorMessage(), std::nullopt);
-        TableOptionsSheet &sheet = m_wiring.open(*m_model, table(name), std::move(details));
-        m_wiring.finishCommands();
-        return sheet;
+        if (edit) {
+            TableDetails details = *m_model->tableDetails();
+            edit(details);
+            m_model->setTableDetails(details);
+        }
+        m_sheet.reset(makeTableOptionsSheet(*m_model, nullptr));
+        EXPECT_NE(m_sheet, nullptr);
+        m_sheet->open();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_sheet.get()));
+        QTRY_VERIFY(m_model->serverEngines().state != ServerNameList::State::unknown);
+        return *m_sheet;
+    }
+    // Does what starts a command from the sheet and waits for its outcome.
+    void command(const std::function<void()> &action)
+    {
+        const QString waiting = QStringLiteral("waiting for the command");
+        m_model->setStatusMessage(waiting);
+        action();
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->statusMessage() != waiting && !m_model->isLoading(), 30000);
     }
     void save(TableOptionsSheet &sheet)
     {
-        click(sheet.primaryButton());
-        m_wiring.finishCommands();
+        command([&sheet] { click(sheet.primaryButton()); });
     }
     QString createTable(const QString &name)
     {
@@ -148,19 +97,13 @@ protected:
             << m_model->errorMessage()->toStdString();
     }
 
-    OptionsSheetWiring m_wiring;
+    std::unique_ptr<TableOptionsSheet> m_sheet;
 };
 
 // Each case opens the options of one table, does what a user does, saves and
 // reads back what the server holds.
 TEST_F(TableOptionsServer, EdgeCasesOfSaveLeaveTheServerAsExpected)
 {
-    const auto details = [this](std::optional<QString> engine, std::optional<QString> collation) {
-        TableDetails changed = *m_model->tableDetails();
-        changed.engine = std::move(engine);
-        changed.collation = std::move(collation);
-        return changed;
-    };
     const struct Case {
         const char *name;
         const char *table;
@@ -180,17 +123,17 @@ TEST_F(TableOptionsServer, EdgeCasesOfSaveLeaveTheServerAsExpected)
          },
          {"ENGINE=MyISAM"}, {"Aria"}},
         {"no engine in the details starts at InnoDB", "kb",
-         [this, details]() -> TableOptionsSheet & {
-             run(m_model->selectSidebarItem(table(QStringLiteral("kb"))));
-             TableOptionsSheet &s = openOptions(QStringLiteral("kb"), details(std::nullopt, m_model->tableDetails()->collation));
+         [this]() -> TableOptionsSheet & {
+             TableOptionsSheet &s =
+                 openOptions(QStringLiteral("kb"), [](TableDetails &details) { details.engine.reset(); });
              EXPECT_EQ(s.engine(), QStringLiteral("InnoDB"));
              return s;
          },
          {"ENGINE=InnoDB", "PRIMARY KEY (`b`,`a`)"}, {}},
         {"an empty collation sends none", "mb3",
-         [this, details]() -> TableOptionsSheet & {
-             run(m_model->selectSidebarItem(table(QStringLiteral("mb3"))));
-             TableOptionsSheet &s = openOptions(QStringLiteral("mb3"), details(QStringLiteral("InnoDB"), std::nullopt));
+         [this]() -> TableOptionsSheet & {
+             TableOptionsSheet &s =
+                 openOptions(QStringLiteral("mb3"), [](TableDetails &details) { details.collation.reset(); });
              EXPECT_EQ(s.storageCard()->collationMenu()->labelText(), QStringLiteral("Select collation"));
              return s;
          },
@@ -317,8 +260,7 @@ TEST_F(TableOptionsServer, UniqueConstraintsComeAndGoWhileTheSheetStaysOpen)
     type(nested->nameField(), QStringLiteral("  ") + name + QStringLiteral(" "));
     tick(nested->checklist(), QString::fromUtf8("\xC3\xA9"));
     tick(nested->checklist(), QStringLiteral("c`1"));
-    click(nested->primaryButton());
-    m_wiring.finishCommands();
+    command([nested] { click(nested->primaryButton()); });
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Index created"));
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
     QTRY_VERIFY(!sheet.addUniqueSheet());
@@ -332,8 +274,7 @@ TEST_F(TableOptionsServer, UniqueConstraintsComeAndGoWhileTheSheetStaysOpen)
 
     AlertDialog *alert = askToDrop(sheet, QStringLiteral("old`uq"));
     ASSERT_NE(alert, nullptr);
-    click(alertButton(alert, QStringLiteral("Delete Unique Constraint")));
-    m_wiring.finishCommands();
+    command([alert] { click(alertButton(alert, QStringLiteral("Delete Unique Constraint"))); });
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Index dropped"));
     EXPECT_EQ(listedConstraints(sheet), QStringList{name + QString::fromUtf8(":c`1,\xC3\xA9")});
     EXPECT_FALSE(createTable(oddTable).contains(QStringLiteral("old``uq")));
@@ -347,8 +288,7 @@ TEST_F(TableOptionsServer, UniqueConstraintsComeAndGoWhileTheSheetStaysOpen)
     ASSERT_NE(nested, nullptr);
     type(nested->nameField(), name);
     tick(nested->checklist(), QStringLiteral("--x"));
-    click(nested->primaryButton());
-    m_wiring.finishCommands();
+    command([nested] { click(nested->primaryButton()); });
     expectFailure("Duplicate key name");
     EXPECT_EQ(listedConstraints(sheet), QStringList{name + QString::fromUtf8(":c`1,\xC3\xA9")});
     EXPECT_TRUE(sheet.isVisible());
