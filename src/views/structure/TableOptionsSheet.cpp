@@ -101,6 +101,16 @@ QStringList TableOptionsSheet::orderedPrimaryKeyColumns() const
     return TableOptionRules::primaryKeyChoice(m_columns, selectedPrimaryColumns(), m_primaryKeyColumns);
 }
 
+AddUniqueConstraintSheet *TableOptionsSheet::addUniqueSheet() const
+{
+    return m_addUnique;
+}
+
+AlertDialog *TableOptionsSheet::dropConfirmation() const
+{
+    return m_dropConfirmation;
+}
+
 void TableOptionsSheet::save()
 {
     m_onSave(engine(), collation(), comment(), orderedPrimaryKeyColumns());

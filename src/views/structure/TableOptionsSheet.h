@@ -65,9 +65,9 @@ public:
     void confirmDrop(const IndexInfo &index);
 
     // The nested sheet while it is open.
-    AddUniqueConstraintSheet *addUniqueSheet() const { return m_addUnique; }
+    AddUniqueConstraintSheet *addUniqueSheet() const;
     // The drop confirmation while it is open, and the constraint it names.
-    AlertDialog *dropConfirmation() const { return m_dropConfirmation; }
+    AlertDialog *dropConfirmation() const;
     const std::optional<IndexInfo> &pendingDropUnique() const { return m_pendingDropUnique; }
 
     StorageOptionsCard *storageCard() const { return m_storage; }
