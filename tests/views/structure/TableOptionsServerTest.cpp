@@ -1,5 +1,6 @@
 #include "TableOptionsSheetFixture.h"
 
+#include "views/structure/TableOptionRules.h"
 #include "views/structure/TableOptionsSheetWiring.h"
 
 #include "support/QtPrinters.h"
@@ -64,7 +65,8 @@ protected:
         EXPECT_NE(m_sheet, nullptr);
         m_sheet->open();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_sheet.get()));
-        QTRY_VERIFY(m_model->serverEngines().state != ServerNameList::State::unknown);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return m_model->serverEngines().state != ServerNameList::State::unknown; }, 10000));
         return *m_sheet;
     }
     // Does what starts a command from the sheet and waits for its outcome.
@@ -235,8 +237,9 @@ TEST_F(TableOptionsServer, TheMenusOfferWhatTheMariaDBServerHas)
     QStringList collations = SheetDriving::menuItems(sheet.storageCard()->collationMenu());
     // The table's own collation comes first when it is none of the suggestions.
     const QString current = sheet.collation();
-    if (!TableOptionRules::collationSuggestions().contains(current))
+    if (!TableOptionRules::collationSuggestions().contains(current)) {
         EXPECT_EQ(collations.takeFirst(), current);
+    }
     EXPECT_EQ(collations, (QStringList{QStringLiteral("utf8mb4_unicode_ci"), QStringLiteral("utf8mb4_general_ci"),
                                        QStringLiteral("utf8mb4_bin"), QStringLiteral("latin1_swedish_ci")}));
     const QStringList engines = SheetDriving::menuItems(sheet.storageCard()->engineMenu());

@@ -46,8 +46,9 @@ inline AddUniqueConstraintSheet *openAddUnique(TableOptionsSheet &sheet)
     click(sheet.uniqueConstraintsCard()->addButton());
     AddUniqueConstraintSheet *nested = sheet.addUniqueSheet();
     EXPECT_NE(nested, nullptr);
-    if (nested)
+    if (nested) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(nested));
+    }
     return nested;
 }
 
