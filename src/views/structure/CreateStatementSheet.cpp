@@ -76,6 +76,8 @@ CreateStatementSheet::CreateStatementSheet(TableDetails details, SidebarItem ite
     addDismissButton(QStringLiteral("Done"));
     QObject::connect(m_copy, &QPushButton::clicked, this, &CreateStatementSheet::copyStatement);
     m_copiedReset.setSingleShot(true);
+    // A coarse timer may fire a little early; the confirmation lasts its full time.
+    m_copiedReset.setTimerType(Qt::PreciseTimer);
     m_copiedReset.setInterval(copiedMilliseconds);
     QObject::connect(&m_copiedReset, &QTimer::timeout, this, [this] { setDidCopy(false); });
 

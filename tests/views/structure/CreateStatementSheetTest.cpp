@@ -35,7 +35,7 @@ protected:
     {
         m_sheet = std::make_unique<CreateStatementSheet>(details, item);
         m_sheet->open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_sheet.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_sheet.get()));
     }
     QString definitionLabel() const
     {
@@ -98,10 +98,11 @@ TEST_F(CreateStatementSheetTest, ClosingEndsTheConfirmation)
     open(withStatement(QStringLiteral("CREATE TABLE t (id int)")), orders);
     QTest::mouseClick(m_sheet->copyButton(), Qt::LeftButton);
     ASSERT_TRUE(m_sheet->didCopy());
-    QTest::keyClick(m_sheet.get(), Qt::Key_Escape);
+    m_sheet->codeView()->setFocus();
+    QTest::keyClick(m_sheet->codeView(), Qt::Key_Escape);
     EXPECT_TRUE(m_sheet->isVisible());
-    QTest::keyClick(m_sheet.get(), Qt::Key_Escape, Qt::ControlModifier);
-    EXPECT_FALSE(m_sheet->isVisible());
+    QTest::keyClick(m_sheet->codeView(), Qt::Key_Escape, Qt::ControlModifier);
+    QTRY_VERIFY(!m_sheet->isVisible());
     EXPECT_FALSE(m_sheet->didCopy());
     EXPECT_EQ(m_sheet->copyButton()->text(), QStringLiteral("Copy"));
 }

@@ -13,6 +13,8 @@
 #include "views/structure/UniqueConstraintRow.h"
 #include "views/structure/UniqueConstraintsCard.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,7 +23,31 @@
 namespace OptionsDriving {
 
 using SheetDriving::click;
-using SheetDriving::type;
+
+// Replaces a field's text as typing does: the old text erased by keys, the
+// new one in one key event carrying it (any letters, as an input method
+// sends them).
+inline void type(QLineEdit *field, const QString &text)
+{
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (text.isEmpty())
+        return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &release);
+}
+
+// Presses Ctrl+Escape where the keyboard focus is, as a user does.
+inline void pressCtrlEscape()
+{
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key_Escape, Qt::ControlModifier);
+}
 
 inline void tick(ColumnChecklist *checklist, const QString &column)
 {
@@ -47,7 +73,7 @@ inline AddUniqueConstraintSheet *openAddUnique(TableOptionsSheet &sheet)
     AddUniqueConstraintSheet *nested = sheet.addUniqueSheet();
     EXPECT_NE(nested, nullptr);
     if (nested) {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(nested));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(nested));
     }
     return nested;
 }

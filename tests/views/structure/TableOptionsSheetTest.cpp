@@ -54,7 +54,7 @@ protected:
             [this](QString name, QStringList columns) { m_creates.append(name + u':' + columns.join(u',')); },
             [this](IndexInfo index) { m_drops.append(index); });
         m_sheet->open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_sheet.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_sheet.get()));
     }
     StorageOptionsCard *storage() const { return m_sheet->storageCard(); }
     ColumnChecklist *keyColumns() const { return m_sheet->primaryKeyCard()->checklist(); }
@@ -144,13 +144,13 @@ TEST_F(TableOptionsSheetTest, CancelAndCtrlEscapeCallNothingWhilePlainEscapeKeep
     for (const bool useKey : {false, true}) {
         open(tableDetails(QStringLiteral("InnoDB"), QString(), QString()), {QStringLiteral("a")}, {});
         type(storage()->commentField(), QStringLiteral("edited"));
-        QTest::keyClick(m_sheet.get(), Qt::Key_Escape);
+        QTest::keyClick(storage()->commentField(), Qt::Key_Escape);
         EXPECT_TRUE(m_sheet->isVisible());
         if (useKey)
-            QTest::keyClick(storage()->commentField(), Qt::Key_Escape, Qt::ControlModifier);
+            pressCtrlEscape();
         else
             click(m_sheet->dismissButton());
-        EXPECT_FALSE(m_sheet->isVisible());
+        QTRY_VERIFY(!m_sheet->isVisible());
         EXPECT_EQ(m_sheet->dismissButton()->text(), QStringLiteral("Cancel"));
     }
     EXPECT_TRUE(m_saves.isEmpty());
@@ -208,7 +208,7 @@ TEST_F(TableOptionsSheetTest, TheAddSheetPassesTheTrimmedNameAndTableOrderAndOpe
     type(nested->nameField(), QStringLiteral("other"));
     QTest::keyClick(nested->nameField(), Qt::Key_Escape);
     EXPECT_TRUE(nested->isVisible());
-    QTest::keyClick(nested->nameField(), Qt::Key_Escape, Qt::ControlModifier);
+    pressCtrlEscape();
     QTRY_VERIFY(!m_sheet->addUniqueSheet());
     EXPECT_EQ(m_creates.size(), 1);
     EXPECT_TRUE(m_sheet->isVisible());
@@ -267,7 +267,8 @@ TEST_F(TableOptionsSheetTest, ReloadedInputsChangeTheListsNotTheEdits)
     EXPECT_EQ(m_sheet->selectedPrimaryColumns(), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_FALSE(keyColumns()->checkBox(QStringLiteral("new"))->isChecked());
 
-    QTest::keyClick(nested->nameField(), Qt::Key_Escape, Qt::ControlModifier);
+    nested->nameField()->setFocus();
+    pressCtrlEscape();
     QTRY_VERIFY(!m_sheet->addUniqueSheet());
     save();
     EXPECT_EQ(m_saves[0].comment, QStringLiteral("kept"));
