@@ -268,8 +268,10 @@ TEST_F(TableOptionsServer, UniqueConstraintsComeAndGoWhileTheSheetStaysOpen)
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
     QTRY_VERIFY(!sheet.addUniqueSheet());
     EXPECT_TRUE(sheet.isVisible());
-    EXPECT_EQ(listedConstraints(sheet),
-              (QStringList{QStringLiteral("old`uq:--x"), name + QString::fromUtf8(":c`1,\xC3\xA9")}));
+    // In the server's order of keys.
+    QStringList listed = listedConstraints(sheet);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{name + QString::fromUtf8(":c`1,\xC3\xA9"), QStringLiteral("old`uq:--x")}));
     EXPECT_TRUE(createTable(oddTable).contains(QStringLiteral("UNIQUE KEY `--u``q'\"") + QString::fromUtf8("\xC3\xA9") +
                                                 QStringLiteral("` (`c``1`,`") + QString::fromUtf8("\xC3\xA9") +
                                                 QStringLiteral("`)")))
@@ -300,7 +302,7 @@ TEST_F(TableOptionsServer, UniqueConstraintsComeAndGoWhileTheSheetStaysOpen)
 TEST_F(TableOptionsServer, CommentsReadBackExactlyInBothQuotingModes)
 {
     const QString comments[] = {QStringLiteral("it's \"quoted\""), QStringLiteral("back\\slash \\n \\'"),
-                                QStringLiteral("two\nlines"), QString::fromUtf8("emoji \xF0\x9F\x90\xAC caf\xC3\xA9"),
+                                QStringLiteral("two\nlines"), QString::fromUtf8("caf\xC3\xA9 \xE4\xB8\xAD"),
                                 QString(2048, u'x')};
     for (const bool noBackslashEscapes : {false, true}) {
         setNoBackslashEscapes(noBackslashEscapes);
@@ -319,6 +321,16 @@ TEST_F(TableOptionsServer, CommentsReadBackExactlyInBothQuotingModes)
             EXPECT_EQ(m_model->tableDetails()->comment, comment);
         }
     }
+    // The server keeps table comments in three-byte UTF-8: it stores an emoji
+    // as "?" and says nothing. What was sent is the emoji itself.
+    TableOptionsSheet &sheet = openOptions(QStringLiteral("kb"));
+    type(sheet.storageCard()->commentField(), QString::fromUtf8("emoji \xF0\x9F\x90\xAC"));
+    m_log.clear();
+    save(sheet);
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    const QString alter = m_log.containing(QStringLiteral("ALTER")).value(0);
+    EXPECT_TRUE(alter.endsWith(QString::fromUtf8("COMMENT = 'emoji \xF0\x9F\x90\xAC'"))) << alter.toStdString();
+    EXPECT_EQ(tableComment(QStringLiteral("kb")), QStringLiteral("emoji ?"));
 }
 
 TEST_F(TableOptionsServer, RefusalsShowTheServersMessage)

@@ -267,6 +267,8 @@ TEST_F(TableOptionsSheetTest, ReloadedInputsChangeTheListsNotTheEdits)
     EXPECT_EQ(m_sheet->selectedPrimaryColumns(), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_FALSE(keyColumns()->checkBox(QStringLiteral("new"))->isChecked());
 
+    nested->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nested));
     nested->nameField()->setFocus();
     pressCtrlEscape();
     QTRY_VERIFY(!m_sheet->addUniqueSheet());
