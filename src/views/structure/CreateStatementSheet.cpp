@@ -5,6 +5,7 @@
 #include "views/common/Typography.h"
 #include "views/connections/CapsuleBadge.h"
 #include "views/content/RoundedPanel.h"
+#include "views/structure/PaletteRoleText.h"
 #include "views/structure/ReadOnlyCodeView.h"
 #include "views/transfer/TransferLabels.h"
 
@@ -86,6 +87,8 @@ CreateStatementSheet::CreateStatementSheet(TableDetails details, SidebarItem ite
     readOnly->setObjectName(QStringLiteral("readOnlyTag"));
     readOnly->setFont(Typography::font(Typography::Style::caption2, QFont::DemiBold));
     readOnly->setColorRole(&Appearance::secondaryLabel);
+    // The tag's text and capsule follow a change between light and dark.
+    PaletteRoleText::follow(readOnly, &Appearance::secondaryLabel);
     readOnly->setText(QStringLiteral("Read only"));
     auto *labelLine = new QHBoxLayout;
     labelLine->setContentsMargins(0, 0, 0, 0);

@@ -267,10 +267,7 @@ TEST_F(TableOptionsSheetTest, ReloadedInputsChangeTheListsNotTheEdits)
     EXPECT_EQ(m_sheet->selectedPrimaryColumns(), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_FALSE(keyColumns()->checkBox(QStringLiteral("new"))->isChecked());
 
-    nested->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(nested));
-    nested->nameField()->setFocus();
-    pressCtrlEscape();
+    click(nested->dismissButton());
     QTRY_VERIFY(!m_sheet->addUniqueSheet());
     save();
     EXPECT_EQ(m_saves[0].comment, QStringLiteral("kept"));
