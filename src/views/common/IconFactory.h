@@ -69,6 +69,7 @@ public:
         infoCircle,
         checkmarkCircle,
         docPlaintext,
+        arrowTriangleMerge,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of
