@@ -3,6 +3,7 @@
 #include "views/common/AlertDialog.h"
 #include "views/structure/AddUniqueConstraintSheet.h"
 #include "views/structure/ColumnChecklist.h"
+#include "views/structure/KeySheetPresentation.h"
 #include "views/structure/PrimaryKeyCard.h"
 #include "views/structure/StorageOptionsCard.h"
 #include "views/structure/TableOptionRules.h"
@@ -127,8 +128,7 @@ void TableOptionsSheet::openAddUnique()
     };
     m_addUnique = new AddUniqueConstraintSheet(m_columns, std::move(create), this);
     m_addUnique->setObjectName(QStringLiteral("addUniqueSheet"));
-    QObject::connect(m_addUnique, &QDialog::finished, m_addUnique, &QObject::deleteLater);
-    m_addUnique->open();
+    KeySheetPresentation::present(m_addUnique);
 }
 
 void TableOptionsSheet::confirmDrop(const IndexInfo &index)
@@ -136,17 +136,14 @@ void TableOptionsSheet::confirmDrop(const IndexInfo &index)
     if (m_dropConfirmation)
         return;
     m_pendingDropUnique = index;
-    auto *alert = new AlertDialog(QStringLiteral("Delete this unique constraint?"), this);
-    alert->setObjectName(QStringLiteral("dropUniqueConfirmation"));
-    alert->setMessage(TableOptionRules::dropUniqueMessage(index));
-    alert->addButton(QStringLiteral("Delete Unique Constraint"), AlertDialog::Role::destructive, [this] {
-        if (m_pendingDropUnique)
-            m_onDropUnique(*m_pendingDropUnique);
-        m_pendingDropUnique.reset();
-    });
-    // Every other way of closing the alert runs Cancel's action too.
-    alert->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [this] { m_pendingDropUnique.reset(); });
-    QObject::connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
-    m_dropConfirmation = alert;
-    alert->open();
+    m_dropConfirmation = KeySheetPresentation::confirmDrop(
+        this, QStringLiteral("Delete this unique constraint?"), TableOptionRules::dropUniqueMessage(index),
+        QStringLiteral("Delete Unique Constraint"),
+        [this] {
+            if (m_pendingDropUnique)
+                m_onDropUnique(*m_pendingDropUnique);
+            m_pendingDropUnique.reset();
+        },
+        [this] { m_pendingDropUnique.reset(); });
+    m_dropConfirmation->setObjectName(QStringLiteral("dropUniqueConfirmation"));
 }

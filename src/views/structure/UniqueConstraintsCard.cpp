@@ -2,6 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
+#include "views/structure/StructureSheetButton.h"
 #include "views/structure/TableOptionRules.h"
 #include "views/structure/UniqueConstraintRow.h"
 #include "views/transfer/TransferLabels.h"
@@ -14,12 +15,11 @@
 UniqueConstraintsCard::UniqueConstraintsCard(QWidget *parent)
     : TableOptionsCard(QStringLiteral("Unique Constraints"), parent)
     , m_count(TransferLabels::plain(this, Typography::font(Typography::Style::caption), &Appearance::secondaryLabel))
-    , m_add(new QPushButton(QStringLiteral("Add Unique"), this))
+    , m_add(structureSheetButtonLabel(QStringLiteral("Add Unique"), this))
     , m_empty(TransferLabels::plain(this, Typography::font(Typography::Style::caption), &Appearance::secondaryLabel))
     , m_list(new QVBoxLayout)
 {
     m_count->setObjectName(QStringLiteral("uniqueCount"));
-    m_add->setAutoDefault(false);
     // The small control size.
     m_add->setFont(Typography::font(Typography::Style::subheadline));
     m_empty->setText(QStringLiteral("No unique constraints defined."));
