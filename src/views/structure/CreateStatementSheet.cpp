@@ -44,19 +44,6 @@ private:
     IconFactory::Symbol m_symbol;
 };
 
-// The window background behind the body, as the sheet's own colour.
-class WindowBackground : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Appearance::windowBackground(palette()));
-    }
-};
-
 const QString noStatement = QStringLiteral("No create statement available.");
 
 }
@@ -109,7 +96,8 @@ CreateStatementSheet::CreateStatementSheet(TableDetails details, SidebarItem ite
     cardLayout->addWidget(m_code);
     m_code->setObjectName(QStringLiteral("statementView"));
 
-    auto *area = new WindowBackground(this);
+    // The body sits on the window background.
+    auto *area = new RoundedPanel(0, &Appearance::windowBackground, this);
     auto *areaLayout = new QVBoxLayout(area);
     areaLayout->setContentsMargins(16, 16, 16, 16);
     areaLayout->setSpacing(12);
