@@ -23,6 +23,7 @@
 #include "viewmodel/CSVImportResult.h"
 #include "viewmodel/ColumnDraft.h"
 #include "viewmodel/ProductionQueryWarning.h"
+#include "viewmodel/ServerNameList.h"
 #include "viewmodel/TableExportProgress.h"
 #include "viewmodel/TaskHandle.h"
 #include "viewmodel/ParsedSQLStatement.h"
@@ -91,6 +92,8 @@ class AppViewModel : public QObject {
     Q_PROPERTY(QList<IndexInfo> tableIndexes READ tableIndexes WRITE setTableIndexes NOTIFY tableIndexesChanged)
     Q_PROPERTY(QList<ForeignKeyInfo> tableForeignKeys READ tableForeignKeys WRITE setTableForeignKeys NOTIFY tableForeignKeysChanged)
     Q_PROPERTY(std::optional<TableDetails> tableDetails READ tableDetails WRITE setTableDetails NOTIFY tableDetailsChanged)
+    Q_PROPERTY(ServerNameList serverCollations READ serverCollations WRITE setServerCollations NOTIFY serverCollationsChanged)
+    Q_PROPERTY(ServerNameList serverEngines READ serverEngines WRITE setServerEngines NOTIFY serverEnginesChanged)
     Q_PROPERTY(QString tableFilterText READ tableFilterText WRITE setTableFilterText NOTIFY tableFilterTextChanged)
     Q_PROPERTY(QList<TableFilterRule> tableFilters READ tableFilters WRITE setTableFilters NOTIFY tableFiltersChanged)
     Q_PROPERTY(TableFilterJoinMode tableFilterJoinMode READ tableFilterJoinMode WRITE setTableFilterJoinMode NOTIFY tableFilterJoinModeChanged)
@@ -150,6 +153,8 @@ public:
     const QList<IndexInfo> &tableIndexes() const { return m_tableIndexes; }
     const QList<ForeignKeyInfo> &tableForeignKeys() const { return m_tableForeignKeys; }
     const std::optional<TableDetails> &tableDetails() const { return m_tableDetails; }
+    const ServerNameList &serverCollations() const { return m_serverCollations; }
+    const ServerNameList &serverEngines() const { return m_serverEngines; }
     const QString &tableFilterText() const { return m_tableFilterText; }
     const QList<TableFilterRule> &tableFilters() const { return m_tableFilters; }
     TableFilterJoinMode tableFilterJoinMode() const { return m_tableFilterJoinMode; }
@@ -195,6 +200,8 @@ public:
     void setTableIndexes(QList<IndexInfo> value);
     void setTableForeignKeys(QList<ForeignKeyInfo> value);
     void setTableDetails(std::optional<TableDetails> value);
+    void setServerCollations(ServerNameList value);
+    void setServerEngines(ServerNameList value);
     void setTableFilterText(QString value);
     void setTableFilters(QList<TableFilterRule> value);
     void setTableFilterJoinMode(TableFilterJoinMode value);
@@ -431,6 +438,12 @@ public:
     // The column names of database.table in the server's order; changes no
     // state and passes the service's error on.
     QCoro::Task<QStringList> loadReferencedColumns(QString table, QString database);
+    // Reads the server's collations (SHOW COLLATION) and its usable storage
+    // engines (SHOW ENGINES, support YES or DEFAULT) into serverCollations
+    // and serverEngines, once per connection: nothing happens while they are
+    // listed or being read. A failed read makes them unreadable (a later call
+    // reads again) and sets no message. Never fails.
+    QCoro::Task<> loadTableOptionChoices();
 
     // Trigger, routine and event commands (AppViewModelDatabaseObjects.cpp).
     // They reload nothing; the outcome is in statusMessage and errorMessage.
@@ -761,6 +774,8 @@ signals:
     void tableIndexesChanged();
     void tableForeignKeysChanged();
     void tableDetailsChanged();
+    void serverCollationsChanged();
+    void serverEnginesChanged();
     void tableFilterTextChanged();
     void tableFiltersChanged();
     void tableFilterJoinModeChanged();
@@ -911,6 +926,11 @@ private:
     // sheet started from them: the loaded ones of the selected table, else
     // read now; none after publishing why they could not be read.
     QCoro::Task<std::optional<TableOptionsBaseline>> tableOptionsBaseline(SidebarItem table);
+    // Forgets the server's collations and engines (a new connection).
+    void clearTableOptionChoices();
+    // The first column of each row of sql that keep accepts; none when the
+    // read failed.
+    QCoro::Task<std::optional<QStringList>> readServerNames(QString sql, std::function<bool(const ResultRow &)> keep);
     // The column's element of the table's CREATE TABLE text, read now; none
     // after publishing why it could not be had (or when the model is gone).
     QCoro::Task<std::optional<ColumnDefinitionText>> freshColumnElement(SidebarItem table, QString column);
@@ -1016,6 +1036,13 @@ private:
     QList<IndexInfo> m_tableIndexes;
     QList<ForeignKeyInfo> m_tableForeignKeys;
     std::optional<TableDetails> m_tableDetails;
+    ServerNameList m_serverCollations;
+    ServerNameList m_serverEngines;
+    // Raised whenever the lists above are cleared for a new connection, so a
+    // read of the previous one publishes nothing.
+    quint64 m_tableOptionChoicesGeneration = 0;
+    // The generation whose read runs, if one does.
+    std::optional<quint64> m_tableOptionChoicesRead;
     QString m_tableFilterText;
     QList<TableFilterRule> m_tableFilters;
     TableFilterJoinMode m_tableFilterJoinMode = TableFilterJoinMode::and_;

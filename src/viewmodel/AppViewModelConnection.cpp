@@ -137,6 +137,8 @@ bool AppViewModel::abandonedByDisconnect(quint64 disconnects)
 
 void AppViewModel::publishConnection(const SavedConnection &filled)
 {
+    // Another server may offer other collations and engines.
+    clearTableOptionChoices();
     setConnectedHost(filled.user + QLatin1Char('@') + filled.host);
     setIsConnected(true);
     setCurrentConnectionConfig(filled);
@@ -173,6 +175,7 @@ QCoro::Task<> AppViewModel::disconnect()
     setSelectedDatabase(std::nullopt);
     setTablesForDatabase({});
     setViewsForDatabase({});
+    clearTableOptionChoices();
     clearSelectedItemState();
     clearFilterAndSort();
     setContentNeedsRefresh(false);

@@ -177,6 +177,16 @@ void AppViewModel::setCsvImportProgress(std::optional<CSVImportProgress> value)
     assignAlways(m_csvImportProgress, std::move(value), &AppViewModel::csvImportProgressChanged);
 }
 
+void AppViewModel::setServerCollations(ServerNameList value)
+{
+    assign(m_serverCollations, std::move(value), &AppViewModel::serverCollationsChanged);
+}
+
+void AppViewModel::setServerEngines(ServerNameList value)
+{
+    assign(m_serverEngines, std::move(value), &AppViewModel::serverEnginesChanged);
+}
+
 void AppViewModel::setCsvImportResult(std::optional<CSVImportResult> value)
 {
     assignAlways(m_csvImportResult, std::move(value), &AppViewModel::csvImportResultChanged);

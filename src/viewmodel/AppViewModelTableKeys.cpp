@@ -217,3 +217,57 @@ QCoro::Task<QStringList> AppViewModel::loadReferencedColumns(QString table, QStr
         names.append(column.field);
     co_return names;
 }
+
+QCoro::Task<> AppViewModel::loadTableOptionChoices()
+{
+    const quint64 generation = m_tableOptionChoicesGeneration;
+    const bool listed = m_serverCollations.state == ServerNameList::State::listed &&
+                        m_serverEngines.state == ServerNameList::State::listed;
+    if (!m_isConnected || listed || m_tableOptionChoicesRead == generation)
+        co_return;
+    m_tableOptionChoicesRead = generation;
+    QPointer<AppViewModel> self(this);
+    // Built outside the co_await: GCC 12 destroys temporaries of a co_await
+    // expression twice.
+    const QString showCollation = QStringLiteral("SHOW COLLATION");
+    std::function<bool(const ResultRow &)> everyCollation = [](const ResultRow &) { return true; };
+    const std::optional<QStringList> collations = co_await readServerNames(showCollation, everyCollation);
+    if (!self || m_tableOptionChoicesGeneration != generation)
+        co_return;
+    // An engine compiled in but switched off (Support NO or DISABLED) refuses
+    // every table.
+    const QString showEngines = QStringLiteral("SHOW ENGINES");
+    std::function<bool(const ResultRow &)> usableEngine = [](const ResultRow &row) {
+        const QByteArrayView support = row.columnCount() > 1 ? row.value(1) : QByteArrayView();
+        return support == QByteArrayView("YES") || support == QByteArrayView("DEFAULT");
+    };
+    const std::optional<QStringList> engines = co_await readServerNames(showEngines, usableEngine);
+    if (!self || m_tableOptionChoicesGeneration != generation)
+        co_return;
+    m_tableOptionChoicesRead.reset();
+    setServerCollations(collations ? ServerNameList::listed(*collations) : ServerNameList::unreadable());
+    setServerEngines(engines ? ServerNameList::listed(*engines) : ServerNameList::unreadable());
+}
+
+void AppViewModel::clearTableOptionChoices()
+{
+    ++m_tableOptionChoicesGeneration;
+    m_tableOptionChoicesRead.reset();
+    setServerCollations({});
+    setServerEngines({});
+}
+
+QCoro::Task<std::optional<QStringList>> AppViewModel::readServerNames(QString sql,
+                                                                       std::function<bool(const ResultRow &)> keep)
+{
+    auto names = std::make_shared<QStringList>();
+    const DatabaseService::RowHandler onRow = [names, keep](const ResultRow &row) {
+        if (row.columnCount() > 0 && !row.isNull(0) && keep(row))
+            names->append(QString::fromUtf8(row.value(0)));
+    };
+    QFuture<void> read = m_db->runSimpleQuery(sql, std::nullopt, onRow);
+    const Attempt<void> outcome = co_await attempt(awaitFuture(std::move(read)));
+    if (outcome.error)
+        co_return std::nullopt;
+    co_return *names;
+}

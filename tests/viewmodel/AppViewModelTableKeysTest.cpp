@@ -345,4 +345,57 @@ TEST_F(AppViewModelTableKeys, OptionsOfATableNoLongerSelectedCompareWithItsOwnSt
     EXPECT_EQ(m_model->tableDetails()->comment.value_or(QString()), QString());
 }
 
+
+TEST_F(AppViewModelTableKeys, TableOptionChoicesAreReadOncePerConnectionAndForgottenOnDisconnect)
+{
+    EXPECT_EQ(m_model->serverCollations(), ServerNameList());
+    QSignalSpy collationsChanged(m_model.get(), &AppViewModel::serverCollationsChanged);
+    m_log.clear();
+    run(m_model->loadTableOptionChoices());
+    EXPECT_EQ(m_log.statements(), (QStringList{QStringLiteral("SHOW COLLATION"), QStringLiteral("SHOW ENGINES")}));
+    EXPECT_EQ(collationsChanged.size(), 1);
+    const ServerNameList collations = m_model->serverCollations();
+    ASSERT_EQ(collations.state, ServerNameList::State::listed);
+    for (const char *listed : {"utf8mb4_unicode_ci", "utf8mb4_general_ci", "utf8mb4_bin", "latin1_swedish_ci"})
+        EXPECT_TRUE(collations.contains(QString::fromUtf8(listed))) << listed;
+    // MariaDB has no such collation; an ALTER naming it fails.
+    EXPECT_FALSE(collations.contains(QStringLiteral("utf8mb4_0900_ai_ci")));
+    const ServerNameList engines = m_model->serverEngines();
+    ASSERT_EQ(engines.state, ServerNameList::State::listed);
+    for (const char *usable : {"InnoDB", "MyISAM", "MEMORY", "CSV", "Aria"})
+        EXPECT_TRUE(engines.contains(QString::fromUtf8(usable))) << usable;
+    EXPECT_FALSE(engines.contains(QStringLiteral("ARCHIVE")));
+    // Only engines the server can use: none it lists as switched off.
+    for (const QStringList &row : m_database.rows(QStringLiteral("SHOW ENGINES"))) {
+        if (row.value(1) != u"YES" && row.value(1) != u"DEFAULT") {
+            EXPECT_FALSE(engines.contains(row.value(0))) << row.value(0).toStdString();
+        }
+    }
+
+    m_log.clear();
+    run(m_model->loadTableOptionChoices());
+    EXPECT_TRUE(m_log.statements().isEmpty());
+
+    run(m_model->disconnect());
+    EXPECT_EQ(m_model->serverCollations(), ServerNameList());
+    EXPECT_EQ(m_model->serverEngines(), ServerNameList());
+    run(m_model->loadTableOptionChoices());
+    EXPECT_EQ(m_model->serverEngines(), ServerNameList());
+    run(m_model->connect(serverConnection(m_database.name())));
+    run(m_model->loadTableOptionChoices());
+    EXPECT_EQ(m_model->serverEngines(), engines);
+    EXPECT_EQ(m_model->serverCollations(), collations);
+}
+
+TEST_F(AppViewModelTableKeys, UnreadableTableOptionChoicesAreSaidSoWithoutAMessage)
+{
+    // The service is closed under the view model: every read fails.
+    QFuture<void> closed = m_model->db().disconnect();
+    closed.waitForFinished();
+    run(m_model->loadTableOptionChoices());
+    EXPECT_EQ(m_model->serverCollations(), ServerNameList::unreadable());
+    EXPECT_EQ(m_model->serverEngines(), ServerNameList::unreadable());
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+}
+
 }

@@ -754,6 +754,20 @@ void paintDocTextMagnifyingglass(QPainter &p, const QRectF &r, qreal lineWidth)
                QPointF(r.right() - r.width() * 0.04, r.bottom() - r.height() * 0.06));
 }
 
+// A page with rounded corners holding four lines of text, the last shorter.
+void paintDocPlaintext(QPainter &p, const QRectF &r, qreal lineWidth)
+{
+    const QRectF page = r.adjusted(r.width() * 0.2 + lineWidth / 2, r.height() * 0.08 + lineWidth / 2,
+                                   -r.width() * 0.2 - lineWidth / 2, -r.height() * 0.08 - lineWidth / 2);
+    p.drawRoundedRect(page, page.width() * 0.16, page.width() * 0.16);
+    const qreal left = page.left() + page.width() * 0.24;
+    for (int i = 0; i < 4; ++i) {
+        const qreal y = page.top() + page.height() * (0.26 + 0.16 * i);
+        const qreal right = page.right() - page.width() * (i == 3 ? 0.44 : 0.24);
+        p.drawLine(QPointF(left, y), QPointF(right, y));
+    }
+}
+
 void paintLink(QPainter &p, const QRectF &r)
 {
     const qreal w = r.width() * 0.5;
@@ -960,6 +974,9 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         break;
     case Symbol::docTextMagnifyingglass:
         paintDocTextMagnifyingglass(painter, square, lineWidth);
+        break;
+    case Symbol::docPlaintext:
+        paintDocPlaintext(painter, square, lineWidth);
         break;
     case Symbol::link:
         paintLink(painter, square);

@@ -68,6 +68,7 @@ public:
         point3ConnectedTrianglepathDotted,
         infoCircle,
         checkmarkCircle,
+        docPlaintext,
         arrowTriangleMerge,
     };
 

@@ -1,0 +1,104 @@
+#include "views/structure/TableOptionsSheetWiring.h"
+
+#include "viewmodel/AppViewModel.h"
+#include "views/structure/CreateStatementSheet.h"
+#include "views/structure/TableOptionsSheet.h"
+
+#include <QPointer>
+
+namespace {
+
+QStringList columnNames(const AppViewModel &vm)
+{
+    QStringList names;
+    names.reserve(vm.tableStructure().size());
+    for (const ColumnInfo &column : vm.tableStructure())
+        names.append(column.field);
+    return names;
+}
+
+QStringList primaryKeyColumns(const AppViewModel &vm)
+{
+    for (const IndexInfo &index : vm.tableIndexes()) {
+        if (index.isPrimary)
+            return index.columns;
+    }
+    return {};
+}
+
+QList<IndexInfo> uniqueIndexes(const AppViewModel &vm)
+{
+    QList<IndexInfo> unique;
+    for (const IndexInfo &index : vm.tableIndexes()) {
+        if (index.isUnique && !index.isPrimary)
+            unique.append(index);
+    }
+    return unique;
+}
+
+// Runs update on the sheet whenever signal announces new state of the item
+// the sheet shows (not of another item selected meanwhile).
+template <typename Sheet, typename Signal, typename Update>
+void follow(AppViewModel &vm, Sheet *sheet, const SidebarItem &item, Signal signal, Update update)
+{
+    QObject::connect(&vm, signal, sheet, [&vm, item, update] {
+        if (vm.selectedItem() == item)
+            update();
+    });
+}
+
+}
+
+TableOptionsSheet *makeTableOptionsSheet(AppViewModel &vm, QWidget *parent)
+{
+    const std::optional<SidebarItem> &selected = vm.selectedItem();
+    if (!selected || selected->kind != SidebarItem::Kind::table || !vm.tableDetails())
+        return nullptr;
+    const SidebarItem table = *selected;
+    QPointer<AppViewModel> model(&vm);
+    // Each callback starts the command and returns; the command reports
+    // through the view model's status and error message.
+    TableOptionsSheet::SaveCallback save = [model, table](QString engine, QString collation, QString comment,
+                                                         QStringList primaryKey) {
+        if (model)
+            model->updateTableOptions(table, engine, collation, comment, primaryKey);
+    };
+    TableOptionsSheet::CreateUniqueCallback createUnique = [model, table](QString name, QStringList columns) {
+        if (model)
+            model->createIndex(table, name, QStringLiteral("UNIQUE"), columns);
+    };
+    TableOptionsSheet::DropUniqueCallback dropUnique = [model, table](IndexInfo index) {
+        if (model)
+            model->dropIndex(table, index);
+    };
+    auto *sheet = new TableOptionsSheet(table.database + u'.' + table.name, *vm.tableDetails(), columnNames(vm),
+                                        primaryKeyColumns(vm), uniqueIndexes(vm), std::move(save),
+                                        std::move(createUnique), std::move(dropUnique), parent);
+    follow(vm, sheet, table, &AppViewModel::tableStructureChanged,
+           [sheet, &vm] { sheet->setColumns(columnNames(vm)); });
+    follow(vm, sheet, table, &AppViewModel::tableIndexesChanged, [sheet, &vm] {
+        sheet->setPrimaryKeyColumns(primaryKeyColumns(vm));
+        sheet->setUniqueIndexes(uniqueIndexes(vm));
+    });
+    sheet->setServerCollations(vm.serverCollations());
+    sheet->setServerEngines(vm.serverEngines());
+    QObject::connect(&vm, &AppViewModel::serverCollationsChanged, sheet,
+                     [sheet, &vm] { sheet->setServerCollations(vm.serverCollations()); });
+    QObject::connect(&vm, &AppViewModel::serverEnginesChanged, sheet,
+                     [sheet, &vm] { sheet->setServerEngines(vm.serverEngines()); });
+    vm.loadTableOptionChoices();
+    return sheet;
+}
+
+CreateStatementSheet *makeCreateStatementSheet(AppViewModel &vm, QWidget *parent)
+{
+    if (!vm.selectedItem() || !vm.tableDetails())
+        return nullptr;
+    const SidebarItem item = *vm.selectedItem();
+    auto *sheet = new CreateStatementSheet(*vm.tableDetails(), item, parent);
+    follow(vm, sheet, item, &AppViewModel::tableDetailsChanged, [sheet, &vm] {
+        if (vm.tableDetails())
+            sheet->setDetails(*vm.tableDetails());
+    });
+    return sheet;
+}
