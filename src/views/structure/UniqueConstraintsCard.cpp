@@ -2,7 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
-#include "views/structure/StructureSheetButton.h"
+#include "views/common/SheetFrame.h"
 #include "views/structure/TableOptionRules.h"
 #include "views/structure/UniqueConstraintRow.h"
 #include "views/transfer/TransferLabels.h"
@@ -15,7 +15,7 @@
 UniqueConstraintsCard::UniqueConstraintsCard(QWidget *parent)
     : TableOptionsCard(QStringLiteral("Unique Constraints"), parent)
     , m_count(TransferLabels::plain(this, Typography::font(Typography::Style::caption), &Appearance::secondaryLabel))
-    , m_add(structureSheetButtonLabel(QStringLiteral("Add Unique"), this))
+    , m_add(SheetFrame::textButton(QStringLiteral("Add Unique"), this))
     , m_empty(TransferLabels::plain(this, Typography::font(Typography::Style::caption), &Appearance::secondaryLabel))
     , m_list(new QVBoxLayout)
 {
