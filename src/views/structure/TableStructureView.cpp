@@ -5,6 +5,9 @@
 #include "views/common/IconButton.h"
 #include "views/connections/SeparatorLine.h"
 #include "views/structure/ColumnEditorSheet.h"
+#include "views/structure/CreateStatementSheet.h"
+#include "views/structure/DatabaseObjectsSheet.h"
+#include "views/structure/DatabaseObjectsSheetWiring.h"
 #include "views/structure/FooterSymbolButton.h"
 #include "views/structure/ForeignKeyManagerSheet.h"
 #include "views/structure/IndexManagerSheet.h"
@@ -18,6 +21,8 @@
 #include "views/structure/StructureHeaderBar.h"
 #include "views/structure/StructurePlaceholders.h"
 #include "views/structure/StructureText.h"
+#include "views/structure/TableOptionsSheet.h"
+#include "views/structure/TableOptionsSheetWiring.h"
 
 #include "viewmodel/AppViewModel.h"
 
@@ -87,6 +92,15 @@ TableStructureView::TableStructureView(AppViewModel &vm, QWidget *parent)
          [](AppViewModel &model, QWidget *parent) -> QDialog * { return makeIndexManagerSheet(model, parent); }, {}},
         {&TableStructureState::showForeignKeyManager, isTable,
          [](AppViewModel &model, QWidget *parent) -> QDialog * { return makeForeignKeyManagerSheet(model, parent); }, {}},
+        {&TableStructureState::showTableOptions,
+         [isTable](const AppViewModel &model) { return isTable(model) && model.tableDetails().has_value(); },
+         [](AppViewModel &model, QWidget *parent) -> QDialog * { return makeTableOptionsSheet(model, parent); }, {}},
+        {&TableStructureState::showCreateStatementSheet,
+         [](const AppViewModel &model) { return model.selectedItem() && model.tableDetails().has_value(); },
+         [](AppViewModel &model, QWidget *parent) -> QDialog * { return makeCreateStatementSheet(model, parent); }, {}},
+        {&TableStructureState::showDatabaseObjects,
+         [](const AppViewModel &model) { return model.selectedDatabase().has_value(); },
+         [](AppViewModel &model, QWidget *parent) -> QDialog * { return makeDatabaseObjectsSheet(model, parent); }, {}},
     };
     for (auto signal : {&AppViewModel::selectedItemChanged, &AppViewModel::tableDetailsChanged,
                         &AppViewModel::selectedDatabaseChanged})

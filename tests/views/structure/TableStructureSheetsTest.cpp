@@ -5,12 +5,18 @@
 #include "views/common/SegmentedControl.h"
 #include "views/structure/AddForeignKeySheet.h"
 #include "views/structure/AddIndexSheet.h"
+#include "views/structure/CreateStatementSheet.h"
+#include "views/structure/DatabaseObjectsSheet.h"
+#include "views/structure/ReadOnlyCodeView.h"
+#include "views/structure/StorageOptionsCard.h"
+#include "views/structure/TableOptionsSheet.h"
 #include "views/structure/ForeignKeyManagerSheet.h"
 #include "views/structure/IndexManagerSheet.h"
 #include "views/structure/StructureHeaderBar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -197,6 +203,65 @@ TEST_F(TableStructureSheetsTest, AnIndexMadeFromTheSheetLandsOnTheTableItWasOpen
     QTRY_VERIFY(serverIndexes(QStringLiteral("pairs")).contains(QStringLiteral("code_plain")));
     EXPECT_FALSE(serverIndexes(QStringLiteral("parents")).contains(QStringLiteral("code_plain")));
     EXPECT_EQ(m_vm->selectedItem(), item(QStringLiteral("parents")));
+}
+
+// The table options sheet saves onto the table it was opened for; the
+// CREATE statement sheet also serves a view; both close once their content
+// is gone.
+TEST_F(TableStructureSheetsTest, OptionsAndCreateStatementSheetsShowTheSelectedItemAndFollowIt)
+{
+    showPairs();
+    QTRY_VERIFY(m_vm->tableDetails().has_value());
+    QTest::mouseClick(m_view->headerBar()->tableOptionsButton(), Qt::LeftButton);
+    auto *options = qobject_cast<TableOptionsSheet *>(m_view->presentedSheet(&TableStructureState::showTableOptions));
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(m_view->state().showTableOptions);
+    EXPECT_EQ(options->engine(), QStringLiteral("InnoDB"));
+    QTest::keyClicks(options->storageCard()->commentField(), QStringLiteral("pairs of things"));
+    options->save();
+    QTRY_VERIFY(m_database.rows(QStringLiteral("SHOW CREATE TABLE pairs")).value(0).value(1).contains(
+        QStringLiteral("COMMENT='pairs of things'")));
+    QTRY_COMPARE(m_view->presentedSheet(&TableStructureState::showTableOptions), nullptr);
+    EXPECT_FALSE(m_view->state().showTableOptions);
+
+    const auto openStatement = [this] {
+        QTest::mouseClick(m_view->headerBar()->createStatementButton(), Qt::LeftButton);
+        return QPointer<CreateStatementSheet>(qobject_cast<CreateStatementSheet *>(
+            m_view->presentedSheet(&TableStructureState::showCreateStatementSheet)));
+    };
+    QPointer<CreateStatementSheet> statement = openStatement();
+    ASSERT_NE(statement, nullptr);
+    QTRY_VERIFY(statement->codeView()->toPlainText().startsWith(QStringLiteral("CREATE TABLE `pairs`")));
+    // Another item: its details are reloaded, and the sheet goes with the old ones.
+    select(item(QStringLiteral("item_codes"), SidebarItem::Kind::view));
+    QTRY_VERIFY(statement.isNull());
+    EXPECT_FALSE(m_view->state().showCreateStatementSheet);
+    QTRY_VERIFY(m_vm->tableDetails().has_value());
+    statement = openStatement();
+    ASSERT_NE(statement, nullptr);
+    QTRY_VERIFY(statement->codeView()->toPlainText().contains(QStringLiteral("VIEW `item_codes`")));
+    EXPECT_EQ(m_view->headerBar()->tableOptionsButton()->isVisibleTo(m_view.get()), false);
+}
+
+TEST_F(TableStructureSheetsTest, DatabaseObjectsListTheDatabasesProceduresAndCloseWithoutADatabase)
+{
+    m_database.exec(QStringLiteral("CREATE PROCEDURE touch_pairs() SELECT 1"));
+    showPairs();
+    QTest::mouseClick(m_view->headerBar()->databaseObjectsButton(), Qt::LeftButton);
+    auto *sheet = qobject_cast<DatabaseObjectsSheet *>(m_view->presentedSheet(&TableStructureState::showDatabaseObjects));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(m_view->state().showDatabaseObjects);
+    sheet->chooseKind(DatabaseObjectInfo::Kind::procedure);
+    const auto names = [sheet] {
+        QStringList listed;
+        for (const DatabaseObjectInfo &object : sheet->objects())
+            listed.append(object.name);
+        return listed;
+    };
+    QTRY_VERIFY(!sheet->isLoadingObjects() && names().contains(QStringLiteral("touch_pairs")));
+    m_vm->setSelectedDatabase(std::nullopt);
+    QTRY_COMPARE(m_view->presentedSheet(&TableStructureState::showDatabaseObjects), nullptr);
+    EXPECT_FALSE(m_view->state().showDatabaseObjects);
 }
 
 }
