@@ -13,10 +13,7 @@
 #include "views/query/QueryHistoryRow.h"
 #include "views/query/QueryHistoryRules.h"
 
-#include <QCoroTask>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

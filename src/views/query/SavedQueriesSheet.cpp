@@ -14,11 +14,8 @@
 #include "views/query/SavedQueryRow.h"
 #include "views/query/SavedQueryRules.h"
 
-#include <QCoroTask>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
