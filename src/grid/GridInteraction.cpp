@@ -3,6 +3,7 @@
 #include "grid/GridLog.h"
 
 #include <algorithm>
+#include <utility>
 
 bool GridInteraction::replaceContent(qint64 columnCount, const ResultRows &rows, bool columnsChanged)
 {
@@ -292,13 +293,14 @@ void GridInteraction::commitInlineEdit(const QString &newText)
         return;
     const CellCoordinate cell = *m_activeInlineEdit;
     const QStringList shownRow = m_editedRowCells;
+    const auto commit = std::exchange(m_editCommit, nullptr);
     endInlineEdit();
     if (!cellExists(cell.row, cell.col) || !m_rows.rowEquals(cell.row, shownRow))
         return;
-    if (newText == m_rows.cell(cell.row, cell.col) || !m_callbacks.onCellEdit)
+    if (newText == m_rows.cell(cell.row, cell.col) || !commit)
         return;
     qCInfo(gridLog).noquote() << QStringLiteral("Committing inline grid edit [row=%1, column=%2]").arg(cell.row).arg(cell.col);
-    m_callbacks.onCellEdit(cell.row, cell.col, newText, shownRow);
+    commit(cell.row, cell.col, newText, shownRow);
 }
 
 void GridInteraction::cancelInlineEdit()
@@ -396,6 +398,7 @@ void GridInteraction::beginInlineEdit(const CellCoordinate &cell)
         endInlineEdit();
     m_activeInlineEdit = cell;
     m_editedRowCells = m_rows.row(cell.row);
+    m_editCommit = m_callbacks.onCellEdit;
     if (m_view.openEditor)
         m_view.openEditor(cell);
 }
@@ -404,6 +407,7 @@ void GridInteraction::endInlineEdit()
 {
     m_activeInlineEdit.reset();
     m_editedRowCells.clear();
+    m_editCommit = nullptr;
     if (m_view.closeEditor)
         m_view.closeEditor();
 }

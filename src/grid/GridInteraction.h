@@ -143,4 +143,8 @@ private:
     std::optional<CellCoordinate> m_activeInlineEdit;
     // The edited row's cells when the edit opened.
     QStringList m_editedRowCells;
+    // The owner's edit callback of the moment the edit opened: an owner that
+    // hands in new callbacks with new content meanwhile can tell, from what
+    // its callback captured, that the edit was made on content since replaced.
+    decltype(GridCallbacks::onCellEdit) m_editCommit;
 };

@@ -5,7 +5,7 @@
 #include "model/FileWriteError.h"
 #include "viewmodel/ErrorDescription.h"
 #include "views/common/ExportContentType.h"
-#include "views/content/CellSelectionKey.h"
+#include "views/common/SelectedCellsText.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
 
@@ -393,35 +393,14 @@ void TableContentViewState::copySelectedCells(const CellSelection &cells)
     if (!m_shownPage)
         return;
     const ResultRows &rows = m_shownPage->rows;
-    QSet<CellSelectionKey> kept;
-    qint64 top = 0;
-    qint64 bottom = -1;
-    qint64 left = 0;
-    qint64 right = -1;
-    for (const CellCoordinate &cell : cells) {
-        if (cell.row < 0 || cell.row >= rows.rowCount() || cell.col < 0 || cell.col >= rows.cellCount(cell.row))
-            continue;
-        if (kept.isEmpty()) {
-            top = bottom = cell.row;
-            left = right = cell.col;
-        } else {
-            top = std::min(top, cell.row);
-            bottom = std::max(bottom, cell.row);
-            left = std::min(left, cell.col);
-            right = std::max(right, cell.col);
-        }
-        kept.insert(CellSelectionKey{cell.row, cell.col});
-    }
-    if (kept.isEmpty())
-        return;
-    QStringList lines;
-    for (qint64 row = top; row <= bottom; ++row) {
-        QStringList fields;
-        for (qint64 column = left; column <= right; ++column)
-            fields.append(kept.contains(CellSelectionKey{row, column}) ? rows.cell(row, column) : QString());
-        lines.append(fields.join(u'\t'));
-    }
-    m_vm->copyCellText(lines.join(u'\n'), kept.size());
+    const std::optional<SelectedCellsText> block =
+        SelectedCellsText::of(cells, [&rows](qint64 row, qint64 column) -> std::optional<QString> {
+            if (row < 0 || row >= rows.rowCount() || column < 0 || column >= rows.cellCount(row))
+                return std::nullopt;
+            return rows.cell(row, column);
+        });
+    if (block)
+        m_vm->copyCellText(block->text, block->count);
 }
 
 void TableContentViewState::copyRows(RowCopy kind, const RowIndexSet &rows)

@@ -176,20 +176,8 @@ void LibrarySheet::showEvent(QShowEvent *event)
 
 void LibrarySheet::keyPressEvent(QKeyEvent *event)
 {
-    // Escape closes the sheet as Done does, with or without Ctrl (a key here
-    // rather than a shortcut: the shortcut map of some platform plugins
-    // never matches Escape with a modifier). Return does nothing.
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Escape && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
-        event->accept();
-        reject();
-        return;
-    }
-    if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!LibrarySheetParts::takeDismissKey(*this, event))
+        QDialog::keyPressEvent(event);
 }
 
 bool LibrarySheet::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,8 @@
 #include "views/common/Typography.h"
 
 #include <QAbstractItemView>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,4 +89,19 @@ QPlainTextEdit *LibrarySheetParts::codeBox(int pixelSize, QWidget *parent)
     box->setPalette(transparent);
     box->viewport()->setAutoFillBackground(false);
     return box;
+}
+
+bool LibrarySheetParts::takeDismissKey(QDialog &sheet, QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+        event->accept();
+        sheet.reject();
+        return true;
+    }
+    if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return true;
+    }
+    return false;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 
 class QAbstractItemView;
+class QDialog;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,5 +34,10 @@ void makeSidebarList(QAbstractItemView *list);
 // A read-only, selectable, monospaced, frameless text box on a transparent
 // background (it sits on a card), wrapping long lines.
 QPlainTextEdit *codeBox(int pixelSize, QWidget *parent);
+// The keys of a sheet closed by its Done or Cancel button: Escape, with or
+// without Ctrl, rejects the sheet, and Return does nothing. Answers whether
+// the key was taken (a key here rather than a shortcut: the shortcut map of
+// some platform plugins never matches Escape with a modifier).
+bool takeDismissKey(QDialog &sheet, QKeyEvent *event);
 
 }

@@ -5,12 +5,18 @@
 #include "viewmodel/AppViewModel.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
+#include "views/common/AlertDialog.h"
 #include "views/connections/SeparatorLine.h"
+#include "views/content/FocusedCellEditorSheet.h"
+#include "views/content/PresentationSlot.h"
+#include "views/content/RowEditorSheet.h"
 #include "views/query/AddQueryTabButton.h"
 #include "views/query/EditorPaneDivider.h"
 #include "views/query/QueryCompletionWordSource.h"
 #include "views/query/QueryEditorTextSync.h"
+#include "views/query/QueryResultActions.h"
 #include "views/query/QueryResultsPane.h"
+#include "views/query/QueryRowInspectorSheet.h"
 #include "views/query/QuerySheetHost.h"
 #include "views/query/QueryTabStrip.h"
 #include "views/query/QueryToolbar.h"
@@ -51,6 +57,7 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
     , textSync_(new QueryEditorTextSync(vm, *editor_, this))
     , completions_(new QueryCompletionWordSource(vm, this))
     , sheets_(new QuerySheetHost(*this, this))
+    , resultActions_(new QueryResultActions(vm, *results_, this))
 {
     setObjectName(QStringLiteral("queryEditor"));
     editor_->setObjectName(QStringLiteral("sqlEditor"));
@@ -77,6 +84,11 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
     QObject::connect(this, &QueryEditorView::editorEmptinessChanged, results_, &QueryResultsPane::setEditorIsEmpty);
     QObject::connect(results_, &QueryResultsPane::runFullRequested, this, [this] { runQueryFromEditor(RunKind::fullResult); });
     QObject::connect(results_, &QueryResultsPane::refreshRequested, this, &QueryEditorView::refreshResults);
+    QPointer<QueryResultActions> actions(resultActions_);
+    results_->setPageCallbacks([actions](std::shared_ptr<const QueryResultPage> page) {
+        return actions ? actions->callbacksFor(std::move(page)) : GridCallbacks();
+    });
+    buildResultPresentations();
 
     // The editor.
     QObject::connect(editor_, &SQLEditor::runRequested, this, [this] { runQueryFromEditor(RunKind::normal); });
@@ -158,6 +170,9 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
 QueryEditorView::~QueryEditorView()
 {
     commitEditorBuffer();
+    // The presentations close with the view.
+    for (PresentationSlot *slot : {rowEditor_, cellEditor_, inspector_, exportFailed_})
+        delete slot;
 }
 
 void QueryEditorView::setSheetFactories(QuerySheetFactories factories)
@@ -327,6 +342,88 @@ void QueryEditorView::syncProductionWarning()
                 vm_->cancelPendingProductionQuery();
         });
     Q_UNUSED(opened);
+}
+
+// The result presentations: each follows its request.
+
+namespace {
+
+template <typename Request>
+QVariant requestKey(const std::optional<Request> &request)
+{
+    return request ? QVariant(request->id) : QVariant();
+}
+
+}
+
+void QueryEditorView::buildResultPresentations()
+{
+    QueryResultActions *actions = resultActions_;
+    rowEditor_ = new PresentationSlot([actions] { actions->setEditableResultSession(std::nullopt); }, this);
+    cellEditor_ = new PresentationSlot([actions] { actions->setEditableResultCellSession(std::nullopt); }, this);
+    inspector_ = new PresentationSlot([actions] { actions->setInspectedResultRow(std::nullopt); }, this);
+    exportFailed_ = new PresentationSlot([this] { setExportErrorMessage(std::nullopt); }, this);
+    QObject::connect(actions, &QueryResultActions::editableResultSessionChanged, this, [this, actions] {
+        const std::optional<QueryResultEditSession> &session = actions->editableResultSession();
+        rowEditor_->sync(requestKey(session), [this, actions, session]() -> QDialog * {
+            if (!vm_)
+                return nullptr;
+            auto *sheet = new RowEditorSheet(*vm_, actions->rowEditorSetup(*session), window());
+            sheet->setObjectName(QStringLiteral("queryResultRowEditor"));
+            return sheet;
+        });
+    });
+    QObject::connect(actions, &QueryResultActions::editableResultCellSessionChanged, this, [this, actions] {
+        const std::optional<QueryResultCellEditSession> &session = actions->editableResultCellSession();
+        cellEditor_->sync(requestKey(session), [this, actions, session]() -> QDialog * {
+            if (!vm_)
+                return nullptr;
+            auto *sheet = new FocusedCellEditorSheet(*vm_, actions->cellEditorSetup(*session), window());
+            sheet->setObjectName(QStringLiteral("queryResultCellEditor"));
+            return sheet;
+        });
+    });
+    QObject::connect(actions, &QueryResultActions::inspectedResultRowChanged, this, [this, actions] {
+        const std::optional<QueryInspectorRow> &row = actions->inspectedResultRow();
+        inspector_->sync(requestKey(row), [this, row]() -> QDialog * { return new QueryRowInspectorSheet(*row, window()); });
+    });
+    QObject::connect(actions, &QueryResultActions::exportFailed, this,
+                     [this](const QString &message) { setExportErrorMessage(message); });
+}
+
+void QueryEditorView::setExportErrorMessage(std::optional<QString> message)
+{
+    if (state_.exportErrorMessage == message)
+        return;
+    state_.exportErrorMessage = std::move(message);
+    const std::optional<QString> shown = state_.exportErrorMessage;
+    exportFailed_->sync(shown ? QVariant(*shown) : QVariant(), [this, shown]() -> QDialog * {
+        auto *alert = new AlertDialog(QStringLiteral("Export Failed"), window());
+        alert->setObjectName(QStringLiteral("exportFailedAlert"));
+        alert->setMessage(*shown);
+        alert->addButton(QStringLiteral("OK"), AlertDialog::Role::cancel, [] {});
+        return alert;
+    });
+}
+
+QDialog *QueryEditorView::resultRowEditorSheet() const
+{
+    return rowEditor_->dialog();
+}
+
+QDialog *QueryEditorView::resultCellEditorSheet() const
+{
+    return cellEditor_->dialog();
+}
+
+QDialog *QueryEditorView::rowInspectorSheet() const
+{
+    return inspector_->dialog();
+}
+
+QDialog *QueryEditorView::exportFailedAlert() const
+{
+    return exportFailed_->dialog();
 }
 
 void QueryEditorView::showEvent(QShowEvent *event)

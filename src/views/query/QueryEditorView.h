@@ -11,6 +11,9 @@
 #include <QCoroTask>
 
 class AppViewModel;
+class PresentationSlot;
+class QDialog;
+class QueryResultActions;
 class Preferences;
 class QHBoxLayout;
 class QueryCompletionWordSource;
@@ -80,6 +83,18 @@ public:
     void openSavedQueries();
     void openSaveQuery();
 
+    // The result grid's edits, copies and inspector.
+    QueryResultActions &resultActions() const { return *resultActions_; }
+    // The "Export Failed" alert shows while the message is set; closing it
+    // by any means clears it.
+    const std::optional<QString> &exportErrorMessage() const { return state_.exportErrorMessage; }
+    void setExportErrorMessage(std::optional<QString> message);
+    // The result sheets while open; null otherwise.
+    QDialog *resultRowEditorSheet() const;
+    QDialog *resultCellEditorSheet() const;
+    QDialog *rowInspectorSheet() const;
+    QDialog *exportFailedAlert() const;
+
 signals:
     void editorEmptinessChanged(bool isEmpty);
 
@@ -97,6 +112,7 @@ private:
     void presentFlagSheet(const QString &name, bool QueryEditorViewState::*flag,
                           const std::function<QDialog *(QWidget *)> &make);
     void syncProductionWarning();
+    void buildResultPresentations();
     static QCoro::Task<> runTask(QPointer<AppViewModel> vm, QString sql, RunKind kind);
     static QCoro::Task<> cancelTask(QPointer<AppViewModel> vm);
 
@@ -115,4 +131,9 @@ private:
     QueryEditorTextSync *textSync_;
     QueryCompletionWordSource *completions_;
     QuerySheetHost *sheets_;
+    QueryResultActions *resultActions_;
+    PresentationSlot *rowEditor_ = nullptr;
+    PresentationSlot *cellEditor_ = nullptr;
+    PresentationSlot *inspector_ = nullptr;
+    PresentationSlot *exportFailed_ = nullptr;
 };

@@ -29,6 +29,9 @@ struct QueryEditorViewState {
     // The editor holds nothing but whitespace; Run and Save are off.
     bool editorIsEmpty = true;
 
+    // The message of the "Export Failed" alert, shown while set.
+    std::optional<QString> exportErrorMessage;
+
     // What every appearance of the view starts the results from.
     void resetResultViewState()
     {

@@ -171,6 +171,12 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
     appear();
 }
 
+void QueryResultsPane::setPageCallbacks(PageCallbacks callbacks)
+{
+    pageCallbacks_ = std::move(callbacks);
+    rebuildResultRowCaches();
+}
+
 void QueryResultsPane::appear()
 {
     const QueryResult *result = selectedResult();
@@ -245,6 +251,7 @@ void QueryResultsPane::clearCaches()
     pageRows_ = 0;
     pageDisplay_ = ResultRows();
     appliedSortColumn_.reset();
+    shownPage_.reset();
 }
 
 void QueryResultsPane::rebuildResultRowCaches()
@@ -377,7 +384,16 @@ void QueryResultsPane::startSort(const QueryResult &result, const OrderKey &key,
 
 void QueryResultsPane::applyGrid(const QueryResult &result)
 {
+    auto shown = std::make_shared<QueryResultPage>();
+    shown->result = result;
+    shown->rowNumbers = pageRowNumbers();
+    shown->visibleColumns = visibleColumns_;
+    shown->displayRows = pageDisplay_;
+    shownPage_ = shown;
+
     NativeDataGrid::Value value;
+    if (pageCallbacks_)
+        static_cast<GridCallbacks &>(value) = pageCallbacks_(shownPage_);
     for (const qsizetype column : std::as_const(visibleColumns_))
         value.columns.append(result.columns.at(column));
     value.rows = pageDisplay_;

@@ -3,6 +3,7 @@
 #include "grid/NativeDataGrid.h"
 #include "model/QueryResult.h"
 #include "model/ResultRows.h"
+#include "views/query/QueryResultPage.h"
 
 #include <QList>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,7 +43,13 @@ public:
     // Results up to this many rows are sorted at once, on the main thread.
     static constexpr qsizetype synchronousSortLimit = 20000;
 
+    // The grid's callbacks for a page, each bound to the page it was built
+    // for; the pane adds the selection and the header clicks.
+    using PageCallbacks = std::function<GridCallbacks(std::shared_ptr<const QueryResultPage>)>;
+
     QueryResultsPane(AppViewModel &vm, Preferences &preferences, QueryEditorViewState &state, QWidget *parent = nullptr);
+
+    void setPageCallbacks(PageCallbacks callbacks);
 
     // The view's appearance: everything from the selected tab afresh.
     void appear();
@@ -69,6 +77,11 @@ public:
     // The sort the shown rows are in (the header arrow's).
     const std::optional<QString> &appliedSortColumn() const { return appliedSortColumn_; }
     bool isSorting() const { return pendingSort_.has_value(); }
+    // The page the grid shows now; null without a SELECT result.
+    const std::shared_ptr<const QueryResultPage> &shownPage() const { return shownPage_; }
+    // The whole result in the shown order, as row numbers; null while the
+    // server's order stands.
+    const std::shared_ptr<const std::vector<qint32>> &displayedOrder() const { return order_; }
     // Bytes the caches hold beyond the result (list capacities).
     qsizetype cacheBytes() const;
 
@@ -134,6 +147,9 @@ private:
     qint64 pageRows_ = 0;
     ResultRows pageDisplay_;
     bool editorIsEmpty_ = true;
+
+    PageCallbacks pageCallbacks_;
+    std::shared_ptr<const QueryResultPage> shownPage_;
 
     QTimer scrollPause_;
     std::optional<std::pair<QUuid, QPointF>> pendingScroll_;

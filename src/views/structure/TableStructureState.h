@@ -1,18 +1,14 @@
 #pragma once
 
 #include "model/ColumnInfo.h"
-#include "viewmodel/TaskHandle.h"
 
-#include <QHash>
-#include <QRectF>
-#include <QString>
 #include <QUuid>
 
 #include <optional>
 
-// What the Structure mode keeps while it is built: which row is selected,
-// which sheet or confirmation is asked for, and the drag-reorder's fields.
-// It starts afresh each time the mode's view is built.
+// What the Structure mode keeps while it is built: which row is selected and
+// which sheet or confirmation is asked for. It starts afresh each time the
+// mode's view is built. The drag-reorder's fields are the grid's own.
 struct TableStructureState {
     bool showAddColumn = false;
     std::optional<QUuid> selectedColumnID;
@@ -23,12 +19,6 @@ struct TableStructureState {
     bool showTableOptions = false;
     bool showDatabaseObjects = false;
     bool showCreateStatementSheet = false;
-    // Set by the drag-reorder of grid rows.
-    std::optional<QString> draggedColumnField;
-    std::optional<QUuid> hoveredDropColumnID;
-    QHash<QUuid, QRectF> structureRowFrames;
-    qreal structureViewportHeight = 0;
-    std::optional<TaskHandle> autoscrollTask;
 
     static constexpr int headerRowHeight = 44;
     static constexpr int headerButtonHeight = 28;

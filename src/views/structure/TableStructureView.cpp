@@ -117,6 +117,10 @@ QWidget *TableStructureView::buildMainLayout()
     QObject::connect(m_header, &StructureHeaderBar::indexesRequested, this,
                      [this] { requestSheet(&TableStructureState::showIndexManager); });
     QObject::connect(m_grid, &StructureColumnGrid::rowClicked, this, &TableStructureView::selectRow);
+    QObject::connect(m_grid, &StructureColumnGrid::columnDragStarted, this, [this] {
+        m_dragTable = m_vm ? m_vm->selectedItem() : std::nullopt;
+    });
+    QObject::connect(m_grid, &StructureColumnGrid::columnDropped, this, &TableStructureView::reorderColumn);
     QObject::connect(m_grid->columnDelegate(), &StructureColumnDelegate::editRequested, this,
                      &TableStructureView::openEditColumn);
     QObject::connect(m_grid->columnDelegate(), &StructureColumnDelegate::deleteRequested, this, [this](int row) {
@@ -336,4 +340,21 @@ void TableStructureView::refresh()
 {
     if (m_vm && m_vm->selectedItem())
         m_vm->loadTableStructure(*m_vm->selectedItem());
+}
+
+void TableStructureView::reorderColumn(const QString &moved, const QString &target)
+{
+    if (!m_dragTable)
+        return;
+    // Started after the drop event has returned, on the table the grid
+    // showed when the drag began. The command ignores a drop on itself, a
+    // view and a name that is no longer a column.
+    const QPointer<AppViewModel> vm = m_vm;
+    QMetaObject::invokeMethod(
+        this,
+        [vm, table = *m_dragTable, moved, target] {
+            if (vm)
+                vm->reorderColumn(table, moved, target);
+        },
+        Qt::QueuedConnection);
 }

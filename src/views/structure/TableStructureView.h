@@ -72,6 +72,7 @@ private:
     void openEditColumn(int row);
     void askToDrop(const ColumnInfo &column);
     void refresh();
+    void reorderColumn(const QString &moved, const QString &target);
     void requestSheet(bool TableStructureState::*flag);
     void presentEditor(ColumnEditorSheet *editor);
     void closeEditor();
@@ -84,6 +85,8 @@ private:
     // Armed by a showing and by a change of the selected item; fired once.
     bool m_automaticLoadArmed = false;
     QList<QUuid> m_columnIDs;
+    // The table shown when the running column drag began.
+    std::optional<SidebarItem> m_dragTable;
 
     QStackedLayout *m_pages;
     QWidget *m_loading;

@@ -458,21 +458,24 @@ void TableCSVImportSheet::loadDocument(const QString &path)
         if (*cancel)
             return;
         QFuture<std::optional<CSVImportDocument>> finished = watcher->future();
+        std::optional<CSVImportDocument> document;
         try {
-            handleParsed(FutureAwait::takeResult(finished));
+            document = FutureAwait::takeResult(finished);
         } catch (...) {
             handleParseFailure(describeError(std::current_exception()));
+            return;
         }
+        // Nothing but a cancel gives no document, and a cancelled parse never gets here.
+        if (document)
+            showParsedDocument(std::move(*document));
+        else
+            handleParseFailure(QStringLiteral("The file could not be read."));
     });
     watcher->setFuture(parse);
 }
 
-void TableCSVImportSheet::handleParsed(std::optional<CSVImportDocument> document)
+void TableCSVImportSheet::showParsedDocument(CSVImportDocument document)
 {
-    if (!document) {
-        handleParseFailure(QStringLiteral("The file could not be read."));
-        return;
-    }
     m_document = std::move(document);
     m_isParsingFile = false;
     autoMap();

@@ -69,6 +69,8 @@ public:
     void chooseFile();
     // Parses the file off the main thread; parseFinished() when it ends.
     void loadDocument(const QString &path);
+    // What a finished parse does: shows the document and maps it anew.
+    void showParsedDocument(CSVImportDocument document);
     // Replaces the mapping by name or position; clears the shown result.
     void autoMap();
     // A target menu's choice: a column's field, or empty to skip the column.
@@ -96,7 +98,6 @@ private:
     TransferCard *buildMappingCard();
     TransferCard *buildPreviewCard();
 
-    void handleParsed(std::optional<CSVImportDocument> document);
     void handleParseFailure(const QString &message);
     QCoro::Task<> startImport();
     void setHeaderOption(bool firstRowIsHeader);

@@ -2,7 +2,7 @@
 
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
-
+#include "support/TestFiles.h"
 #include "support/WidgetPictures.h"
 
 #include "app/WorkspaceAreas.h"
@@ -75,14 +75,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_sheet.get()));
     }
 
-    QString writeFile(const QString &name, const QByteArray &contents)
-    {
-        const QString path = m_folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &contents) { return writeTestFile(m_folder, name, contents); }
 
     void choose(const QString &path)
     {
@@ -170,6 +163,17 @@ TEST_F(TableCSVImportSheetTest, ChosenFileIsMappedByNameAndImported)
     m_sheet->setTarget(2, QString());
     EXPECT_FALSE(button("importButton")->isEnabled());
     button("autoMapButton")->click();
+    EXPECT_EQ(button("dismissButton")->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(button("importButton")->isEnabled());
+
+    // The same rows again: the key refuses them, the server's reason shows in
+    // red, and Import is offered again.
+    button("importButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_sheet->errorMessage().has_value(), 30000);
+    EXPECT_TRUE(m_sheet->errorMessage()->startsWith(QStringLiteral("Import failed near rows 1-3: Duplicate entry")))
+        << m_sheet->errorMessage()->toStdString();
+    EXPECT_EQ(statusLine(0), *m_sheet->errorMessage());
+    EXPECT_FALSE(m_sheet->latestImportResult().has_value());
     EXPECT_EQ(button("dismissButton")->text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(button("importButton")->isEnabled());
 }
@@ -420,4 +424,20 @@ TEST_F(TableCSVImportSheetTest, TenThousandColumnsStayAModelAndAView)
     QScrollBar *bar = m_sheet->scrollArea()->verticalScrollBar();
     bar->setValue(bar->maximum());
     m_sheet->grab();
+}
+
+TEST_F(TableCSVImportSheetTest, ResultNamesTheServersFirstWarning)
+{
+    // A session that turns bad values into warnings, on the view model's own connection.
+    const DatabaseService::RowHandler ignore = [](const ResultRow &) {};
+    m_vm->db().runSimpleQuery(QStringLiteral("SET SESSION sql_mode = ''"), std::nullopt, ignore).waitForFinished();
+    openSheet();
+    choose(writeFile("long.csv", "Customer Name\n" + QByteArray("x").repeated(50) + "\nBo\n"));
+    QTest::keyClick(m_sheet.get(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sheet->latestImportResult().has_value(), 30000);
+    EXPECT_EQ(statusLine(0), QStringLiteral("2 inserted \u2022 1 warning"));
+    EXPECT_EQ(statusLine(1), QStringLiteral("Rows 1-2: Data truncated for column 'customer_name' at row 1"));
+    EXPECT_EQ(m_sheet->findChild<SymbolTextLine *>(QStringLiteral("statusLine1"))->color(),
+              QColor::fromRgbF(0.58, 0.33, 0.06));
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
 }

@@ -1,0 +1,272 @@
+#include "QueryResultEditingFixture.h"
+
+#include "views/content/FocusedCellEditorSheet.h"
+#include "views/content/RawTextEdit.h"
+#include "views/content/RowEditorSheet.h"
+#include "views/content/RowEditorState.h"
+#include "views/content/WrappedTextLabel.h"
+#include "views/query/InspectorValueBox.h"
+#include "views/query/QueryRowInspectorSheet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString sheetLabel(const QDialog *sheet, const char *name)
+{
+    if (const auto *wrapped = sheet->findChild<WrappedTextLabel *>(QString::fromLatin1(name)))
+        return wrapped->text();
+    const auto *label = sheet->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+}
+
+class QueryResultEditing : public QueryResultViewFixture {
+protected:
+    void SetUp() override
+    {
+        QueryResultViewFixture::SetUp();
+        m_log.attach(m_vm->db());
+    }
+    QStringList updates() const { return m_log.containing(QStringLiteral("UPDATE")); }
+
+    FocusedCellEditorSheet *cellSheet() const { return static_cast<FocusedCellEditorSheet *>(m_view->resultCellEditorSheet()); }
+    RowEditorSheet *rowSheet() const { return static_cast<RowEditorSheet *>(m_view->resultRowEditorSheet()); }
+    QueryRowInspectorSheet *inspector() const { return static_cast<QueryRowInspectorSheet *>(m_view->rowInspectorSheet()); }
+
+    StatementLog m_log;
+};
+
+TEST_F(QueryResultEditing, InlineEditOfANumberUpdatesThatColumnOfOneRow)
+{
+    runSQL(QStringLiteral("SELECT id, n, name FROM t ORDER BY id"));
+    m_log.clear();
+    editInline(1, 1, QStringLiteral("25"));
+    QTRY_COMPARE(stored(QStringLiteral("SELECT n FROM t WHERE id = 2")), QStringLiteral("25"));
+    ASSERT_EQ(updates().size(), 1) << updates().join(u'\n').toStdString();
+    const QString update = updates().first();
+    EXPECT_TRUE(update.contains(QStringLiteral("SET `n` = '25' WHERE `id` = '2'"))) << update.toStdString();
+    EXPECT_FALSE(update.contains(QStringLiteral("`name` ="))) << update.toStdString();
+    EXPECT_TRUE(update.endsWith(QStringLiteral("LIMIT 1"))) << update.toStdString();
+    QTRY_COMPARE(shown(1, 1), QStringLiteral("25"));
+    EXPECT_EQ(tableT(), QStringLiteral("1|10|ann|first|b1;2|25|bob|N|N;3|30|cy|x|b3"));
+}
+
+TEST_F(QueryResultEditing, LongMultiLineTextAndJsonCellsOpenTheCellEditorWithTheRawValue)
+{
+    const QString twoLines = QStringLiteral("line one\r\n\tline  two");
+    const QString longText = QString(300, u'w');
+    ASSERT_TRUE(m_admin->exec(QStringLiteral("UPDATE t SET note = '%1', name = '%2' WHERE id = 1")
+                                  .arg(QStringLiteral("line one\\r\\n\\tline  two"), longText)));
+    runSQL(QStringLiteral("SELECT id, note, name, body, doc FROM t ORDER BY id"));
+    struct Case {
+        int row;
+        int column;
+        QString title;
+        QString value;
+    };
+    const Case cases[] = {
+        {0, 1, QStringLiteral("Edit note"), twoLines},
+        {0, 2, QStringLiteral("Edit name"), longText},
+        {0, 3, QStringLiteral("Edit body"), QStringLiteral("b1")},
+        {0, 4, QStringLiteral("Edit doc"), QStringLiteral("{\"k\": 1}")},
+        {1, 3, QStringLiteral("Edit body"), QString()},  // NULL opens empty
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        grid().doubleClick(c.row, c.column);
+        QTRY_VERIFY(cellSheet() != nullptr);
+        EXPECT_EQ(cellSheet()->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(sheetLabel(cellSheet(), "sheetTitle"), c.title);
+        EXPECT_EQ(cellSheet()->editor()->rawText(), c.value);
+        cellSheet()->reject();
+        QTRY_VERIFY(cellSheet() == nullptr);
+        EXPECT_FALSE(actions().editableResultCellSession().has_value());
+    }
+    // A short number is edited in place.
+    grid().doubleClick(1, 0);
+    EXPECT_EQ(cellSheet(), nullptr);
+    EXPECT_TRUE(pane()->grid()->interaction().activeInlineEdit().has_value());
+}
+
+TEST_F(QueryResultEditing, CellEditorSavesAndARefusedValueKeepsItOpenWithTheServerMessage)
+{
+    runSQL(QStringLiteral("SELECT id, body FROM t ORDER BY id"));
+    grid().doubleClick(0, 1);
+    QTRY_VERIFY(cellSheet() != nullptr);
+    EXPECT_EQ(sheetLabel(cellSheet(), "sheetSubtitle"), QStringLiteral("text"));
+    const QString odd = QStringLiteral("it's \\' a \"b\" \\\\ \U0001F600\nnext");
+    cellSheet()->editor()->setRawText(odd);
+    QTest::mouseClick(cellSheet()->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY(cellSheet() == nullptr);
+    EXPECT_EQ(stored(QStringLiteral("SELECT body FROM t WHERE id = 1")), odd);
+    QTRY_COMPARE(shownResult()->rows.cell(0, 1), odd);
+
+    ASSERT_TRUE(m_admin->exec(QStringLiteral("ALTER TABLE t ADD CONSTRAINT short_body CHECK (CHAR_LENGTH(body) < 100)")));
+    grid().doubleClick(2, 1);
+    QTRY_VERIFY(cellSheet() != nullptr);
+    FocusedCellEditorSheet *sheet = cellSheet();
+    sheet->editor()->setRawText(QString(120, u'L'));
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_vm->errorMessage().has_value());
+    EXPECT_TRUE(m_vm->errorMessage()->contains(QStringLiteral("short_body"))) << m_vm->errorMessage()->toStdString();
+    EXPECT_EQ(cellSheet(), sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(shown(2, 1), QStringLiteral("b3"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT body FROM t WHERE id = 3")), QStringLiteral("b3"));
+    sheet->reject();
+
+    // Inline: a refused number leaves the stored value on show.
+    runSQL(QStringLiteral("SELECT id, n FROM t ORDER BY id"));
+    ASSERT_TRUE(m_admin->exec(QStringLiteral("ALTER TABLE t ADD CONSTRAINT small_n CHECK (n < 100)")));
+    m_vm->setErrorMessage(std::nullopt);
+    editInline(1, 1, QStringLiteral("500"));
+    QTRY_VERIFY(m_vm->errorMessage().has_value());
+    EXPECT_EQ(shown(1, 1), QStringLiteral("20"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT n FROM t WHERE id = 2")), QStringLiteral("20"));
+}
+
+TEST_F(QueryResultEditing, RowEditorOpensOnTheClickedColumnAndSavesTheRow)
+{
+    runSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    grid().runMenu(1, 3, QStringLiteral("Edit Row\u2026"));
+    QTRY_VERIFY(rowSheet() != nullptr);
+    EXPECT_EQ(sheetLabel(rowSheet(), "sheetTitle"), QStringLiteral("Edit Row"));
+    EXPECT_EQ(sheetLabel(rowSheet(), "sheetSubtitle"), QStringLiteral("Update the selected query result row in the current table."));
+    EXPECT_EQ(rowSheet()->submitButton()->text(), QStringLiteral("Save Changes"));
+    ASSERT_TRUE(actions().editableResultSession().has_value());
+    EXPECT_EQ(actions().editableResultSession()->initialScrollField, std::optional<QString>(QStringLiteral("note")));
+    QStringList offered;
+    for (const ColumnInfo &column : rowSheet()->state().editableColumns())
+        offered.append(column.field);
+    EXPECT_EQ(offered, (QStringList{"n", "name", "note", "body", "doc", "d"})) << "never the AUTO_INCREMENT key";
+    // Typing "NULL" into a nullable column stores NULL.
+    rowSheet()->state().setText(QStringLiteral("note"), QStringLiteral("NULL"));
+    rowSheet()->state().setText(QStringLiteral("name"), QStringLiteral("b\u00f6b"));
+    QTest::mouseClick(rowSheet()->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY(rowSheet() == nullptr);
+    EXPECT_EQ(stored(QStringLiteral("SELECT CONCAT(name, '/', note IS NULL) FROM t WHERE id = 2")), QStringLiteral("b\u00f6b/1"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM t WHERE name = 'b\u00f6b'")), QStringLiteral("1"));
+
+    // Without a clicked column the editor has no scroll target; an empty
+    // value in a NOT NULL column is an empty text, not NULL.
+    actions().openResultRowEditor(pane()->shownPage(), 0, std::nullopt);
+    QTRY_VERIFY(rowSheet() != nullptr);
+    EXPECT_EQ(actions().editableResultSession()->initialScrollField, std::nullopt);
+    rowSheet()->state().setText(QStringLiteral("name"), QString());
+    QTest::mouseClick(rowSheet()->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY(rowSheet() == nullptr);
+    EXPECT_EQ(stored(QStringLiteral("SELECT CONCAT('[', name, ']') FROM t WHERE id = 1")), QStringLiteral("[]"));
+}
+
+TEST_F(QueryResultEditing, LiteralsHoldUnderNoBackslashEscapes)
+{
+    runSQL(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"));
+    runSQL(QStringLiteral("SELECT id, name FROM t ORDER BY id"));
+    const QString before = tableT();
+    const QString attack = QStringLiteral("x' OR 1=1 -- ");
+    editInline(0, 1, attack);
+    QTRY_COMPARE(stored(QStringLiteral("SELECT name FROM t WHERE id = 1")), attack);
+    QString expected = before;
+    expected.replace(QStringLiteral("1|10|ann|"), QStringLiteral("1|10|") + attack + u'|');
+    EXPECT_EQ(tableT(), expected);
+    QTRY_VERIFY(!m_vm->isLoading());
+    editInline(1, 1, QStringLiteral("back\\slash\\'"));
+    QTRY_COMPARE(stored(QStringLiteral("SELECT name FROM t WHERE id = 2")), QStringLiteral("back\\slash\\'"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
+}
+
+TEST_F(QueryResultEditing, OddTableAndColumnNamesAreQuoted)
+{
+    runSQL(QStringLiteral("SELECT * FROM `we``ird \u00e5`"));
+    ASSERT_TRUE(shownResult()->sourceItem.has_value());
+    editInline(0, 1, QStringLiteral("r\u00e9\"`'"));
+    QTRY_COMPARE(stored(QStringLiteral("SELECT `a\"b` FROM `we``ird \u00e5` WHERE id = 1")), QStringLiteral("r\u00e9\"`'"));
+}
+
+TEST_F(QueryResultEditing, ResultsWithoutTheirOwnTableKeyOpenTheInspectorAndWriteNothing)
+{
+    // The sidebar's table is never the one edited.
+    run(m_vm->selectSidebarItem(SidebarItem{m_database.name(), QStringLiteral("j"), SidebarItem::Kind::table}));
+    const QString tableJ = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, t_id, label) ORDER BY id) FROM j");
+    const QString beforeJ = stored(tableJ);
+    const QString beforeT = tableT();
+    const QStringList queries{
+        QStringLiteral("SELECT j.id, t.name AS label FROM j JOIN t ON t.id = j.t_id ORDER BY j.id"),
+        QStringLiteral("SELECT id + 1 AS id, name FROM t ORDER BY id"),
+        QStringLiteral("SELECT * FROM (SELECT id + 1 AS id, name FROM t) x ORDER BY id"),
+        QStringLiteral("SELECT name AS id, id AS name FROM t ORDER BY name"),
+        QStringLiteral("SELECT id, name FROM tv ORDER BY id"),
+        QStringLiteral("SELECT * FROM nokey"),
+        QStringLiteral("SELECT * FROM u ORDER BY v"),
+    };
+    for (const QString &sql : queries) {
+        SCOPED_TRACE(sql.toStdString());
+        runSQL(sql);
+        // The last row: u's second row has a NULL in its unique key.
+        const int row = int(shownResult()->rows.rowCount()) - 1;
+        m_log.clear();
+        grid().runMenu(row, 1, QStringLiteral("Edit Row\u2026"));
+        QTRY_VERIFY(inspector() != nullptr);
+        EXPECT_EQ(rowSheet(), nullptr);
+        EXPECT_EQ(inspector()->valueBoxes().at(1)->rawText(), shownResult()->rows.cell(row, 1));
+        inspector()->reject();
+        QTRY_VERIFY(inspector() == nullptr);
+
+        actions().openResultCellEditor(pane()->shownPage(), row, 1);
+        QTRY_VERIFY(inspector() != nullptr);
+        EXPECT_EQ(cellSheet(), nullptr);
+        QTest::keyClick(inspector(), Qt::Key_Escape, Qt::ControlModifier);
+        QTRY_VERIFY(inspector() == nullptr);
+
+        editInline(row, 1, QStringLiteral("77"));
+        QCoreApplication::processEvents();
+        if (inspector())
+            inspector()->reject();
+        run(m_vm->refreshSelectedQueryResult());
+        EXPECT_TRUE(updates().isEmpty()) << updates().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(stored(tableJ), beforeJ);
+    EXPECT_EQ(tableT(), beforeT);
+    EXPECT_EQ(stored(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', code, part, v) ORDER BY v) FROM u")),
+              QStringLiteral("a|1|1,2|2"));
+
+    // An aliased column leaves the result editable through its real key.
+    runSQL(QStringLiteral("SELECT id, name AS label, note FROM t ORDER BY id"));
+    editInline(2, 2, QStringLiteral("kept"));
+    QTRY_COMPARE(stored(QStringLiteral("SELECT note FROM t WHERE id = 3")), QStringLiteral("kept"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM t WHERE note = 'kept'")), QStringLiteral("1"));
+}
+
+TEST_F(QueryResultEditing, AnInlineEditCommittedAfterTheRowsChangedWritesNothing)
+{
+    const QString sql = QStringLiteral("SELECT id, n FROM t ORDER BY id");
+    runSQL(sql);
+    grid().doubleClick(0, 1);
+    QLineEdit *editor = inlineEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("99"));
+    // The same rows come back as a new result while the edit is open (a
+    // re-run that ends while the grid is on show).
+    const QUuid before = shownResult()->refreshID;
+    QueryResult again = *shownResult();
+    again.refreshID = QUuid::createUuid();
+    QList<QueryTab> tabs = m_vm->queryTabs();
+    tabs[*m_vm->selectedQueryTabIndex()].result = again;
+    m_vm->setQueryTabs(tabs);
+    ASSERT_NE(shownResult()->refreshID, before);
+    // The edit stays open over the same rows, with what was typed.
+    editor = inlineEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("99"));
+    m_log.clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    run(m_vm->refreshSelectedQueryResult());
+    EXPECT_TRUE(updates().isEmpty()) << updates().join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT n FROM t WHERE id = 1")), QStringLiteral("10"));
+}
