@@ -12,6 +12,8 @@ void writePrivateTextFile(const QString &path, const QString &text)
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw FileWriteError{name, file.errorString()};
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // The flush writes what is still buffered; a commit after a failed one
+    // would put a cut file in the destination's place.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw FileWriteError{name, file.errorString()};
 }

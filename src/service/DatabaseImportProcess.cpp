@@ -107,12 +107,24 @@ void DatabaseImportProcess::processEnded(int exitCode, QProcess::ExitStatus exit
         report(QStringLiteral("Import complete"), command_.totalBytes);
         finish(std::nullopt);
     } else if (!errorOutput.isEmpty()) {
-        finish(errorOutput);
+        finish(failureText(errorOutput));
     } else if (exitStatus == QProcess::CrashExit) {
         finish(QStringLiteral("mysql terminated due to signal %1.").arg(exitCode));
     } else {
         finish(QStringLiteral("mysql exited with status %1.").arg(exitCode));
     }
+}
+
+QString DatabaseImportProcess::failureText(const QString &errorOutput)
+{
+    QStringList errors;
+    QStringList rest;
+    for (const QString &line : errorOutput.split(QLatin1Char('\n')))
+        (line.startsWith(QStringLiteral("ERROR")) ? errors : rest) << line;
+    const QString others = rest.join(QLatin1Char('\n')).trimmed();
+    if (errors.isEmpty() || others.isEmpty())
+        return errorOutput.trimmed();
+    return errors.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + others;
 }
 
 void DatabaseImportProcess::finish(const std::optional<QString> &failure)

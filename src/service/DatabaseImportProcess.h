@@ -43,6 +43,12 @@ public:
     // that cannot be read.
     static std::optional<qint64> standardInputOffset(qint64 processId);
 
+    // What a failed run reports of the client's error output: its "ERROR"
+    // lines first, then the rest as it came. The client writes the failed
+    // statement (which may be megabytes long) before the error that names
+    // the line, and that error must be what a short status line shows.
+    static QString failureText(const QString &errorOutput);
+
 private:
     DatabaseImportProcess(Command command, ProgressHandler progress, Completion completion);
 

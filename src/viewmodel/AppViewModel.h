@@ -848,6 +848,13 @@ private:
     // table's state, and loads its structure and (in the Content mode) its
     // first page.
     QCoro::Task<> openCreatedTable(SidebarItem created);
+    // A statement that changes one table (see runMaintenanceStatement);
+    // once it has run, afterStatement, then the database's object lists are
+    // reloaded. False when it failed or the view model went away.
+    QCoro::Task<bool> changeTable(SidebarItem item, QString sql, QString failureStatus,
+                                  std::function<void()> afterStatement);
+    // Ends a table change that succeeded: its status, isLoading off.
+    void finishTableChange(const QString &status);
     // The columns of a table; none after reporting why they could not be had
     // (with failureStatus).
     QCoro::Task<std::optional<QList<ColumnInfo>>> describeForCopy(QString database, QString table,

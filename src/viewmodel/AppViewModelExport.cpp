@@ -343,7 +343,10 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         QFuture<bool> committing = QtConcurrent::run([&writer = *writer, &file, &fileName] {
             writer.finish();
             writeOrThrow(file, writer.takeOutput(), fileName);
-            return file.commit();
+            // What is still buffered is written by the flush: its failure
+            // (a full disk, a size limit) must stop the commit, which would
+            // otherwise put a cut file in the destination's place.
+            return file.flush() && file.commit();
         });
         const bool committed = co_await awaitFuture(std::move(committing));
         if (!committed)

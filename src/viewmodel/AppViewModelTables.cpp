@@ -51,8 +51,7 @@ QCoro::Task<> AppViewModel::createTable(QString tableName, QString columnName, Q
     co_await openCreatedTable(created);
     if (!self)
         co_return;
-    setStatusMessage(QStringLiteral("Created table ") + database + u'.' + table);
-    setIsLoading(false);
+    finishTableChange(QStringLiteral("Created table ") + database + u'.' + table);
 }
 
 QCoro::Task<> AppViewModel::openCreatedTable(SidebarItem created)
@@ -66,6 +65,26 @@ QCoro::Task<> AppViewModel::openCreatedTable(SidebarItem created)
         co_await loadTableContent(created, 0, false);
 }
 
+QCoro::Task<bool> AppViewModel::changeTable(SidebarItem item, QString sql, QString failureStatus,
+                                            std::function<void()> afterStatement)
+{
+    QPointer<AppViewModel> self(this);
+    QCoro::Task<std::optional<QueryResult>> ran =
+        runMaintenanceStatement(std::move(sql), item.database, std::move(failureStatus));
+    if (!co_await std::move(ran) || !self)
+        co_return false;
+    if (afterStatement)
+        afterStatement();
+    co_await loadDatabaseObjectLists(item.database);
+    co_return bool(self);
+}
+
+void AppViewModel::finishTableChange(const QString &status)
+{
+    setStatusMessage(status);
+    setIsLoading(false);
+}
+
 QCoro::Task<> AppViewModel::renameTable(SidebarItem item, QString newName)
 {
     const QString name = newName.trimmed();
@@ -74,13 +93,8 @@ QCoro::Task<> AppViewModel::renameTable(SidebarItem item, QString newName)
     QPointer<AppViewModel> self(this);
     QString sql = QStringLiteral("RENAME TABLE ") + qualified(item) + QStringLiteral(" TO ") +
                   qualifiedTableName(item.database, name);
-    QCoro::Task<std::optional<QueryResult>> ran =
-        runMaintenanceStatement(std::move(sql), item.database, QStringLiteral("Rename failed"));
-    if (!co_await std::move(ran))
-        co_return;
-
-    co_await loadDatabaseObjectLists(item.database);
-    if (!self)
+    QCoro::Task<bool> changed = changeTable(item, std::move(sql), QStringLiteral("Rename failed"), {});
+    if (!co_await std::move(changed))
         co_return;
     if (isSelectedItem(item)) {
         const SidebarItem renamed{item.database, name, SidebarItem::Kind::table};
@@ -94,31 +108,25 @@ QCoro::Task<> AppViewModel::renameTable(SidebarItem item, QString newName)
                 co_return;
         }
     }
-    setStatusMessage(QStringLiteral("Renamed table to ") + name);
-    setIsLoading(false);
+    finishTableChange(QStringLiteral("Renamed table to ") + name);
 }
 
 QCoro::Task<> AppViewModel::dropTable(SidebarItem item)
 {
     if (!isTable(item))
         co_return;
-    QPointer<AppViewModel> self(this);
     QString sql = QStringLiteral("DROP TABLE ") + qualified(item);
-    QCoro::Task<std::optional<QueryResult>> ran =
-        runMaintenanceStatement(std::move(sql), item.database, QStringLiteral("Drop failed"));
-    if (!co_await std::move(ran))
-        co_return;
-
     // Closed before the lists reload, so nothing shows a table that is gone.
-    if (isSelectedItem(item)) {
-        clearSelectedItemState();
-        setSelectedRowIndex(std::nullopt);
-    }
-    co_await loadDatabaseObjectLists(item.database);
-    if (!self)
+    std::function<void()> close = [this, item] {
+        if (isSelectedItem(item)) {
+            clearSelectedItemState();
+            setSelectedRowIndex(std::nullopt);
+        }
+    };
+    QCoro::Task<bool> changed = changeTable(item, std::move(sql), QStringLiteral("Drop failed"), std::move(close));
+    if (!co_await std::move(changed))
         co_return;
-    setStatusMessage(QStringLiteral("Dropped ") + item.database + u'.' + item.name);
-    setIsLoading(false);
+    finishTableChange(QStringLiteral("Dropped ") + item.database + u'.' + item.name);
 }
 
 QCoro::Task<> AppViewModel::truncateTable(SidebarItem item)
@@ -127,36 +135,34 @@ QCoro::Task<> AppViewModel::truncateTable(SidebarItem item)
         co_return;
     QPointer<AppViewModel> self(this);
     QString sql = QStringLiteral("TRUNCATE TABLE ") + qualified(item);
-    QCoro::Task<std::optional<QueryResult>> ran =
-        runMaintenanceStatement(std::move(sql), item.database, QStringLiteral("Truncate failed"));
-    if (!co_await std::move(ran))
-        co_return;
-
-    co_await loadDatabaseObjectLists(item.database);
-    if (!self)
+    // The grid empties at once, before any reload.
+    std::function<void()> empty = [this, item] {
+        if (!isSelectedItem(item))
+            return;
+        setSelectedRowIndex(std::nullopt);
+        if (!m_tableData)
+            return;
+        TableData emptied;
+        emptied.columns = m_tableData->columns;
+        emptied.pageSize = m_tableData->pageSize;
+        emptied.totalRows = 0;
+        emptied.totalRowsExact = true;
+        emptied.page = 0;
+        emptied.filterText = m_tableFilterText;
+        emptied.sortColumn = m_tableSortColumn;
+        emptied.sortAscending = m_tableSortAscending;
+        emptied.hasMoreRowsHint = false;
+        setTableData(std::move(emptied));
+    };
+    QCoro::Task<bool> changed = changeTable(item, std::move(sql), QStringLiteral("Truncate failed"), std::move(empty));
+    if (!co_await std::move(changed))
         co_return;
     if (isSelectedItem(item)) {
-        setSelectedRowIndex(std::nullopt);
-        if (m_tableData) {
-            // The grid empties at once, before any reload.
-            TableData empty;
-            empty.columns = m_tableData->columns;
-            empty.pageSize = m_tableData->pageSize;
-            empty.totalRows = 0;
-            empty.totalRowsExact = true;
-            empty.page = 0;
-            empty.filterText = m_tableFilterText;
-            empty.sortColumn = m_tableSortColumn;
-            empty.sortAscending = m_tableSortAscending;
-            empty.hasMoreRowsHint = false;
-            setTableData(std::move(empty));
-        }
         co_await reloadInActiveMode(item);
         if (!self)
             co_return;
     }
-    setStatusMessage(QStringLiteral("Truncated ") + item.database + u'.' + item.name);
-    setIsLoading(false);
+    finishTableChange(QStringLiteral("Truncated ") + item.database + u'.' + item.name);
 }
 
 QCoro::Task<> AppViewModel::reloadInActiveMode(SidebarItem item)

@@ -436,6 +436,23 @@ TEST_F(DatabaseDumpProcessTest, FailedImportReportsTheToolsMessage)
     EXPECT_TRUE(failure->contains("ERROR 1146")) << failure->toStdString();
 }
 
+TEST(DatabaseImportProcessFailureText, PutsTheClientsErrorLinesFirst)
+{
+    const struct {
+        QString output;
+        QString expected;
+    } cases[] = {
+        {"--------------\nSELECT 'xxx'\nFROM t\n--------------\n\nERROR 1146 (42S02) at line 2: Table 'd.t' doesn't exist\n",
+         "ERROR 1146 (42S02) at line 2: Table 'd.t' doesn't exist\n\n--------------\nSELECT 'xxx'\nFROM t\n--------------"},
+        {"ERROR at line 2: Not allowed in the sandbox mode\n", "ERROR at line 2: Not allowed in the sandbox mode"},
+        {"mysql: unknown option '--x'\n", "mysql: unknown option '--x'"},
+        {"warning one\nERROR 1 at line 1: a\nmiddle\nERROR 2 at line 9: b\n",
+         "ERROR 1 at line 1: a\nERROR 2 at line 9: b\n\nwarning one\nmiddle"},
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(DatabaseImportProcess::failureText(each.output), each.expected) << each.output.toStdString();
+}
+
 TEST_F(DatabaseDumpProcessTest, ImportRefusesClientCommandsThatReachTheSystem)
 {
     TempDatabase target;

@@ -12,15 +12,21 @@ QCoro::Task<std::optional<QString>> chooseExportFile(QPointer<QWidget> parent, Q
 QCoro::Task<std::optional<QString>> chooseSaveFile(QPointer<QWidget> parent, QString proposedName,
                                                    ExportContentType type)
 {
+    return chooseSaveFile(std::move(parent), QString(), std::move(proposedName), type.nameFilter, type.suffix);
+}
+
+QCoro::Task<std::optional<QString>> chooseSaveFile(QPointer<QWidget> parent, QString title, QString proposedName,
+                                                   QString nameFilter, QString suffix)
+{
     if (!parent)
         co_return std::nullopt;
-    QPointer<QFileDialog> dialog = new QFileDialog(parent);
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(type.nameFilter);
-    dialog->setDefaultSuffix(type.suffix);
+    dialog->setNameFilter(nameFilter);
+    dialog->setDefaultSuffix(suffix);
     dialog->selectFile(proposedName);
     // Named apart from the co_await: this compiler destroys objects made
     // inside an awaited expression twice.

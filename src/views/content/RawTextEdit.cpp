@@ -10,6 +10,23 @@ namespace {
 constexpr char16_t frameStartCharacter = 0xFDD0;
 constexpr char16_t frameEndCharacter = 0xFDD1;
 
+// Wrapping at word boundaries re-scans a run that has none for every line it
+// makes, so its cost grows with the square of the run: a megabyte of base64
+// or of JSON without spaces held the window for minutes. Texts with such a
+// run wrap anywhere instead.
+constexpr qsizetype longestRunWrappedAtWords = 4096;
+
+bool hasRunTooLongForWordWrap(const QString &text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestRunWrappedAtWords)
+            return true;
+    }
+    return false;
+}
+
 }
 
 RawTextEdit::RawTextEdit(QWidget *parent)
@@ -21,6 +38,8 @@ RawTextEdit::RawTextEdit(QWidget *parent)
 void RawTextEdit::setRawText(const QString &text)
 {
     m_settingText = true;
+    setWordWrapMode(hasRunTooLongForWordWrap(text) ? QTextOption::WrapAnywhere
+                                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
     setPlainText(text);
     m_settingText = false;
     m_original = text;

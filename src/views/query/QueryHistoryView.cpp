@@ -13,10 +13,7 @@
 #include "views/query/QueryHistoryRow.h"
 #include "views/query/QueryHistoryRules.h"
 
-#include <QCoroTask>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,28 +28,15 @@ namespace {
 constexpr int standardInset = 12;
 constexpr int listPaneWidth = 340;
 
-// Holds the sheet and the view model weakly: the sheet may be closed another
-// way meanwhile, and the load still completes.
-QCoro::Task<> loadThenClose(QPointer<AppViewModel> vm, QueryHistoryEntry entry, bool inNewTab,
-                            QPointer<QueryHistoryView> sheet)
-{
-    if (!vm)
-        co_return;
-    co_await vm->loadHistoryEntry(std::move(entry), inNewTab);
-    if (sheet)
-        sheet->accept();
-}
-
 }
 
 QueryHistoryView::QueryHistoryView(AppViewModel &vm, QWidget *parent)
-    : QDialog(parent)
+    : LibrarySheet(parent)
     , m_vm(vm)
     , m_entryCount(vm.queryHistory().size())
 {
     setObjectName(QStringLiteral("queryHistoryView"));
     setWindowTitle(QStringLiteral("Query History"));
-    setWindowModality(Qt::WindowModal);
     setFixedSize(940, 560);
 
     auto *layout = new QHBoxLayout(this);
@@ -70,69 +54,23 @@ QueryHistoryView::~QueryHistoryView() = default;
 
 QWidget *QueryHistoryView::makeListPane()
 {
-    auto *pane = new QWidget(this);
-    pane->setFixedWidth(listPaneWidth);
-
-    auto *header = new QWidget(pane);
-    m_count = SheetLabels::caption(QString(), header);
-    m_count->setObjectName(QStringLiteral("historyCount"));
-    m_clearAll = LibrarySheetParts::button(QStringLiteral("Clear All"), header);
+    m_clearAll = LibrarySheetParts::button(QStringLiteral("Clear All"), this);
     m_clearAll->setObjectName(QStringLiteral("clearHistoryButton"));
     LibrarySheetParts::makeDestructive(m_clearAll);
-    m_done = LibrarySheetParts::button(QStringLiteral("Done"), header);
-    m_done->setObjectName(QStringLiteral("historyDoneButton"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(standardInset, standardInset, standardInset, standardInset);
-    QLabel *title = LibrarySheetParts::headline(QStringLiteral("Query History"), header);
-    headerLayout->addLayout(LibrarySheetParts::titleBlock(title, m_count), 1);
-    headerLayout->addWidget(m_clearAll);
-    headerLayout->addWidget(m_done);
-
-    m_filter = new QLineEdit(pane);
-    m_filter->setObjectName(QStringLiteral("historyFilter"));
-    m_filter->setPlaceholderText(QStringLiteral("Filter query history"));
-    m_filter->setClearButtonEnabled(true);
-
-    m_listStack = new QStackedWidget(pane);
-    m_list = new QListWidget(m_listStack);
+    m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("historyList"));
-    LibrarySheetParts::makeSidebarList(m_list);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->viewport()->installEventFilter(this);
-    m_listPlaceholder = LibrarySheetParts::secondaryText(QString(), m_listStack);
-    m_listPlaceholder->setObjectName(QStringLiteral("historyListPlaceholder"));
-    m_listPlaceholder->setAlignment(Qt::AlignCenter);
-    m_listStack->addWidget(m_list);
-    m_listStack->addWidget(m_listPlaceholder);
-
-    auto *layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addWidget(new SeparatorLine(Qt::Horizontal, pane));
-    auto *filterRow = new QVBoxLayout;
-    filterRow->setContentsMargins(12, 12, 12, 12);
-    filterRow->addWidget(m_filter);
-    layout->addLayout(filterRow);
-    layout->addWidget(m_listStack, 1);
+    QWidget *pane = LibrarySheet::makeListPane(listPaneWidth, QStringLiteral("Query History"), {m_clearAll},
+                                               QStringLiteral("Filter query history"), m_list);
+    countLabel()->setObjectName(QStringLiteral("historyCount"));
+    doneButton()->setObjectName(QStringLiteral("historyDoneButton"));
+    filterField()->setObjectName(QStringLiteral("historyFilter"));
+    listPlaceholder()->setObjectName(QStringLiteral("historyListPlaceholder"));
 
     QObject::connect(m_clearAll, &QPushButton::clicked, this, &QueryHistoryView::clearAll);
-    QObject::connect(m_done, &QPushButton::clicked, this, &QDialog::reject);
-    QObject::connect(m_filter, &QLineEdit::textChanged, this, [this] {
+    QObject::connect(filterField(), &QLineEdit::textChanged, this, [this] {
         refreshList();
         refreshPreview();
     });
-    QObject::connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
-        if (m_syncingSelection)
-            return;
-        const QList<QListWidgetItem *> selected = m_list->selectedItems();
-        if (selected.isEmpty())
-            setSelectedEntryID(std::nullopt);
-        else
-            setSelectedEntryID(selected.first()->data(Qt::UserRole).toUuid());
-    });
-    QObject::connect(m_list, &QListWidget::itemClicked, this,
-                     [this](QListWidgetItem *item) { setSelectedEntryID(item->data(Qt::UserRole).toUuid()); });
     QObject::connect(m_list, &QWidget::customContextMenuRequested, this, &QueryHistoryView::showRowMenu);
     return pane;
 }
@@ -225,11 +163,6 @@ QWidget *QueryHistoryView::makePreviewEmptyState(QWidget *parent)
     return m_previewEmpty;
 }
 
-QString QueryHistoryView::searchText() const
-{
-    return m_filter->text();
-}
-
 std::optional<QueryHistoryEntry> QueryHistoryView::selectedEntry() const
 {
     return QueryHistoryRules::previewEntry(m_vm.queryHistory(), searchText(), m_selectedEntryID);
@@ -237,23 +170,15 @@ std::optional<QueryHistoryEntry> QueryHistoryView::selectedEntry() const
 
 void QueryHistoryView::openEntry(const QueryHistoryEntry &entry, bool inNewTab)
 {
-    loadThenClose(QPointer<AppViewModel>(&m_vm), entry, inNewTab, QPointer<QueryHistoryView>(this));
+    closeWhenLoaded(m_vm.loadHistoryEntry(entry, inNewTab));
 }
 
 void QueryHistoryView::requestDelete(const QueryHistoryEntry &entry)
 {
     m_pendingDeleteEntry = entry;
-    if (m_deleteConfirmation)
-        return;
-    auto *alert = new AlertDialog(QStringLiteral("Delete history entry?"), this);
-    alert->setObjectName(QStringLiteral("deleteHistoryEntryAlert"));
-    alert->setMessage(QStringLiteral("This cannot be undone."));
-    alert->addButton(QStringLiteral("Delete"), AlertDialog::Role::destructive, [this] { confirmDelete(); });
-    // Every other way of closing the alert runs Cancel's action too.
-    alert->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [this] { m_pendingDeleteEntry.reset(); });
-    QObject::connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
-    m_deleteConfirmation = alert;
-    alert->open();
+    askToDelete(
+        QStringLiteral("Delete history entry?"), QStringLiteral("deleteHistoryEntryAlert"), [this] { confirmDelete(); },
+        [this] { m_pendingDeleteEntry.reset(); });
 }
 
 void QueryHistoryView::confirmDelete()
@@ -285,41 +210,24 @@ QMenu *QueryHistoryView::rowMenu(const QueryHistoryEntry &entry, QWidget *parent
 
 void QueryHistoryView::showRowMenu(const QPoint &position)
 {
-    const QListWidgetItem *item = m_list->itemAt(position);
-    if (!item)
-        return;
-    const QUuid id = item->data(Qt::UserRole).toUuid();
+    const std::optional<QUuid> id = rowIDAt(position);
     const QList<QueryHistoryEntry> &history = m_vm.queryHistory();
     const auto entry =
         std::find_if(history.begin(), history.end(), [&id](const QueryHistoryEntry &e) { return e.id == id; });
-    if (entry == history.end())
+    if (!id || entry == history.end())
         return;
-    QMenu *menu = rowMenu(*entry, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_list->viewport()->mapToGlobal(position));
+    popUpRowMenu(rowMenu(*entry, this), position);
 }
 
-void QueryHistoryView::showEvent(QShowEvent *event)
+void QueryHistoryView::rowChosen(std::optional<QUuid> id)
 {
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    selectFirstEntryIfNone();
+    setSelectedEntryID(id);
+}
+
+void QueryHistoryView::firstShown()
+{
+    setSelectedEntryID(QueryHistoryRules::selectionKeptOrNewest(m_vm.queryHistory(), m_selectedEntryID));
     fitRowHeights();
-}
-
-void QueryHistoryView::keyPressEvent(QKeyEvent *event)
-{
-    if (!LibrarySheetParts::takeDismissKey(*this, event))
-        QDialog::keyPressEvent(event);
-}
-
-bool QueryHistoryView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
-        fitRowHeights();
-    return QDialog::eventFilter(watched, event);
 }
 
 void QueryHistoryView::historyChanged()
@@ -327,14 +235,9 @@ void QueryHistoryView::historyChanged()
     const qsizetype count = m_vm.queryHistory().size();
     const bool countChanged = count != m_entryCount;
     m_entryCount = count;
-    if (countChanged && m_shown)
+    if (countChanged && isShown())
         m_selectedEntryID = QueryHistoryRules::selectionKeptOrNewest(m_vm.queryHistory(), m_selectedEntryID);
     refresh();
-}
-
-void QueryHistoryView::selectFirstEntryIfNone()
-{
-    setSelectedEntryID(QueryHistoryRules::selectionKeptOrNewest(m_vm.queryHistory(), m_selectedEntryID));
 }
 
 void QueryHistoryView::setSelectedEntryID(std::optional<QUuid> id)
@@ -347,7 +250,7 @@ void QueryHistoryView::setSelectedEntryID(std::optional<QUuid> id)
 void QueryHistoryView::refresh()
 {
     const qsizetype count = m_vm.queryHistory().size();
-    m_count->setText(QString::number(count) + QStringLiteral(" recent"));
+    countLabel()->setText(QString::number(count) + QStringLiteral(" recent"));
     m_clearAll->setEnabled(count > 0);
     refreshList();
     refreshPreview();
@@ -357,12 +260,10 @@ void QueryHistoryView::refreshList()
 {
     const QList<QueryHistoryEntry> filtered = QueryHistoryRules::filteredEntries(m_vm.queryHistory(), searchText());
     if (filtered.isEmpty()) {
-        m_listPlaceholder->setText(m_vm.queryHistory().isEmpty() ? QStringLiteral("No history yet")
-                                                                 : QStringLiteral("No matching history"));
-        m_listStack->setCurrentWidget(m_listPlaceholder);
-    } else {
-        m_listStack->setCurrentWidget(m_list);
+        listPlaceholder()->setText(m_vm.queryHistory().isEmpty() ? QStringLiteral("No history yet")
+                                                                  : QStringLiteral("No matching history"));
     }
+    showListOrPlaceholder(!filtered.isEmpty());
     m_syncingSelection = true;
     m_list->clear();
     // One moment for every row, so rows built together agree.
@@ -379,20 +280,7 @@ void QueryHistoryView::refreshList()
 
 void QueryHistoryView::refreshListSelection()
 {
-    m_syncingSelection = true;
-    QListWidgetItem *selected = nullptr;
-    for (int row = 0; m_selectedEntryID && row < m_list->count(); ++row) {
-        if (m_list->item(row)->data(Qt::UserRole).toUuid() == *m_selectedEntryID)
-            selected = m_list->item(row);
-    }
-    if (selected) {
-        m_list->setCurrentItem(selected);
-        m_list->scrollToItem(selected);
-    } else {
-        m_list->clearSelection();
-        m_list->setCurrentItem(nullptr);
-    }
-    m_syncingSelection = false;
+    highlightRow(m_selectedEntryID);
 }
 
 void QueryHistoryView::refreshPreview()

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "model/QueryHistoryEntry.h"
-#include "views/common/AlertDialog.h"
+#include "views/query/LibrarySheet.h"
 
-#include <QDialog>
-#include <QList>
-#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -14,7 +11,6 @@
 class AppViewModel;
 class CapsuleBadge;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
@@ -29,7 +25,7 @@ class QStackedWidget;
 // It keeps only view state: every list is worked out afresh from the view
 // model's history whenever that changes. Build one per presentation. Done,
 // Escape and Ctrl+Escape close it; so does the end of an open.
-class QueryHistoryView : public QDialog {
+class QueryHistoryView : public LibrarySheet {
     Q_OBJECT
 
 public:
@@ -37,7 +33,6 @@ public:
     ~QueryHistoryView() override;
 
     // View state.
-    QString searchText() const;
     std::optional<QUuid> selectedEntryID() const { return m_selectedEntryID; }
     std::optional<QueryHistoryEntry> pendingDeleteEntry() const { return m_pendingDeleteEntry; }
     // The entry the preview shows and the header buttons open.
@@ -52,13 +47,8 @@ public:
     // The context menu of the row showing entry, built for the caller to show.
     QMenu *rowMenu(const QueryHistoryEntry &entry, QWidget *parent);
 
-    QLabel *countLabel() const { return m_count; }
     QPushButton *clearAllButton() const { return m_clearAll; }
-    QPushButton *doneButton() const { return m_done; }
-    QLineEdit *filterField() const { return m_filter; }
     QListWidget *list() const { return m_list; }
-    // "No history yet" or "No matching history", shown instead of the list.
-    QLabel *listPlaceholder() const { return m_listPlaceholder; }
     QLabel *previewTitle() const { return m_previewTitle; }
     QPushButton *openHereButton() const { return m_openHere; }
     QPushButton *openInNewTabButton() const { return m_openInNewTab; }
@@ -67,46 +57,35 @@ public:
     CapsuleBadge *previewDatabase() const { return m_previewDatabase; }
     QLabel *previewAge() const { return m_previewAge; }
     QPlainTextEdit *statement() const { return m_statement; }
-    AlertDialog *deleteConfirmation() const { return m_deleteConfirmation; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void rowChosen(std::optional<QUuid> id) override;
+    void firstShown() override;
+    void fitRowHeights() override;
 
 private:
     QWidget *makeListPane();
     QWidget *makePreviewPane();
     QWidget *makePreviewEmptyState(QWidget *parent);
     void historyChanged();
-    void selectFirstEntryIfNone();
     void confirmDelete();
     void setSelectedEntryID(std::optional<QUuid> id);
     void refresh();
     void refreshList();
     void refreshListSelection();
     void refreshPreview();
-    void fitRowHeights();
     void showRowMenu(const QPoint &position);
 
     AppViewModel &m_vm;
     std::optional<QUuid> m_selectedEntryID;
     std::optional<QueryHistoryEntry> m_pendingDeleteEntry;
     qsizetype m_entryCount;
-    bool m_shown = false;
-    // Set while the list's selection is changed to follow m_selectedEntryID.
-    bool m_syncingSelection = false;
     // What the statement box holds, so an unchanged entry is not laid out again.
     std::optional<QUuid> m_statementEntryID;
     QString m_statementSQL;
 
-    QLabel *m_count = nullptr;
     QPushButton *m_clearAll = nullptr;
-    QPushButton *m_done = nullptr;
-    QLineEdit *m_filter = nullptr;
-    QStackedWidget *m_listStack = nullptr;
     QListWidget *m_list = nullptr;
-    QLabel *m_listPlaceholder = nullptr;
     QLabel *m_previewTitle = nullptr;
     QPushButton *m_openHere = nullptr;
     QPushButton *m_openInNewTab = nullptr;
@@ -115,5 +94,4 @@ private:
     CapsuleBadge *m_previewDatabase = nullptr;
     QLabel *m_previewAge = nullptr;
     QPlainTextEdit *m_statement = nullptr;
-    QPointer<AlertDialog> m_deleteConfirmation;
 };

@@ -14,11 +14,8 @@
 #include "views/query/SavedQueryRow.h"
 #include "views/query/SavedQueryRules.h"
 
-#include <QCoroTask>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,21 +28,8 @@
 
 namespace {
 
-constexpr int standardInset = 12;
 constexpr int listPaneWidth = 320;
 constexpr int queryIDRole = Qt::UserRole;
-
-// Holds the sheet and the view model weakly: the sheet may be closed another
-// way meanwhile, and the load still completes.
-QCoro::Task<> loadThenClose(QPointer<AppViewModel> vm, SavedQuery query, bool inNewTab,
-                            QPointer<SavedQueriesSheet> sheet)
-{
-    if (!vm)
-        co_return;
-    co_await vm->loadSavedQuery(std::move(query), inNewTab);
-    if (sheet)
-        sheet->accept();
-}
 
 // Section titles start where the rows' texts do, a little apart from the
 // rows above them.
@@ -85,14 +69,13 @@ std::optional<SavedQuery> storedQuery(const QList<SavedQuery> &library, const QU
 }
 
 SavedQueriesSheet::SavedQueriesSheet(AppViewModel &vm, const QString &currentSQL, QWidget *parent)
-    : QDialog(parent)
+    : LibrarySheet(parent)
     , m_vm(vm)
     , m_currentSQL(currentSQL)
     , m_queryCount(vm.savedQueries().size())
 {
     setObjectName(QStringLiteral("savedQueriesSheet"));
     setWindowTitle(QStringLiteral("Saved Queries"));
-    setWindowModality(Qt::WindowModal);
     setFixedSize(940, 580);
 
     m_detail = new SavedQueryDetailPane(m_currentSQL, this);
@@ -115,82 +98,34 @@ SavedQueriesSheet::~SavedQueriesSheet() = default;
 
 QWidget *SavedQueriesSheet::makeListPane()
 {
-    auto *pane = new QWidget(this);
-    pane->setFixedWidth(listPaneWidth);
-
-    auto *header = new QWidget(pane);
-    QLabel *title = LibrarySheetParts::headline(QStringLiteral("Saved Queries"), header);
-    m_count = SheetLabels::caption(QString(), header);
-    m_count->setObjectName(QStringLiteral("savedQueriesCount"));
-    m_saveCurrent = new QToolButton(header);
+    m_saveCurrent = new QToolButton(this);
     m_saveCurrent->setObjectName(QStringLiteral("saveCurrentQueryButton"));
     m_saveCurrent->setIcon(IconFactory::icon(IconFactory::Symbol::plus, Appearance::primaryLabel(palette()), 14));
     m_saveCurrent->setFixedSize(28, 28);
     m_saveCurrent->setAutoRaise(true);
     m_saveCurrent->setToolTip(QStringLiteral("Save current query"));
-    m_done = LibrarySheetParts::button(QStringLiteral("Done"), header);
-    m_done->setObjectName(QStringLiteral("savedQueriesDoneButton"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(standardInset, standardInset, standardInset, standardInset);
-    headerLayout->addLayout(LibrarySheetParts::titleBlock(title, m_count), 1);
-    headerLayout->addWidget(m_saveCurrent);
-    headerLayout->addWidget(m_done);
-
-    m_filter = new QLineEdit(pane);
-    m_filter->setObjectName(QStringLiteral("savedQueriesFilter"));
-    m_filter->setPlaceholderText(QStringLiteral("Filter saved queries"));
-    m_filter->setClearButtonEnabled(true);
-
-    m_listStack = new QStackedWidget(pane);
-    m_list = new QTreeWidget(m_listStack);
+    m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("savedQueriesList"));
-    LibrarySheetParts::makeSidebarList(m_list);
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
     m_list->setIndentation(0);
     m_list->setItemDelegate(new SectionTitleDelegate(m_list));
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->viewport()->installEventFilter(this);
-    m_listPlaceholder = LibrarySheetParts::secondaryText(QStringLiteral("No saved queries yet"), m_listStack);
-    m_listPlaceholder->setObjectName(QStringLiteral("savedQueriesPlaceholder"));
-    m_listPlaceholder->setAlignment(Qt::AlignCenter);
-    m_listStack->addWidget(m_list);
-    m_listStack->addWidget(m_listPlaceholder);
-
-    auto *layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addWidget(new SeparatorLine(Qt::Horizontal, pane));
-    auto *filterRow = new QVBoxLayout;
-    filterRow->setContentsMargins(12, 12, 12, 12);
-    filterRow->addWidget(m_filter);
-    layout->addLayout(filterRow);
-    layout->addWidget(m_listStack, 1);
+    QWidget *pane = LibrarySheet::makeListPane(listPaneWidth, QStringLiteral("Saved Queries"), {m_saveCurrent},
+                                               QStringLiteral("Filter saved queries"), m_list);
+    countLabel()->setObjectName(QStringLiteral("savedQueriesCount"));
+    doneButton()->setObjectName(QStringLiteral("savedQueriesDoneButton"));
+    filterField()->setObjectName(QStringLiteral("savedQueriesFilter"));
+    listPlaceholder()->setObjectName(QStringLiteral("savedQueriesPlaceholder"));
+    listPlaceholder()->setText(QStringLiteral("No saved queries yet"));
 
     QObject::connect(m_saveCurrent, &QToolButton::clicked, this, &SavedQueriesSheet::saveCurrent);
-    QObject::connect(m_done, &QPushButton::clicked, this, &QDialog::reject);
-    QObject::connect(m_filter, &QLineEdit::textChanged, this, [this] {
+    QObject::connect(filterField(), &QLineEdit::textChanged, this, [this] {
         refreshList();
         m_detail->showQuery(selectedQuery());
     });
-    QObject::connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (m_syncingSelection)
-            return;
-        const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
-        if (selected.isEmpty())
-            setSelectedQueryID(std::nullopt);
-        else
-            setSelectedQueryID(selected.first()->data(0, queryIDRole).toUuid());
-    });
     QObject::connect(m_list, &QWidget::customContextMenuRequested, this, &SavedQueriesSheet::showRowMenu);
     return pane;
-}
-
-QString SavedQueriesSheet::searchText() const
-{
-    return m_filter->text();
 }
 
 std::optional<SavedQuery> SavedQueriesSheet::selectedQuery() const
@@ -208,7 +143,7 @@ QList<QTreeWidgetItem *> SavedQueriesSheet::sectionItems() const
 
 void SavedQueriesSheet::open(const SavedQuery &query, bool inNewTab)
 {
-    loadThenClose(QPointer<AppViewModel>(&m_vm), query, inNewTab, QPointer<SavedQueriesSheet>(this));
+    closeWhenLoaded(m_vm.loadSavedQuery(query, inNewTab));
 }
 
 void SavedQueriesSheet::replaceFromEditor(const SavedQuery &query)
@@ -239,17 +174,9 @@ void SavedQueriesSheet::openSaveSheet(const QString &sql, std::optional<SavedQue
 void SavedQueriesSheet::requestDelete(const SavedQuery &query)
 {
     m_pendingDeleteQuery = query;
-    if (m_deleteConfirmation)
-        return;
-    auto *alert = new AlertDialog(QStringLiteral("Delete saved query?"), this);
-    alert->setObjectName(QStringLiteral("deleteSavedQueryAlert"));
-    alert->setMessage(QStringLiteral("This cannot be undone."));
-    alert->addButton(QStringLiteral("Delete"), AlertDialog::Role::destructive, [this] { confirmDelete(); });
-    // Every other way of closing the alert runs Cancel's action too.
-    alert->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [this] { m_pendingDeleteQuery.reset(); });
-    QObject::connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
-    m_deleteConfirmation = alert;
-    alert->open();
+    askToDelete(
+        QStringLiteral("Delete saved query?"), QStringLiteral("deleteSavedQueryAlert"), [this] { confirmDelete(); },
+        [this] { m_pendingDeleteQuery.reset(); });
 }
 
 void SavedQueriesSheet::confirmDelete()
@@ -278,38 +205,21 @@ QMenu *SavedQueriesSheet::rowMenu(const SavedQuery &query, QWidget *parent)
 
 void SavedQueriesSheet::showRowMenu(const QPoint &position)
 {
-    const QTreeWidgetItem *item = m_list->itemAt(position);
-    if (!item || !item->data(0, queryIDRole).isValid())
-        return;
-    const std::optional<SavedQuery> query = storedQuery(m_vm.savedQueries(), item->data(0, queryIDRole).toUuid());
-    if (!query)
-        return;
-    QMenu *menu = rowMenu(*query, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_list->viewport()->mapToGlobal(position));
+    const std::optional<QUuid> id = rowIDAt(position);
+    const std::optional<SavedQuery> query = id ? storedQuery(m_vm.savedQueries(), *id) : std::nullopt;
+    if (query)
+        popUpRowMenu(rowMenu(*query, this), position);
 }
 
-void SavedQueriesSheet::showEvent(QShowEvent *event)
+void SavedQueriesSheet::rowChosen(std::optional<QUuid> id)
 {
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
+    setSelectedQueryID(id);
+}
+
+void SavedQueriesSheet::firstShown()
+{
     setSelectedQueryID(ListSelectionRules::keptOrFirst(m_vm.savedQueries(), m_selectedQueryID));
     fitRowHeights();
-}
-
-void SavedQueriesSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (!LibrarySheetParts::takeDismissKey(*this, event))
-        QDialog::keyPressEvent(event);
-}
-
-bool SavedQueriesSheet::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
-        fitRowHeights();
-    return QDialog::eventFilter(watched, event);
 }
 
 void SavedQueriesSheet::libraryChanged()
@@ -317,7 +227,7 @@ void SavedQueriesSheet::libraryChanged()
     const qsizetype count = m_vm.savedQueries().size();
     const bool countChanged = count != m_queryCount;
     m_queryCount = count;
-    if (countChanged && m_shown)
+    if (countChanged && isShown())
         m_selectedQueryID = ListSelectionRules::keptOrFirst(m_vm.savedQueries(), m_selectedQueryID);
     refresh();
 }
@@ -331,7 +241,7 @@ void SavedQueriesSheet::setSelectedQueryID(std::optional<QUuid> id)
 
 void SavedQueriesSheet::refresh()
 {
-    m_count->setText(QString::number(m_vm.savedQueries().size()) + QStringLiteral(" saved"));
+    countLabel()->setText(QString::number(m_vm.savedQueries().size()) + QStringLiteral(" saved"));
     refreshList();
     m_detail->showQuery(selectedQuery());
 }
@@ -340,7 +250,7 @@ void SavedQueriesSheet::refreshList()
 {
     const QList<SavedQueryRules::Section> sections =
         SavedQueryRules::sections(SavedQueryRules::filteredQueries(m_vm.savedQueries(), searchText()));
-    m_listStack->setCurrentWidget(sections.isEmpty() ? static_cast<QWidget *>(m_listPlaceholder) : m_list);
+    showListOrPlaceholder(!sections.isEmpty());
     m_syncingSelection = true;
     m_list->clear();
     QFont sectionFont = Typography::font(Typography::Style::caption, QFont::DemiBold);
@@ -364,20 +274,7 @@ void SavedQueriesSheet::refreshList()
 
 void SavedQueriesSheet::refreshListSelection()
 {
-    m_syncingSelection = true;
-    QTreeWidgetItem *selected = nullptr;
-    for (int i = 0; m_selectedQueryID && i < m_list->topLevelItemCount(); ++i) {
-        if (m_list->topLevelItem(i)->data(0, queryIDRole).toUuid() == *m_selectedQueryID)
-            selected = m_list->topLevelItem(i);
-    }
-    if (selected) {
-        m_list->setCurrentItem(selected);
-        m_list->scrollToItem(selected);
-    } else {
-        m_list->clearSelection();
-        m_list->setCurrentItem(nullptr);
-    }
-    m_syncingSelection = false;
+    highlightRow(m_selectedQueryID);
 }
 
 void SavedQueriesSheet::fitRowHeights()

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "model/SavedQuery.h"
-#include "views/common/AlertDialog.h"
+#include "views/query/LibrarySheet.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
@@ -11,11 +10,7 @@
 #include <optional>
 
 class AppViewModel;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -32,14 +27,13 @@ class SavedQueryDetailPane;
 // model's library whenever that changes. Build one per presentation, with
 // the editor's text of the moment. Done, Escape and Ctrl+Escape close it;
 // so does the end of an open.
-class SavedQueriesSheet : public QDialog {
+class SavedQueriesSheet : public LibrarySheet {
     Q_OBJECT
 
 public:
     SavedQueriesSheet(AppViewModel &vm, const QString &currentSQL, QWidget *parent = nullptr);
     ~SavedQueriesSheet() override;
 
-    QString searchText() const;
     std::optional<QUuid> selectedQueryID() const { return m_selectedQueryID; }
     std::optional<SavedQuery> pendingDeleteQuery() const { return m_pendingDeleteQuery; }
     // The query the detail pane shows.
@@ -56,24 +50,18 @@ public:
     // The context menu of the row showing query, built for the caller to show.
     QMenu *rowMenu(const SavedQuery &query, QWidget *parent);
 
-    QLabel *countLabel() const { return m_count; }
     QToolButton *saveCurrentButton() const { return m_saveCurrent; }
-    QPushButton *doneButton() const { return m_done; }
-    QLineEdit *filterField() const { return m_filter; }
     QTreeWidget *list() const { return m_list; }
-    // "No saved queries yet", shown instead of the list.
-    QLabel *listPlaceholder() const { return m_listPlaceholder; }
     SavedQueryDetailPane *detailPane() const { return m_detail; }
     // The save sheet on show (for the editor's text, or editing a query).
     SaveQuerySheet *saveSheet() const { return m_saveSheet; }
-    AlertDialog *deleteConfirmation() const { return m_deleteConfirmation; }
     // The list's section titles and, for each, its rows' query ids.
     QList<QTreeWidgetItem *> sectionItems() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void rowChosen(std::optional<QUuid> id) override;
+    void firstShown() override;
+    void fitRowHeights() override;
 
 private:
     QWidget *makeListPane();
@@ -84,7 +72,6 @@ private:
     void refresh();
     void refreshList();
     void refreshListSelection();
-    void fitRowHeights();
     void showRowMenu(const QPoint &position);
 
     AppViewModel &m_vm;
@@ -92,17 +79,9 @@ private:
     std::optional<QUuid> m_selectedQueryID;
     std::optional<SavedQuery> m_pendingDeleteQuery;
     qsizetype m_queryCount;
-    bool m_shown = false;
-    bool m_syncingSelection = false;
 
-    QLabel *m_count = nullptr;
     QToolButton *m_saveCurrent = nullptr;
-    QPushButton *m_done = nullptr;
-    QLineEdit *m_filter = nullptr;
-    QStackedWidget *m_listStack = nullptr;
     QTreeWidget *m_list = nullptr;
-    QLabel *m_listPlaceholder = nullptr;
     SavedQueryDetailPane *m_detail = nullptr;
     QPointer<SaveQuerySheet> m_saveSheet;
-    QPointer<AlertDialog> m_deleteConfirmation;
 };

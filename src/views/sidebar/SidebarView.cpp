@@ -8,6 +8,7 @@
 #include "views/common/IconFactory.h"
 #include "views/common/MenuCommand.h"
 #include "views/common/Popover.h"
+#include "views/common/SaveFileChooser.h"
 #include "views/connections/SeparatorLine.h"
 #include "views/sidebar/ConnectionHeader.h"
 #include "views/sidebar/CopyTableDataSidebarSheet.h"
@@ -27,7 +28,6 @@
 #include "views/sidebar/SidebarSheetSlot.h"
 #include "views/sidebar/SidebarViewState.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QStackedWidget>
@@ -76,7 +76,10 @@ SidebarView::SidebarView(AppViewModel &vm, Preferences &preferences, QWidget *pa
                          if (std::unique_ptr<QMenu> menu = rowContextMenu(item))
                              menu->exec(globalPos);
                      });
-    m_state->setDumpFileChooser([this](const QString &proposedName) { return chooseDumpFile(proposedName); });
+    m_state->setDumpFileChooser([this](QString proposedName) {
+        return chooseSaveFile(window(), QStringLiteral("Save Dump"), std::move(proposedName),
+                              QStringLiteral("SQL files (*.sql)"), QStringLiteral("sql"));
+    });
     buildSheetSlots();
     observeMenuCommands();
     syncHeader();
@@ -306,20 +309,6 @@ void SidebarView::setRowCommandAvailable(SidebarRowCommand command, bool availab
 bool SidebarView::isRowCommandAvailable(SidebarRowCommand command) const
 {
     return m_availableRowCommands.contains(command);
-}
-
-std::optional<QString> SidebarView::chooseDumpFile(const QString &proposedName)
-{
-    QFileDialog dialog(window(), QStringLiteral("Save Dump"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("SQL files (*.sql)"));
-    dialog.setDefaultSuffix(QStringLiteral("sql"));
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first();
 }
 
 SidebarDumpProgressSheet *SidebarView::dumpProgressSheet() const

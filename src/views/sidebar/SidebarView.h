@@ -101,7 +101,6 @@ private:
     QDialog *makeTableUtilitySheet(const TableUtilitySheet &sheet);
     void syncConfirmations();
     void addRowCommand(QMenu *menu, SidebarRowCommand command, const QList<SidebarItem> &items);
-    std::optional<QString> chooseDumpFile(const QString &proposedName);
     void applyBackground();
 
     SidebarViewState *m_state;

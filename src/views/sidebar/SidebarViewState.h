@@ -180,9 +180,9 @@ public:
 
     // Table dumps (SidebarViewStateDumps.cpp).
     //
-    // Asks for the file to write, given the proposed file name; none when
-    // the user cancelled.
-    using DumpFileChooser = std::function<std::optional<QString>(const QString &proposedName)>;
+    // Asks for the file to write, given the proposed file name, without a
+    // nested event loop; none when the user cancelled.
+    using DumpFileChooser = std::function<QCoro::Task<std::optional<QString>>(QString proposedName)>;
     void setDumpFileChooser(DumpFileChooser chooser);
     // The name a save dialog proposes for a dump: a plain file name even for
     // object names with "/" (or NUL), which become "_".
@@ -235,6 +235,9 @@ private:
     // newer one began, so a late report never reopens the sheet.
     std::function<void(const DatabaseDumpProgress &)> dumpProgressHandler(quint64 generation);
     void finishDump(quint64 generation, const std::exception_ptr &error);
+    static QCoro::Task<> chooseThenDumpTable(QPointer<SidebarViewState> self, SidebarItem item);
+    static QCoro::Task<> chooseThenDumpTables(QPointer<SidebarViewState> self, QString database,
+                                              QList<DatabaseDumpObject> objects);
     static QCoro::Task<> runDumpTask(QPointer<SidebarViewState> self, SidebarItem item, QString path,
                                      quint64 generation);
     static QCoro::Task<> runSelectedTablesDumpTask(QPointer<SidebarViewState> self, QString database,

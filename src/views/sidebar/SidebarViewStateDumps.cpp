@@ -35,13 +35,20 @@ QString SidebarViewState::proposedDumpFileName(const QString &name)
 
 void SidebarViewState::dumpTable(const SidebarItem &item)
 {
-    if (!m_dumpFileChooser)
-        return;
-    const std::optional<QString> path = m_dumpFileChooser(proposedDumpFileName(item.name + QStringLiteral(".sql")));
-    if (!path)
-        return;
-    const quint64 generation = beginDump(*path, preparing(1, item.name));
-    runDumpTask(QPointer<SidebarViewState>(this), item, *path, generation);
+    if (m_dumpFileChooser)
+        chooseThenDumpTable(QPointer<SidebarViewState>(this), item);
+}
+
+QCoro::Task<> SidebarViewState::chooseThenDumpTable(QPointer<SidebarViewState> self, SidebarItem item)
+{
+    QCoro::Task<std::optional<QString>> choosing =
+        self->m_dumpFileChooser(proposedDumpFileName(item.name + QStringLiteral(".sql")));
+    const std::optional<QString> path = co_await std::move(choosing);
+    if (!self || !path)
+        co_return;
+    const quint64 generation = self->beginDump(*path, preparing(1, item.name));
+    QCoro::Task<> dumping = runDumpTask(self, std::move(item), *path, generation);
+    co_await std::move(dumping);
 }
 
 void SidebarViewState::dumpSelectedTables(const QList<SidebarItem> &items)
@@ -54,14 +61,21 @@ void SidebarViewState::dumpSelectedTables(const QList<SidebarItem> &items)
         if (item.kind == SidebarItem::Kind::table && item.database == *database)
             objects.append(DatabaseDumpObject{item.name, DatabaseDumpObject::Kind::table});
     }
-    if (objects.isEmpty())
-        return;
-    const std::optional<QString> path
-        = m_dumpFileChooser(proposedDumpFileName(*database + QStringLiteral("-selected-tables.sql")));
-    if (!path)
-        return;
-    const quint64 generation = beginDump(*path, preparing(objects.size(), std::nullopt));
-    runSelectedTablesDumpTask(QPointer<SidebarViewState>(this), *database, std::move(objects), *path, generation);
+    if (!objects.isEmpty())
+        chooseThenDumpTables(QPointer<SidebarViewState>(this), *database, std::move(objects));
+}
+
+QCoro::Task<> SidebarViewState::chooseThenDumpTables(QPointer<SidebarViewState> self, QString database,
+                                                     QList<DatabaseDumpObject> objects)
+{
+    QCoro::Task<std::optional<QString>> choosing =
+        self->m_dumpFileChooser(proposedDumpFileName(database + QStringLiteral("-selected-tables.sql")));
+    const std::optional<QString> path = co_await std::move(choosing);
+    if (!self || !path)
+        co_return;
+    const quint64 generation = self->beginDump(*path, preparing(objects.size(), std::nullopt));
+    QCoro::Task<> dumping = runSelectedTablesDumpTask(self, std::move(database), std::move(objects), *path, generation);
+    co_await std::move(dumping);
 }
 
 void SidebarViewState::updateDumpProgress(const DatabaseDumpProgress &progress)

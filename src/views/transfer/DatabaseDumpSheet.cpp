@@ -17,6 +17,7 @@
 #include "views/transfer/TransferCard.h"
 #include "views/transfer/TransferLabels.h"
 #include "views/transfer/TransferProgressBar.h"
+#include "views/transfer/TransferStatusPages.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -152,15 +153,11 @@ DatabaseDumpSheet::DatabaseDumpSheet(AppViewModel &vm, Preferences &preferences,
     addCard(makeOptionsCard());
     addCard(makeObjectsCard());
 
-    m_dismiss = new QPushButton(QStringLiteral("Cancel"), this);
-    m_dismiss->setObjectName(QStringLiteral("dismissButton"));
-    m_dismiss->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape));
+    m_dismiss = addDismissButton(QStringLiteral("dismissButton"));
     m_export = new QPushButton(QStringLiteral("Export…"), this);
     m_export->setObjectName(QStringLiteral("exportButton"));
     makeProminent(m_export);
-    addFooterButton(m_dismiss);
     addFooterButton(m_export);
-    QObject::connect(m_dismiss, &QPushButton::clicked, this, &DatabaseDumpSheet::dismissRequested);
     QObject::connect(m_export, &QPushButton::clicked, this, &DatabaseDumpSheet::startExport);
 
     sync();
@@ -193,16 +190,7 @@ QWidget *DatabaseDumpSheet::makeDatabaseCard()
     m_summaryDatabase = addSummaryField(summary, card, QStringLiteral("Database"), 1);
     column->addLayout(summary);
 
-    m_statusPages = new QStackedWidget(card);
-    m_statusPages->addWidget(makeProgressDisplay(m_statusPages));
-    auto *linePage = new QWidget(m_statusPages);
-    auto *line = new QVBoxLayout(linePage);
-    line->setContentsMargins(0, 0, 0, 0);
-    m_statusLine = new SymbolTextLine(linePage);
-    m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    line->addWidget(m_statusLine);
-    line->addStretch(1);
-    m_statusPages->addWidget(linePage);
+    m_statusPages = new TransferStatusPages(makeProgressDisplay(card), card);
     column->addWidget(m_statusPages);
     row->addLayout(column, 1);
 
@@ -564,6 +552,11 @@ void DatabaseDumpSheet::scrollToTop()
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+SymbolTextLine *DatabaseDumpSheet::statusLine() const
+{
+    return m_statusPages->line();
+}
+
 QString DatabaseDumpSheet::counterText() const
 {
     return m_counter->text();
@@ -621,32 +614,29 @@ void DatabaseDumpSheet::sync()
 
     switch (status()) {
     case Status::progress:
-        m_statusPages->setCurrentIndex(0);
+        m_statusPages->showProgress();
         syncProgress();
         break;
     case Status::error:
-        m_statusLine->setLine(IconFactory::Symbol::exclamationmarkTriangleFill, *m_errorMessage,
-                              &Appearance::destructive, 2);
-        m_statusPages->setCurrentIndex(1);
+        m_statusPages->showLine(IconFactory::Symbol::exclamationmarkTriangleFill, *m_errorMessage,
+                                &Appearance::destructive, 2);
         break;
     case Status::ready:
-        m_statusLine->setLine(IconFactory::Symbol::checkmarkCircle,
-                              QStringLiteral("Ready to export %1 object%2.")
-                                  .arg(selected.size())
-                                  .arg(selected.size() == 1 ? QString() : QStringLiteral("s")),
-                              &Appearance::secondaryLabel, 1);
-        m_statusPages->setCurrentIndex(1);
+        m_statusPages->showLine(IconFactory::Symbol::checkmarkCircle,
+                                QStringLiteral("Ready to export %1 object%2.")
+                                    .arg(selected.size())
+                                    .arg(selected.size() == 1 ? QString() : QStringLiteral("s")),
+                                &Appearance::secondaryLabel, 1);
         break;
     case Status::chooseSchemaOrData:
-        m_statusLine->setLine(IconFactory::Symbol::infoCircle, QStringLiteral("Choose at least schema or data to export."),
-                              &Appearance::secondaryLabel, 1);
-        m_statusPages->setCurrentIndex(1);
+        m_statusPages->showLine(IconFactory::Symbol::infoCircle,
+                                QStringLiteral("Choose at least schema or data to export."),
+                                &Appearance::secondaryLabel, 1);
         break;
     case Status::chooseObjects:
-        m_statusLine->setLine(IconFactory::Symbol::infoCircle,
-                              QStringLiteral("Choose at least one table or view to export."),
-                              &Appearance::secondaryLabel, 1);
-        m_statusPages->setCurrentIndex(1);
+        m_statusPages->showLine(IconFactory::Symbol::infoCircle,
+                                QStringLiteral("Choose at least one table or view to export."),
+                                &Appearance::secondaryLabel, 1);
         break;
     }
 
@@ -668,9 +658,7 @@ void DatabaseDumpSheet::sync()
                              : QStringLiteral("No tables available with the current options."));
     m_listPages->setCurrentIndex(exportable.isEmpty() ? 1 : 0);
 
-    m_dismiss->setText(m_isExporting ? QStringLiteral("Cancel Dump") : QStringLiteral("Cancel"));
-    // A new text replaces the shortcut with the text's mnemonic: put it back.
-    m_dismiss->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape));
+    setDismissText(m_dismiss, m_isExporting ? QStringLiteral("Cancel Dump") : QStringLiteral("Cancel"));
     m_export->setEnabled(canExport());
 }
 

@@ -26,6 +26,7 @@ class QListView;
 class QProgressBar;
 class QStackedWidget;
 class SymbolTextLine;
+class TransferStatusPages;
 
 // The window that dumps chosen tables and views of one database to an SQL
 // file through mysqldump: the database with a summary and the status, the
@@ -94,7 +95,7 @@ public:
     QString summaryObjectsText() const;
     QString summaryModeText() const;
     QString summaryDatabaseText() const;
-    SymbolTextLine *statusLine() const { return m_statusLine; }
+    SymbolTextLine *statusLine() const;
     QProgressBar *progressBar() const { return m_bar; }
     QString progressDetailText() const;
     QString progressCounterText() const;
@@ -138,8 +139,7 @@ private:
     QLabel *m_summaryObjects = nullptr;
     QLabel *m_summaryMode = nullptr;
     QLabel *m_summaryDatabase = nullptr;
-    QStackedWidget *m_statusPages = nullptr;
-    SymbolTextLine *m_statusLine = nullptr;
+    TransferStatusPages *m_statusPages = nullptr;
     QProgressBar *m_bar = nullptr;
     QLabel *m_progressDetail = nullptr;
     QLabel *m_progressCounter = nullptr;

@@ -11,6 +11,7 @@
 #include "views/transfer/TransferCard.h"
 #include "views/transfer/TransferLabels.h"
 #include "views/transfer/TransferProgressBar.h"
+#include "views/transfer/TransferStatusPages.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,15 +55,11 @@ DatabaseImportSheet::DatabaseImportSheet(AppViewModel &vm, Preferences &preferen
     addCard(makeFileCard());
     addCard(makeStatusCard());
 
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape));
+    m_cancel = addDismissButton(QStringLiteral("cancelButton"));
     m_import = new QPushButton(QStringLiteral("Import"), this);
     m_import->setObjectName(QStringLiteral("importButton"));
     makeProminent(m_import);
-    addFooterButton(m_cancel);
     addFooterButton(m_import);
-    QObject::connect(m_cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     QObject::connect(m_import, &QPushButton::clicked, this, &DatabaseImportSheet::startImport);
 
     QObject::connect(&vm, &AppViewModel::isImportingDatabaseChanged, this, &DatabaseImportSheet::sync);
@@ -116,10 +113,7 @@ QWidget *DatabaseImportSheet::makeStatusCard()
 {
     auto *card = new TransferCard(QStringLiteral("Import Status"),
                                   QStringLiteral("Large files stream into `mysql` directly from disk."));
-    m_statusPages = new QStackedWidget(card);
-    m_statusPages->setMinimumHeight(86);
-
-    auto *progressPage = new QWidget(m_statusPages);
+    auto *progressPage = new QWidget(card);
     auto *progress = new QVBoxLayout(progressPage);
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(10);
@@ -134,16 +128,8 @@ QWidget *DatabaseImportSheet::makeStatusCard()
     progress->addWidget(m_bytes);
     progress->addStretch(1);
 
-    auto *linePage = new QWidget(m_statusPages);
-    auto *line = new QVBoxLayout(linePage);
-    line->setContentsMargins(0, 0, 0, 0);
-    m_statusLine = new SymbolTextLine(linePage);
-    m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    line->addWidget(m_statusLine);
-    line->addStretch(1);
-
-    m_statusPages->addWidget(progressPage);
-    m_statusPages->addWidget(linePage);
+    m_statusPages = new TransferStatusPages(progressPage, card);
+    m_statusPages->setMinimumHeight(86);
     card->content()->addWidget(m_statusPages);
     return card;
 }
@@ -231,6 +217,11 @@ DatabaseImportSheet::Status DatabaseImportSheet::status() const
     return m_errorMessage ? Status::error : Status::hint;
 }
 
+SymbolTextLine *DatabaseImportSheet::statusLine() const
+{
+    return m_statusPages->line();
+}
+
 QString DatabaseImportSheet::fileNameText() const
 {
     return m_fileName->text();
@@ -279,19 +270,17 @@ void DatabaseImportSheet::sync()
         m_detail->setText(progress.detail);
         m_bytes->setText(byteCount(progress.bytesProcessed, progress.totalBytes));
         m_bytes->setVisible(progress.totalBytes >= 1);
-        m_statusPages->setCurrentIndex(0);
+        m_statusPages->showProgress();
         break;
     }
     case Status::error:
-        m_statusLine->setLine(IconFactory::Symbol::exclamationmarkTriangleFill, *m_errorMessage,
-                              &Appearance::destructive, 6);
-        m_statusPages->setCurrentIndex(1);
+        m_statusPages->showLine(IconFactory::Symbol::exclamationmarkTriangleFill, *m_errorMessage,
+                                &Appearance::destructive, 6);
         break;
     case Status::hint:
-        m_statusLine->setLine(IconFactory::Symbol::infoCircle,
-                              QStringLiteral("Choose a target database and SQL file, then start the import."),
-                              &Appearance::secondaryLabel, 2);
-        m_statusPages->setCurrentIndex(1);
+        m_statusPages->showLine(IconFactory::Symbol::infoCircle,
+                                QStringLiteral("Choose a target database and SQL file, then start the import."),
+                                &Appearance::secondaryLabel, 2);
         break;
     }
 

@@ -15,8 +15,8 @@ class DatabaseChoiceMenu;
 class Preferences;
 class QLabel;
 class QProgressBar;
-class QStackedWidget;
 class SymbolTextLine;
+class TransferStatusPages;
 
 // The window that restores an SQL file into one of the connection's
 // databases through the local mysql client: the target database, the file,
@@ -65,7 +65,7 @@ public:
     QString progressDetailText() const;
     // Empty while the byte line is hidden.
     QString byteCountText() const;
-    SymbolTextLine *statusLine() const { return m_statusLine; }
+    SymbolTextLine *statusLine() const;
 
     // The byte line: processed " of " total, each in the locale's file sizes.
     static QString byteCount(qint64 processed, qint64 total);
@@ -91,11 +91,10 @@ private:
     QLabel *m_fileName = nullptr;
     QLabel *m_filePath = nullptr;
     QPushButton *m_fileButton = nullptr;
-    QStackedWidget *m_statusPages = nullptr;
+    TransferStatusPages *m_statusPages = nullptr;
     QProgressBar *m_bar = nullptr;
     QLabel *m_detail = nullptr;
     QLabel *m_bytes = nullptr;
-    SymbolTextLine *m_statusLine = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_import = nullptr;
     Status m_shownStatus = Status::hint;

@@ -91,6 +91,23 @@ void TransferSheet::addFooterButton(QPushButton *button)
     m_footer->addWidget(button, 0, Qt::AlignVCenter);
 }
 
+QPushButton *TransferSheet::addDismissButton(const QString &objectName)
+{
+    auto *button = new QPushButton(this);
+    button->setObjectName(objectName);
+    setDismissText(button, QStringLiteral("Cancel"));
+    addFooterButton(button);
+    QObject::connect(button, &QPushButton::clicked, this, &TransferSheet::dismissRequested);
+    return button;
+}
+
+void TransferSheet::setDismissText(QPushButton *button, const QString &text)
+{
+    button->setText(text);
+    // A new text replaces the shortcut with the text's mnemonic: put it back.
+    button->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape));
+}
+
 void TransferSheet::makeProminent(QPushButton *button)
 {
     // Disabled, it looks like any other button.

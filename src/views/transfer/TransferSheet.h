@@ -30,6 +30,10 @@ protected:
     void addHeaderButton(QPushButton *button);
     // Buttons go to the footer's right end in the order they are added.
     void addFooterButton(QPushButton *button);
+    // The footer's first button, "Cancel" until setDismissText: a click and
+    // Ctrl+Escape run dismissRequested.
+    QPushButton *addDismissButton(const QString &objectName);
+    static void setDismissText(QPushButton *button, const QString &text);
     // The acting button: accent-filled while enabled.
     static void makeProminent(QPushButton *button);
     // The window's close button, Escape-free ways of rejecting: the subclass

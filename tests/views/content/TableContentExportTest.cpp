@@ -5,10 +5,15 @@
 #include "views/content/ContentFooterControls.h"
 #include "views/content/TableExportProgressSheet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProgressBar>
 #include <QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/resource.h>
 #include <QToolButton>
 
 // Exports from the footer's menu into temporary folders, the save dialog
@@ -234,6 +239,44 @@ TEST_F(TableContentExport, FailuresShowExportFailedAndKeepTheOldFile)
     EXPECT_EQ(state().exportErrorMessage(),
               std::optional<QString>(QStringLiteral("Select a table target before exporting INSERT statements.")));
     EXPECT_EQ(read(m_answer), QStringLiteral("keep me"));
+}
+
+// A disk limit reached halfway: the file size limit of this test's process,
+// with SIGXFSZ ignored so the write fails instead of killing the process.
+TEST_F(TableContentExport, AWriteThatFailsHalfwayLeavesTheOldFileAndSaysSo)
+{
+    open(table("many"));
+    m_answer = m_folder.filePath(QStringLiteral("old.csv"));
+    const QByteArray old(300, 'o');
+    QFile file(m_answer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+    file.close();
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const QString &item : {QStringLiteral("Export Current Page as CSV"), QStringLiteral("Export All Rows as CSV")}) {
+        SCOPED_TRACE(item.toStdString());
+        rlimit limited = saved;
+        limited.rlim_cur = 512;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        m_vm->setStatusMessage(QString());
+        choose(item);
+        QTRY_VERIFY_WITH_TIMEOUT(!state().isExporting(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->exportFailedAlert() != nullptr || !m_vm->statusMessage().isEmpty(), 30000);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        ASSERT_NE(m_view->exportFailedAlert(), nullptr) << m_vm->statusMessage().toStdString();
+        ASSERT_TRUE(state().exportErrorMessage().has_value());
+        EXPECT_FALSE(state().exportErrorMessage()->isEmpty());
+        EXPECT_NE(m_vm->statusMessage(), QStringLiteral("Exported results to old.csv"));
+        QFile kept(m_answer);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), old) << "the old file is left byte for byte";
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.csv")});
+        m_view->exportFailedAlert()->reject();
+    }
+    std::signal(SIGXFSZ, previousHandler);
 }
 
 TEST_F(TableContentExport, ConfirmingAfterThePageWentExportsNothing)

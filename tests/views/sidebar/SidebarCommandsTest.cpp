@@ -39,9 +39,9 @@ protected:
                                    "CREATE VIEW v AS SELECT id FROM orders"));
         if (HasFatalFailure())
             return;
-        m_view->state().setDumpFileChooser([this](const QString &proposed) {
+        m_view->state().setDumpFileChooser([this](QString proposed) -> QCoro::Task<std::optional<QString>> {
             m_proposals << proposed;
-            return std::optional<QString>();
+            co_return std::nullopt;
         });
     }
 

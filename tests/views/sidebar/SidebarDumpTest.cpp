@@ -36,9 +36,9 @@ protected:
             "CREATE VIEW v AS SELECT id FROM orders"));
         if (HasFatalFailure())
             return;
-        m_view->state().setDumpFileChooser([this](const QString &proposed) {
+        m_view->state().setDumpFileChooser([this](QString proposed) -> QCoro::Task<std::optional<QString>> {
             m_proposals << proposed;
-            return std::optional<QString>(m_folder.filePath(m_answer.isEmpty() ? proposed : m_answer));
+            co_return m_folder.filePath(m_answer.isEmpty() ? proposed : m_answer);
         });
     }
 

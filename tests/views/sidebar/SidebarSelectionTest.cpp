@@ -220,9 +220,9 @@ TEST_F(SidebarSelection, EachTableCommandSetsOnlyItsField)
 TEST_F(SidebarSelection, DumpsAskOnlyForWhatTheyCanWrite)
 {
     QStringList proposals;
-    state.setDumpFileChooser([&proposals](const QString &proposed) {
+    state.setDumpFileChooser([&proposals](QString proposed) -> QCoro::Task<std::optional<QString>> {
         proposals << proposed;
-        return std::optional<QString>();  // the user cancels
+        co_return std::nullopt;  // the user cancels
     });
     const SidebarItem other{QStringLiteral("elsewhere"), QStringLiteral("t"), SidebarItem::Kind::table};
     state.dumpSelectedTables({other, item("x")});

@@ -164,6 +164,25 @@ TEST_F(DatabaseImportSheetTest, FailureStaysOpenInRedAndTheNextImportClearsItFir
     EXPECT_EQ(target.value("SELECT COUNT(*) FROM t"), "3");
 }
 
+// The client writes a failed statement out before its error; a long one
+// would push the error below what the status line shows.
+TEST_F(DatabaseImportSheetTest, TheClientsErrorLineComesFirstAfterALongFailedStatement)
+{
+    TempDatabase target;
+    connect();
+    openSheet();
+    pickDatabase(target.name());
+    const QByteArray statement = "SELECT '" + QByteArray(20000, 'x') + "'\nFROM nowhere_table";
+    pickFile(writeFile("long.sql", "SELECT 1;\n" + statement + ";\n"));
+    pressImport();
+    QTRY_COMPARE_WITH_TIMEOUT(m_sheet->status(), DatabaseImportSheet::Status::error, 60000);
+    const QString shown = m_sheet->statusLine()->text();
+    EXPECT_TRUE(shown.startsWith("ERROR 1146")) << shown.left(300).toStdString();
+    EXPECT_TRUE(shown.section('\n', 0, 0).contains("at line 2")) << shown.left(300).toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(statement))) << "the client's echo of the statement is kept";
+    m_sheet->grab().save("/tmp/import-sheet-long-statement.png");
+}
+
 // While an import runs nothing closes the window: its outcome stays in sight.
 TEST_F(DatabaseImportSheetTest, RunningImportShowsByteProgressAndKeepsTheSheetOpen)
 {
