@@ -2,7 +2,8 @@
 // median of 5 rounds:
 //   tab_switch_ms: a click on the other query tab's chip until the event
 //     loop is idle, both tabs holding a 100,000-line script (about 5 MB) and
-//     both shown once before;
+//     both shown once before (tab_switch_cpu_ms: the main thread's CPU time
+//     for it);
 //   warmup_longest_stall_ms: the largest gap of a 1 ms main-thread timer while
 //     the completion-column cache receives 5,000 tables of 50 columns, one
 //     table per turn of the event loop (the completion warm-up's pace with a
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -64,14 +66,27 @@ QueryTabChip *chip(QueryEditorView &view, const QUuid &id)
     return nullptr;
 }
 
-double switchMs(QueryEditorView &view, const QUuid &to)
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct SwitchCost {
+    double wallMs;
+    double cpuMs;
+};
+
+SwitchCost switchCost(QueryEditorView &view, const QUuid &to)
 {
     QueryTabChip *target = chip(view, to);
+    const double cpuStart = threadCpuMs();
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(target->titleButton(), Qt::LeftButton);
     settle();
-    return clock.nsecsElapsed() / 1e6;
+    return {clock.nsecsElapsed() / 1e6, threadCpuMs() - cpuStart};
 }
 
 double warmupStallMs(AppViewModel &vm, QueryEditorView &view, int round)
@@ -122,16 +137,21 @@ int main(int argc, char **argv)
     view.resize(1100, 800);
     view.show();
     settle();
-    switchMs(view, second.id);
-    switchMs(view, first.id);
+    switchCost(view, second.id);
+    switchCost(view, first.id);
 
     std::vector<double> switches;
+    std::vector<double> switchCpu;
     std::vector<double> stalls;
     for (int round = 0; round < rounds; ++round) {
-        switches.push_back(switchMs(view, round % 2 == 0 ? second.id : first.id));
+        const SwitchCost cost = switchCost(view, round % 2 == 0 ? second.id : first.id);
+        switches.push_back(cost.wallMs);
+        switchCpu.push_back(cost.cpuMs);
         stalls.push_back(warmupStallMs(vm, view, round));
     }
     std::printf("query_view.tab_switch_ms: %.2f (target <= 50)\n", median(switches));
+    // The main thread's own time for the switch: the wall figure's floor on a busy machine.
+    std::printf("query_view.tab_switch_cpu_ms: %.2f\n", median(switchCpu));
     std::printf("query_view.warmup_longest_stall_ms: %.2f (target <= 33)\n", median(stalls));
     return 0;
 }

@@ -10,6 +10,7 @@
 //
 // Usage: table_export_runner csv|json|insertStatements OUTPUT
 #include "ProcessStatus.h"
+#include "TimerGaps.h"
 
 #include "support/BenchmarkTable.h"
 #include "support/TempAppStores.h"
@@ -17,9 +18,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QTimer>
 
 #include <QCoroTask>
 
@@ -47,23 +46,13 @@ int exportTable(QueryExportFormat format, const QString &output)
     clearRefs.close();
     const qint64 before = statusKilobytes("VmRSS");
 
-    QElapsedTimer sinceTick;
-    qint64 maxStall = 0;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(5);
-    QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
-        maxStall = std::max(maxStall, sinceTick.nsecsElapsed() / 1000);
-        sinceTick.restart();
-    });
-    sinceTick.start();
-    ticks.start();
+    TimerGaps gaps;
+    gaps.start();
     QCoro::waitFor(model.exportTableToFile(output, format, std::nullopt));
-    ticks.stop();
-    maxStall = std::max(maxStall, sinceTick.nsecsElapsed() / 1000);
+    gaps.stop();
 
     std::printf("before_kb %lld\npeak_kb %lld\nmax_stall_us %lld\n", static_cast<long long>(before),
-                static_cast<long long>(statusKilobytes("VmHWM")), static_cast<long long>(maxStall));
+                static_cast<long long>(statusKilobytes("VmHWM")), static_cast<long long>(gaps.longestMicroseconds()));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/AppError.h"
 #include "model/ConnectionKeychainError.h"
+#include "model/FileReadError.h"
 #include "model/FileWriteError.h"
 #include "model/OperationTimeoutError.h"
 #include "service/DBError.h"
@@ -19,6 +20,8 @@ QString describeError(const std::exception_ptr &error)
         return app.errorDescription();
     } catch (const FileWriteError &write) {
         return write.errorDescription();
+    } catch (const FileReadError &read) {
+        return read.errorDescription();
     } catch (const OperationCancelledError &cancelled) {
         return cancelled.errorDescription();
     } catch (const std::exception &other) {

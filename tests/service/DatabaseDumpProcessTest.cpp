@@ -4,6 +4,7 @@
 #include "service/ExternalToolLocator.h"
 #include "service/ProcessThread.h"
 #include "support/TempDatabase.h"
+#include "support/TestFiles.h"
 #include "ToolProcessTestSupport.h"
 
 #include <QCoreApplication>
@@ -86,14 +87,7 @@ protected:
         return recorder.wait();
     }
 
-    QString writeFile(const QString &name, const QByteArray &contents)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &contents) { return writeTestFile(folder, name, contents); }
 
     QByteArray outputContents()
     {

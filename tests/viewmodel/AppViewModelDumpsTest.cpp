@@ -1,4 +1,6 @@
 #include "Outcome.h"
+
+#include "support/TestFiles.h"
 #include "TableFixture.h"
 
 #include "model/AppError.h"
@@ -39,14 +41,7 @@ protected:
             m_log.release();
     }
 
-    QString writeFile(const QString &name, const QByteArray &contents)
-    {
-        const QString path = m_folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &contents) { return writeTestFile(m_folder, name, contents); }
 
     Attempt<void> import(const QString &database, const QString &path,
                          DatabaseService::ImportProgressHandler progress = {})

@@ -387,6 +387,30 @@ void paintQuestionmarkCircle(QPainter &p, const QRectF &r, const QColor &color, 
     p.restore();
 }
 
+// Two strands from the top corners that meet and run down as one, with an
+// arrowhead at the top of each: "arrow.triangle.merge".
+void paintMergeArrows(QPainter &p, const QRectF &r)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    const QPointF join(r.center().x(), r.top() + h * 0.55);
+    const QPointF left(r.left() + w * 0.2, r.top() + h * 0.15);
+    const QPointF right(r.right() - w * 0.2, r.top() + h * 0.15);
+    QPainterPath path;
+    path.moveTo(left);
+    path.lineTo(join);
+    path.lineTo(right);
+    path.moveTo(join);
+    path.lineTo(r.center().x(), r.bottom() - h * 0.08);
+    const qreal head = w * 0.16;
+    for (const QPointF &tip : {left, right}) {
+        path.moveTo(tip + QPointF(head, 0));
+        path.lineTo(tip);
+        path.lineTo(tip + QPointF(0, head));
+    }
+    p.drawPath(path);
+}
+
 void paintInfoCircle(QPainter &p, const QRectF &r, const QColor &color, qreal lineWidth)
 {
     p.drawEllipse(circleRect(r, lineWidth));
@@ -950,6 +974,9 @@ void IconFactory::paint(QPainter &painter, const QRectF &rect, Symbol symbol, co
         painter.drawEllipse(circleRect(square, lineWidth));
         painter.drawPath(checkPath(square.adjusted(square.width() * 0.27, square.height() * 0.27,
                                                    -square.width() * 0.27, -square.height() * 0.27)));
+        break;
+    case Symbol::arrowTriangleMerge:
+        paintMergeArrows(painter, square);
         break;
     }
     painter.restore();

@@ -68,6 +68,7 @@ public:
         point3ConnectedTrianglepathDotted,
         infoCircle,
         checkmarkCircle,
+        arrowTriangleMerge,
     };
 
     // Draws the symbol centred in `rect` (a square fits best) with strokes of

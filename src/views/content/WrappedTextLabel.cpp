@@ -56,7 +56,11 @@ WrappedTextLabel::Lines WrappedTextLabel::layOut(int width) const
     lines.lineHeight = lineHeight();
     if (m_text.isEmpty() || width <= 0)
         return lines;
-    QTextLayout layout(m_text, font());
+    // A text layout breaks lines at line separators only; a line feed would
+    // run two lines of a message together. The swap keeps every position.
+    QString laidOut = m_text;
+    laidOut.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidOut, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

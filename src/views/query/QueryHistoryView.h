@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/QueryHistoryEntry.h"
+#include "views/common/AlertDialog.h"
 
 #include <QDialog>
 #include <QList>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-class AlertDialog;
 class AppViewModel;
 class CapsuleBadge;
 class QLabel;

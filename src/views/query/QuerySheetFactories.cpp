@@ -2,13 +2,22 @@
 
 #include "viewmodel/AppViewModel.h"
 #include "views/query/ProductionQueryWarningSheet.h"
+#include "views/query/QueryHistoryView.h"
+#include "views/query/SaveQuerySheet.h"
+#include "views/query/SavedQueriesSheet.h"
 
 #include <QPointer>
 
 QuerySheetFactories QuerySheetFactories::standard()
 {
-    // The history and saved-query sheets plug in here as they come.
     QuerySheetFactories factories;
+    factories.history = [](AppViewModel &vm, QWidget *parent) { return new QueryHistoryView(vm, parent); };
+    factories.savedQueries = [](AppViewModel &vm, const QString &currentSQL, QWidget *parent) {
+        return new SavedQueriesSheet(vm, currentSQL, parent);
+    };
+    factories.saveQuery = [](AppViewModel &vm, const QString &initialSQL, QWidget *parent) {
+        return new SaveQuerySheet(vm, initialSQL, std::nullopt, parent);
+    };
     factories.productionWarning = [](AppViewModel &vm, const ProductionQueryWarning &warning, QWidget *parent) {
         QPointer<AppViewModel> model(&vm);
         const QUuid id = warning.id;

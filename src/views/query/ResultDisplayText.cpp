@@ -91,7 +91,10 @@ QString ResultDisplayText::of(QUtf8StringView cell)
     // for a line break or tab), two or more become one space.
     qsizetype pendingSpaces = 0;
     char32_t pendingSpace = 0;
-    qsizetype budget = 1024;
+    // Just past the cut: a long cell costs what a short one does. Each of
+    // the first 241 characters takes at least one unit, so most cells
+    // decide within this first stretch.
+    qsizetype budget = maximumCharacters + 16;
     const auto flushSpaces = [&] {
         if (pendingSpaces == 1 && pendingSpace != U'\r' && pendingSpace != U'\n' && pendingSpace != U'\t')
             appendCodePoint(shown, pendingSpace);

@@ -175,6 +175,20 @@ void SQLDocumentColouring::colourNow()
     startPass();
 }
 
+void SQLDocumentColouring::colourUnlessCurrent()
+{
+    // An edit waiting for its pass is coloured at once. Otherwise a pass
+    // under way already colours this text, and any edit or palette change
+    // since moved the generation on.
+    if (m_delay->isActive()) {
+        colourNow();
+    } else if (m_applying && m_lines) {
+        applyVisible(*m_lines);
+    } else if (!m_passRunning && m_colouredGeneration != m_generation) {
+        colourNow();
+    }
+}
+
 bool SQLDocumentColouring::isSettled() const
 {
     return !m_delay->isActive() && !m_passRunning && !m_applying;
@@ -263,7 +277,7 @@ void SQLDocumentColouring::colourVisibleNow()
     const QTextBlock last = lastVisibleBlock();
     if (!last.isValid() || last.position() + last.length() > visiblePrefixLimit)
         return;
-    const QString prefix = documentText(m_document).left(last.position() + last.length() - 1);
+    const QString prefix = documentTextBefore(m_document, last.position() + last.length() - 1);
     applyVisible(*LineRuns::of(prefix));
 }
 
@@ -370,6 +384,7 @@ void SQLDocumentColouring::markDirty(int from, int to)
 void SQLDocumentColouring::finish()
 {
     m_applying = false;
+    m_colouredGeneration = m_generation;
     m_nextBlock = QTextBlock();
     emit settled();
 }

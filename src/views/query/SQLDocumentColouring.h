@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPlainTextEdit;
@@ -47,6 +48,9 @@ public:
     void schedule();
     // After outside text: the visible lines now, the rest without delay.
     void colourNow();
+    // When a view shows the document: colours it unless its colours are
+    // already those of its text (a document shown again, unchanged).
+    void colourUnlessCurrent();
     // Whether no colouring waits, runs or is being applied.
     bool isSettled() const;
     // The role a format of this colouring paints; none for other formats.
@@ -80,6 +84,8 @@ private:
     // Raised by every change of the text: a pass or an application of an
     // older text is dropped.
     quint64 m_generation = 0;
+    // The generation whose colours the blocks hold in full; none yet.
+    std::optional<quint64> m_colouredGeneration;
     bool m_passRunning = false;
     bool m_applying = false;
     bool m_settingFormats = false;

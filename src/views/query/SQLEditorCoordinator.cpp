@@ -55,8 +55,9 @@ SQLEditorCoordinator::SQLEditorCoordinator(SQLEditor &editor)
     QObject::connect(listShortcut, &QShortcut::activated, this, [this] { showCompletionList(); });
 
     QObject::connect(&editor, &SQLEditor::completionsChanged, this, &SQLEditorCoordinator::indexCompletions);
-    // A query tab's document comes with its text: coloured on first show.
-    QObject::connect(&editor, &SQLEditor::documentShown, this, [this] { colouring().colourNow(); });
+    // A query tab's document comes with its text: coloured on first show,
+    // and again only if it changed while another was shown.
+    QObject::connect(&editor, &SQLEditor::documentShown, this, [this] { colouring().colourUnlessCurrent(); });
     indexCompletions();
 }
 

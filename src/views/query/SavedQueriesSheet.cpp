@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,6 +46,33 @@ QCoro::Task<> loadThenClose(QPointer<AppViewModel> vm, SavedQuery query, bool in
     if (sheet)
         sheet->accept();
 }
+
+// Section titles start where the rows' texts do, a little apart from the
+// rows above them.
+class SectionTitleDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem inset(option);
+        if (isSectionTitle(index))
+            inset.rect.adjust(sectionInset, sectionGap, 0, 0);
+        QStyledItemDelegate::paint(painter, inset, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return isSectionTitle(index) ? size + QSize(sectionInset, sectionGap) : size;
+    }
+
+private:
+    static constexpr int sectionInset = 5;
+    static constexpr int sectionGap = 6;
+
+    static bool isSectionTitle(const QModelIndex &index) { return !index.data(queryIDRole).isValid(); }
+};
 
 std::optional<SavedQuery> storedQuery(const QList<SavedQuery> &library, const QUuid &id)
 {
@@ -121,6 +149,7 @@ QWidget *SavedQueriesSheet::makeListPane()
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
     m_list->setIndentation(0);
+    m_list->setItemDelegate(new SectionTitleDelegate(m_list));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->installEventFilter(this);
     m_listPlaceholder = LibrarySheetParts::secondaryText(QStringLiteral("No saved queries yet"), m_listStack);

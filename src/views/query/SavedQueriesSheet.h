@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SavedQuery.h"
+#include "views/common/AlertDialog.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 #include <optional>
 
-class AlertDialog;
 class AppViewModel;
 class QLabel;
 class QLineEdit;

@@ -42,7 +42,8 @@ SavedQueryRow::SavedQueryRow(const SavedQuery &query, QWidget *parent)
     meta->addWidget(m_database);
     meta->addWidget(m_sql, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    // The history sheet's rows are inset alike.
+    layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(4);
     layout->addWidget(m_name);
     layout->addLayout(meta);

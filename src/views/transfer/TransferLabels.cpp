@@ -90,6 +90,9 @@ void SymbolTextLine::fitText()
 {
     // A wrapped label is laid out at its one-line hint; ask it for the
     // height its text takes at its width, up to the line limit.
+    // A label's heightForWidth never answers below its minimum height, so
+    // the old one goes first, or a line once wrapped narrow stays tall.
+    m_text->setMinimumHeight(0);
     const int width = m_text->width() > 1 ? m_text->width() : m_text->sizeHint().width();
     const int wanted = m_text->wordWrap() ? m_text->heightForWidth(width) : m_text->sizeHint().height();
     m_text->setMinimumHeight(std::min(std::max(wanted, 0), m_maxTextHeight));

@@ -16,6 +16,7 @@ TransferSheet::TransferSheet(QSize size, const QString &title, const QString &su
     : QDialog(parent)
     , m_scroll(new QScrollArea(this))
     , m_cards(new QVBoxLayout)
+    , m_header(new QHBoxLayout)
     , m_footer(new QHBoxLayout)
 {
     setWindowTitle(title);
@@ -34,11 +35,11 @@ TransferSheet::TransferSheet(QSize size, const QString &title, const QString &su
     subtitleLabel->setText(subtitle);
     titles->addWidget(titleLabel);
     titles->addWidget(subtitleLabel);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(28, 22, 28, 22);
-    header->addLayout(titles);
-    header->addStretch(1);
-    header->addSpacing(20);
+    m_header->setContentsMargins(28, 22, 28, 22);
+    m_header->setSpacing(16);
+    m_header->addLayout(titles);
+    m_header->addStretch(1);
+    m_header->addSpacing(20);
 
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("sheetCards"));
@@ -65,7 +66,7 @@ TransferSheet::TransferSheet(QSize size, const QString &title, const QString &su
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(header);
+    layout->addLayout(m_header);
     layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
     layout->addWidget(m_scroll, 1);
     layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
@@ -76,6 +77,12 @@ void TransferSheet::addCard(QWidget *card)
 {
     // Before the closing stretch, so the cards stay at the top.
     m_cards->insertWidget(m_cards->count() - 1, card);
+}
+
+void TransferSheet::addHeaderButton(QPushButton *button)
+{
+    button->setAutoDefault(false);
+    m_header->addWidget(button, 0, Qt::AlignVCenter);
 }
 
 void TransferSheet::addFooterButton(QPushButton *button)

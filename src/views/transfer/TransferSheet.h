@@ -26,6 +26,8 @@ protected:
                   QWidget *parent);
 
     void addCard(QWidget *card);
+    // Buttons go to the header's right end in the order they are added.
+    void addHeaderButton(QPushButton *button);
     // Buttons go to the footer's right end in the order they are added.
     void addFooterButton(QPushButton *button);
     // The acting button: accent-filled while enabled.
@@ -42,5 +44,6 @@ private:
 
     QScrollArea *m_scroll;
     QVBoxLayout *m_cards;
+    QHBoxLayout *m_header;
     QHBoxLayout *m_footer;
 };

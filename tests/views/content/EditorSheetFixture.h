@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SaveProbe.h"
+#include "support/TypedText.h"
 
 #include "viewmodel/ViewModelFixture.h"
 
@@ -58,16 +59,7 @@ protected:
 
     // Types into `target`; characters outside ASCII arrive as text, as an
     // input method delivers them.
-    static void type(QWidget *target, const QString &text)
-    {
-        target->setFocus();
-        for (const QChar c : text) {
-            if (c.unicode() >= 32 && c.unicode() < 127)
-                QTest::keyClick(target, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void type(QWidget *target, const QString &text) { typeText(target, text); }
 
     bool bannerShown() const { return m_sheet->banner()->isVisibleTo(m_sheet.get()); }
 

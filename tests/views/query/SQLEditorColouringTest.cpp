@@ -191,6 +191,36 @@ TEST_F(SQLEditorColouring, ADocumentShownWithItsTextIsColoured)
     EXPECT_EQ(shown().left(6), u"kkkkkk"_qs);
 }
 
+// Switching back to a coloured, unchanged tab costs no pass over its text;
+// a tab whose appearance changed while hidden is coloured anew.
+TEST_F(SQLEditorColouring, ATabShownAgainIsRecolouredOnlyWhenSomethingChanged)
+{
+    QPalette light;
+    light.setColor(QPalette::Window, Qt::white);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    view()->setPalette(light);
+    QTextDocument *first = m_editor->createDocument(u"SELECT 1 -- a\nFROM t"_qs, m_window.get());
+    QTextDocument *second = m_editor->createDocument(u"'x'"_qs, m_window.get());
+    m_editor->showDocument(first);
+    settle();
+    m_editor->showDocument(second);
+    settle();
+
+    m_editor->showDocument(first);
+    EXPECT_TRUE(colouring().isSettled()) << "an unchanged tab was coloured again";
+    EXPECT_EQ(shown(), expected());
+
+    m_editor->showDocument(second);
+    settle();
+    view()->setPalette(dark);
+    m_editor->showDocument(first);
+    settle();
+    EXPECT_EQ(first->begin().layout()->formats().value(0).format.foreground().color(),
+              SQLDocumentColouring::colour(SQLColourRole::keyword, dark));
+    EXPECT_EQ(shown(), expected());
+}
+
 TEST_F(SQLEditorColouring, ColoursFollowTheAppearance)
 {
     QPalette light;

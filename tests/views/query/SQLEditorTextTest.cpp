@@ -1,5 +1,7 @@
 #include "SQLEditorFixture.h"
 
+#include "views/query/DocumentText.h"
+
 #include <QSignalSpy>
 
 namespace {
@@ -31,6 +33,9 @@ TEST_F(SQLEditorText, LoadedTextReadsBackExactlyAndIsNotEditedUntilTyping)
             m_editor->setText(c.loaded, mode);
             EXPECT_EQ(m_editor->text(), c.readBack);
             EXPECT_FALSE(m_editor->isEdited());
+            // What the colouring reads of the lines on screen.
+            for (int end = 0; end <= c.readBack.size(); ++end)
+                EXPECT_EQ(documentTextBefore(*view()->document(), end), c.readBack.left(end)) << end;
 
             placeCaret(0);
             QTest::keyClick(view(), Qt::Key_X);

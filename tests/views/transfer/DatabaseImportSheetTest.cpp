@@ -2,6 +2,7 @@
 
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
+#include "support/TestFiles.h"
 #include "support/WidgetPictures.h"
 
 #include "views/common/Appearance.h"
@@ -51,14 +52,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_sheet.get()));
     }
 
-    QString writeFile(const QString &name, const QByteArray &contents)
-    {
-        const QString path = m_folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &contents) { return writeTestFile(m_folder, name, contents); }
 
     // Opens the database menu and picks the entry, as a click would.
     void pickDatabase(const QString &name)

@@ -1,0 +1,292 @@
+// Importing a CSV file into an empty table the way the app does it (the file
+// loaded by CSVImportDocument::load, its columns mapped by name, importCSV
+// sending one INSERT per batch) against the server's own import tool on the
+// same file into an identical empty table (`mariadb-import --local
+// --fields-terminated-by=, --fields-optionally-enclosed-by='"'
+// --ignore-lines=1`, which sends the file for LOAD DATA LOCAL INFILE). Both
+// sides run as fresh processes that connect, import and exit: ours is
+// csv_import_runner, built with this benchmark. The order swaps every round
+// and each figure is the median of the per-round figures, as the machine is
+// shared and noisy. Dropping and creating the target tables between runs is
+// not timed.
+//
+// Files: 100,000 rows of five columns made here, and the million-row
+// benchmark table written out by the app's own CSV export (every field
+// quoted, a header row).
+//
+// The overhead figure compares importCSV with the floor under it: a plain
+// Connector/C loop that sends the very statements the engine builds, made
+// before its clock starts (csv_import_runner loop), both timed inside their
+// process from the first statement to the last reply. The engine's time also
+// holds what the loop leaves out: the table's engine lookup, rendering each
+// batch, the progress updates and the reload of the table's page at the end.
+//
+// What the figures leave out: our process also reads the table's columns
+// before the import (the import window has them already), and the tool's
+// LOAD DATA is the server's bulk path, which no INSERT can match; the
+// targets allow for that. The longest stall is the longest gap between two
+// ticks of a 5 ms timer on the runner's main thread during importCSV, the
+// median of the per-run maxima of every million-row run.
+#include "support/BenchmarkTable.h"
+#include "support/ClientOptionFile.h"
+#include "support/TempAppStores.h"
+#include "support/TestConnection.h"
+#include "support/TestSavedConnection.h"
+
+#include "ProcessRun.h"
+
+#include "service/SQLQuoting.h"
+#include "viewmodel/AppViewModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <cstdio>
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+constexpr int defaultRounds = 15;
+constexpr qint64 smallRows = 100'000;
+const QString database = QStringLiteral("vexel_bench_csv");
+// mariadb-import takes the table's name from the file's, so every file is
+// named after the tool's table and our side reads the same file.
+const QString toolTable = QStringLiteral("csv_tool");
+const QString ourTable = QStringLiteral("csv_ours");
+
+void figure(const char *name, double value, const char *target, const QString &detail)
+{
+    std::printf("csv_import.%s: %.2f  (target: %s; %s)\n", name, value, target, qPrintable(detail));
+}
+
+void run(TestConnection &admin, const QString &sql)
+{
+    if (!admin.exec(sql))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(sql, admin.error()).toStdString());
+}
+
+// 100,000 rows of five columns, with a header row, as a spreadsheet would write them.
+void writeSmallFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    QByteArray text = "id,name,email,amount,created\n";
+    for (qint64 row = 1; row <= smallRows; ++row) {
+        text += QByteArray::number(row) + ",\"Doe, Jane " + QByteArray::number(row % 977) + "\",user"
+            + QByteArray::number(row) + "@example.com," + QByteArray::number(row % 100000) + ".25,2024-05-17 12:"
+            + QByteArray::number(10 + row % 50) + ":56\n";
+    }
+    if (file.write(text) != text.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// The benchmark table as the app's CSV export writes it.
+void exportLargeFile(const TestServer &server, const QString &path)
+{
+    TempAppStores stores;
+    AppViewModel model(stores.stores());
+    QCoro::waitFor(model.connect(savedConnectionTo(server, BenchmarkTable::database)));
+    if (!model.isConnected())
+        throw std::runtime_error("the view model did not connect");
+    model.storeActiveTab(ContentTab::query);
+    QCoro::waitFor(model.selectSidebarItem(
+        SidebarItem{BenchmarkTable::database, BenchmarkTable::table, SidebarItem::Kind::table}));
+    QCoro::waitFor(model.exportTableToFile(path, QueryExportFormat::csv, std::nullopt));
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        throw std::runtime_error("the table export wrote nothing");
+}
+
+// One set of rounds: a file, the tables' definition and the batch size.
+struct Set {
+    QString path;
+    QString tableDefinition;  // after "CREATE TABLE name "
+    qint64 rows = 0;
+    int batchSize = 200;
+    bool withLoop = false;
+};
+
+struct SetFigures {
+    std::vector<double> ratios, ourSeconds, toolSeconds, overheads, engineSend, loopSend, stalls;
+};
+
+class CSVImportBenchmark {
+public:
+    CSVImportBenchmark(const TestServer &server, const QString &runnerPath)
+        : m_admin(server)
+        , m_options(server)
+        , m_runner(runnerPath.toStdString())
+    {
+        if (!m_admin.isOpen())
+            throw std::runtime_error("cannot connect: " + m_admin.error().toStdString());
+        run(m_admin, QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1").arg(quoteIdentifier(database)));
+        m_report = m_folder.filePath(QStringLiteral("report.txt"));
+        m_toolOutput = m_folder.filePath(QStringLiteral("tool.txt"));
+    }
+
+    ~CSVImportBenchmark() { m_admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(database)); }
+
+    QString folder(const QString &name) const
+    {
+        QDir(m_folder.path()).mkpath(name);
+        return m_folder.filePath(name);
+    }
+
+    SetFigures measure(const Set &set, int rounds)
+    {
+        SetFigures figures;
+        // One untimed run of each side warms the server and the page cache.
+        ours(set, "engine");
+        tool(set);
+        for (int round = 0; round < rounds; ++round) {
+            // Each side goes first every other round; the loop goes last or in between.
+            ProcessRun us, them;
+            qint64 engineSend = 0, loopSend = 0;
+            if (round % 2 == 0) {
+                std::tie(us, engineSend) = ours(set, "engine");
+                them = tool(set);
+                if (set.withLoop)
+                    loopSend = ours(set, "loop").second;
+            } else {
+                them = tool(set);
+                if (set.withLoop)
+                    loopSend = ours(set, "loop").second;
+                std::tie(us, engineSend) = ours(set, "engine");
+            }
+            figures.ratios.push_back(us.seconds / them.seconds);
+            figures.ourSeconds.push_back(us.seconds);
+            figures.toolSeconds.push_back(them.seconds);
+            figures.stalls.push_back(m_lastStallMs);
+            if (set.withLoop) {
+                figures.overheads.push_back(double(engineSend) / double(loopSend));
+                figures.engineSend.push_back(engineSend / 1e6);
+                figures.loopSend.push_back(loopSend / 1e6);
+            }
+            std::fprintf(stderr, "%s batch %d round %d: ours %.3f s, mariadb-import %.3f s%s\n",
+                         qPrintable(QFileInfo(set.path).dir().dirName()), set.batchSize, round + 1, us.seconds,
+                         them.seconds,
+                         set.withLoop ? qPrintable(QStringLiteral(", importCSV %1 s, plain loop %2 s")
+                                                       .arg(engineSend / 1e6, 0, 'f', 3)
+                                                       .arg(loopSend / 1e6, 0, 'f', 3))
+                                      : "");
+        }
+        return figures;
+    }
+
+private:
+    void recreate(const QString &table, const Set &set)
+    {
+        const QString name = qualifiedTableName(database, table);
+        run(m_admin, QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 %2").arg(name, set.tableDefinition));
+    }
+
+    void expectRows(const QString &table, const Set &set)
+    {
+        const qint64 count =
+            m_admin.value(QStringLiteral("SELECT COUNT(*) FROM ") + qualifiedTableName(database, table)).toLongLong();
+        if (count != set.rows)
+            throw std::runtime_error(QStringLiteral("%1 holds %2 rows, not %3").arg(table).arg(count).arg(set.rows)
+                                         .toStdString());
+    }
+
+    // Our runner in the given mode; its wall time and the send time it reported.
+    std::pair<ProcessRun, qint64> ours(const Set &set, const char *mode)
+    {
+        recreate(ourTable, set);
+        const ProcessRun process = runProcess({m_runner, mode, set.path.toStdString(), database.toStdString(),
+                                               ourTable.toStdString(), std::to_string(set.batchSize)},
+                                              m_report);
+        const QHash<QByteArray, qint64> report = runnerReport(m_report, "csv_import_runner", {"send_us", "max_stall_us"});
+        expectRows(ourTable, set);
+        if (QLatin1String(mode) == QLatin1String("engine"))
+            m_lastStallMs = report["max_stall_us"] / 1000.0;
+        return {process, report["send_us"]};
+    }
+
+    ProcessRun tool(const Set &set)
+    {
+        recreate(toolTable, set);
+        const ProcessRun process =
+            runProcess({"mariadb-import", m_options.argument().toStdString(), "--skip-ssl", "--local",
+                        "--fields-terminated-by=,", "--fields-optionally-enclosed-by=\"", "--ignore-lines=1",
+                        database.toStdString(), set.path.toStdString()},
+                       m_toolOutput);
+        expectRows(toolTable, set);
+        return process;
+    }
+
+    TestConnection m_admin;
+    ClientOptionFile m_options;
+    std::string m_runner;
+    QTemporaryDir m_folder;
+    QString m_report;
+    QString m_toolOutput;
+    double m_lastStallMs = 0;
+};
+
+QString secondsDetail(const SetFigures &figures)
+{
+    return QStringLiteral("whole processes, ours %1 s, mariadb-import %2 s")
+        .arg(median(figures.ourSeconds), 0, 'f', 3)
+        .arg(median(figures.toolSeconds), 0, 'f', 3);
+}
+
+int benchmark(int rounds)
+{
+    const TestServer server = BenchmarkTable::server();
+    BenchmarkTable::ensure(server);
+    CSVImportBenchmark bench(server, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("csv_import_runner")));
+
+    const QString smallPath = bench.folder(QStringLiteral("rows100k")) + u'/' + toolTable + QStringLiteral(".csv");
+    writeSmallFile(smallPath);
+    const QString largePath = bench.folder(QStringLiteral("rows1m")) + u'/' + toolTable + QStringLiteral(".csv");
+    exportLargeFile(server, largePath);
+    const QString smallTable =
+        QStringLiteral("(id INT PRIMARY KEY, name VARCHAR(64), email VARCHAR(128), amount DECIMAL(12,2), created DATETIME)");
+    const QString largeTable = QStringLiteral("LIKE ") + qualifiedTableName(BenchmarkTable::database, BenchmarkTable::table);
+
+    const SetFigures small = bench.measure(Set{smallPath, smallTable, smallRows, 200, false}, rounds);
+    const SetFigures large = bench.measure(Set{largePath, largeTable, BenchmarkTable::rowCount, 1000, false}, rounds);
+    const SetFigures large200 = bench.measure(Set{largePath, largeTable, BenchmarkTable::rowCount, 200, true}, rounds);
+
+    std::vector<double> stalls = large.stalls;
+    stalls.insert(stalls.end(), large200.stalls.begin(), large200.stalls.end());
+    std::printf("csv_import.rounds: %d  (ours and mariadb-import alternating first; medians of per-round figures)\n",
+                rounds);
+    figure("rows100k_ratio", median(small.ratios), "at most 1.5",
+           QStringLiteral("100,000 rows x 5 columns, batch 200, %1 MB; ").arg(QFileInfo(smallPath).size() / 1e6, 0, 'f', 1)
+               + secondsDetail(small));
+    figure("rows1m_ratio", median(large.ratios), "at most 1.5",
+           QStringLiteral("the exported million-row table, batch 1000, %1 MB; ")
+                   .arg(QFileInfo(largePath).size() / 1e6, 0, 'f', 1)
+               + secondsDetail(large));
+    figure("rows1m_ratio_batch200", median(large200.ratios), "at most 2.0",
+           QStringLiteral("the same file, batch 200; ") + secondsDetail(large200));
+    figure("overhead_ratio", median(large200.overheads), "at most 1.15",
+           QStringLiteral("importCSV %1 s against a plain loop sending its statements %2 s, 1M rows, batch 200")
+               .arg(median(large200.engineSend), 0, 'f', 3)
+               .arg(median(large200.loopSend), 0, 'f', 3));
+    figure("max_ui_stall_ms", median(stalls), "at most 100",
+           QStringLiteral("longest gap of a 5 ms main-thread timer during a million-row import"));
+    return 0;
+}
+
+}  // namespace
+
+// scripts/bench.sh csv_import [ROUNDS]
+int main(int argc, char **argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--help") {
+        std::printf("usage: csv_import_bench [ROUNDS]  (at least %d; needs the server of scripts/bench.sh)\n",
+                    defaultRounds);
+        return 0;
+    }
+    return runRoundsBenchmark(argc, argv, "csv_import", defaultRounds, benchmark);
+}

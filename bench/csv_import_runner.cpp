@@ -1,0 +1,153 @@
+// The app's side of the CSV import benchmark as a whole process.
+//
+//   csv_import_runner engine FILE DATABASE TABLE BATCH
+//     connects a view model to the benchmark server, selects the table and
+//     reads its columns, loads the file (CSVImportDocument::load), maps its
+//     columns by name as the import window does, and imports it with
+//     importCSV in batches of BATCH rows, as the app does.
+//   csv_import_runner loop FILE DATABASE TABLE BATCH
+//     the floor under that: builds every statement the engine would send for
+//     the same file and batch size before the clock starts, then only sends
+//     them one after the other over a plain Connector/C connection.
+//
+// csv_import_bench starts it afresh each time and reads from its standard
+// output what only the process itself can see:
+//   send_us <engine: importCSV from its call to its end; loop: the loop alone>
+//   max_stall_us <engine: the longest gap between two ticks of a 5 ms timer
+//                 on the main thread during importCSV; loop: 0>
+#include "TimerGaps.h"
+
+#include "support/BenchmarkTable.h"
+#include "support/TempAppStores.h"
+#include "support/TestSavedConnection.h"
+#include "viewmodel/AppViewModel.h"
+#include "viewmodel/CSVColumnMapping.h"
+#include "viewmodel/CSVImportStatement.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+#include <QCoroTask>
+
+#include <mysql.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct Request {
+    QString path;
+    SidebarItem table;
+    int batchSize = 200;
+};
+
+// A view model connected to the benchmark server with the table selected
+// and its columns read, as the Content mode leaves it.
+std::unique_ptr<AppViewModel> connectedModel(TempAppStores &stores, const SidebarItem &table)
+{
+    auto model = std::make_unique<AppViewModel>(stores.stores());
+    QCoro::waitFor(model->connect(savedConnectionTo(BenchmarkTable::server(), table.database)));
+    if (!model->isConnected())
+        throw std::runtime_error("cannot connect: " + model->errorMessage().value_or(QString()).toStdString());
+    model->setSelectedItem(table);
+    QCoro::waitFor(model->loadTableStructure(table));
+    if (model->tableStructure().isEmpty())
+        throw std::runtime_error("the table's columns did not load");
+    return model;
+}
+
+CSVImportDocument loadDocument(const QString &path)
+{
+    std::optional<CSVImportDocument> document = CSVImportDocument::load(path);
+    if (!document)
+        throw std::runtime_error("the file did not load");
+    return std::move(*document);
+}
+
+int runEngine(const Request &request)
+{
+    TempAppStores stores;
+    const std::unique_ptr<AppViewModel> model = connectedModel(stores, request.table);
+    const CSVImportDocument document = loadDocument(request.path);
+    CSVImportOptions options;
+    options.batchSize = request.batchSize;
+    const QMap<int, QString> mapping =
+        CSVColumnMapping::autoMap(&document, options.firstRowIsHeader, model->tableStructure());
+
+    TimerGaps gaps;
+    QElapsedTimer clock;
+    clock.start();
+    gaps.start();
+    const CSVImportResult result = QCoro::waitFor(model->importCSV(document, mapping, options));
+    gaps.stop();
+    const qint64 sendMicros = clock.nsecsElapsed() / 1000;
+    if (result.insertedRows != qint64(document.dataRows(options.firstRowIsHeader).size()))
+        throw std::runtime_error("the import did not insert every row");
+    std::printf("send_us %lld\nmax_stall_us %lld\n", static_cast<long long>(sendMicros),
+                static_cast<long long>(gaps.longestMicroseconds()));
+    return 0;
+}
+
+int runLoop(const Request &request)
+{
+    // The columns and the SQL mode come from the view model's own reading,
+    // so the statements are the engine's, byte for byte.
+    TempAppStores stores;
+    std::unique_ptr<AppViewModel> model = connectedModel(stores, request.table);
+    const CSVImportDocument document = loadDocument(request.path);
+    CSVImportOptions options;
+    options.batchSize = request.batchSize;
+    const QMap<int, QString> mapping =
+        CSVColumnMapping::autoMap(&document, options.firstRowIsHeader, model->tableStructure());
+    const CSVImportStatement statement(request.table,
+                                       CSVColumnMapping::resolvedColumns(mapping, model->tableStructure()), options);
+    const std::span<const qsizetype> rows = document.dataRows(options.firstRowIsHeader);
+    const SQLQuoting quoting;
+    QList<QByteArray> statements;
+    for (size_t start = 0; start < rows.size(); start += size_t(request.batchSize)) {
+        const size_t count = std::min(rows.size() - start, size_t(request.batchSize));
+        statements.append(statement.sql(document, rows.subspan(start, count), quoting).toUtf8());
+    }
+    model.reset();
+
+    const TestServer server = BenchmarkTable::server();
+    MYSQL *mysql = mysql_init(nullptr);
+    const std::unique_ptr<MYSQL, void (*)(MYSQL *)> closer(mysql, mysql_close);
+    const mysql_protocol_type protocol = MYSQL_PROTOCOL_TCP;
+    mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(mysql, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
+                            server.password.toUtf8().constData(), nullptr, unsigned(server.port), nullptr, 0))
+        throw std::runtime_error(std::string("cannot connect: ") + mysql_error(mysql));
+    QElapsedTimer clock;
+    clock.start();
+    for (const QByteArray &sql : statements) {
+        if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+            throw std::runtime_error(std::string("a statement failed: ") + mysql_error(mysql));
+    }
+    std::printf("send_us %lld\nmax_stall_us 0\n", static_cast<long long>(clock.nsecsElapsed() / 1000));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel*.info=false"));
+    try {
+        const QStringList arguments = QCoreApplication::arguments();
+        bool isNumber = false;
+        const int batch = arguments.size() == 6 ? arguments[5].toInt(&isNumber) : 0;
+        if (!isNumber || batch < 1 || (arguments[1] != QLatin1String("engine") && arguments[1] != QLatin1String("loop")))
+            throw std::runtime_error("usage: csv_import_runner engine|loop FILE DATABASE TABLE BATCH");
+        const Request request{arguments[2], SidebarItem{arguments[3], arguments[4], SidebarItem::Kind::table}, batch};
+        return arguments[1] == QLatin1String("engine") ? runEngine(request) : runLoop(request);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "csv_import_runner failed: %s\n", error.what());
+        return 1;
+    }
+}

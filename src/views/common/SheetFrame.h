@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+#include <QMargins>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+class AppViewModel;
+class ErrorRow;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+class WrappedTextLabel;
+
+// The frame sheets share: a fixed-size window-modal dialog holding a header
+// (title over subtitle, the sheet's accessories, then its buttons), a
+// divider, optionally a banner (the tab's error message in a row, with a
+// divider under it) and the body.
+//
+// Every sheet has one dismiss button ("Done" or "Cancel"). Keys: Ctrl+Escape
+// presses it; plain Escape does nothing; no button is a default button, so
+// Return in a field presses nothing. The window's close button acts as the
+// dismiss button and is refused while that button is disabled.
+class SheetFrame : public QDialog {
+    Q_OBJECT
+
+public:
+    QString titleText() const;
+    QString subtitleText() const;
+    QPushButton *dismissButton() const { return m_dismiss; }
+    // The prominent button; null for a sheet without one.
+    QPushButton *primaryButton() const { return m_primary; }
+    // The error row of showErrorsOf; null for a sheet that shows none.
+    ErrorRow *errorRow() const { return m_errorRow; }
+    // Whether the banner (the error row, or the sheet's own) is shown.
+    bool showsBanner() const;
+
+    // Closes as the dismiss button does, while it is enabled.
+    void reject() override;
+
+    // A text button of a sheet's header: the title as it stands ("&" makes
+    // no mnemonic), padded 2 pixels on every side, never a default button.
+    static QPushButton *textButton(const QString &title, QWidget *parent);
+    // The acting button's look: filled with the accent colour while enabled.
+    static void makeProminent(QPushButton *button);
+
+protected:
+    SheetFrame(QSize size, const QString &title, const QString &subtitle, QWidget *parent);
+
+    void setTitleText(const QString &title);
+    void setSubtitleText(const QString &subtitle);
+    // How many lines the title and the subtitle may wrap to before "…".
+    void setHeaderLineLimits(int titleLines, int subtitleLines);
+
+    // Between the titles and the buttons, in the order added.
+    void addHeaderAccessory(QWidget *widget);
+    // The buttons at the header's end, in the order added. Exactly one
+    // dismiss button; pressing it (or Ctrl+Escape, or the close button)
+    // runs dismissing() and closes the sheet.
+    QPushButton *addHeaderButton(const QString &title);
+    QPushButton *addPrimaryButton(const QString &title);
+    QPushButton *addDismissButton(const QString &title);
+
+    // The rest of the sheet under the divider (and the banner): no margins,
+    // no spacing.
+    QVBoxLayout *body() const { return m_body; }
+    // A vertically scrolling column in the body, padded as given, its items
+    // spaced as given and held at the top.
+    QVBoxLayout *addScrollingForm(const QMargins &padding, int spacing);
+
+    // Under the header's divider: the sheet's own banner widget, shown while
+    // it is visible. A sheet has at most one banner.
+    void setBanner(QWidget *banner);
+    // The view model's error message as the banner: an error row with a
+    // divider under it, at sizeWithError while there is a message. The
+    // message is cleared when the sheet is first shown, so an earlier
+    // error never opens with it.
+    void showErrorsOf(AppViewModel &vm, QSize sizeWithError);
+
+    // Before the sheet closes through its dismiss button.
+    virtual void dismissing() {}
+
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void followError();
+
+    QSize m_size;
+    QSize m_sizeWithError;
+    WrappedTextLabel *m_title;
+    WrappedTextLabel *m_subtitle;
+    QHBoxLayout *m_accessories;
+    QHBoxLayout *m_buttons;
+    QPushButton *m_dismiss = nullptr;
+    QPushButton *m_primary = nullptr;
+    QVBoxLayout *m_layout;
+    QVBoxLayout *m_body;
+    QWidget *m_banner = nullptr;
+    ErrorRow *m_errorRow = nullptr;
+    QPointer<AppViewModel> m_vm;
+    bool m_clearedError = false;
+};

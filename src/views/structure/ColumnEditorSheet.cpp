@@ -1,0 +1,284 @@
+#include "views/structure/ColumnEditorSheet.h"
+
+#include "views/common/Appearance.h"
+#include "views/common/CheckBox.h"
+#include "views/common/SegmentedControl.h"
+#include "views/common/SheetCard.h"
+#include "views/common/Typography.h"
+#include "views/connections/SeparatorLine.h"
+#include "views/structure/StructureErrorBanner.h"
+#include "views/structure/StructureSheetButton.h"
+
+#include "viewmodel/AppViewModel.h"
+#include "viewmodel/MySQLDefaultExpressionPreset.h"
+#include "viewmodel/MySQLTypePreset.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Mode = ColumnDraft::DefaultMode;
+
+QLabel *secondaryLabel(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Appearance::secondaryLabel(palette));
+    label->setPalette(palette);
+    return label;
+}
+
+SheetCard *card(const QString &title, QWidget *parent)
+{
+    auto *card = new SheetCard(parent);
+    card->content()->addWidget(secondaryLabel(title, Typography::font(Typography::Style::caption, QFont::DemiBold), card));
+    return card;
+}
+
+QToolButton *menuButton(const QString &title, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(title);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(new QMenu(button));
+    return button;
+}
+
+}
+
+ColumnEditorSheet::ColumnEditorSheet(AppViewModel &vm, const QString &title, const QString &submitLabel,
+                                     std::optional<ColumnInfo> existing, ColumnDraft draft, Submit onSubmit,
+                                     QWidget *parent)
+    : QDialog(parent)
+    , m_vm(&vm)
+    , m_draft(std::move(draft))
+    , m_onSubmit(std::move(onSubmit))
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(title);
+    setObjectName(QStringLiteral("columnEditorSheet"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader(title, submitLabel, existing.has_value()));
+    layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
+    layout->addWidget(new StructureErrorBanner(vm, StructureErrorBanner::Kind::sheetRow, this));
+    layout->addWidget(buildForm());
+    layout->addStretch(1);
+
+    QObject::connect(&vm, &AppViewModel::errorMessageChanged, this, &ColumnEditorSheet::followError);
+    showDraft();
+    followError();
+}
+
+bool ColumnEditorSheet::canSubmit(const ColumnDraft &draft)
+{
+    return !draft.name.trimmed().isEmpty() && !draft.type.trimmed().isEmpty();
+}
+
+QWidget *ColumnEditorSheet::buildHeader(const QString &title, const QString &submitLabel, bool editing)
+{
+    auto *header = new QWidget(this);
+    auto *titleLabel = new QLabel(title, header);
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setFont(Typography::font(Typography::Style::headline));
+    auto *subtitle = secondaryLabel(editing ? QStringLiteral("Change the name, type, or defaults for this column.")
+                                            : QStringLiteral("Define a new column for the selected table."),
+                                    Typography::font(Typography::Style::caption), header);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(titleLabel);
+    titles->addWidget(subtitle);
+
+    m_cancel = structureSheetButtonLabel(QStringLiteral("Cancel"), header);
+    m_submit = structureSheetButtonLabel(submitLabel, header, true);
+    QObject::connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QObject::connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 18, 20, 14);
+    row->setSpacing(10);
+    row->addLayout(titles);
+    row->addStretch(1);
+    row->addWidget(m_cancel);
+    row->addWidget(m_submit);
+    return header;
+}
+
+QWidget *ColumnEditorSheet::buildForm()
+{
+    auto *form = new QWidget(this);
+    const QFont caption = Typography::font(Typography::Style::caption);
+
+    SheetCard *identity = card(QStringLiteral("Identity"), form);
+    m_name = new QLineEdit(identity);
+    m_name->setPlaceholderText(QStringLiteral("new_column"));
+    m_type = new QLineEdit(identity);
+    m_type->setPlaceholderText(QStringLiteral("VARCHAR(255)"));
+    m_presets = menuButton(QStringLiteral("Presets"), identity);
+    for (const MySQLTypePreset preset : allCases<MySQLTypePreset>()) {
+        const QString text = rawValue(preset);
+        QObject::connect(m_presets->menu()->addAction(text), &QAction::triggered, this, [this, text] {
+            m_draft.type = text;
+            showDraft();
+        });
+    }
+    auto *nameGroup = new QVBoxLayout;
+    nameGroup->setSpacing(5);
+    nameGroup->addWidget(secondaryLabel(QStringLiteral("Column Name"), caption, identity));
+    nameGroup->addWidget(m_name);
+    auto *typeRow = new QHBoxLayout;
+    typeRow->setSpacing(8);
+    typeRow->addWidget(m_type, 1);
+    typeRow->addWidget(m_presets);
+    auto *typeGroup = new QVBoxLayout;
+    typeGroup->setSpacing(5);
+    typeGroup->addWidget(secondaryLabel(QStringLiteral("Type"), caption, identity));
+    typeGroup->addLayout(typeRow);
+    auto *groups = new QHBoxLayout;
+    groups->setSpacing(12);
+    groups->addLayout(nameGroup, 1);
+    groups->addLayout(typeGroup, 1);
+    identity->content()->addLayout(groups);
+
+    SheetCard *options = card(QStringLiteral("Options"), form);
+    options->setFixedSize(210, 148);
+    m_nullable = new CheckBox(QStringLiteral("Nullable"), options);
+    m_autoIncrement = new CheckBox(QStringLiteral("Auto Increment"), options);
+    options->content()->addWidget(m_nullable);
+    options->content()->addWidget(m_autoIncrement);
+    options->content()->addStretch(1);
+
+    SheetCard *defaults = card(QStringLiteral("Default"), form);
+    defaults->setFixedHeight(148);
+    QStringList modes;
+    for (const Mode mode : allCases<Mode>())
+        modes.append(rawValue(mode));
+    m_defaultMode = new SegmentedControl(modes, defaults);
+    m_defaultValue = new QLineEdit(defaults);
+    m_defaultValue->setPlaceholderText(QStringLiteral("Default value"));
+    m_expressionRow = new QWidget(defaults);
+    m_expression = new CheckBox(QStringLiteral("Use as SQL function or expression"), m_expressionRow);
+    m_expression->setFont(Typography::font(Typography::Style::caption2));
+    m_expressions = menuButton(QStringLiteral("Common Expressions"), m_expressionRow);
+    m_expressions->setFont(Typography::font(Typography::Style::caption2));
+    for (const MySQLDefaultExpressionPreset preset : allCases<MySQLDefaultExpressionPreset>()) {
+        const QString text = rawValue(preset);
+        QObject::connect(m_expressions->menu()->addAction(text), &QAction::triggered, this, [this, text] {
+            m_draft.defaultMode = Mode::value;
+            m_draft.defaultIsExpression = true;
+            m_draft.defaultValue = text;
+            showDraft();
+        });
+    }
+    auto *expressionRow = new QHBoxLayout(m_expressionRow);
+    expressionRow->setContentsMargins(0, 0, 0, 0);
+    expressionRow->setSpacing(10);
+    expressionRow->addWidget(m_expression);
+    expressionRow->addStretch(1);
+    expressionRow->addWidget(m_expressions);
+    auto *defaultStack = new QVBoxLayout;
+    defaultStack->setSpacing(8);
+    defaultStack->addWidget(m_defaultMode, 0, Qt::AlignLeft);
+    defaultStack->addWidget(m_defaultValue);
+    defaultStack->addWidget(m_expressionRow);
+    defaultStack->addStretch(1);
+    defaults->content()->addLayout(defaultStack);
+
+    auto *secondRow = new QHBoxLayout;
+    secondRow->setSpacing(14);
+    secondRow->addWidget(options, 0, Qt::AlignTop);
+    secondRow->addWidget(defaults, 1, Qt::AlignTop);
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(14);
+    layout->addWidget(identity);
+    layout->addLayout(secondRow);
+
+    // Every control writes its one field of the draft.
+    QObject::connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_draft.name = text;
+        showDraft();
+    });
+    QObject::connect(m_type, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_draft.type = text;
+        showDraft();
+    });
+    QObject::connect(m_nullable, &QAbstractButton::toggled, this, [this](bool on) { m_draft.isNullable = on; });
+    QObject::connect(m_autoIncrement, &QAbstractButton::toggled, this, [this](bool on) { m_draft.isAutoIncrement = on; });
+    QObject::connect(m_defaultMode, &SegmentedControl::segmentClicked, this, [this](int index) {
+        m_draft.defaultMode = allCases<Mode>().value(index, Mode::none);
+        showDraft();
+    });
+    QObject::connect(m_defaultValue, &QLineEdit::textEdited, this, [this](const QString &text) { m_draft.defaultValue = text; });
+    QObject::connect(m_expression, &QAbstractButton::toggled, this, [this](bool on) { m_draft.defaultIsExpression = on; });
+    return form;
+}
+
+void ColumnEditorSheet::showDraft()
+{
+    // Only fields that differ are written, so a cursor in a field stays put.
+    if (m_name->text() != m_draft.name)
+        m_name->setText(m_draft.name);
+    if (m_type->text() != m_draft.type)
+        m_type->setText(m_draft.type);
+    m_nullable->setChecked(m_draft.isNullable);
+    m_autoIncrement->setChecked(m_draft.isAutoIncrement);
+    m_defaultMode->setCurrentIndex(int(allCases<Mode>().indexOf(m_draft.defaultMode)));
+    if (m_defaultValue->text() != m_draft.defaultValue)
+        m_defaultValue->setText(m_draft.defaultValue);
+    m_expression->setChecked(m_draft.defaultIsExpression);
+    // Hidden, not cleared: switching back shows what was there.
+    const bool value = m_draft.defaultMode == Mode::value;
+    m_defaultValue->setVisible(value);
+    m_expressionRow->setVisible(value);
+    m_submit->setEnabled(canSubmit(m_draft));
+}
+
+void ColumnEditorSheet::followError()
+{
+    const bool error = m_vm && m_vm->errorMessage().has_value();
+    setFixedSize(sheetWidth, error ? sheetHeightWithError : sheetHeight);
+}
+
+void ColumnEditorSheet::showEvent(QShowEvent *event)
+{
+    if (m_vm)
+        m_vm->setErrorMessage(std::nullopt);
+    QDialog::showEvent(event);
+}
+
+void ColumnEditorSheet::keyPressEvent(QKeyEvent *event)
+{
+    // Cancel is Ctrl+Escape; Escape alone and Return do nothing: Submit takes a click.
+    if (event->key() == Qt::Key_Escape && event->modifiers().testFlag(Qt::ControlModifier)) {
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QCoro::Task<> ColumnEditorSheet::submit()
+{
+    QPointer<ColumnEditorSheet> self(this);
+    const Submit onSubmit = m_onSubmit;
+    const ColumnDraft draft = m_draft;
+    const bool succeeded = co_await onSubmit(draft);
+    if (self && succeeded)
+        accept();
+}

@@ -1,0 +1,474 @@
+#include "views/structure/StructureViewFixture.h"
+
+#include "views/common/AlertDialog.h"
+#include "views/common/CheckBox.h"
+#include "views/common/IconButton.h"
+#include "views/common/SegmentedControl.h"
+#include "views/content/WrappedTextLabel.h"
+#include "views/structure/ColumnEditorSheet.h"
+#include "views/structure/FooterSymbolButton.h"
+#include "views/structure/StructureColumnDelegate.h"
+#include "views/structure/StructureColumnGrid.h"
+#include "views/structure/StructureColumnModel.h"
+#include "views/structure/StructureDetailsPanel.h"
+#include "views/structure/StructureErrorBanner.h"
+#include "views/structure/StructureFooterBar.h"
+#include "views/structure/StructureHeaderBar.h"
+#include "views/structure/StructurePlaceholders.h"
+#include "views/structure/StructureText.h"
+#include "views/structure/TableStructureView.h"
+
+#include "service/SQLQuoting.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+ColumnInfo column(const char *field, const char *null, const char *key, std::optional<QString> defaultValue,
+                  const char *extra = "")
+{
+    ColumnInfo info;
+    info.field = QString::fromUtf8(field);
+    info.type = QStringLiteral("int(11)");
+    info.null = QString::fromUtf8(null);
+    info.key = QString::fromUtf8(key);
+    info.defaultValue = std::move(defaultValue);
+    info.extra = QString::fromUtf8(extra);
+    return info;
+}
+
+QPushButton *buttonTitled(QWidget *window, const QString &text)
+{
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+class TableStructureViewTest : public StructureViewFixture {};
+
+TEST_F(TableStructureViewTest, ContentFollowsTheFirstRuleThatHolds)
+{
+    showView();
+    EXPECT_EQ(m_view->page(), Page::empty);
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+
+    const struct {
+        const char *name;
+        bool loading;
+        std::optional<QString> error;
+        bool columns;
+        Page page;
+        bool banner;
+    } cases[] = {
+        {"loading over columns", true, std::nullopt, true, Page::loading, false},
+        {"columns", false, std::nullopt, true, Page::main, false},
+        {"error with columns", false, QStringLiteral("boom"), true, Page::main, true},
+        {"error without columns", false, QStringLiteral("boom"), false, Page::failure, false},
+        {"loading without columns", true, std::nullopt, false, Page::loading, false},
+    };
+    const QList<ColumnInfo> loaded = m_vm->tableStructure();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_vm->setTableStructure(c.columns ? loaded : QList<ColumnInfo>{});
+        m_vm->setErrorMessage(c.error);
+        m_vm->setIsLoading(c.loading);
+        EXPECT_EQ(m_view->page(), c.page);
+        EXPECT_EQ(m_view->errorBanner()->isVisibleTo(m_view.get()), c.banner && c.page == Page::main);
+    }
+    m_vm->setIsLoading(false);
+    m_vm->setErrorMessage(QStringLiteral("boom"));
+    EXPECT_EQ(m_view->page(), Page::failure);
+    EXPECT_EQ(m_view->failureView()->message(), QStringLiteral("boom"));
+    // Try Again loads the item the view was built with... here none: built before the selection.
+    QTest::mouseClick(m_view->failureView()->tryAgainButton(), Qt::LeftButton);
+    EXPECT_EQ(m_view->page(), Page::failure);
+}
+
+TEST_F(TableStructureViewTest, TryAgainReloadsTheItemSelectedWhenTheViewWasBuilt)
+{
+    select(item(QStringLiteral("items")));
+    m_vm->setTableStructure({});
+    m_vm->setErrorMessage(QStringLiteral("Lost connection"));
+    showView();
+    EXPECT_EQ(m_view->page(), Page::failure);
+    QTest::mouseClick(m_view->failureView()->tryAgainButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_view->page(), Page::main);
+    EXPECT_EQ(model().rowCount(), 4);
+}
+
+TEST_F(TableStructureViewTest, TheAutomaticLoadRunsOncePerShowingAndPerSelection)
+{
+    // Selected in the Content mode: nothing of its structure is loaded.
+    m_vm->setSelectedItem(item(QStringLiteral("missing")));
+    *m_describes = 0;
+    showView();
+    // The load fails: the failure page, and no second load of its own.
+    QTRY_COMPARE(m_view->page(), Page::failure);
+    EXPECT_EQ(m_describes->load(), 1);
+    m_vm->setErrorMessage(std::nullopt);
+    EXPECT_EQ(m_view->page(), Page::automaticLoad);
+    QTest::qWait(50);
+    EXPECT_EQ(m_describes->load(), 1);
+
+    m_view->hide();
+    m_view->show();
+    QTRY_COMPARE(m_view->page(), Page::failure);
+    EXPECT_EQ(m_describes->load(), 2);
+
+    m_vm->setErrorMessage(std::nullopt);
+    m_vm->setSelectedItem(item(QStringLiteral("other")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    EXPECT_EQ(m_describes->load(), 3);
+}
+
+TEST_F(TableStructureViewTest, HeaderSummaryAndButtonsFollowTheSelection)
+{
+    showView();
+    StructureHeaderBar *header = m_view->headerBar();
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    TableDetails details = *m_vm->tableDetails();
+    details.rowCount = 1204;
+    m_vm->setTableDetails(details);
+    EXPECT_EQ(header->summaryText(), QString::fromUtf8("4 columns \u2022 3 indexes \u2022 0 foreign keys \u2022 1,204 rows"));
+    for (QPushButton *button : {header->databaseObjectsButton(), header->createStatementButton(), header->tableOptionsButton(),
+                                header->foreignKeysButton(), header->indexesButton()}) {
+        EXPECT_TRUE(button->isVisibleTo(m_view.get())) << button->text().toStdString();
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    }
+    QTest::mouseClick(header->indexesButton(), Qt::LeftButton);
+    EXPECT_TRUE(m_view->state().showIndexManager);
+    QTest::mouseClick(header->tableOptionsButton(), Qt::LeftButton);
+    EXPECT_TRUE(m_view->state().showTableOptions);
+
+    m_vm->setTableDetails(std::nullopt);
+    EXPECT_FALSE(header->createStatementButton()->isEnabled());
+    EXPECT_FALSE(header->tableOptionsButton()->isEnabled());
+    EXPECT_TRUE(header->foreignKeysButton()->isEnabled());
+    m_vm->setTableStructure({column("only", "NO", "", std::nullopt)});
+    m_vm->setTableIndexes({});
+    EXPECT_EQ(header->summaryText(), QString::fromUtf8("1 columns \u2022 0 indexes \u2022 0 foreign keys"));
+    m_vm->setSelectedDatabase(std::nullopt);
+    EXPECT_FALSE(header->databaseObjectsButton()->isVisibleTo(m_view.get()));
+    EXPECT_TRUE(header->indexesButton()->isVisibleTo(m_view.get()));
+
+    select(item(QStringLiteral("item_codes"), SidebarItem::Kind::view));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    EXPECT_TRUE(header->summaryText().startsWith(QString::fromUtf8("2 columns")));
+    EXPECT_FALSE(header->summaryText().contains(QStringLiteral("indexes")));
+    for (QPushButton *button : {header->databaseObjectsButton(), header->createStatementButton(), header->tableOptionsButton(),
+                                header->foreignKeysButton(), header->indexesButton()})
+        EXPECT_FALSE(button->isVisibleTo(m_view.get())) << button->text().toStdString();
+}
+
+TEST_F(TableStructureViewTest, DetailsShowTheServersValuesUnknownAndView)
+{
+    showView();
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    StructureDetailsPanel *details = m_view->detailsPanel();
+    EXPECT_EQ(details->value(QStringLiteral("Object")), QStringLiteral("Table"));
+    EXPECT_EQ(details->value(QStringLiteral("Engine")), QStringLiteral("InnoDB"));
+    EXPECT_EQ(details->value(QStringLiteral("Schema")), m_database.name());
+    EXPECT_EQ(details->value(QStringLiteral("Name")), QStringLiteral("items"));
+    EXPECT_TRUE(details->showsComment());
+    EXPECT_EQ(details->commentText(), QStringLiteral("line one\nline two"));
+
+    TableDetails sparse;
+    sparse.tableType = QStringLiteral("BASE TABLE");
+    sparse.comment = QStringLiteral(" \n ");
+    m_vm->setTableDetails(sparse);
+    for (const char *label : {"Rows", "Collation", "Engine", "Created", "Updated"})
+        EXPECT_EQ(details->value(QString::fromUtf8(label)), QStringLiteral("Unknown")) << label;
+    EXPECT_FALSE(details->showsComment());
+
+    select(item(QStringLiteral("item_codes"), SidebarItem::Kind::view));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    EXPECT_EQ(details->value(QStringLiteral("Object")), QStringLiteral("View"));
+    TableDetails view = *m_vm->tableDetails();
+    view.engine.reset();
+    m_vm->setTableDetails(view);
+    EXPECT_EQ(details->value(QStringLiteral("Engine")), QStringLiteral("View"));
+    m_vm->setTableDetails(std::nullopt);
+    EXPECT_FALSE(details->isVisibleTo(m_view.get()));
+}
+
+TEST_F(TableStructureViewTest, BannerShowsThreeLinesAndDismissClearsTheError)
+{
+    showView();
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    QStringList lines;
+    for (int i = 1; i <= 10; ++i)
+        lines.append(QStringLiteral("line %1 <b>not bold</b>").arg(i));
+    m_vm->setErrorMessage(lines.join(u'\n'));
+    EXPECT_TRUE(m_view->errorBanner()->isVisibleTo(m_view.get()));
+    EXPECT_EQ(m_view->errorBanner()->messageLabel()->text(), lines.join(u'\n'));
+    const int lineHeight = QFontMetrics(m_view->errorBanner()->messageLabel()->font()).lineSpacing();
+    // Each line of the message on a line of its own, three at most, the last elided.
+    const int height = m_view->errorBanner()->messageLabel()->heightForWidth(600);
+    EXPECT_GT(height, lineHeight * 2);
+    EXPECT_LT(height, lineHeight * 4);
+    m_view->grab();
+    EXPECT_FALSE(m_view->errorBanner()->messageLabel()->toolTip().isEmpty());
+    QTest::mouseClick(m_view->errorBanner()->dismissButton(), Qt::LeftButton);
+    EXPECT_EQ(m_vm->errorMessage(), std::nullopt);
+    EXPECT_FALSE(m_view->errorBanner()->isVisibleTo(m_view.get()));
+}
+
+TEST_F(TableStructureViewTest, GridCellsStripesSelectionAndFooter)
+{
+    showView();
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    m_vm->setTableStructure({column("a", "yes", "pri", std::nullopt), column("b", "", "uni", QStringLiteral("NULL")),
+                             column("c", "NO", "mul", QString()), column("d", "No", "xyz", QStringLiteral("7"))});
+    const struct {
+        int row;
+        const char *null;
+        const char *key;
+    } cells[] = {{0, "YES", "PRI"}, {1, "NO", "UNI"}, {2, "NO", "MUL"}, {3, "NO", "XYZ"}};
+    for (const auto &c : cells) {
+        EXPECT_EQ(model().index(c.row, StructureColumnModel::null).data().toString(), QString::fromUtf8(c.null));
+        EXPECT_EQ(model().index(c.row, StructureColumnModel::key).data().toString(), QString::fromUtf8(c.key));
+    }
+    // Absent, the text NULL and empty are three different defaults.
+    EXPECT_FALSE(model().index(0, StructureColumnModel::defaultValue).data().isValid());
+    EXPECT_EQ(model().index(1, StructureColumnModel::defaultValue).data().toString(), QStringLiteral("NULL"));
+    EXPECT_EQ(model().index(2, StructureColumnModel::defaultValue).data(), QVariant(QString()));
+    EXPECT_EQ(m_view->footerBar()->countLabel()->text(), QStringLiteral("4 columns"));
+    EXPECT_FALSE(m_view->footerBar()->minusButton()->isEnabled());
+
+    clickCell(2, StructureColumnModel::extra);
+    EXPECT_EQ(m_view->state().selectedColumnID, model().column(2).id);
+    EXPECT_TRUE(model().isSelected(2));
+    EXPECT_TRUE(m_view->footerBar()->minusButton()->isEnabled());
+    clickCell(2, StructureColumnModel::filler);
+    EXPECT_TRUE(model().isSelected(2));
+    // Odd rows carry the stripe; the selected row its accent tint instead.
+    const QImage picture = m_view->grid()->viewport()->grab().toImage();
+    const auto background = [&](int row) { return picture.pixelColor(cellRect(row, StructureColumnModel::filler).center()); };
+    EXPECT_NE(background(0), background(1));
+    EXPECT_EQ(background(1), background(3));
+    EXPECT_GT(background(2).blue(), background(2).red());
+    EXPECT_GT(background(0).lightness(), background(1).lightness());
+    // A reload gives new ids: the selection goes.
+    run(m_vm->loadTableStructure(item(QStringLiteral("items"))));
+    EXPECT_EQ(m_view->state().selectedColumnID, std::nullopt);
+    EXPECT_FALSE(m_view->footerBar()->minusButton()->isEnabled());
+
+    m_vm->setTableStructure({column("single", "NO", "", std::nullopt)});
+    EXPECT_EQ(m_view->footerBar()->countLabel()->text(), QStringLiteral("1 column"));
+    m_vm->setTableStructure({});
+    m_vm->setTableStructure({column("x", "NO", "", std::nullopt)});
+
+    select(item(QStringLiteral("item_codes"), SidebarItem::Kind::view));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    EXPECT_FALSE(model().isTable());
+    EXPECT_FALSE(m_view->footerBar()->plusButton()->isEnabled());
+    clickCell(0, StructureColumnModel::field);
+    EXPECT_FALSE(m_view->footerBar()->minusButton()->isEnabled());
+    EXPECT_TRUE(m_view->footerBar()->refreshButton()->isEnabled());
+    // Edit of a view's row does nothing.
+    EXPECT_EQ(openEditor(0), nullptr);
+    const int before = m_describes->load();
+    QTest::mouseClick(m_view->footerBar()->refreshButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_describes->load(), before + 1);
+}
+
+TEST_F(TableStructureViewTest, TheGridScrollsSidewaysOnlyBelowItsMinimumWidth)
+{
+    showView(1000, 600);
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    // The view's width less the grid's 12 px inset on each side is the viewport's.
+    const struct {
+        int viewport;
+        int scrollRange;
+    } cases[] = {{1000, 318}, {1318, 0}, {1376, 0}, {1500, 0}, {1100, 218}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.viewport);
+        m_view->resize(c.viewport + 24, 600);
+        QTRY_COMPARE(m_view->grid()->viewport()->width(), c.viewport);
+        QTRY_COMPARE(m_view->grid()->horizontalScrollBar()->maximum(), c.scrollRange);
+        // The rows span the viewport, or the grid's 1318 when it is narrower.
+        EXPECT_EQ(cellRect(0, StructureColumnModel::filler).right() + 1 + m_view->grid()->horizontalScrollBar()->value(),
+                  qMax(c.viewport, 1318));
+    }
+}
+
+TEST_F(TableStructureViewTest, TheEditorsEdgeCases)
+{
+    AppViewModel &vm = *m_vm;
+    vm.setErrorMessage(QStringLiteral("left over"));
+    int submissions = 0;
+    bool answer = false;
+    ColumnEditorSheet sheet(vm, QStringLiteral("Add Column"), QStringLiteral("Add Column"), std::nullopt,
+                            columnDraft(std::nullopt), [&](ColumnDraft) -> QCoro::Task<bool> {
+                                ++submissions;
+                                co_return answer;
+                            });
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    EXPECT_EQ(vm.errorMessage(), std::nullopt);
+    EXPECT_EQ(sheet.size(), QSize(680, 356));
+    EXPECT_FALSE(sheet.submitButton()->isEnabled());
+    QTest::keyClicks(sheet.nameField(), QStringLiteral("   "));
+    sheet.typeField()->selectAll();
+    QTest::keyClicks(sheet.typeField(), QStringLiteral("INT UNSIGNED"));
+    EXPECT_FALSE(sheet.submitButton()->isEnabled());
+    QTest::keyClicks(sheet.nameField(), QStringLiteral("name "));
+    EXPECT_TRUE(sheet.submitButton()->isEnabled());
+    EXPECT_EQ(sheet.draft().name, QStringLiteral("   name "));
+
+    sheet.presetsButton()->menu()->actions().at(2)->trigger();
+    EXPECT_EQ(sheet.typeField()->text(), QStringLiteral("BIGINT"));
+    EXPECT_EQ(sheet.draft().type, QStringLiteral("BIGINT"));
+
+    sheet.expressionsButton()->menu()->actions().at(1)->trigger();
+    EXPECT_EQ(sheet.draft().defaultMode, ColumnDraft::DefaultMode::value);
+    EXPECT_EQ(sheet.defaultValueField()->text(), QStringLiteral("NOW()"));
+    EXPECT_TRUE(sheet.expressionBox()->isChecked());
+    QTest::mouseClick(sheet.defaultModes()->segment(1), Qt::LeftButton);
+    EXPECT_EQ(sheet.draft().defaultMode, ColumnDraft::DefaultMode::null);
+    EXPECT_FALSE(sheet.defaultValueField()->isVisibleTo(&sheet));
+    EXPECT_FALSE(sheet.expressionRow()->isVisibleTo(&sheet));
+    QTest::mouseClick(sheet.defaultModes()->segment(2), Qt::LeftButton);
+    EXPECT_TRUE(sheet.defaultValueField()->isVisibleTo(&sheet));
+    EXPECT_EQ(sheet.defaultValueField()->text(), QStringLiteral("NOW()"));
+    EXPECT_TRUE(sheet.expressionBox()->isChecked());
+
+    QTest::keyClick(sheet.nameField(), Qt::Key_Return);
+    QTest::keyClick(sheet.nameField(), Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(submissions, 0);
+
+    QTest::mouseClick(sheet.submitButton(), Qt::LeftButton);
+    EXPECT_EQ(submissions, 1);
+    EXPECT_TRUE(sheet.isVisible());
+    vm.setErrorMessage(QStringLiteral("server says no"));
+    EXPECT_EQ(sheet.size(), QSize(680, 430));
+    vm.setErrorMessage(std::nullopt);
+    EXPECT_EQ(sheet.size(), QSize(680, 356));
+
+    QTest::keyClick(sheet.nameField(), Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(submissions, 1);
+}
+
+TEST_F(TableStructureViewTest, ColumnChangesEndToEnd)
+{
+    showView();
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+
+    QTest::mouseClick(m_view->footerBar()->plusButton(), Qt::LeftButton);
+    ColumnEditorSheet *add = m_view->columnEditor();
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(m_view->state().showAddColumn);
+    QTest::keyClicks(add->nameField(), QStringLiteral("added"));
+    // A new column's draft starts as VARCHAR(255).
+    EXPECT_EQ(add->typeField()->text(), QStringLiteral("VARCHAR(255)"));
+    add->typeField()->selectAll();
+    QTest::keyClicks(add->typeField(), QStringLiteral("INT"));
+    QTest::mouseClick(add->submitButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_view->columnEditor(), nullptr);
+    EXPECT_FALSE(m_view->state().showAddColumn);
+    QTRY_VERIFY(rowOf(QStringLiteral("added")) >= 0);
+
+    ColumnEditorSheet *edit = openEditor(rowOf(QStringLiteral("note")));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->nameField()->text(), QStringLiteral("note"));
+    edit->typeField()->selectAll();
+    QTest::keyClicks(edit->typeField(), QStringLiteral("NOSUCHTYPE"));
+    QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_vm->errorMessage().has_value());
+    QTRY_COMPARE(m_vm->isLoading(), false);
+    EXPECT_EQ(m_view->columnEditor(), edit);
+    EXPECT_EQ(edit->size(), QSize(680, 430));
+    edit->typeField()->selectAll();
+    QTest::keyClicks(edit->typeField(), QStringLiteral("MEDIUMTEXT"));
+    QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_view->columnEditor(), nullptr);
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                                              " AND TABLE_NAME = 'items' AND COLUMN_NAME = 'note'")),
+              QStringLiteral("mediumtext"));
+
+    const int row = rowOf(QStringLiteral("added"));
+    clickCell(row, StructureColumnModel::actions, StructureColumnDelegate::deleteSquare(cellRect(row, StructureColumnModel::actions)).center());
+    AlertDialog *confirm = m_view->dropConfirmation();
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(buttonTitled(confirm, QStringLiteral("Delete Column")), Qt::LeftButton);
+    EXPECT_EQ(m_view->state().pendingDropColumn, std::nullopt);
+    QTRY_COMPARE(rowOf(QStringLiteral("added")), -1);
+    EXPECT_FALSE(serverColumns(QStringLiteral("items")).contains(QStringLiteral("added")));
+}
+
+TEST_F(TableStructureViewTest, TheDropConfirmationNamesAndDropsItsOwnTable)
+{
+    showView();
+    select(item(QStringLiteral("other")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    const int row = rowOf(QStringLiteral("a`b"));
+    clickCell(row, StructureColumnModel::field);
+    QTest::mouseClick(m_view->footerBar()->minusButton(), Qt::LeftButton);
+    AlertDialog *confirm = m_view->dropConfirmation();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->message(), QStringLiteral("Delete column `a``b` from `") + m_database.name() +
+                                      QStringLiteral("`.`other`? Existing data in that column will be lost."));
+    // Another table becomes selected while the dialog is open.
+    select(item(QStringLiteral("items")));
+    QTest::mouseClick(buttonTitled(confirm, QStringLiteral("Delete Column")), Qt::LeftButton);
+    QTRY_COMPARE(serverColumns(QStringLiteral("other")), QStringList{QStringLiteral("id")});
+    EXPECT_EQ(serverColumns(QStringLiteral("items")).size(), 4);
+    EXPECT_EQ(m_vm->selectedItem(), item(QStringLiteral("items")));
+}
+
+TEST_F(TableStructureViewTest, AnEditorChangesTheTableItWasOpenedFor)
+{
+    showView();
+    select(item(QStringLiteral("other")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    ColumnEditorSheet *edit = openEditor(rowOf(QStringLiteral("a`b")));
+    ASSERT_NE(edit, nullptr);
+    edit->nameField()->selectAll();
+    QTest::keyClicks(edit->nameField(), QStringLiteral("renamed"));
+    select(item(QStringLiteral("items")));
+    QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+    QTRY_COMPARE(serverColumns(QStringLiteral("other")), (QStringList{QStringLiteral("id"), QStringLiteral("renamed")}));
+    EXPECT_EQ(serverColumns(QStringLiteral("items")),
+              (QStringList{QStringLiteral("id"), QStringLiteral("code"), QStringLiteral("note"), QStringLiteral("owner")}));
+}
+
+TEST(StructureText, SummaryAndDropMessage)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    TableDetails details;
+    details.rowCount = 1204;
+    const SidebarItem table{QStringLiteral("x"), QStringLiteral("y"), SidebarItem::Kind::table};
+    EXPECT_EQ(StructureText::summary(12, table, 3, 1, details, english),
+              QString::fromUtf8("12 columns \u2022 3 indexes \u2022 1 foreign keys \u2022 1,204 rows"));
+    details.rowCount = 1234567890123;
+    EXPECT_EQ(StructureText::summary(1, SidebarItem{QStringLiteral("x"), QStringLiteral("v"), SidebarItem::Kind::view}, 5, 5,
+                                     details, english),
+              QString::fromUtf8("1 columns \u2022 1,234,567,890,123 rows"));
+    EXPECT_EQ(StructureText::columnCount(0), QStringLiteral("0 columns"));
+    EXPECT_EQ(StructureText::dropColumnMessage(QStringLiteral("a`b"), SidebarItem{QStringLiteral("x.y"), QStringLiteral("t`"), SidebarItem::Kind::table}),
+              QStringLiteral("Delete column `a``b` from `x.y`.`t```? Existing data in that column will be lost."));
+    EXPECT_EQ(StructureText::plainTooltip(QStringLiteral("<b>x</b>")), QStringLiteral("<p>&lt;b&gt;x&lt;/b&gt;</p>"));
+}
+
+}
