@@ -301,6 +301,7 @@ TEST_F(QueryResultExports, InsertFilesReplayIntoACopyOfTheTable)
     ASSERT_TRUE(m_admin->exec(QStringLiteral(
         "CREATE TABLE bin (id INT PRIMARY KEY, b VARBINARY(8), f BIT(4)); INSERT INTO bin VALUES (1, 0x00FF275C0A, b'101'), (2, NULL, NULL);"
         "CREATE TABLE bin2 LIKE bin")));
+    run(m_vm->loadDatabaseObjectLists(m_database.name()));
     runSQL(QStringLiteral("SELECT * FROM bin ORDER BY id"));
     m_answer = path(QStringLiteral("bin.sql"));
     exporter().exportInsertStatements(QueryExportScope::allResults, QStringLiteral("bin2"), false);
