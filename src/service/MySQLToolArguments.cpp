@@ -68,8 +68,10 @@ QStringList MySQLToolArguments::import(const MySQLToolConnection &connection, co
     // --sandbox refuses the client's own commands that reach the file system
     // or a shell (source, tee, system), which a dump file could contain; it
     // lets LOAD DATA LOCAL INFILE through, which would copy a local file of
-    // the user's into the server: --local-infile=0 refuses that.
-    return MySQLToolArguments::connection(connection)
+    // the user's into the server: --local-infile=0 refuses that. A file
+    // without SET NAMES (an INSERT export) is read as utf8mb4, as it was
+    // written, so characters beyond the basic plane arrive whole.
+    return MySQLToolArguments::connection(connection) << QStringLiteral("--default-character-set=utf8mb4")
            << QStringLiteral("--sandbox") << QStringLiteral("--local-infile=0") << QStringLiteral("--")
            << database;
 }

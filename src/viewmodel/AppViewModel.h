@@ -671,9 +671,28 @@ public:
     // read from the target table by the row's key: shown rows hold a
     // placeholder (a page) or repaired text (a query result) in their place,
     // neither of which replays. Code 7 when a row's bytes cannot be read.
+    // The bytes are read from bytesFrom when given (the table the rows came
+    // from, when the statements name another one), else from the target.
     QCoro::Task<QString> insertStatementsReadingBytes(QStringList columns, ResultRows rows,
                                                       std::optional<SidebarItem> target,
-                                                      std::optional<RowIndexSet> only = std::nullopt);
+                                                      std::optional<RowIndexSet> only = std::nullopt,
+                                                      std::optional<SidebarItem> bytesFrom = std::nullopt);
+    // Writes the rows to path in format, their bytes exactly exportText's
+    // for the same rows, in batches on a worker thread into a file next to
+    // path that takes path's place only once the last byte is in: on any
+    // failure (a formatter error, a full disk, a file-size limit, a missing
+    // folder) whatever was at path stays as it was and the error goes to the
+    // caller. rowNumbers gives the rows of `rows` in the order written (all in
+    // their own order when null); the rows are a shared copy, so a change of
+    // the result meanwhile changes nothing in the file. Reports "Exported
+    // results to " and the file name, when this object still exists.
+    // Binary values of an INSERT export are read by key from source, the
+    // table the rows came from (code 7 without one).
+    QCoro::Task<> exportRowsToFile(QString path, QStringList columns, ResultRows rows,
+                                   std::shared_ptr<const std::vector<qint32>> rowNumbers, QueryExportFormat format,
+                                   std::optional<SidebarItem> target, std::optional<SidebarItem> source);
+    // Rows formatted per batch of a streamed export.
+    static constexpr qsizetype exportBatchRows = 4096;
     // The rows a whole-table export of the selected item would write under the
     // current filters; code 3 without a selected item.
     QCoro::Task<qint64> countRowsForTableExport();

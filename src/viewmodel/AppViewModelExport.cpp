@@ -129,7 +129,8 @@ QString AppViewModel::exportText(const QStringList &columns, const ResultRows &r
 
 QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList columns, ResultRows rows,
                                                                 std::optional<SidebarItem> target,
-                                                                std::optional<RowIndexSet> only)
+                                                                std::optional<RowIndexSet> only,
+                                                                std::optional<SidebarItem> bytesFrom)
 {
     const std::unique_ptr<ExportTextWriter> writer = exportWriter(QueryExportFormat::insertStatements, target, true);
     if (columns.isEmpty())
@@ -138,12 +139,20 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
     co_await ensureQueryEditableStructure(*target);
     if (!self)
         throw OperationCancelledError();
-    const QList<ColumnInfo> structure = cachedStructure(*target);
-    const QList<IndexInfo> indexes = cachedIndexes(*target);
+    const QList<ColumnInfo> targetStructure = cachedStructure(*target);
+    const SidebarItem source = bytesFrom.value_or(*target);
+    if (source != *target) {
+        QCoro::Task<> ensuring = ensureQueryEditableStructure(source);
+        co_await std::move(ensuring);
+        if (!self)
+            throw OperationCancelledError();
+    }
+    const QList<ColumnInfo> structure = cachedStructure(source);
+    const QList<IndexInfo> indexes = cachedIndexes(source);
     QStringList binaryColumns;
     QList<qsizetype> binaryPositions;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const ColumnInfo *column = columnNamed(structure, columns[i]);
+        const ColumnInfo *column = columnNamed(targetStructure, columns[i]);
         if (column && column->isBinaryLike()) {
             binaryColumns.append(columns[i]);
             binaryPositions.append(i);
@@ -156,7 +165,7 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
     QStringList selected;
     for (const QString &name : binaryColumns)
         selected.append(QStringLiteral("HEX(") + quoteIdentifier(name) + u')');
-    const SidebarItem table = *target;
+    const SidebarItem table = source;
     QList<QStringList> taken;
     QList<qsizetype> reading;  // the positions in taken of rows whose bytes are read
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
@@ -225,6 +234,121 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
     writer->writeRows(withBytes, std::nullopt);
     writer->finish();
     co_return QString::fromUtf8(writer->output());
+}
+
+namespace {
+
+// The bytes of one batch as exportText gives them: JSON only as valid UTF-8
+// (else code 6), the other formats through its text, so bytes that are not
+// UTF-8 come out as that conversion makes them.
+QByteArray exportTextBytes(QByteArray bytes, QueryExportFormat format)
+{
+    if (decodedUtf8(bytes))
+        return bytes;
+    if (format == QueryExportFormat::json)
+        throw ExportErrors::jsonEncoding();
+    return QString::fromUtf8(bytes).toUtf8();
+}
+
+// A text made before, written as it is.
+class PrebuiltExportWriter : public ExportTextWriter {
+public:
+    explicit PrebuiltExportWriter(QByteArray text) : m_text(std::move(text)) {}
+    void begin(const QStringList &) override { m_output = std::move(m_text); }
+    void writeRow(const ResultRows &, qsizetype) override {}
+    void finish() override {}
+
+private:
+    QByteArray m_text;
+};
+
+void writeExportRows(ExportTextWriter &writer, const QString &path, const QStringList &columns, const ResultRows &rows,
+                     const std::vector<qint32> *rowNumbers, QueryExportFormat format)
+{
+    const QString fileName = fileNameOf(path);
+    // Written next to the destination and put in its place at commit;
+    // private, since it holds the result's data.
+    QSaveFile file(path);
+    try {
+        if (!file.open(QIODevice::WriteOnly)
+            || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw FileWriteError{fileName, file.errorString()};
+        writer.begin(columns);
+        const qsizetype count = rowNumbers ? qsizetype(rowNumbers->size()) : rows.rowCount();
+        for (qsizetype first = 0; first < count; first += AppViewModel::exportBatchRows) {
+            const qsizetype end = std::min(count, first + AppViewModel::exportBatchRows);
+            for (qsizetype i = first; i < end; ++i)
+                writer.writeRow(rows, rowNumbers ? (*rowNumbers)[size_t(i)] : i);
+            writeOrThrow(file, exportTextBytes(writer.takeOutput(), format), fileName);
+        }
+        writer.finish();
+        writeOrThrow(file, exportTextBytes(writer.takeOutput(), format), fileName);
+        if (!file.commit())
+            throw FileWriteError{fileName, file.errorString()};
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+}
+
+}
+
+QCoro::Task<> AppViewModel::exportRowsToFile(QString path, QStringList columns, ResultRows rows,
+                                             std::shared_ptr<const std::vector<qint32>> rowNumbers,
+                                             QueryExportFormat format, std::optional<SidebarItem> target,
+                                             std::optional<SidebarItem> source)
+{
+    QPointer<AppViewModel> self(this);
+    // Made here: the INSERT writer reads the target's columns and this
+    // connection's quoting. It then belongs to the worker alone.
+    std::shared_ptr<ExportTextWriter> writer = exportWriter(format, target, false);
+    if (format == QueryExportFormat::insertStatements && columns.isEmpty())
+        throw ExportErrors::noColumns();
+    if (format == QueryExportFormat::insertStatements) {
+        // The target's column types decide how values are written (a BIT's
+        // number bare, a binary value by its bytes).
+        // Named apart from the co_await: this compiler destroys objects made
+        // inside an awaited expression twice.
+        const SidebarItem table = *target;
+        QCoro::Task<> ensuring = ensureQueryEditableStructure(table);
+        co_await std::move(ensuring);
+        if (!self)
+            co_return;
+        writer = exportWriter(format, target, false);
+        const QList<ColumnInfo> structure = cachedStructure(*target);
+        const bool holdsBinary = std::any_of(columns.cbegin(), columns.cend(), [&structure](const QString &name) {
+            const ColumnInfo *column = columnNamed(structure, name);
+            return column && column->isBinaryLike();
+        });
+        if (holdsBinary) {
+            // A result holds repaired text in place of binary bytes: the
+            // bytes are read back by key, rows in memory, then written whole.
+            ResultRows taken;
+            const qsizetype count = rowNumbers ? qsizetype(rowNumbers->size()) : rows.rowCount();
+            for (qsizetype i = 0; i < count; ++i)
+                taken.appendRow(rows.row(rowNumbers ? (*rowNumbers)[size_t(i)] : i));
+            if (!source || source->kind != SidebarItem::Kind::table)
+                throw ExportErrors::binaryBytesUnreadable();
+            QCoro::Task<QString> building =
+                insertStatementsReadingBytes(columns, std::move(taken), target, std::nullopt, source);
+            const QByteArray text = (co_await std::move(building)).toUtf8();
+            QFuture<void> writing = QtConcurrent::run([path, text] {
+                ResultRows none;
+                PrebuiltExportWriter prebuilt(text);
+                writeExportRows(prebuilt, path, QStringList(), none, nullptr, QueryExportFormat::insertStatements);
+            });
+            co_await awaitFuture(std::move(writing));
+            if (self)
+                setStatusMessage(QStringLiteral("Exported results to ") + fileNameOf(path));
+            co_return;
+        }
+    }
+    QFuture<void> writing = QtConcurrent::run([writer, path, columns, rows, rowNumbers, format] {
+        writeExportRows(*writer, path, columns, rows, rowNumbers.get(), format);
+    });
+    co_await awaitFuture(std::move(writing));
+    if (self)
+        setStatusMessage(QStringLiteral("Exported results to ") + fileNameOf(path));
 }
 
 QCoro::Task<qint64> AppViewModel::countRowsForTableExport()

@@ -14,7 +14,11 @@
 #include "views/query/EditorPaneDivider.h"
 #include "views/query/QueryCompletionWordSource.h"
 #include "views/query/QueryEditorTextSync.h"
+#include "views/common/SaveFileChooser.h"
+#include "views/query/QueryInsertExportTargetSheet.h"
 #include "views/query/QueryResultActions.h"
+#include "views/query/QueryResultExport.h"
+#include "views/query/QueryResultsFooter.h"
 #include "views/query/QueryResultsPane.h"
 #include "views/query/QueryRowInspectorSheet.h"
 #include "views/query/QuerySheetHost.h"
@@ -25,6 +29,8 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLocale>
+#include <QMenu>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,6 +64,7 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
     , completions_(new QueryCompletionWordSource(vm, this))
     , sheets_(new QuerySheetHost(*this, this))
     , resultActions_(new QueryResultActions(vm, *results_, this))
+    , resultExport_(new QueryResultExport(vm, *results_, state_, this))
 {
     setObjectName(QStringLiteral("queryEditor"));
     editor_->setObjectName(QStringLiteral("sqlEditor"));
@@ -89,6 +96,7 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
         return actions ? actions->callbacksFor(std::move(page)) : GridCallbacks();
     });
     buildResultPresentations();
+    buildExportPresentations();
 
     // The editor.
     QObject::connect(editor_, &SQLEditor::runRequested, this, [this] { runQueryFromEditor(RunKind::normal); });
@@ -171,7 +179,7 @@ QueryEditorView::~QueryEditorView()
 {
     commitEditorBuffer();
     // The presentations close with the view.
-    for (PresentationSlot *slot : {rowEditor_, cellEditor_, inspector_, exportFailed_})
+    for (PresentationSlot *slot : {rowEditor_, cellEditor_, inspector_, exportFailed_, largeExport_, insertTarget_})
         delete slot;
 }
 
@@ -389,6 +397,63 @@ void QueryEditorView::buildResultPresentations()
     });
     QObject::connect(actions, &QueryResultActions::exportFailed, this,
                      [this](const QString &message) { setExportErrorMessage(message); });
+}
+
+void QueryEditorView::buildExportPresentations()
+{
+    QueryResultExport *exporter = resultExport_;
+    QPointer<QWidget> self(this);
+    exporter->setSavePathChooser([self](QString proposedName, QueryExportFormat format) {
+        return chooseExportFile(self ? QPointer<QWidget>(self->window()) : QPointer<QWidget>(), std::move(proposedName),
+                                format);
+    });
+    QMenu *menu = results_->footer()->exportMenu();
+    QObject::connect(menu, &QMenu::aboutToShow, exporter, [exporter, menu] { exporter->fillMenu(*menu); });
+    QObject::connect(exporter, &QueryResultExport::exportFailed, this,
+                     [this](const QString &message) { setExportErrorMessage(message); });
+    QObject::connect(exporter, &QueryResultExport::selectionCleared, results_, &QueryResultsPane::rebuildResultRowCaches);
+
+    largeExport_ = new PresentationSlot([exporter] { exporter->cancelLargeExport(); }, this);
+    QObject::connect(exporter, &QueryResultExport::pendingLargeExportChanged, this, [this, exporter] {
+        const std::optional<PendingLargeQueryExport> &pending = exporter->pendingLargeExport();
+        largeExport_->sync(requestKey(pending), [this, exporter, pending]() -> QDialog * {
+            auto *alert = new AlertDialog(
+                QStringLiteral("Export ") + QLocale().toString(pending->rowCount) + QStringLiteral(" rows?"), window());
+            alert->setObjectName(QStringLiteral("largeExportConfirmation"));
+            alert->setMessage(QStringLiteral("This may take a while and create a large file."));
+            QPointer<QueryResultExport> guarded(exporter);
+            alert->addButton(QStringLiteral("Export"), AlertDialog::Role::normal, [guarded] {
+                if (guarded)
+                    guarded->confirmLargeExport();
+            });
+            alert->addButton(QStringLiteral("Cancel"), AlertDialog::Role::cancel, [] {});
+            return alert;
+        });
+    });
+
+    insertTarget_ = new PresentationSlot([exporter] { exporter->setPendingInsertExportScope(std::nullopt); }, this);
+    QObject::connect(exporter, &QueryResultExport::pendingInsertExportScopeChanged, this, [this, exporter] {
+        const std::optional<QueryExportScope> scope = exporter->pendingInsertExportScope();
+        insertTarget_->sync(scope ? QVariant(queryExportScopeID(*scope)) : QVariant(), [this, exporter, scope]() -> QDialog * {
+            QPointer<QueryResultExport> guarded(exporter);
+            return new QueryInsertExportTargetSheet(exporter->insertTargetDatabase(), exporter->insertTargetTables(),
+                                                    [guarded, scope](const QString &table) {
+                                                        if (guarded)
+                                                            guarded->exportInsertStatements(*scope, table, false);
+                                                    },
+                                                    window());
+        });
+    });
+}
+
+QDialog *QueryEditorView::largeExportConfirmation() const
+{
+    return largeExport_->dialog();
+}
+
+QDialog *QueryEditorView::insertTargetSheet() const
+{
+    return insertTarget_->dialog();
 }
 
 void QueryEditorView::setExportErrorMessage(std::optional<QString> message)

@@ -14,6 +14,7 @@ class AppViewModel;
 class PresentationSlot;
 class QDialog;
 class QueryResultActions;
+class QueryResultExport;
 class Preferences;
 class QHBoxLayout;
 class QueryCompletionWordSource;
@@ -94,6 +95,10 @@ public:
     QDialog *resultCellEditorSheet() const;
     QDialog *rowInspectorSheet() const;
     QDialog *exportFailedAlert() const;
+    // The export of the results: its menu, questions and writes.
+    QueryResultExport &resultExport() const { return *resultExport_; }
+    QDialog *largeExportConfirmation() const;
+    QDialog *insertTargetSheet() const;
 
 signals:
     void editorEmptinessChanged(bool isEmpty);
@@ -113,6 +118,7 @@ private:
                           const std::function<QDialog *(QWidget *)> &make);
     void syncProductionWarning();
     void buildResultPresentations();
+    void buildExportPresentations();
     static QCoro::Task<> runTask(QPointer<AppViewModel> vm, QString sql, RunKind kind);
     static QCoro::Task<> cancelTask(QPointer<AppViewModel> vm);
 
@@ -136,4 +142,7 @@ private:
     PresentationSlot *cellEditor_ = nullptr;
     PresentationSlot *inspector_ = nullptr;
     PresentationSlot *exportFailed_ = nullptr;
+    QueryResultExport *resultExport_;
+    PresentationSlot *largeExport_ = nullptr;
+    PresentationSlot *insertTarget_ = nullptr;
 };
