@@ -6,12 +6,7 @@
 QCoro::Task<std::optional<QString>> chooseExportFile(QPointer<QWidget> parent, QString proposedName,
                                                      QueryExportFormat format)
 {
-    return chooseSaveFile(std::move(parent), std::move(proposedName), contentType(format));
-}
-
-QCoro::Task<std::optional<QString>> chooseSaveFile(QPointer<QWidget> parent, QString proposedName,
-                                                   ExportContentType type)
-{
+    const ExportContentType type = contentType(format);
     return chooseSaveFile(std::move(parent), QString(), std::move(proposedName), type.nameFilter, type.suffix);
 }
 

@@ -17,9 +17,6 @@ class QWidget;
 // none when the user cancelled (or the parent went away).
 QCoro::Task<std::optional<QString>> chooseExportFile(QPointer<QWidget> parent, QString proposedName,
                                                      QueryExportFormat format);
-// The same for a file of the given type.
-QCoro::Task<std::optional<QString>> chooseSaveFile(QPointer<QWidget> parent, QString proposedName,
-                                                   ExportContentType type);
 // The same dialog, titled `title`, for files of one type: nameFilter
 // ("SQL files (*.sql)") and the suffix a name without one gets.
 QCoro::Task<std::optional<QString>> chooseSaveFile(QPointer<QWidget> parent, QString title, QString proposedName,

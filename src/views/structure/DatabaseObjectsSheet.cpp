@@ -281,9 +281,9 @@ QCoro::Task<> DatabaseObjectsSheet::exportDefinition()
     // What the user saw when pressing Export is what is written.
     const DatabaseObjectInfo object = *m_selectedObject;
     const QString text = m_definitionText;
-    const ExportContentType plainText{QStringLiteral("Plain text (*.sql *.txt)"), QStringLiteral("sql")};
-    QCoro::Task<std::optional<QString>> choosing = chooseSaveFile(this, object.name + QStringLiteral(".sql"),
-                                                                  plainText);
+    QCoro::Task<std::optional<QString>> choosing =
+        chooseSaveFile(this, QString(), object.name + QStringLiteral(".sql"), QStringLiteral("Plain text (*.sql *.txt)"),
+                       QStringLiteral("sql"));
     const std::optional<QString> path = co_await std::move(choosing);
     if (!self || !path)
         co_return;
