@@ -3,6 +3,8 @@
 #include "viewmodel/AppViewModel.h"
 #include "views/common/OffThreadRun.h"
 
+#include <utility>
+
 QueryCompletionWordSource::QueryCompletionWordSource(AppViewModel &vm, QObject *parent)
     : QObject(parent)
     , vm_(&vm)
@@ -35,14 +37,27 @@ void QueryCompletionWordSource::rebuild()
     if (!vm_)
         return;
     const quint64 generation = ++generation_;
+    if (workerRunning_) {
+        // One list is made at a time: the running one is outdated now, and
+        // the newest caches are read once it ends. Piling up lists of older
+        // caches would only crowd the machine.
+        rebuildWaiting_ = true;
+        return;
+    }
     QueryCompletionInputs made = inputs();
     if (made.nameCount() <= workerThreshold) {
         publish(generation, queryCompletionWords(made));
         return;
     }
+    workerRunning_ = true;
     runOffThread(
         this, [made = std::move(made)] { return queryCompletionWords(made); },
-        [this, generation](QStringList words) { publish(generation, std::move(words)); });
+        [this, generation](QStringList words) {
+            workerRunning_ = false;
+            publish(generation, std::move(words));
+            if (std::exchange(rebuildWaiting_, false))
+                rebuild();
+        });
 }
 
 void QueryCompletionWordSource::publish(quint64 generation, QStringList words)

@@ -12,8 +12,8 @@ class AppViewModel;
 // Keeps the query editor's completion words in step with the view model's
 // name caches. Changes are gathered for a short while and the list is made
 // once for all of them: the completion warm-up announces one table at a time.
-// A large list is made on a worker thread; a list made from older caches than
-// the newest request is dropped.
+// A large list is made on a worker thread, one at a time; a list made from
+// older caches than the newest request is dropped.
 class QueryCompletionWordSource : public QObject {
     Q_OBJECT
 
@@ -41,5 +41,8 @@ private:
     QTimer coalesce_;
     quint64 generation_ = 0;
     quint64 published_ = 0;
+    bool workerRunning_ = false;
+    // A change came while the worker ran: rebuild once it ends.
+    bool rebuildWaiting_ = false;
     QStringList words_;
 };
