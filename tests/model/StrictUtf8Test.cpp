@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 namespace {
 
 struct Utf8Case {
@@ -40,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
                       Utf8Case{"cut at the end", "\xE2\x82", false},
                       Utf8Case{"ascii in place of a continuation", "\xE2\x41\xAC", false},
-                      Utf8Case{"invalid lead", "\xFF", false}));
+                      Utf8Case{"invalid lead", "\xFF", false}),
+    [](const ::testing::TestParamInfo<Utf8Case> &info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
 
 // Every lead byte with continuations drawn from each boundary class.
 TEST(Utf8Check, AgreesWithTheStrictDecoderOnEveryLeadByte)
