@@ -15,8 +15,10 @@ QCoro::Task<std::optional<QString>> chooseSaveFile(QPointer<QWidget> parent, QSt
 {
     if (!parent)
         co_return std::nullopt;
+    // Deleted here once read, not on close: the awaited signal arrives
+    // queued, and a deletion on close could come first and drop it, leaving
+    // the caller waiting for good.
     QPointer<QFileDialog> dialog = new QFileDialog(parent, title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -28,7 +30,11 @@ QCoro::Task<std::optional<QString>> chooseSaveFile(QPointer<QWidget> parent, QSt
     QCoro::Task<int> finished = qCoro(static_cast<QDialog *>(dialog.data()), &QDialog::finished);
     dialog->open();
     const int result = co_await std::move(finished);
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (!dialog)
         co_return std::nullopt;
-    co_return dialog->selectedFiles().first();
+    const QStringList chosen = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return std::nullopt;
+    co_return chosen.first();
 }

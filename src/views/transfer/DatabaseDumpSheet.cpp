@@ -6,6 +6,7 @@
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
 #include "views/common/Appearance.h"
+#include "views/common/SaveFileChooser.h"
 #include "views/common/CheckBox.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/Typography.h"
@@ -19,7 +20,6 @@
 #include "views/transfer/TransferProgressBar.h"
 #include "views/transfer/TransferStatusPages.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,17 +39,10 @@ namespace {
 
 const QString canceledDump = QStringLiteral("Dump canceled.");
 
-std::optional<QString> chooseWithPanel(QWidget *parent, const QString &proposedName)
+QCoro::Task<std::optional<QString>> chooseWithPanel(QPointer<QWidget> parent, QString proposedName)
 {
-    QFileDialog panel(parent, QStringLiteral("Dump Database"));
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setFileMode(QFileDialog::AnyFile);
-    panel.setNameFilters({QStringLiteral("SQL files (*.sql)"), QStringLiteral("Text files (*.txt)")});
-    panel.setDefaultSuffix(QStringLiteral("sql"));
-    panel.selectFile(proposedName);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-        return std::nullopt;
-    return panel.selectedFiles().first();
+    return chooseSaveFile(std::move(parent), QStringLiteral("Dump Database"), std::move(proposedName),
+                          QStringLiteral("SQL files (*.sql);;Text files (*.txt)"), QStringLiteral("sql"));
 }
 
 // A database name may hold "/", which would make the proposal a path.
@@ -458,17 +451,34 @@ void DatabaseDumpSheet::startExport()
     else if (selectedObjects().isEmpty())
         m_errorMessage = QStringLiteral("Choose at least one table or view to export.");
     sync();
-    if (m_errorMessage || !m_vm || m_isExporting || !m_destinationChooser)
+    if (m_errorMessage || !m_vm || m_isExporting || m_choosingDestination || !m_destinationChooser)
         return;
-    const std::optional<QString> path = m_destinationChooser(this, proposedFileName(selectedDatabase()));
-    if (!path || path->isEmpty())
-        return;
-    const QList<DatabaseDumpObject> objects = selectedObjects();
-    m_isExporting = true;
-    m_exportProgress = DatabaseDumpProgress{QStringLiteral("Preparing export…"), 0, objects.size(), std::nullopt, 0};
-    sync();
-    scrollToTop();
-    runExport(QPointer<DatabaseDumpSheet>(this), m_vm, selectedDatabase(), objects, options, *path);
+    chooseDestinationAndExport(QPointer<DatabaseDumpSheet>(this), options);
+}
+
+QCoro::Task<> DatabaseDumpSheet::chooseDestinationAndExport(QPointer<DatabaseDumpSheet> self,
+                                                            DatabaseDumpOptions options)
+{
+    self->m_choosingDestination = true;
+    // Named apart from the co_await: this compiler destroys objects made
+    // inside an awaited expression twice.
+    const QString proposed = proposedFileName(self->selectedDatabase());
+    QCoro::Task<std::optional<QString>> choosing = self->m_destinationChooser(QPointer<QWidget>(self.data()), proposed);
+    const std::optional<QString> path = co_await std::move(choosing);
+    if (!self)
+        co_return;
+    self->m_choosingDestination = false;
+    if (!path || path->isEmpty() || !self->m_vm)
+        co_return;
+    const QList<DatabaseDumpObject> objects = self->selectedObjects();
+    if (objects.isEmpty())
+        co_return;  // the list changed while the panel was open
+    self->m_isExporting = true;
+    self->m_exportProgress =
+        DatabaseDumpProgress{QStringLiteral("Preparing export…"), 0, objects.size(), std::nullopt, 0};
+    self->sync();
+    self->scrollToTop();
+    self->runExport(self, self->m_vm, self->selectedDatabase(), objects, options, *path);
 }
 
 QCoro::Task<> DatabaseDumpSheet::runExport(QPointer<DatabaseDumpSheet> self, QPointer<AppViewModel> vm,

@@ -43,8 +43,9 @@ public:
     static constexpr int sheetHeight = 660;
 
     // Answers the save panel for the proposed file name: the chosen path, or
-    // none when cancelled.
-    using DestinationChooser = std::function<std::optional<QString>(QWidget *parent, const QString &proposedName)>;
+    // none when cancelled. Awaited, so the panel runs no nested event loop.
+    using DestinationChooser =
+        std::function<QCoro::Task<std::optional<QString>>(QPointer<QWidget> parent, QString proposedName)>;
 
     // The seven switches, in the order the window shows them.
     enum class Switch { createStatements, data, views, triggers, routines, events, createDatabase };
@@ -80,6 +81,7 @@ public:
     // Select All, or Clear All when every exportable object is ticked.
     void toggleAllObjects();
     void startExport();
+    static QCoro::Task<> chooseDestinationAndExport(QPointer<DatabaseDumpSheet> self, DatabaseDumpOptions options);
     void cancelExport();
     void applyProgress(const DatabaseDumpProgress &progress);
 
@@ -130,6 +132,7 @@ private:
     QList<DatabaseDumpObject> m_availableObjects;
     QSet<QString> m_selectedObjectIDs;
     bool m_isExporting = false;
+    bool m_choosingDestination = false;
     std::optional<DatabaseDumpProgress> m_exportProgress;
     std::optional<QString> m_errorMessage;
     // Numbers the object loads: only the latest one's result applies.

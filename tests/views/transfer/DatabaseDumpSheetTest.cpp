@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenu>
 #include <QProgressBar>
@@ -58,15 +60,19 @@ protected:
         m_vm.reset();
     }
 
-    void openSheet()
+    enum class Panel { answered, real };
+
+    void openSheet(Panel panel = Panel::answered)
     {
         m_sheet = std::make_unique<DatabaseDumpSheet>(*m_vm, m_preferences.preferences());
-        m_sheet->setDestinationChooser([this](QWidget *, const QString &proposed) -> std::optional<QString> {
-            m_proposals << proposed;
-            if (m_cancelPanel)
-                return std::nullopt;
-            return m_folder.filePath(proposed);
-        });
+        if (panel == Panel::answered)
+            m_sheet->setDestinationChooser(
+            [this](QPointer<QWidget>, QString proposed) -> QCoro::Task<std::optional<QString>> {
+                m_proposals << proposed;
+                if (m_cancelPanel)
+                    co_return std::nullopt;
+                co_return m_folder.filePath(proposed);
+            });
         m_sheet->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_sheet.get()));
         waitForObjects();
@@ -193,6 +199,42 @@ TEST_F(DatabaseDumpSheetTest, ExportsTheTickedTablesAndCloses)
     EXPECT_EQ(tables, (QStringList{"items", "orders"}));
     EXPECT_EQ(fresh.rows("SELECT * FROM orders ORDER BY id"), m_database.rows("SELECT * FROM orders ORDER BY id"));
     EXPECT_EQ(fresh.rows("SELECT * FROM items"), m_database.rows("SELECT * FROM items"));
+}
+
+TEST_F(DatabaseDumpSheetTest, TheSavePanelOpensOverTheSheetWithoutBlockingAndItsAnswerIsFollowed)
+{
+    openSheet(Panel::real);
+    pressExport();
+    // Reached here with the panel open: it runs no event loop of its own.
+    QPointer<QFileDialog> panel;
+    QTRY_VERIFY_WITH_TIMEOUT((panel = m_sheet->findChild<QFileDialog *>()) && panel->isVisible(), 10000);
+    EXPECT_EQ(panel->windowTitle(), "Dump Database");
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(panel->nameFilters(), (QStringList{"SQL files (*.sql)", "Text files (*.txt)"}));
+    EXPECT_EQ(QFileInfo(panel->selectedFiles().value(0)).fileName(), m_database.name() + ".sql");
+    EXPECT_FALSE(m_sheet->isExporting());
+
+    // A second press while the panel is open opens no second panel.
+    m_sheet->exportButton()->click();
+    EXPECT_EQ(m_sheet->findChildren<QFileDialog *>().size(), 1);
+
+    panel->reject();
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isNull(), 10000);
+    EXPECT_TRUE(m_sheet->isVisible());
+    EXPECT_FALSE(m_sheet->isExporting());
+    EXPECT_FALSE(QFileInfo::exists(output()));
+
+    // Cancelled, the window asks again on the next press, and dumps into
+    // the file chosen.
+    pressExport();
+    QTRY_VERIFY_WITH_TIMEOUT((panel = m_sheet->findChild<QFileDialog *>()) && panel->isVisible(), 10000);
+    panel->selectFile(output());
+    // The panel's own accept, as its Save button runs it.
+    static_cast<QDialog *>(panel.data())->accept();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_sheet->isVisible(), 60000);
+    EXPECT_EQ(m_sheet->result(), QDialog::Accepted);
+    EXPECT_GT(QFileInfo(output()).size(), 0);
 }
 
 TEST_F(DatabaseDumpSheetTest, SwitchesHideViewsKeepTheirValuesAndGateExport)
