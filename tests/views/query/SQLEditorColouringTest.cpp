@@ -260,8 +260,7 @@ TEST_F(SQLEditorColouring, ALongLineShowsTheColoursOfItsShownPart)
 
     // Moved along by the caret, and by the scroll bar.
     placeCaret(int(line.size()) / 2);
-    settle();
-    EXPECT_EQ(shownPart(shown()), shownPart(expected()));
+    QTRY_COMPARE_WITH_TIMEOUT(shownPart(shown()), shownPart(expected()), settleMs);
     view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum() / 4);
     QTRY_COMPARE_WITH_TIMEOUT(shownPart(shown()), shownPart(expected()), settleMs);
     view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
