@@ -92,11 +92,13 @@ double toolSeconds(const DatabaseDumpProcess::Command &command)
     QElapsedTimer clock;
     clock.start();
     QProcess tool;
+    tool.setStandardInputFile(QProcess::nullDevice());
     tool.setStandardOutputFile(QProcess::nullDevice());
-    tool.setStandardErrorFile(QProcess::nullDevice());
+    // The password file is an inherited descriptor, as the service hands it on.
+    optionFile->passTo(tool);
     tool.start(command.executable, QStringList{optionFile->argument()} + command.arguments);
-    if (!tool.waitForFinished(-1) || tool.exitCode() != 0)
-        throw std::runtime_error("mysqldump alone failed");
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        throw std::runtime_error("mysqldump alone failed: " + tool.readAllStandardError().trimmed().toStdString());
     return clock.nsecsElapsed() / 1e9;
 }
 

@@ -238,16 +238,21 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
 
 namespace {
 
-// The bytes of one batch as exportText gives them: JSON only as valid UTF-8
+// Writes the writer's batch as exportText gives it: JSON only as valid UTF-8
 // (else code 6), the other formats through its text, so bytes that are not
-// UTF-8 come out as that conversion makes them.
-QByteArray exportTextBytes(QByteArray bytes, QueryExportFormat format)
+// UTF-8 come out as that conversion makes them. The batch is emptied, its
+// buffer kept for the next.
+void writeExportBatch(QSaveFile &file, ExportTextWriter &writer, QueryExportFormat format, const QString &fileName)
 {
-    if (decodedUtf8(bytes))
-        return bytes;
-    if (format == QueryExportFormat::json)
-        throw ExportErrors::jsonEncoding();
-    return QString::fromUtf8(bytes).toUtf8();
+    QByteArray &bytes = writer.output();
+    if (isUtf8(bytes)) {
+        writeOrThrow(file, bytes, fileName);
+    } else {
+        if (format == QueryExportFormat::json)
+            throw ExportErrors::jsonEncoding();
+        writeOrThrow(file, QString::fromUtf8(bytes).toUtf8(), fileName);
+    }
+    bytes.resize(0);
 }
 
 // A text made before, written as it is.
@@ -279,10 +284,10 @@ void writeExportRows(ExportTextWriter &writer, const QString &path, const QStrin
             const qsizetype end = std::min(count, first + AppViewModel::exportBatchRows);
             for (qsizetype i = first; i < end; ++i)
                 writer.writeRow(rows, rowNumbers ? (*rowNumbers)[size_t(i)] : i);
-            writeOrThrow(file, exportTextBytes(writer.takeOutput(), format), fileName);
+            writeExportBatch(file, writer, format, fileName);
         }
         writer.finish();
-        writeOrThrow(file, exportTextBytes(writer.takeOutput(), format), fileName);
+        writeExportBatch(file, writer, format, fileName);
         if (!file.commit())
             throw FileWriteError{fileName, file.errorString()};
     } catch (...) {

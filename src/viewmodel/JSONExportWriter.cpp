@@ -3,6 +3,7 @@
 #include "model/JsonKeyMap.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -37,17 +38,23 @@ const char *shortEscape(char c)
 
 void JSONExportWriter::appendString(QByteArray &out, QByteArrayView utf8)
 {
+    // Bytes written as they are: all but the control characters, quote,
+    // backslash and "/" (UTF-8's multi-byte sequences included).
+    static constexpr auto plain = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0x20; c < 256; ++c)
+            table[size_t(c)] = c != '"' && c != '\\' && c != '/';
+        return table;
+    }();
     out += '"';
     qsizetype start = 0;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
-        const char *escape = shortEscape(c);
-        const bool control = quint8(c) < 0x20;
-        if (!escape && !control)
+        if (plain[quint8(c)])
             continue;
         out += utf8.sliced(start, i - start);
         start = i + 1;
-        if (escape) {
+        if (const char *escape = shortEscape(c)) {
             out += escape;
         } else {
             const char code[] = {'\\', 'u', '0', '0', hexDigits[quint8(c) >> 4], hexDigits[quint8(c) & 0xf]};
