@@ -12,6 +12,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int shortDelayMs = 90;
@@ -22,6 +24,25 @@ constexpr qint64 sliceNanoseconds = 6'000'000;
 // Outside text up to this many units above the last visible line is coloured
 // on the spot for the visible lines; the whole pass follows on the worker.
 constexpr qsizetype visiblePrefixLimit = 200'000;
+// A block longer than this many units holds colours only around its shown
+// part: with all its colours, each key typed on a 500,000-unit line of short
+// runs costs five times what it costs without any.
+constexpr int longBlockUnits = 16'384;
+// The held part of a long block reaches at least one step beyond the shown
+// part on either side, in whole steps, so that it moves only every few
+// screens and scrolling finds the next lines already coloured.
+constexpr int heldPartStep = 4'096;
+
+// The part of a long block that holds colours.
+struct HeldPart : QTextBlockUserData {
+    HeldPart(int from, int to)
+        : from(from)
+        , to(to)
+    {
+    }
+    int from;
+    int to;
+};
 
 // User-perceived characters of line, counted until the count exceeds limit.
 qsizetype countCharacters(const QString &line, qsizetype limit)
@@ -103,9 +124,16 @@ SQLDocumentColouring::SQLDocumentColouring(QTextDocument &document)
     : QObject(&document)
     , m_document(document)
     , m_delay(new QTimer(this))
+    , m_follow(new QTimer(this))
 {
     m_delay->setSingleShot(true);
     QObject::connect(m_delay, &QTimer::timeout, this, &SQLDocumentColouring::startPass);
+    m_follow->setSingleShot(true);
+    m_follow->setInterval(0);
+    QObject::connect(m_follow, &QTimer::timeout, this, [this] {
+        if (linesAreCurrent())
+            applyVisible(*m_lines);
+    });
     QObject::connect(&document, &QTextDocument::contentsChange, this, &SQLDocumentColouring::shiftFormats);
     setView(nullptr);
 }
@@ -147,6 +175,12 @@ QColor SQLDocumentColouring::colour(SQLColourRole role, const QPalette &palette)
 
 void SQLDocumentColouring::setView(QPlainTextEdit *view)
 {
+    if (view != m_view) {
+        QObject::disconnect(m_viewUpdates);
+        // Scrolling, resizing and relayout all come with an update request.
+        if (view)
+            m_viewUpdates = QObject::connect(view, &QPlainTextEdit::updateRequest, this, &SQLDocumentColouring::followView);
+    }
     m_view = view;
     const QPalette palette = view ? view->palette() : QPalette();
     bool changed = false;
@@ -186,12 +220,14 @@ void SQLDocumentColouring::colourUnlessCurrent()
         applyVisible(*m_lines);
     } else if (!m_passRunning && m_colouredGeneration != m_generation) {
         colourNow();
+    } else if (linesAreCurrent()) {
+        applyVisible(*m_lines);  // a long line holds the colours of the part shown last
     }
 }
 
 bool SQLDocumentColouring::isSettled() const
 {
-    return !m_delay->isActive() && !m_passRunning && !m_applying;
+    return !m_delay->isActive() && !m_passRunning && !m_applying && !m_follow->isActive();
 }
 
 std::optional<SQLColourRole> SQLDocumentColouring::roleOf(const QTextCharFormat &format) const
@@ -262,6 +298,7 @@ void SQLDocumentColouring::receive(quint64 generation, std::shared_ptr<const Lin
     if (lines->lineCount() != m_document.blockCount())
         return;
     m_lines = std::move(lines);
+    m_linesGeneration = generation;
     applyVisible(*m_lines);
     m_applying = true;
     m_nextBlock = m_document.begin();
@@ -333,8 +370,17 @@ bool SQLDocumentColouring::applyLine(QTextBlock block, const LineRuns &lines, in
     QTextLayout *layout = block.layout();
     if (!layout)
         return false;
-    const auto begin = lines.segments.cbegin() + lines.firstSegment[size_t(line)];
-    const auto end = lines.segments.cbegin() + lines.firstSegment[size_t(line) + 1];
+    auto begin = lines.segments.cbegin() + lines.firstSegment[size_t(line)];
+    auto end = lines.segments.cbegin() + lines.firstSegment[size_t(line) + 1];
+    if (block.length() - 1 > longBlockUnits) {
+        // Only the segments that reach into the wanted part, whole.
+        const auto [from, to] = wantedPart(block);
+        block.setUserData(new HeldPart(from, to));
+        begin = std::partition_point(begin, end, [from](const LineRuns::Segment &segment) {
+            return segment.start + segment.length <= from;
+        });
+        end = std::partition_point(begin, end, [to](const LineRuns::Segment &segment) { return segment.start < to; });
+    }
     const QList<QTextLayout::FormatRange> current = layout->formats();
     if (current.size() == end - begin) {
         bool same = true;
@@ -355,19 +401,63 @@ bool SQLDocumentColouring::applyLine(QTextBlock block, const LineRuns &lines, in
     return true;
 }
 
-QTextBlock SQLDocumentColouring::firstVisibleBlock() const
+std::pair<int, int> SQLDocumentColouring::wantedPart(const QTextBlock &block) const
+{
+    const std::optional<std::pair<int, int>> shown = shownText();
+    const int length = block.length() - 1;
+    const int first = shown ? shown->first - block.position() : -1;
+    const int last = shown ? shown->second - block.position() : -1;
+    if (last < 0 || first > length)
+        return {0, 0};
+    const int from = std::max(0, (std::max(first, 0) / heldPartStep - 1) * heldPartStep);
+    const int to = std::min(length, (std::min(last, length) / heldPartStep + 2) * heldPartStep);
+    return {from, to};
+}
+
+void SQLDocumentColouring::followView()
+{
+    // Only the runs of the current text can be applied; a pass for an edited
+    // text applies the shown part itself.
+    if (m_follow->isActive() || !linesAreCurrent() || m_document.characterCount() <= longBlockUnits)
+        return;
+    const QTextBlock last = lastVisibleBlock();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && last.isValid(); block = block.next()) {
+        if (block.length() - 1 > longBlockUnits) {
+            const auto *held = dynamic_cast<const HeldPart *>(block.userData());
+            if (!held || std::pair(held->from, held->to) != wantedPart(block)) {
+                m_follow->start();
+                return;
+            }
+        }
+        if (block == last)
+            break;
+    }
+}
+
+bool SQLDocumentColouring::linesAreCurrent() const
+{
+    return m_lines && m_linesGeneration == m_generation;
+}
+
+std::optional<std::pair<int, int>> SQLDocumentColouring::shownText() const
 {
     if (!m_view || m_view->document() != &m_document)
-        return QTextBlock();
-    return m_view->cursorForPosition(QPoint(0, 0)).block();
+        return std::nullopt;
+    const QRect area = m_view->viewport()->rect();
+    return std::pair(m_view->cursorForPosition(area.topLeft()).position(),
+                     m_view->cursorForPosition(area.bottomRight()).position());
+}
+
+QTextBlock SQLDocumentColouring::firstVisibleBlock() const
+{
+    const std::optional<std::pair<int, int>> shown = shownText();
+    return shown ? m_document.findBlock(shown->first) : QTextBlock();
 }
 
 QTextBlock SQLDocumentColouring::lastVisibleBlock() const
 {
-    if (!m_view || m_view->document() != &m_document)
-        return QTextBlock();
-    const QRect area = m_view->viewport()->rect();
-    return m_view->cursorForPosition(area.bottomRight()).block();
+    const std::optional<std::pair<int, int>> shown = shownText();
+    return shown ? m_document.findBlock(shown->second) : QTextBlock();
 }
 
 void SQLDocumentColouring::markDirty(int from, int to)

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPlainTextEdit;
@@ -27,6 +28,11 @@ class QTimer;
 // thread block by block (only blocks whose colours differ), the visible ones
 // first, in slices of at most a few milliseconds. Between an edit and the next
 // pass, the edited line keeps its colours, moved along by the edit.
+//
+// A very long line holds colours only around the part the view shows (Qt lays
+// a line out in pieces cut at each of its colour changes, so tens of thousands
+// of them make every key typed on it several times slower); as the view moves
+// along the line, the colours follow.
 class SQLDocumentColouring : public QObject {
     Q_OBJECT
 
@@ -51,7 +57,8 @@ public:
     // When a view shows the document: colours it unless its colours are
     // already those of its text (a document shown again, unchanged).
     void colourUnlessCurrent();
-    // Whether no colouring waits, runs or is being applied.
+    // Whether no colouring waits, runs or is being applied (the colours of a
+    // newly shown part of a long line included).
     bool isSettled() const;
     // The role a format of this colouring paints; none for other formats.
     std::optional<SQLColourRole> roleOf(const QTextCharFormat &format) const;
@@ -71,6 +78,18 @@ private:
     void applySlice();
     // Sets the block's formats when they differ; true when it did.
     bool applyLine(QTextBlock block, const LineRuns &lines, int line);
+    // The part [from, to) of a long block that should hold colours: what the
+    // view shows of it and some way around; nothing when it is not shown.
+    std::pair<int, int> wantedPart(const QTextBlock &block) const;
+    // When the view shows a part of a long block that holds no colours, they
+    // are applied after this turn of the event loop (the view may be laying
+    // out the text right now).
+    void followView();
+    bool linesAreCurrent() const;
+    // The document positions at the view's top left and bottom right; none
+    // when no view shows the document. The view wraps its lines, so what it
+    // shows is the one stretch of text between them.
+    std::optional<std::pair<int, int>> shownText() const;
     QTextBlock firstVisibleBlock() const;
     QTextBlock lastVisibleBlock() const;
     void markDirty(int from, int to);
@@ -79,6 +98,8 @@ private:
     QTextDocument &m_document;
     QPointer<QPlainTextEdit> m_view;
     QTimer *m_delay;
+    QTimer *m_follow;
+    QMetaObject::Connection m_viewUpdates;
     std::array<QTextCharFormat, 7> m_formats;  // by role; [0] unused
     QPalette m_palette;
     // Raised by every change of the text: a pass or an application of an
@@ -89,7 +110,9 @@ private:
     bool m_passRunning = false;
     bool m_applying = false;
     bool m_settingFormats = false;
+    // The runs of the last pass and the generation of their text.
     std::shared_ptr<const LineRuns> m_lines;
+    quint64 m_linesGeneration = 0;
     QTextBlock m_nextBlock;
     int m_nextLine = 0;
 };

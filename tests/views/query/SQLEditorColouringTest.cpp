@@ -12,6 +12,7 @@
 #include <QCompleter>
 #include <QGuiApplication>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -238,6 +239,40 @@ TEST_F(SQLEditorColouring, ColoursFollowTheAppearance)
     QTRY_COMPARE_WITH_TIMEOUT(view()->document()->begin().layout()->formats().value(0).format.foreground().color(),
                               SQLDocumentColouring::colour(SQLColourRole::keyword, dark), settleMs);
     EXPECT_EQ(shown(), expected());
+}
+
+// A line of many screens holds colours only around what the view shows of
+// it; they follow the view along the line and across an edit.
+TEST_F(SQLEditorColouring, ALongLineShowsTheColoursOfItsShownPart)
+{
+    const QString line = u"SELECT 'a', `b`, 12, name FROM t; "_qs.repeated(3'000);
+    const auto shownPart = [this](const QString &letters) {
+        const int first = view()->cursorForPosition(QPoint(0, 0)).position();
+        const int last = view()->cursorForPosition(view()->viewport()->rect().bottomRight()).position();
+        return letters.mid(first, last - first);
+    };
+    const auto held = [this] { return view()->document()->begin().layout()->formats().size(); };
+    m_editor->setText(line, SQLEditor::TextMode::freshHistory);
+    settle();
+    ASSERT_GT(shownPart(expected()).size(), 100);
+    EXPECT_EQ(shownPart(shown()), shownPart(expected()));
+    EXPECT_LT(held(), sqlColourRuns(line).size() / 4);
+
+    // Moved along by the caret, and by the scroll bar.
+    placeCaret(int(line.size()) / 2);
+    QTRY_COMPARE_WITH_TIMEOUT(shownPart(shown()), shownPart(expected()), settleMs);
+    view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum() / 4);
+    QTRY_COMPARE_WITH_TIMEOUT(shownPart(shown()), shownPart(expected()), settleMs);
+    view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(shownPart(shown()), shownPart(expected()), settleMs);
+    EXPECT_LT(held(), sqlColourRuns(line).size() / 4);
+
+    // An edit in the middle: the shown part takes the colours of the new text.
+    placeCaret(int(line.size()) / 2);
+    type(view(), u"'x"_qs);
+    settle();
+    EXPECT_EQ(shownPart(shown()), shownPart(expected()));
+    EXPECT_TRUE(shownPart(shown()).contains(u"ssss"_qs));
 }
 
 TEST_F(SQLEditorColouring, TabCompletesTheWordAroundTheCaret)
