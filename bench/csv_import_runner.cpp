@@ -109,7 +109,7 @@ int runLoop(const Request &request)
     QList<QByteArray> statements;
     for (size_t start = 0; start < rows.size(); start += size_t(request.batchSize)) {
         const size_t count = std::min(rows.size() - start, size_t(request.batchSize));
-        statements.append(statement.sql(document, rows.subspan(start, count), quoting).toUtf8());
+        statements.append(statement.sql(document, rows.subspan(start, count), quoting));
     }
     model.reset();
 

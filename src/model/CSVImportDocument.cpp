@@ -139,6 +139,23 @@ public:
     // False when the bytes are not UTF-8; invalidOffset() then tells where.
     bool feed(QByteArrayView chunk, bool final)
     {
+        if (!m_carry.isEmpty() && chunk.size() > joinedBytes) {
+            // The bytes held back meet only the start of a large chunk, so
+            // the rest of it is read where it lies instead of being copied.
+            const qsizetype carried = m_carry.size();
+            m_carry.append(chunk.first(joinedBytes));
+            const qsizetype used = process(reinterpret_cast<const uchar *>(m_carry.constData()), m_carry.size(), false);
+            if (used < 0)
+                return false;
+            m_consumed += used;
+            if (used >= carried) {
+                chunk = chunk.sliced(used - carried);
+                m_carry.clear();
+            } else {
+                m_carry.remove(0, used);
+                chunk = chunk.sliced(joinedBytes);
+            }
+        }
         QByteArrayView buffer = chunk;
         if (!m_carry.isEmpty()) {
             m_carry.append(chunk);
@@ -165,6 +182,8 @@ private:
     // Bytes kept back at a chunk's end while more may come: the most a
     // character's checks look ahead (a quote, a quote and a code point).
     static constexpr qsizetype lookahead = 8;
+    // How much of a new chunk is joined to the bytes held back.
+    static constexpr qsizetype joinedBytes = 64;
 
     qsizetype process(const uchar *p, qsizetype n, bool final)
     {

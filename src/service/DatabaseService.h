@@ -21,6 +21,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,15 @@ public:
     // each send with the quoting of the session it goes to (a session opened
     // again after a lost connection may have another SQL mode).
     using SQLBuilder = std::function<QString(const SQLQuoting &)>;
+    // The same for executeWrite, as the UTF-8 that goes on the wire: a large
+    // statement is never converted to and from UTF-16 on its way.
+    using WriteBuilder = std::function<QByteArray(const SQLQuoting &)>;
+    // Writes that go one after another, each only while every earlier one
+    // succeeded: a caller may queue the next write before the previous reply
+    // has come, and a failure still stops everything queued after it.
+    struct WriteSequence {
+        std::atomic_bool failed = false;
+    };
     // Handed the text of each statement as it goes to the server, on the
     // worker, before it is sent.
     using StatementObserver = std::function<void(const QString &)>;
@@ -109,8 +119,11 @@ public:
     // counts and warnings come from the statement's own reply. Every failure
     // is in the result, with whether the server may have applied it; one that
     // may have reached the server is never sent again. database names what a
-    // reconnect selects.
-    QFuture<WriteResult> executeWrite(SQLBuilder build, const std::optional<QString> &database);
+    // reconnect selects. The statement must leave no session state (locks,
+    // temporary tables, variables): it is not scanned for them. A write of a
+    // sequence that already failed is not sent (Failure::notSent).
+    QFuture<WriteResult> executeWrite(WriteBuilder build, const std::optional<QString> &database,
+                                      std::shared_ptr<WriteSequence> sequence = {});
     // Numbers, logs and sends one statement, handing its rows to onRow on
     // the worker. database names what a reconnect selects; it selects nothing
     // by itself.

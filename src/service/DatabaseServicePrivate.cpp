@@ -257,6 +257,13 @@ void DatabaseServicePrivate::disconnect()
 
 void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &onRow)
 {
+    sendStatement(sql.toUtf8(), [&sql] { return sql; }, onRow);
+    noteSessionState(sql);
+}
+
+void DatabaseServicePrivate::sendStatement(QByteArrayView utf8, const std::function<QString()> &text,
+                                           const RowHandler &onRow)
+{
     if (!connection)
         throw DBError::notConnected();
     DatabaseService::StatementObserver observer;
@@ -274,16 +281,15 @@ void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &o
             shared.noBackslashEscapes = connection->noBackslashEscapes();
     });
     if (observer)
-        observer(sql);
+        observer(text());
     try {
-        connection->query(sql.toUtf8(), onRow, operationCanceled);
+        connection->query(utf8, onRow, operationCanceled);
     } catch (const DBError &) {
         // Stopped while waiting for the reply: the reply is still due, so
         // the session cannot go on.
         abandonConnection();
         throw;
     }
-    noteSessionState(sql);
 }
 
 void DatabaseServicePrivate::abandonConnection()
@@ -299,9 +305,14 @@ void DatabaseServicePrivate::abandonConnection()
 
 void DatabaseServicePrivate::noteSessionState(const QString &sql)
 {
+    noteSessionFlags();
+    sessionState.other = sessionState.other || setsSessionState(sql);
+}
+
+void DatabaseServicePrivate::noteSessionFlags()
+{
     sessionState.inTransaction = connection->inTransaction();
     sessionState.autocommitOff = !connection->autocommit();
-    sessionState.other = sessionState.other || setsSessionState(sql);
 }
 
 void DatabaseServicePrivate::failIfSessionStateLost()
@@ -322,11 +333,24 @@ void DatabaseServicePrivate::runSimpleQuery(const QString &sql,
     runSimpleQuery([&sql](const SQLQuoting &) { return sql; }, database, onRow, resend);
 }
 
-void DatabaseServicePrivate::runSimpleQuery(const SQLBuilder &build,
-                                            const std::optional<QString> &database,
-                                            const RowHandler &onRow, Resend resend)
+namespace {
+
+QString statementText(const QString &sql)
 {
-    QString sql = build(sqlQuoting());
+    return sql;
+}
+
+QString statementText(const QByteArray &utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+}
+
+template <typename Send>
+void DatabaseServicePrivate::runNumbered(const Send &send, const std::optional<QString> &database,
+                                         const RowHandler &onRow, Resend resend)
+{
     const qint64 number = ++simpleQuerySequenceNumber;
     QElapsedTimer timer;
     timer.start();
@@ -335,9 +359,13 @@ void DatabaseServicePrivate::runSimpleQuery(const SQLBuilder &build,
         ++rowCount;
         onRow(row);
     };
+    const auto log = [&](const auto &sql, bool reconnected) {
+        const qint64 elapsed = timer.elapsed();
+        if (number <= alwaysLoggedStatements || elapsed >= slowStatementMs)
+            logCompletion(number, elapsed, rowCount, reconnected, database, statementText(sql));
+    };
     try {
-        simpleQuery(sql, counting);
-        logCompletion(number, timer.elapsed(), rowCount, false, database, sql);
+        log(send(counting), false);
         return;
     } catch (const std::exception &error) {
         // Send again only what cannot run twice: never a statement of the
@@ -349,9 +377,30 @@ void DatabaseServicePrivate::runSimpleQuery(const SQLBuilder &build,
     failIfSessionStateLost();
     qCInfo(serviceLog, "Reconnecting after stale MySQL session while executing query");
     reconnect(database);
-    sql = build(sqlQuoting());
-    simpleQuery(sql, counting);
-    logCompletion(number, timer.elapsed(), rowCount, true, database, sql);
+    log(send(counting), true);
+}
+
+void DatabaseServicePrivate::runSimpleQuery(const SQLBuilder &build,
+                                            const std::optional<QString> &database,
+                                            const RowHandler &onRow, Resend resend)
+{
+    const auto send = [&](const RowHandler &handler) {
+        const QString sql = build(sqlQuoting());
+        simpleQuery(sql, handler);
+        return sql;
+    };
+    runNumbered(send, database, onRow, resend);
+}
+
+void DatabaseServicePrivate::runWrite(const WriteBuilder &build, const std::optional<QString> &database)
+{
+    const auto send = [&](const RowHandler &handler) {
+        const QByteArray sql = build(sqlQuoting());
+        sendStatement(sql, [&sql] { return QString::fromUtf8(sql); }, handler);
+        noteSessionFlags();
+        return sql;
+    };
+    runNumbered(send, database, ignoreRow, Resend::ifNeverSent);
 }
 
 void DatabaseServicePrivate::logCompletion(qint64 number, qint64 elapsedMs, qint64 rows,
@@ -359,8 +408,6 @@ void DatabaseServicePrivate::logCompletion(qint64 number, qint64 elapsedMs, qint
                                            const std::optional<QString> &database,
                                            const QString &sql) const
 {
-    if (number > alwaysLoggedStatements && elapsedMs < slowStatementMs)
-        return;
     if (!serviceLog().isInfoEnabled())
         return;
     const QString db = database.value_or(currentDatabase().value_or(QStringLiteral("<none>")));

@@ -27,6 +27,7 @@ public:
     using ConnectionConfig = DatabaseService::ConnectionConfig;
     using RowHandler = DatabaseService::RowHandler;
     using SQLBuilder = DatabaseService::SQLBuilder;
+    using WriteBuilder = DatabaseService::WriteBuilder;
     using CancelCheck = ServerConnection::CancelCheck;
 
     // Whether a statement lost with its connection may be sent once more on
@@ -99,8 +100,12 @@ public:
     void simpleQuery(const QString &sql, const RowHandler &onRow);
     QueryResult executeQuery(const QString &sql, const std::optional<QString> &database);
     QueryResult executeQuery(const SQLBuilder &build, const std::optional<QString> &database);
+    // runSimpleQuery for a data-changing statement of the app's that leaves
+    // no session state: sent as its builder wrote it, without a result set.
+    void runWrite(const WriteBuilder &build, const std::optional<QString> &database);
     // One data-changing statement and what its reply says (DatabaseServiceWrite.cpp).
-    WriteResult executeWrite(const SQLBuilder &build, const std::optional<QString> &database);
+    WriteResult executeWrite(const WriteBuilder &build, const std::optional<QString> &database,
+                             DatabaseService::WriteSequence *sequence);
     QString negotiatedTLSCipher();
     bool isConnectionLostError(const std::exception &error) const;
     std::optional<QString> currentDatabase() const;
@@ -156,12 +161,22 @@ private:
                         const QString &database, const CancelCheck &isCanceled);
     void failConnect();
     MySQLToolConnection toolConnection(const ConnectionConfig &config);
+    // Runs send(onRow), which builds, sends and returns the statement; once
+    // more on a new session when the connection was lost and resend allows it.
+    // Numbers and logs it.
+    template <typename Send>
+    void runNumbered(const Send &send, const std::optional<QString> &database, const RowHandler &onRow,
+                     Resend resend);
     void logCompletion(qint64 number, qint64 elapsedMs, qint64 rows, bool reconnected,
                        const std::optional<QString> &database, const QString &sql) const;
+    // Sends one statement and hands its rows to onRow; text() gives its text
+    // for the statement observer, only when one watches.
+    void sendStatement(QByteArrayView utf8, const std::function<QString()> &text, const RowHandler &onRow);
     bool abortPending() const;
     void setExecuting(bool executing);
     void setConnectionID(std::optional<quint32> id);
     void noteSessionState(const QString &sql);
+    void noteSessionFlags();
     void failIfSessionStateLost();
     void abandonConnection();
     // Under mutex: KILL QUERY for the statement on the wire, from a cancel

@@ -71,12 +71,21 @@ void readWarnings(DatabaseServicePrivate &service, WriteResult &result)
 
 }
 
-WriteResult DatabaseServicePrivate::executeWrite(const SQLBuilder &build,
-                                                 const std::optional<QString> &database)
+WriteResult DatabaseServicePrivate::executeWrite(const WriteBuilder &build,
+                                                 const std::optional<QString> &database,
+                                                 DatabaseService::WriteSequence *sequence)
 {
+    if (sequence && sequence->failed) {
+        WriteResult result;
+        result.failure = WriteResult::Failure::notSent;
+        result.error = QStringLiteral("An earlier statement failed; this one was not sent.");
+        return result;
+    }
     try {
-        runSimpleQuery(build, database, [](const ResultRow &) {});
+        runWrite(build, database);
     } catch (const std::exception &error) {
+        if (sequence)
+            sequence->failed = true;
         return failed(error, *this, operationCanceled && operationCanceled());
     }
     WriteResult result;
@@ -90,11 +99,12 @@ WriteResult DatabaseServicePrivate::executeWrite(const SQLBuilder &build,
     return result;
 }
 
-QFuture<WriteResult> DatabaseService::executeWrite(SQLBuilder build,
-                                                   const std::optional<QString> &database)
+QFuture<WriteResult> DatabaseService::executeWrite(WriteBuilder build,
+                                                   const std::optional<QString> &database,
+                                                   std::shared_ptr<WriteSequence> sequence)
 {
     auto *p = d.get();
-    return d->submit<WriteResult>([p, build = std::move(build), database] {
-        return p->executeWrite(build, database);
+    return d->submit<WriteResult>([p, build = std::move(build), database, sequence = std::move(sequence)] {
+        return p->executeWrite(build, database, sequence.get());
     });
 }

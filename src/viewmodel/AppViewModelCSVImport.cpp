@@ -4,8 +4,10 @@
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/CSVColumnMapping.h"
 #include "viewmodel/CSVImportStatement.h"
+#include "viewmodel/WriteBuiltAhead.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -148,21 +150,46 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     CSVImportResult result;
     result.totalRows = total;
     result.duplicateHandling = options.duplicateHandling;
-    for (qint64 start = 0; start < total; start += batchSize) {
+    // Two batches are queued at a time, each rendered ahead on a pool
+    // thread, so the connection goes from one reply straight to the next
+    // statement. They go in file order on the one connection, and the
+    // sequence keeps everything after a failed batch from being sent.
+    const auto sequence = std::make_shared<DatabaseService::WriteSequence>();
+    struct Batch {
+        qint64 start = 0;
+        qint64 end = 0;
+        QFuture<WriteResult> sent;
+    };
+    std::deque<Batch> queued;
+    qint64 nextStart = 0;
+    const auto queueBatch = [&] {
+        const qint64 start = nextStart;
         const qint64 end = std::min(start + batchSize, total);
-        // Rendered on the worker: this thread only starts batches and counts them.
-        const DatabaseService::SQLBuilder build = [statement, document, header, start, end](const SQLQuoting &quoting) {
+        nextStart = end;
+        const DatabaseService::WriteBuilder build = [statement, document, header, start, end](const SQLQuoting &quoting) {
             return statement.sql(document, document.dataRows(header).subspan(size_t(start), size_t(end - start)),
                                  quoting);
         };
-        QFuture<WriteResult> sent = m_db->executeWrite(build, table.database);
+        queued.push_back(Batch{start, end, m_db->executeWrite(writeBuiltAhead(build, m_db->sqlQuoting()),
+                                                              table.database, sequence)});
+    };
+    constexpr size_t queuedBatches = 2;
+    while (queued.size() < queuedBatches && nextStart < total)
+        queueBatch();
+    while (!queued.empty()) {
+        const qint64 start = queued.front().start;
+        const qint64 end = queued.front().end;
+        QFuture<WriteResult> sent = std::move(queued.front().sent);
+        queued.pop_front();
         const Attempt<WriteResult> outcome = co_await attempt(awaitFuture(std::move(sent)));
         if (!self) {
+            sequence->failed = true;
             if (outcome.error)
                 std::rethrow_exception(outcome.error);
             throw OperationCancelledError();
         }
         if (outcome.error) {
+            sequence->failed = true;
             setStatusMessage(QStringLiteral("CSV import failed"));
             finishCSVImport();
             std::rethrow_exception(outcome.error);
@@ -179,6 +206,8 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
         setCsvImportProgress(CSVImportProgress{
             end, total,
             QStringLiteral("Imported %1 of %2 rows").arg(QString::number(end), QString::number(total))});
+        if (nextStart < total)
+            queueBatch();
     }
 
     co_await loadTableContent(table, m_tableData ? m_tableData->page : 0, false);

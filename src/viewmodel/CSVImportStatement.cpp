@@ -54,7 +54,7 @@ CSVImportStatement::CSVImportStatement(const SidebarItem &table,
         m_tail = (QStringLiteral(" ON DUPLICATE KEY UPDATE ") + updates.join(QStringLiteral(", "))).toUtf8();
 }
 
-QString CSVImportStatement::sql(const CSVImportDocument &document, std::span<const qsizetype> rows,
+QByteArray CSVImportStatement::sql(const CSVImportDocument &document, std::span<const qsizetype> rows,
                                 const SQLQuoting &quoting) const
 {
     QByteArray out;
@@ -84,5 +84,5 @@ QString CSVImportStatement::sql(const CSVImportDocument &document, std::span<con
         out += ')';
     }
     out += m_tail;
-    return QString::fromUtf8(out);
+    return out;
 }

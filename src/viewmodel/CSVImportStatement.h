@@ -29,8 +29,8 @@ public:
     CSVImportStatement(const SidebarItem &table, const QList<CSVColumnMapping::ResolvedColumn> &columns,
                        const CSVImportOptions &options);
 
-    // The statement for the given document rows, in their order.
-    QString sql(const CSVImportDocument &document, std::span<const qsizetype> rows,
+    // The statement for the given document rows, in their order, as UTF-8.
+    QByteArray sql(const CSVImportDocument &document, std::span<const qsizetype> rows,
                 const SQLQuoting &quoting) const;
 
 private:

@@ -278,7 +278,8 @@ TEST(CSVImportDocument, GivesBackGeneratedTablesAndAgreesWithThePlainParse)
             text += pick(2) ? "\r\n" : "\n";
         }
         const QByteArray bytes = text.toUtf8();
-        const CSVImportDocument document = CSVImportDocument::fromBytes(bytes, 1 + pick(64));
+        // Chunks above 64 bytes meet the held-back bytes in a short joined piece.
+        const CSVImportDocument document = CSVImportDocument::fromBytes(bytes, 1 + pick(200));
         EXPECT_EQ(document.rawRows(), table);
         EXPECT_EQ(document.delimiter(), delimiter);
 

@@ -24,7 +24,7 @@ protected:
 
     WriteResult write(const QString &sql)
     {
-        const DatabaseService::SQLBuilder build = [sql](const SQLQuoting &) { return sql; };
+        const DatabaseService::WriteBuilder build = [sql](const SQLQuoting &) { return sql.toUtf8(); };
         return await(service->executeWrite(build, temp.name()));
     }
 
@@ -107,12 +107,38 @@ TEST_F(DatabaseServiceWrite, RefusedStatementCarriesTheServersText)
     EXPECT_FALSE(result.mayHaveRun());
 }
 
+TEST_F(DatabaseServiceWrite, SequenceStopsAtItsFirstFailure)
+{
+    // All four are queued before the first reply; the one after the failure
+    // is never sent, and a write outside the sequence goes on.
+    const QString table = qualifiedTableName(temp.name(), u"t");
+    const auto sequence = std::make_shared<DatabaseService::WriteSequence>();
+    const auto queue = [&](const QString &sql, std::shared_ptr<DatabaseService::WriteSequence> of) {
+        const DatabaseService::WriteBuilder build = [sql](const SQLQuoting &) { return sql.toUtf8(); };
+        return service->executeWrite(build, temp.name(), std::move(of));
+    };
+    QFuture<WriteResult> first = queue(QStringLiteral("INSERT INTO %1 (id) VALUES (50)").arg(table), sequence);
+    QFuture<WriteResult> failing = queue(QStringLiteral("INSERT INTO %1 (id) VALUES (51), (1)").arg(table), sequence);
+    QFuture<WriteResult> after = queue(QStringLiteral("INSERT INTO %1 (id) VALUES (52)").arg(table), sequence);
+    QFuture<WriteResult> outside = queue(QStringLiteral("INSERT INTO %1 (id) VALUES (53)").arg(table), nullptr);
+    EXPECT_TRUE(await(first).succeeded());
+    EXPECT_EQ(await(failing).failure, WriteResult::Failure::rejected);
+    const WriteResult skipped = await(after);
+    EXPECT_EQ(skipped.failure, WriteResult::Failure::notSent);
+    EXPECT_FALSE(skipped.mayHaveRun());
+    EXPECT_TRUE(await(outside).succeeded());
+    EXPECT_TRUE(sequence->failed);
+    EXPECT_TRUE(sentStatements().filter(QStringLiteral("VALUES (52)")).isEmpty());
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM t WHERE id >= 50")),
+              QStringLiteral("50,53"));
+}
+
 TEST_F(DatabaseServiceWrite, LeavesTheCurrentDatabaseAlone)
 {
     TempDatabase other;
     other.exec(QStringLiteral("CREATE TABLE o (v INT)"));
-    const DatabaseService::SQLBuilder build = [&](const SQLQuoting &) {
-        return QStringLiteral("INSERT INTO %1 VALUES (1)").arg(qualifiedTableName(other.name(), u"o"));
+    const DatabaseService::WriteBuilder build = [&](const SQLQuoting &) {
+        return QStringLiteral("INSERT INTO %1 VALUES (1)").arg(qualifiedTableName(other.name(), u"o")).toUtf8();
     };
     const WriteResult result = await(service->executeWrite(build, other.name()));
     EXPECT_TRUE(result.succeeded()) << result.error.value_or(QString()).toStdString();
@@ -137,8 +163,8 @@ TEST_F(DatabaseServiceWrite, ConnectionLostAfterSendingIsReportedAndNotSentAgain
     ASSERT_TRUE(admin.selectDatabase(temp.name()));
     const QString id = connectionId(*service);
     ASSERT_TRUE(admin.exec(QStringLiteral("LOCK TABLES t WRITE"))) << admin.error().toStdString();
-    const DatabaseService::SQLBuilder build = [&](const SQLQuoting &) {
-        return QStringLiteral("INSERT INTO %1 (id) VALUES (40), (41)").arg(qualifiedTableName(temp.name(), u"t"));
+    const DatabaseService::WriteBuilder build = [&](const SQLQuoting &) {
+        return QStringLiteral("INSERT INTO %1 (id) VALUES (40), (41)").arg(qualifiedTableName(temp.name(), u"t")).toUtf8();
     };
     QFuture<WriteResult> pending = service->executeWrite(build, temp.name());
     EXPECT_TRUE(waitForProcess(admin, QStringLiteral("ID = %1 AND STATE LIKE 'Waiting for table%'").arg(id)));
