@@ -265,6 +265,7 @@ private:
         }
         if (final && m_rowCollected)
             endRow();
+        keepPending();  // the buffer goes away
         return i;
     }
 
@@ -284,8 +285,24 @@ private:
     {
         m_rowCollected = true;
         m_rowNonBlank |= nonBlank;
-        if (m_stored >= 0)
-            m_field.append(reinterpret_cast<const char *>(bytes), length);
+        if (m_stored < 0)
+            return;
+        const char *text = reinterpret_cast<const char *>(bytes);
+        if (m_pending.isEmpty() && m_field.isEmpty()) {
+            m_pending = QByteArrayView(text, length);
+        } else if (!m_pending.isEmpty() && m_pending.end() == text) {
+            m_pending = QByteArrayView(m_pending.data(), m_pending.size() + length);
+        } else {
+            keepPending();
+            m_field.append(text, length);
+        }
+    }
+
+    // Copies the field's bytes still read in place into m_field.
+    void keepPending()
+    {
+        m_field.append(m_pending);
+        m_pending = QByteArrayView();
     }
 
     void split(qsizetype candidate, const uchar *byte)
@@ -294,15 +311,22 @@ private:
         ++m_splits[size_t(candidate)];
         if (candidate == m_stored)
             endField();
-        else if (m_stored >= 0)
-            m_field.append(char(*byte));  // text under the stored delimiter
+        else
+            appendContent(byte, 1, false);  // text under the stored delimiter
     }
 
     void endField()
     {
         if (m_rowFields == 0)
             m_document.m_rows.beginRow();
-        m_document.m_rows.appendCell(m_field);
+        // Most fields lie in one piece in the buffer and are copied once, from there.
+        if (m_field.isEmpty()) {
+            m_document.m_rows.appendCell(m_pending);
+            m_pending = QByteArrayView();
+        } else {
+            keepPending();
+            m_document.m_rows.appendCell(m_field);
+        }
         m_field.resize(0);  // keeps the room for the next field
         ++m_rowFields;
     }
@@ -338,7 +362,10 @@ private:
     CSVImportDocument m_document;
     DelimiterStats m_stats;
     QByteArray m_carry;
+    // The field read so far: the bytes of m_field, then those of m_pending,
+    // which still lie in the buffer being read (an unbroken run, not copied).
     QByteArray m_field;
+    QByteArrayView m_pending;
     qint64 m_consumed = 0;
     qint64 m_invalidOffset = -1;
     char32_t m_previous = 0;
