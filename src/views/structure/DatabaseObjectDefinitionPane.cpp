@@ -6,37 +6,19 @@
 #include "views/common/Typography.h"
 #include "views/connections/BusySpinner.h"
 #include "views/connections/SeparatorLine.h"
+#include "views/structure/ReadOnlyCodeView.h"
 #include "views/structure/SecondaryLabel.h"
 #include "views/common/SheetFrame.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// Read-only, selectable, monospaced, unwrapped code on the pane's own
-// background: long lines scroll sideways.
-QPlainTextEdit *readOnlyCode(QWidget *parent)
-{
-    auto *code = new QPlainTextEdit(parent);
-    code->setObjectName(QStringLiteral("definitionCode"));
-    code->setReadOnly(true);
-    code->setUndoRedoEnabled(false);
-    code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    code->setLineWrapMode(QPlainTextEdit::NoWrap);
-    code->setFont(Typography::monospacedFont(12, QFont::Medium));
-    code->setFrameShape(QFrame::NoFrame);
-    code->document()->setDocumentMargin(16);
-    code->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    code->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    code->viewport()->setAutoFillBackground(false);
-    return code;
-}
 
 // A bordered header button of the small control size.
 QPushButton *smallButton(const QString &title, QWidget *parent)
@@ -60,7 +42,7 @@ DatabaseObjectDefinitionPane::DatabaseObjectDefinitionPane(QWidget *parent)
     , m_edit(smallButton(QStringLiteral("Edit"), this))
     , m_refresh(new IconButton(IconFactory::Symbol::arrowClockwise, this))
     , m_body(new QStackedWidget(this))
-    , m_code(readOnlyCode(m_body))
+    , m_code(new ReadOnlyCodeView(m_body))
     , m_spinner(new BusySpinner(16))
     , m_loadingText(new SecondaryLabel(QStringLiteral("Loading definition…")))
     , m_placeholder(new SecondaryLabel(QStringLiteral("Select an object to inspect its definition.")))
@@ -69,6 +51,7 @@ DatabaseObjectDefinitionPane::DatabaseObjectDefinitionPane(QWidget *parent)
     setMinimumWidth(380);
     setAutoFillBackground(true);
 
+    m_code->setObjectName(QStringLiteral("definitionCode"));
     m_title->setObjectName(QStringLiteral("definitionTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(Typography::font(Typography::Style::headline));
@@ -164,8 +147,8 @@ void DatabaseObjectDefinitionPane::setCode(const QString &text, bool isError)
 {
     // Set only when it differs: a reload of the same text keeps the scroll
     // position and any selection.
-    if (m_code->toPlainText() != text)
-        m_code->setPlainText(text);
+    if (m_code->text() != text)
+        m_code->setText(text);
     if (m_codeIsError != isError) {
         m_codeIsError = isError;
         applyCodeColor();
@@ -174,18 +157,13 @@ void DatabaseObjectDefinitionPane::setCode(const QString &text, bool isError)
 
 void DatabaseObjectDefinitionPane::applyCodeColor()
 {
-    QPalette colors = m_code->palette();
     const QPalette around = palette();
-    colors.setColor(QPalette::Text, m_codeIsError ? Appearance::destructive(around) : Appearance::primaryLabel(around));
-    colors.setColor(QPalette::Base, Qt::transparent);
-    m_applyingColor = true;
-    m_code->setPalette(colors);
-    m_applyingColor = false;
+    m_code->setTextColor(m_codeIsError ? Appearance::destructive(around) : Appearance::primaryLabel(around));
 }
 
 void DatabaseObjectDefinitionPane::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !m_applyingColor)
+    if (event->type() == QEvent::PaletteChange)
         applyCodeColor();
 }

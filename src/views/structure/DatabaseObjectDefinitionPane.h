@@ -10,7 +10,7 @@
 class BusySpinner;
 class IconButton;
 class QLabel;
-class QPlainTextEdit;
+class ReadOnlyCodeView;
 class QPushButton;
 class QStackedWidget;
 
@@ -44,7 +44,7 @@ public:
     QPushButton *editButton() const { return m_edit; }
     IconButton *refreshButton() const { return m_refresh; }
     // The read-only code view: the definition, or the load error in red.
-    QPlainTextEdit *codeView() const { return m_code; }
+    ReadOnlyCodeView *codeView() const { return m_code; }
     QLabel *loadingLabel() const { return m_loadingText; }
     QLabel *placeholder() const { return m_placeholder; }
     // The body's case shown now: the code view, the loading page or the
@@ -74,12 +74,11 @@ private:
     QPushButton *m_edit;
     IconButton *m_refresh;
     QStackedWidget *m_body;
-    QPlainTextEdit *m_code;
+    ReadOnlyCodeView *m_code;
     QWidget *m_loadingPage;
     BusySpinner *m_spinner;
     QLabel *m_loadingText;
     QWidget *m_placeholderPage;
     QLabel *m_placeholder;
     bool m_codeIsError = false;
-    bool m_applyingColor = false;
 };

@@ -15,6 +15,7 @@
 #include "views/structure/DatabaseObjectRow.h"
 #include "views/structure/DatabaseObjectsSheet.h"
 #include "views/structure/DatabaseObjectsSheetWiring.h"
+#include "views/structure/ReadOnlyCodeView.h"
 
 #include <QAbstractButton>
 #include <QLabel>
