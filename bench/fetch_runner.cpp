@@ -9,6 +9,8 @@
 #include "service/DatabaseService.h"
 #include "support/BenchmarkTable.h"
 
+#include "BenchMain.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
@@ -54,11 +56,5 @@ int fetch()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    try {
-        return fetch();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "fetch_runner failed: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark<QCoreApplication>(argc, argv, "fetch_runner", fetch);
 }

@@ -34,6 +34,8 @@
 #include "service/DatabaseService.h"
 #include "support/BenchmarkTable.h"
 
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -284,11 +286,5 @@ int benchmark()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    try {
-        return benchmark();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "grid benchmark failed: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark<QApplication>(argc, argv, "grid benchmark", benchmark);
 }
