@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "EventLoopMeasures.h"
+
+#include <QElapsedTimer>
 #include <QString>
 
-#include <algorithm>
-#include <vector>
+#include <functional>
 
 // What the SQL editor benchmarks share.
 
@@ -41,16 +41,12 @@ inline QString sqlBenchScript()
     return text;
 }
 
-// Runs what is pending on the event loop, posted events included.
-inline void settle()
+// From work's start until the event loop has run what it queued.
+inline double msUntilSettled(const std::function<void()> &work)
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents();
-}
-
-inline double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    settle();
+    return clock.nsecsElapsed() / 1e6;
 }

@@ -67,15 +67,6 @@ double msToIdleLoop(const std::function<void()> &work)
     return elapsed;
 }
 
-double msUntilSettled(const std::function<void()> &work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    settle();
-    return clock.nsecsElapsed() / 1e6;
-}
-
 SQLDocumentColouring &colouringOf(SQLEditor &editor)
 {
     return editor.findChild<SQLEditorCoordinator *>()->colouring();
