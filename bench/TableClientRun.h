@@ -1,6 +1,7 @@
 #pragma once
 
-#include "support/BenchmarkTable.h"
+#include "WholeBenchmarkTable.h"
+
 #include "support/ClientOptionFile.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,6 @@
 
 // What the benchmarks that race a program of ours against the server's
 // command-line client share.
-
-inline QString selectAllOfBenchmarkTable()
-{
-    return QStringLiteral("SELECT * FROM ") + BenchmarkTable::database + u'.' + BenchmarkTable::table;
-}
 
 // The client reading the whole benchmark table: batch mode, rows streamed.
 inline std::vector<std::string> clientSelectAllCommand(const ClientOptionFile &options)

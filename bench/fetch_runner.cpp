@@ -10,6 +10,7 @@
 #include "support/BenchmarkTable.h"
 
 #include "BenchMain.h"
+#include "WholeBenchmarkTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,14 +37,7 @@ int fetch()
     QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
     const auto service = BenchmarkTable::connectedService(BenchmarkTable::server());
     const qint64 before = residentBytes();
-    QFuture<QueryResult> future = service->executeQuery(QStringLiteral("SELECT * FROM ") + BenchmarkTable::database
-                                                        + u'.' + BenchmarkTable::table);
-    future.waitForFinished();
-    QueryResult result = future.takeResult();
-    if (result.error)
-        throw std::runtime_error(result.error->toStdString());
-    if (result.rows.rowCount() != BenchmarkTable::rowCount)
-        throw std::runtime_error("the result lost rows");
+    QueryResult result = wholeBenchmarkTable(*service);
     const qint64 held = result.rows.allocatedBytes();
     result = QueryResult();
     const qint64 afterFree = residentBytes();

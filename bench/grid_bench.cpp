@@ -35,6 +35,7 @@
 #include "support/BenchmarkTable.h"
 
 #include "BenchMain.h"
+#include "WholeBenchmarkTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -191,14 +192,7 @@ int benchmark()
     BenchmarkTable::ensure(server);
     const auto connected = BenchmarkTable::connectedService(server);
     QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
-    QFuture<QueryResult> future = connected->executeQuery(QStringLiteral("SELECT * FROM ") + BenchmarkTable::database
-                                                          + u'.' + BenchmarkTable::table);
-    future.waitForFinished();
-    QueryResult result = future.takeResult();
-    if (result.error)
-        throw std::runtime_error(result.error->toStdString());
-    if (result.rows.rowCount() != BenchmarkTable::rowCount)
-        throw std::runtime_error("the result lost rows");
+    QueryResult result = wholeBenchmarkTable(*connected);
 
     NativeDataGrid::Value big;
     big.columns = result.columns;

@@ -126,11 +126,7 @@ int benchmark(int rounds)
 
     // The copy: a million rows as one result, as a query would hold them.
     const auto service = BenchmarkTable::connectedService(server);
-    QFuture<QueryResult> fetched = service->executeQuery(selectAllOfBenchmarkTable());
-    fetched.waitForFinished();
-    const QueryResult result = fetched.takeResult();
-    if (result.error || result.rows.rowCount() != BenchmarkTable::rowCount)
-        throw std::runtime_error("the copy's result did not come whole");
+    const QueryResult result = wholeBenchmarkTable(*service);
     TempAppStores stores;
     AppViewModel model(stores.stores());
     std::vector<double> copyRatios, copySeconds, loopSeconds;
