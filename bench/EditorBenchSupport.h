@@ -1,8 +1,11 @@
 #pragma once
 
 #include "EventLoopMeasures.h"
+#include "views/query/SQLEditor.h"
+#include "views/query/SQLTextSettings.h"
 
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <functional>
@@ -49,4 +52,15 @@ inline double msUntilSettled(const std::function<void()> &work)
     work();
     settle();
     return clock.nsecsElapsed() / 1e6;
+}
+
+// The editor and the plain view it is measured against, the plain one given
+// the editor's text settings, both shown at the same size.
+inline void showSideBySide(SQLEditor &editor, QPlainTextEdit &plain)
+{
+    applySQLTextSettings(plain);
+    for (QWidget *widget : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(&plain)}) {
+        widget->resize(900, 700);
+        widget->show();
+    }
 }

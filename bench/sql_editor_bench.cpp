@@ -12,7 +12,6 @@
 #include "EditorBenchSupport.h"
 #include "views/query/FindReplaceBar.h"
 #include "views/query/SQLEditor.h"
-#include "views/query/SQLTextSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,11 +66,7 @@ int main(int argc, char **argv)
 
     SQLEditor editor;
     QPlainTextEdit plain;
-    applySQLTextSettings(plain);
-    for (QWidget *widget : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(&plain)}) {
-        widget->resize(900, 700);
-        widget->show();
-    }
+    showSideBySide(editor, plain);
     QPlainTextEdit &view = *editor.textView();
     editor.setText(text, SQLEditor::TextMode::freshHistory);
     plain.setPlainText(text);
