@@ -1,11 +1,14 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "EventLoopMeasures.h"
+#include "views/query/SQLEditor.h"
+#include "views/query/SQLTextSettings.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QString>
 
-#include <algorithm>
-#include <vector>
+#include <functional>
 
 // What the SQL editor benchmarks share.
 
@@ -41,16 +44,23 @@ inline QString sqlBenchScript()
     return text;
 }
 
-// Runs what is pending on the event loop, posted events included.
-inline void settle()
+// From work's start until the event loop has run what it queued.
+inline double msUntilSettled(const std::function<void()> &work)
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents();
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    settle();
+    return clock.nsecsElapsed() / 1e6;
 }
 
-inline double median(std::vector<double> values)
+// The editor and the plain view it is measured against, the plain one given
+// the editor's text settings, both shown at the same size.
+inline void showSideBySide(SQLEditor &editor, QPlainTextEdit &plain)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    applySQLTextSettings(plain);
+    for (QWidget *widget : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(&plain)}) {
+        widget->resize(900, 700);
+        widget->show();
+    }
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 // Runs what is queued until the event loop is idle.
@@ -21,6 +22,18 @@ inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Runs both sides, theirs first every other round so drift on a shared
+// machine evens out; our time over theirs.
+inline double alternatingRatio(int round, const std::function<double()> &ours, const std::function<double()> &theirs)
+{
+    if (round % 2 == 0) {
+        const double first = ours();
+        return first / theirs();
+    }
+    const double first = theirs();
+    return ours() / first;
 }
 
 // The largest gap between two ticks of a 1 ms main-thread timer while it

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchMain.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -90,12 +92,9 @@ inline QHash<QByteArray, qint64> runnerReport(const QString &path, const std::st
 // the program with status 1.
 inline int runRoundsBenchmark(int argc, char **argv, const char *name, int defaultRounds, int (*benchmark)(int rounds))
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(15, QByteArray(argv[1]).toInt()) : defaultRounds;
-    try {
+    const std::string what = std::string(name) + " benchmark";
+    return runBenchmark<QCoreApplication>(argc, argv, what.c_str(), [&] {
+        const int rounds = argc > 1 ? std::max(15, QByteArray(argv[1]).toInt()) : defaultRounds;
         return benchmark(rounds);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s benchmark failed: %s\n", name, error.what());
-        return 1;
-    }
+    });
 }

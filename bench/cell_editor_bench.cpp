@@ -15,6 +15,7 @@
 //     the target is absolute. The sheet builds the cards past the first
 //     screenful afterwards, between events: row_form_complete_ms is the
 //     time until every card is built and the form painted again.
+#include "EventLoopMeasures.h"
 #include "support/TempAppStores.h"
 
 #include "model/ColumnInfo.h"
@@ -42,33 +43,12 @@ namespace {
 constexpr int rounds = 3;
 constexpr qsizetype valueSize = 10'000'000;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double milliseconds(const std::function<void()> &run)
 {
     QElapsedTimer timer;
     timer.start();
     run();
     return timer.nsecsElapsed() / 1e6;
-}
-
-// Runs the two sides in alternating order; gives ours over theirs.
-double ratio(int round, const std::function<double()> &ours, const std::function<double()> &theirs)
-{
-    double a = 0;
-    double b = 0;
-    if (round % 2 == 0) {
-        a = ours();
-        b = theirs();
-    } else {
-        b = theirs();
-        a = ours();
-    }
-    return a / b;
 }
 
 QString singleLineJSON()
@@ -148,7 +128,7 @@ int main(int argc, char **argv)
     std::vector<double> openRatios, openMs, bareOpenMs, formatRatios, formatMs, bareFormatMs;
     for (int round = 0; round < rounds; ++round) {
         FocusedCellEditorSheet *sheet = nullptr;
-        openRatios.push_back(ratio(
+        openRatios.push_back(alternatingRatio(
             round,
             [&] {
                 return openMs.emplace_back(milliseconds([&] {
@@ -160,7 +140,7 @@ int main(int argc, char **argv)
             [&] { return bareOpenMs.emplace_back(bareEditorMs(value, editorSize)); }));
 
         QAction *formatJSON = sheet->formatMenu()->actions().first();
-        formatRatios.push_back(ratio(
+        formatRatios.push_back(alternatingRatio(
             round,
             [&] {
                 return formatMs.emplace_back(milliseconds([&] {

@@ -22,6 +22,7 @@
 // Left out on both sides: process starts and connects (the client is timed by
 // the server's clock, ClientClock.h); ours includes the paint of the page,
 // the client's its writing of the rows.
+#include "BenchMain.h"
 #include "ClientClock.h"
 #include "EventLoopMeasures.h"
 #include "LastStatement.h"
@@ -385,11 +386,6 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--export-rounds") == 0 && i + 1 < argc)
             exportRounds = std::max(1, std::atoi(argv[++i]));
     }
-    QApplication app(argc, argv);
-    try {
-        return benchmark(exportRounds);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "content tab benchmark failed: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark<QApplication>(argc, argv, "content tab benchmark",
+                                      [exportRounds] { return benchmark(exportRounds); });
 }

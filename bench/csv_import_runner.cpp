@@ -15,6 +15,7 @@
 //   send_us <engine: importCSV from its call to its end; loop: the loop alone>
 //   max_stall_us <engine: the longest gap between two ticks of a 5 ms timer
 //                 on the main thread during importCSV; loop: 0>
+#include "BenchMain.h"
 #include "TimerGaps.h"
 
 #include "support/BenchmarkTable.h"
@@ -136,9 +137,8 @@ int runLoop(const Request &request)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel*.info=false"));
-    try {
+    return runBenchmark<QCoreApplication>(argc, argv, "csv_import_runner", [] {
+        QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel*.info=false"));
         const QStringList arguments = QCoreApplication::arguments();
         bool isNumber = false;
         const int batch = arguments.size() == 6 ? arguments[5].toInt(&isNumber) : 0;
@@ -146,8 +146,5 @@ int main(int argc, char **argv)
             throw std::runtime_error("usage: csv_import_runner engine|loop FILE DATABASE TABLE BATCH");
         const Request request{arguments[2], SidebarItem{arguments[3], arguments[4], SidebarItem::Kind::table}, batch};
         return arguments[1] == QLatin1String("engine") ? runEngine(request) : runLoop(request);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "csv_import_runner failed: %s\n", error.what());
-        return 1;
-    }
+    });
 }

@@ -14,9 +14,8 @@
 #include "support/ClientOptionFile.h"
 
 #include "ProcessRun.h"
+#include "TableClientRun.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -44,12 +43,8 @@ int benchmark(int rounds)
     const TestServer server = BenchmarkTable::server();
     BenchmarkTable::ensure(server);
     const ClientOptionFile options(server);
-    const std::string selectAll =
-        (QStringLiteral("SELECT * FROM ") + BenchmarkTable::database + u'.' + BenchmarkTable::table).toStdString();
-    const std::vector<std::string> client{"mariadb", options.argument().toStdString(),
-                                          "--batch", "--quick", "--skip-ssl", "-e", selectAll};
-    const std::vector<std::string> ours{
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fetch_runner")).toStdString()};
+    const std::vector<std::string> client = clientSelectAllCommand(options);
+    const std::vector<std::string> ours{siblingProgram(QStringLiteral("fetch_runner"))};
 
     QTemporaryDir folder;
     const QString textPath = folder.filePath(QStringLiteral("rows.tsv"));

@@ -9,6 +9,9 @@
 #include "service/DatabaseService.h"
 #include "support/BenchmarkTable.h"
 
+#include "BenchMain.h"
+#include "WholeBenchmarkTable.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
@@ -34,14 +37,7 @@ int fetch()
     QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
     const auto service = BenchmarkTable::connectedService(BenchmarkTable::server());
     const qint64 before = residentBytes();
-    QFuture<QueryResult> future = service->executeQuery(QStringLiteral("SELECT * FROM ") + BenchmarkTable::database
-                                                        + u'.' + BenchmarkTable::table);
-    future.waitForFinished();
-    QueryResult result = future.takeResult();
-    if (result.error)
-        throw std::runtime_error(result.error->toStdString());
-    if (result.rows.rowCount() != BenchmarkTable::rowCount)
-        throw std::runtime_error("the result lost rows");
+    QueryResult result = wholeBenchmarkTable(*service);
     const qint64 held = result.rows.allocatedBytes();
     result = QueryResult();
     const qint64 afterFree = residentBytes();
@@ -54,11 +50,5 @@ int fetch()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    try {
-        return fetch();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "fetch_runner failed: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark<QCoreApplication>(argc, argv, "fetch_runner", fetch);
 }

@@ -34,6 +34,9 @@
 #include "service/DatabaseService.h"
 #include "support/BenchmarkTable.h"
 
+#include "BenchMain.h"
+#include "WholeBenchmarkTable.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -189,14 +192,7 @@ int benchmark()
     BenchmarkTable::ensure(server);
     const auto connected = BenchmarkTable::connectedService(server);
     QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
-    QFuture<QueryResult> future = connected->executeQuery(QStringLiteral("SELECT * FROM ") + BenchmarkTable::database
-                                                          + u'.' + BenchmarkTable::table);
-    future.waitForFinished();
-    QueryResult result = future.takeResult();
-    if (result.error)
-        throw std::runtime_error(result.error->toStdString());
-    if (result.rows.rowCount() != BenchmarkTable::rowCount)
-        throw std::runtime_error("the result lost rows");
+    QueryResult result = wholeBenchmarkTable(*connected);
 
     NativeDataGrid::Value big;
     big.columns = result.columns;
@@ -284,11 +280,5 @@ int benchmark()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    try {
-        return benchmark();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "grid benchmark failed: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark<QApplication>(argc, argv, "grid benchmark", benchmark);
 }

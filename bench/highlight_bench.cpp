@@ -22,7 +22,6 @@
 #include "views/query/SQLDocumentColouring.h"
 #include "views/query/SQLEditor.h"
 #include "views/query/SQLEditorCoordinator.h"
-#include "views/query/SQLTextSettings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -65,15 +64,6 @@ double msToIdleLoop(const std::function<void()> &work)
     });
     loop.exec();
     return elapsed;
-}
-
-double msUntilSettled(const std::function<void()> &work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    settle();
-    return clock.nsecsElapsed() / 1e6;
 }
 
 SQLDocumentColouring &colouringOf(SQLEditor &editor)
@@ -141,11 +131,7 @@ int main(int argc, char **argv)
 
     SQLEditor editor;
     QPlainTextEdit plain;
-    applySQLTextSettings(plain);
-    for (QWidget *widget : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(&plain)}) {
-        widget->resize(900, 700);
-        widget->show();
-    }
+    showSideBySide(editor, plain);
     QPlainTextEdit &view = *editor.textView();
     settle();
 

@@ -14,7 +14,9 @@
 // Left out: the fetch, and the disk's own write-back (the files go to a
 // temporary folder and are not synced by the loop; QSaveFile's commit is
 // part of the export's time).
+#include "BenchMain.h"
 #include "EventLoopMeasures.h"
+#include "WholeBenchmarkTable.h"
 #include "support/BenchmarkTable.h"
 #include "support/TempAppStores.h"
 #include "viewmodel/AppViewModel.h"
@@ -135,16 +137,11 @@ ExportRun viewExport(QueryResultExport &exporter, QueryExportFormat format)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    try {
+    return runBenchmark<QApplication>(argc, argv, "query_export", [] {
         const TestServer server = BenchmarkTable::server();
         BenchmarkTable::ensure(server);
         const auto service = BenchmarkTable::connectedService(server);
-        QueryResult result =
-            service->executeQuery(QStringLiteral("SELECT * FROM `%1`.`%2`").arg(BenchmarkTable::database, BenchmarkTable::table))
-                .result();
-        if (result.error || result.rows.rowCount() != BenchmarkTable::rowCount)
-            throw std::runtime_error("the benchmark table did not come back whole");
+        QueryResult result = wholeBenchmarkTable(*service);
         result.isSelect = true;
 
         QTemporaryDir folder;
@@ -189,9 +186,6 @@ int main(int argc, char **argv)
         std::printf("query_export.insert_ratio: %.2f (target <= 2)\n", median(ratios[2]));
         std::printf("query_export.peak_extra_mib: %.1f (target <= 64)\n", median(peaks));
         std::printf("query_export.longest_stall_ms: %.1f (target <= 50)\n", median(stalls));
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "query_export: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

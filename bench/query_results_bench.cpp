@@ -15,7 +15,9 @@
 //   view_bytes_per_row: what the view holds for the sorted result beyond the
 //     result itself (list capacities), per row.
 // The fetch itself is not timed. Painting goes to memory.
+#include "BenchMain.h"
 #include "EventLoopMeasures.h"
+#include "WholeBenchmarkTable.h"
 #include "model/TextComparison.h"
 #include "support/BenchmarkTable.h"
 #include "support/TempAppStores.h"
@@ -126,16 +128,11 @@ double plainSortMs(const ResultRows &rows, qsizetype column)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    try {
+    return runBenchmark<QApplication>(argc, argv, "query_results", [] {
         const TestServer server = BenchmarkTable::server();
         BenchmarkTable::ensure(server);
         const auto service = BenchmarkTable::connectedService(server);
-        const QueryResult result =
-            service->executeQuery(QStringLiteral("SELECT * FROM `%1`.`%2`").arg(BenchmarkTable::database, BenchmarkTable::table))
-                .result();
-        if (result.error || result.rows.rowCount() != BenchmarkTable::rowCount)
-            throw std::runtime_error("the benchmark table did not come back whole");
+        const QueryResult result = wholeBenchmarkTable(*service);
         QueryResult whole = result;
         whole.isSelect = true;
         const QueryResult small = firstRows(whole, 1000);
@@ -183,9 +180,6 @@ int main(int argc, char **argv)
         std::printf("query_results.sort_longest_stall_ms: %.2f (target <= 50)\n", median(stalls));
         std::printf("query_results.view_bytes_per_row: %.2f (target <= 16)\n",
                     double(pane.cacheBytes()) / double(BenchmarkTable::rowCount));
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "query_results: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

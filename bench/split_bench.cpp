@@ -3,6 +3,7 @@
 // peer tool doing this work, so the figures are absolute. The time to read
 // the dump into memory is left out; the split's own allocations are in.
 
+#include "BenchMain.h"
 #include "service/DatabaseDumpProcess.h"
 #include "service/ExternalToolLocator.h"
 #include "service/MySQLToolArguments.h"
@@ -114,8 +115,7 @@ double planSeconds(qsizetype bytes)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    try {
+    return runBenchmark<QCoreApplication>(argc, argv, "split benchmark", [] {
         const TestServer server = BenchmarkTable::server();
         BenchmarkTable::ensure(server);
         QTemporaryDir folder;
@@ -140,11 +140,6 @@ int main(int argc, char **argv)
         const double oneMegabyte = planSeconds(1'000'000);
         std::printf("split.plan_10mb_s: %.3f (target <= 1)\n", tenMegabytes);
         std::printf("split.plan_linearity: %.2f (target <= 15)\n", tenMegabytes / oneMegabyte);
-        if (statements != expected)
-            return 1;
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "split benchmark failed: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        return statements == expected ? 0 : 1;
+    });
 }

@@ -12,7 +12,6 @@
 #include "EditorBenchSupport.h"
 #include "views/query/FindReplaceBar.h"
 #include "views/query/SQLEditor.h"
-#include "views/query/SQLTextSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,27 +31,6 @@ constexpr int rounds = 5;
 constexpr int places = 10;
 constexpr int keysPerPlace = 20;
 
-double milliseconds(const std::function<void()> &work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    settle();
-    return clock.nsecsElapsed() / 1e6;
-}
-
-// Runs both sides, the plain view first every other round so drift on a
-// shared machine evens out; our time over theirs.
-double ratio(int round, const std::function<double()> &ours, const std::function<double()> &theirs)
-{
-    if (round % 2 == 0) {
-        const double first = ours();
-        return first / theirs();
-    }
-    const double first = theirs();
-    return ours() / first;
-}
-
 // Types 20 keys at each of 10 places spread over the text; ms per key.
 double keystrokeMs(QPlainTextEdit &view)
 {
@@ -64,7 +42,7 @@ double keystrokeMs(QPlainTextEdit &view)
         view.setTextCursor(cursor);
         settle();
         for (int key = 0; key < keysPerPlace; ++key)
-            total += milliseconds([&view] { QTest::keyClick(&view, Qt::Key_A); });
+            total += msUntilSettled([&view] { QTest::keyClick(&view, Qt::Key_A); });
     }
     return total / (places * keysPerPlace);
 }
@@ -88,11 +66,7 @@ int main(int argc, char **argv)
 
     SQLEditor editor;
     QPlainTextEdit plain;
-    applySQLTextSettings(plain);
-    for (QWidget *widget : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(&plain)}) {
-        widget->resize(900, 700);
-        widget->show();
-    }
+    showSideBySide(editor, plain);
     QPlainTextEdit &view = *editor.textView();
     editor.setText(text, SQLEditor::TextMode::freshHistory);
     plain.setPlainText(text);
@@ -100,7 +74,7 @@ int main(int argc, char **argv)
 
     std::vector<double> keystrokeRatios, keyMs, plainKeyMs;
     for (int round = 0; round < rounds; ++round)
-        keystrokeRatios.push_back(ratio(
+        keystrokeRatios.push_back(alternatingRatio(
             round, [&] { return keyMs.emplace_back(keystrokeMs(view)); },
             [&] { return plainKeyMs.emplace_back(keystrokeMs(plain)); }));
 
@@ -124,9 +98,9 @@ int main(int argc, char **argv)
         settle();
         const auto replacing = [&] { QTest::mouseClick(replaceAll, Qt::LeftButton); };
         const auto loading = [&] { plain.setPlainText(text); };
-        replaceRatios.push_back(ratio(
-            round, [&] { return replaceMs.emplace_back(milliseconds(replacing)); },
-            [&] { return loadMs.emplace_back(milliseconds(loading)); }));
+        replaceRatios.push_back(alternatingRatio(
+            round, [&] { return replaceMs.emplace_back(msUntilSettled(replacing)); },
+            [&] { return loadMs.emplace_back(msUntilSettled(loading)); }));
         if (editor.text().count(QStringLiteral("people")) != sqlBenchScriptLines)
             std::fprintf(stderr, "Replace All replaced the wrong number of matches\n");
     }
@@ -142,7 +116,7 @@ int main(int argc, char **argv)
         start.setPosition(0);
         view.setTextCursor(start);
         settle();
-        findTimes.push_back(milliseconds([&] { QTest::keyClick(findField, Qt::Key_Return); }));
+        findTimes.push_back(msUntilSettled([&] { QTest::keyClick(findField, Qt::Key_Return); }));
         if (editor.selectedRange().location < 4'000'000)
             std::fprintf(stderr, "the far match was not selected\n");
     }

@@ -15,6 +15,8 @@
 #include "views/structure/StructureColumnGrid.h"
 #include "views/structure/TableStructureView.h"
 
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -103,11 +105,5 @@ int benchmark()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    try {
-        return benchmark();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "structure grid benchmark failed: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark<QApplication>(argc, argv, "structure grid benchmark", benchmark);
 }

@@ -24,11 +24,10 @@
 #include "support/TempAppStores.h"
 
 #include "ProcessRun.h"
+#include "TableClientRun.h"
 
 #include "viewmodel/AppViewModel.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -73,12 +72,8 @@ int benchmark(int rounds)
     const TestServer server = BenchmarkTable::server();
     BenchmarkTable::ensure(server);
     const ClientOptionFile options(server);
-    const std::string selectAll =
-        (QStringLiteral("SELECT * FROM ") + BenchmarkTable::database + u'.' + BenchmarkTable::table).toStdString();
-    const std::vector<std::string> client{"mariadb", options.argument().toStdString(),
-                                          "--batch", "--quick", "--skip-ssl", "-e", selectAll};
-    const std::string runner =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("table_export_runner")).toStdString();
+    const std::vector<std::string> client = clientSelectAllCommand(options);
+    const std::string runner = siblingProgram(QStringLiteral("table_export_runner"));
     QTemporaryDir folder;
     const QString clientOutput = folder.filePath(QStringLiteral("client.tsv"));
     const QString reportPath = folder.filePath(QStringLiteral("report.txt"));
@@ -131,11 +126,7 @@ int benchmark(int rounds)
 
     // The copy: a million rows as one result, as a query would hold them.
     const auto service = BenchmarkTable::connectedService(server);
-    QFuture<QueryResult> fetched = service->executeQuery(QString::fromStdString(selectAll));
-    fetched.waitForFinished();
-    const QueryResult result = fetched.takeResult();
-    if (result.error || result.rows.rowCount() != BenchmarkTable::rowCount)
-        throw std::runtime_error("the copy's result did not come whole");
+    const QueryResult result = wholeBenchmarkTable(*service);
     TempAppStores stores;
     AppViewModel model(stores.stores());
     std::vector<double> copyRatios, copySeconds, loopSeconds;

@@ -9,6 +9,7 @@
 //                 main thread during the export>
 //
 // Usage: table_export_runner csv|json|insertStatements OUTPUT
+#include "BenchMain.h"
 #include "ProcessStatus.h"
 #include "TimerGaps.h"
 
@@ -60,16 +61,12 @@ int exportTable(QueryExportFormat format, const QString &output)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    try {
+    return runBenchmark<QCoreApplication>(argc, argv, "table_export_runner", [] {
         const QStringList arguments = QCoreApplication::arguments();
         const std::optional<QueryExportFormat> format =
             arguments.size() == 3 ? fromRawValue<QueryExportFormat>(arguments[1]) : std::nullopt;
         if (!format)
             throw std::runtime_error("usage: table_export_runner csv|json|insertStatements OUTPUT");
         return exportTable(*format, arguments[2]);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "table_export_runner failed: %s\n", error.what());
-        return 1;
-    }
+    });
 }

@@ -18,6 +18,8 @@
 #include "support/TestSavedConnection.h"
 #include "viewmodel/AppViewModel.h"
 
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -148,11 +150,5 @@ int benchmark()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    try {
-        return benchmark();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "table page benchmark failed: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark<QApplication>(argc, argv, "table page benchmark", benchmark);
 }

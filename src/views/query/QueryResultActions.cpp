@@ -33,6 +33,22 @@ bool takesCellEditor(const ColumnInfo &column)
         && !type.contains(QStringLiteral("bytea"));
 }
 
+// The result position a grid column shows, with the editable column it
+// stands for (null when it stands for none); none off the page.
+struct EditedColumn {
+    qsizetype index;
+    const ColumnInfo *column;
+};
+
+std::optional<EditedColumn> editedColumnOf(const QueryResultPage &page, qint64 column,
+                                           const QList<ColumnInfo> &editable)
+{
+    const std::optional<qsizetype> index = page.columnIndex(column);
+    if (!index)
+        return std::nullopt;
+    return EditedColumn{*index, editableColumnAt(editable, queryResultTableColumns(page.result), *index)};
+}
+
 QList<qint64> positionsOf(const RowIndexSet &rows)
 {
     QList<qint64> positions;
@@ -129,7 +145,7 @@ std::optional<SidebarItem> QueryResultActions::insertCopyTarget(const QueryResul
 
 // Editing.
 
-QCoro::Task<std::optional<QStringList>> QueryResultActions::beginEdit(Page page, qint64 row)
+QCoro::Task<std::optional<QueryResultActions::BegunEdit>> QueryResultActions::beginEdit(Page page, qint64 row)
 {
     std::optional<QStringList> cells = page->rawRow(row);
     if (!cells)
@@ -147,7 +163,8 @@ QCoro::Task<std::optional<QStringList>> QueryResultActions::beginEdit(Page page,
     co_await std::move(ensuring);
     if (!self || !vm)
         co_return std::nullopt;
-    co_return cells;
+    BegunEdit begun{std::move(*cells), vm, vm->queryResultEditableColumns(page->result)};
+    co_return begun;
 }
 
 QCoro::Task<> QueryResultActions::commitResultCellEdit(Page page, qint64 row, qint64 column, QString text)
@@ -157,26 +174,22 @@ QCoro::Task<> QueryResultActions::commitResultCellEdit(Page page, qint64 row, qi
     if (!m_pane || !m_pane->shownPage() || !m_pane->shownPage()->showsSameRowsAs(*page))
         co_return;
     QPointer<QueryResultActions> self(this);
-    QCoro::Task<std::optional<QStringList>> beginning = beginEdit(page, row);
-    const std::optional<QStringList> cells = co_await std::move(beginning);
-    QPointer<AppViewModel> vm = self ? self->m_vm : nullptr;
-    if (!cells || !vm)
+    QCoro::Task<std::optional<BegunEdit>> beginning = beginEdit(page, row);
+    const std::optional<BegunEdit> edit = co_await std::move(beginning);
+    if (!edit)
         co_return;
 
-    const std::optional<qsizetype> index = page->columnIndex(column);
-    if (!index)
+    const std::optional<EditedColumn> edited = editedColumnOf(*page, column, edit->editable);
+    if (!edited || !edited->column)
         co_return;
-    const QStringList tableColumns = queryResultTableColumns(page->result);
-    const QList<ColumnInfo> editable = vm->queryResultEditableColumns(page->result);
-    const ColumnInfo *edited = editableColumnAt(editable, tableColumns, *index);
-    if (!edited)
-        co_return;
-    const QString old = *index < cells->size() ? cells->at(*index) : QString();
+    const QStringList &cells = edit->cells;
+    const QString old = edited->index < cells.size() ? cells.at(edited->index) : QString();
     if (text == old)
         co_return;
-    QHash<QString, QString> values = AppViewModel::initialRowValues(*cells, tableColumns, editable);
-    values[edited->field] = text;
-    QCoro::Task<bool> saving = saveRow(vm, std::move(values), *cells, page->result);
+    QHash<QString, QString> values =
+        AppViewModel::initialRowValues(cells, queryResultTableColumns(page->result), edit->editable);
+    values[edited->column->field] = text;
+    QCoro::Task<bool> saving = saveRow(edit->vm, std::move(values), cells, page->result);
     const bool saved = co_await std::move(saving);
     // The grid shows the stored value again.
     if (!saved && self && m_pane)
@@ -201,55 +214,51 @@ bool QueryResultActions::usesExternalResultCellEditor(const QueryResultPage &pag
 
 QCoro::Task<> QueryResultActions::openResultCellEditor(Page page, qint64 row, qint64 column)
 {
-    QPointer<QueryResultActions> self(this);
-    QCoro::Task<std::optional<QStringList>> beginning = beginEdit(page, row);
-    const std::optional<QStringList> cells = co_await std::move(beginning);
-    QPointer<AppViewModel> vm = self ? self->m_vm : nullptr;
-    if (!cells || !vm)
+    QCoro::Task<std::optional<BegunEdit>> beginning = beginEdit(page, row);
+    const std::optional<BegunEdit> edit = co_await std::move(beginning);
+    if (!edit)
         co_return;
 
-    const std::optional<qsizetype> index = page->columnIndex(column);
-    if (!index || *index >= cells->size())
+    const QStringList &cells = edit->cells;
+    const std::optional<EditedColumn> edited = editedColumnOf(*page, column, edit->editable);
+    if (!edited || edited->index >= cells.size())
         co_return;
-    const QList<ColumnInfo> editable = vm->queryResultEditableColumns(page->result);
-    const ColumnInfo *edited = editableColumnAt(editable, queryResultTableColumns(page->result), *index);
-    if (!edited || !vm->isQueryResultRowEditable(*cells, page->result)) {
-        inspect(page->result, *cells);
+    if (!edited->column || !edit->vm->isQueryResultRowEditable(cells, page->result)) {
+        inspect(page->result, cells);
         co_return;
     }
     QueryResultCellEditSession session;
     session.result = page->result;
-    session.row = *cells;
-    session.structure = editable;
-    session.column = *edited;
-    const QString &cell = cells->at(*index);
+    session.row = cells;
+    session.structure = edit->editable;
+    session.column = *edited->column;
+    const QString &cell = cells.at(edited->index);
     session.initialValue = cell == nullText ? QString() : cell;
     setEditableResultCellSession(std::move(session));
 }
 
 QCoro::Task<> QueryResultActions::openResultRowEditor(Page page, qint64 row, std::optional<qint64> column)
 {
-    QPointer<QueryResultActions> self(this);
-    QCoro::Task<std::optional<QStringList>> beginning = beginEdit(page, row);
-    const std::optional<QStringList> cells = co_await std::move(beginning);
-    QPointer<AppViewModel> vm = self ? self->m_vm : nullptr;
-    if (!cells || !vm)
+    QCoro::Task<std::optional<BegunEdit>> beginning = beginEdit(page, row);
+    const std::optional<BegunEdit> edit = co_await std::move(beginning);
+    if (!edit)
         co_return;
 
-    const QList<ColumnInfo> editable = vm->queryResultEditableColumns(page->result);
+    const QStringList &cells = edit->cells;
+    const QList<ColumnInfo> &editable = edit->editable;
     std::optional<QString> scrollField;
     if (column) {
         if (const std::optional<qsizetype> index = page->columnIndex(*column))
             scrollField = page->result.columns.at(*index);
     }
-    if (editable.isEmpty() || !vm->isQueryResultRowEditable(*cells, page->result)) {
-        inspect(page->result, *cells);
+    if (editable.isEmpty() || !edit->vm->isQueryResultRowEditable(cells, page->result)) {
+        inspect(page->result, cells);
         co_return;
     }
     QueryResultEditSession session;
     session.result = page->result;
-    session.row = *cells;
-    session.initialValues = AppViewModel::initialRowValues(*cells, queryResultTableColumns(page->result), editable);
+    session.row = cells;
+    session.initialValues = AppViewModel::initialRowValues(cells, queryResultTableColumns(page->result), editable);
     session.structure = editable;
     session.initialScrollField = scrollField;
     setEditableResultSession(std::move(session));

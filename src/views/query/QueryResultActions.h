@@ -86,10 +86,17 @@ signals:
     void exportFailed(const QString &message);
 
 private:
+    // What an edit works from once begun: the page row's raw cells, the view
+    // model (alive when handed out) and the source table's editable columns.
+    struct BegunEdit {
+        QStringList cells;
+        QPointer<AppViewModel> vm;
+        QList<ColumnInfo> editable;
+    };
     // The opening the three edits share: the page row, read now; the
     // inspector instead of an edit when the result has no table of its own;
     // then the table's columns and keys made known. None when the edit ends.
-    QCoro::Task<std::optional<QStringList>> beginEdit(Page page, qint64 row);
+    QCoro::Task<std::optional<BegunEdit>> beginEdit(Page page, qint64 row);
     void inspect(const QueryResult &result, const QStringList &row);
     void prepareEditing(const QueryResult &result);
     static QCoro::Task<bool> saveRow(QPointer<AppViewModel> vm, QHash<QString, QString> values, QStringList row,
