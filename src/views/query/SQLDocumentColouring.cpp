@@ -374,7 +374,7 @@ bool SQLDocumentColouring::applyLine(QTextBlock block, const LineRuns &lines, in
     auto end = lines.segments.cbegin() + lines.firstSegment[size_t(line) + 1];
     if (block.length() - 1 > longBlockUnits) {
         // Only the segments that reach into the wanted part, whole.
-        const auto [from, to] = wantedPart(block);
+        const auto [from, to] = wantedPart(block, shownText());
         block.setUserData(new HeldPart(from, to));
         begin = std::partition_point(begin, end, [from](const LineRuns::Segment &segment) {
             return segment.start + segment.length <= from;
@@ -401,9 +401,9 @@ bool SQLDocumentColouring::applyLine(QTextBlock block, const LineRuns &lines, in
     return true;
 }
 
-std::pair<int, int> SQLDocumentColouring::wantedPart(const QTextBlock &block) const
+std::pair<int, int> SQLDocumentColouring::wantedPart(const QTextBlock &block,
+                                                     const std::optional<std::pair<int, int>> &shown) const
 {
-    const std::optional<std::pair<int, int>> shown = shownText();
     const int length = block.length() - 1;
     const int first = shown ? shown->first - block.position() : -1;
     const int last = shown ? shown->second - block.position() : -1;
@@ -420,11 +420,16 @@ void SQLDocumentColouring::followView()
     // text applies the shown part itself.
     if (m_follow->isActive() || !linesAreCurrent() || m_document.characterCount() <= longBlockUnits)
         return;
-    const QTextBlock last = lastVisibleBlock();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid() && last.isValid(); block = block.next()) {
+    // Asked on every repaint of a long text: the view is hit-tested once.
+    const std::optional<std::pair<int, int>> shown = shownText();
+    if (!shown)
+        return;
+    const QTextBlock last = m_document.findBlock(shown->second);
+    for (QTextBlock block = m_document.findBlock(shown->first); block.isValid() && last.isValid();
+         block = block.next()) {
         if (block.length() - 1 > longBlockUnits) {
             const auto *held = dynamic_cast<const HeldPart *>(block.userData());
-            if (!held || std::pair(held->from, held->to) != wantedPart(block)) {
+            if (!held || std::pair(held->from, held->to) != wantedPart(block, shown)) {
                 m_follow->start();
                 return;
             }

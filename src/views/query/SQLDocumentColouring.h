@@ -79,8 +79,9 @@ private:
     // Sets the block's formats when they differ; true when it did.
     bool applyLine(QTextBlock block, const LineRuns &lines, int line);
     // The part [from, to) of a long block that should hold colours: what the
-    // view shows of it and some way around; nothing when it is not shown.
-    std::pair<int, int> wantedPart(const QTextBlock &block) const;
+    // view shows of it (shown, as shownText gives it) and some way around;
+    // nothing when it is not shown.
+    std::pair<int, int> wantedPart(const QTextBlock &block, const std::optional<std::pair<int, int>> &shown) const;
     // When the view shows a part of a long block that holds no colours, they
     // are applied after this turn of the event loop (the view may be laying
     // out the text right now).
