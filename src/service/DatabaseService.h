@@ -14,6 +14,7 @@
 #include "model/TableFilterJoinMode.h"
 #include "model/TableFilterRule.h"
 #include "model/WriteResult.h"
+#include "service/BulkRows.h"
 #include "service/ResultRow.h"
 #include "service/RowCollector.h"
 #include "service/SQLQuoting.h"
@@ -76,6 +77,8 @@ public:
     // Writes that go one after another, each only while every earlier one
     // succeeded: a caller may queue the next write before the previous reply
     // has come, and a failure still stops everything queued after it.
+    // The rows of an executeBulkWrite, made when the worker comes to it.
+    using BulkRowsBuilder = std::function<BulkRows()>;
     struct WriteSequence {
         std::atomic_bool failed = false;
     };
@@ -124,6 +127,19 @@ public:
     // sequence that already failed is not sent (Failure::notSent).
     QFuture<WriteResult> executeWrite(WriteBuilder build, const std::optional<QString> &database,
                                       std::shared_ptr<WriteSequence> sequence = {});
+    // The same for statement, which holds one ? per parameter of rows, run
+    // for every row in one exchange: the values go apart from the text and
+    // are never quoted into it. Only where offersBulkWrites(); on another
+    // server it fails unsent.
+    QFuture<WriteResult> executeBulkWrite(QByteArray statement, BulkRowsBuilder rows,
+                                          const std::optional<QString> &database,
+                                          std::shared_ptr<WriteSequence> sequence = {});
+    // Whether the open connection's server runs a bulk write in one exchange
+    // (MariaDB does, MySQL does not) and bulk writes are enabled.
+    bool offersBulkWrites() const;
+    // On by default. Off, offersBulkWrites() says false, so callers send
+    // statement text as they do to a server without bulk execution.
+    void setBulkWritesEnabled(bool enabled);
     // Numbers, logs and sends one statement, handing its rows to onRow on
     // the worker. database names what a reconnect selects; it selects nothing
     // by itself.

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
+#include <errmsg.h>
+
 namespace {
 
 const QString canceledText = QStringLiteral("The connection attempt was canceled.");
@@ -197,6 +199,7 @@ void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
         shared.activeEndpoint = endpoint;
         shared.connectionSettings = settings;
         shared.noBackslashEscapes = connection->noBackslashEscapes();
+        shared.bulkExecution = connection->offersBulkExecution();
         shared.currentDatabase.reset();
     }
     setConnectionID(connection->threadId());
@@ -253,6 +256,7 @@ void DatabaseServicePrivate::disconnect()
     shared.activeEndpoint.reset();
     shared.connectionSettings.reset();
     shared.noBackslashEscapes = false;
+    shared.bulkExecution = false;
 }
 
 void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &onRow)
@@ -263,6 +267,12 @@ void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &o
 
 void DatabaseServicePrivate::sendStatement(QByteArrayView utf8, const std::function<QString()> &text,
                                            const RowHandler &onRow)
+{
+    sendOnConnection(text, [&] { connection->query(utf8, onRow, operationCanceled); });
+}
+
+void DatabaseServicePrivate::sendOnConnection(const std::function<QString()> &text,
+                                              const std::function<void()> &send)
 {
     if (!connection)
         throw DBError::notConnected();
@@ -283,7 +293,7 @@ void DatabaseServicePrivate::sendStatement(QByteArrayView utf8, const std::funct
     if (observer)
         observer(text());
     try {
-        connection->query(utf8, onRow, operationCanceled);
+        send();
     } catch (const DBError &) {
         // Stopped while waiting for the reply: the reply is still due, so
         // the session cannot go on.
@@ -399,6 +409,22 @@ void DatabaseServicePrivate::runWrite(const WriteBuilder &build, const std::opti
         sendStatement(sql, [&sql] { return QString::fromUtf8(sql); }, handler);
         noteSessionFlags();
         return sql;
+    };
+    runNumbered(send, database, ignoreRow, Resend::ifNeverSent);
+}
+
+void DatabaseServicePrivate::runBulkWrite(const QByteArray &statement, const BulkRows &rows,
+                                          const std::optional<QString> &database)
+{
+    const auto send = [&](const RowHandler &) {
+        sendOnConnection([&statement] { return QString::fromUtf8(statement); },
+                         [&] {
+                             if (!connection->offersBulkExecution())
+                                 throw MySQLError(CR_NOT_IMPLEMENTED, QStringLiteral("The server does not run bulk writes."), false);
+                             connection->executeBulk(statement, rows);
+                         });
+        noteSessionFlags();
+        return statement;
     };
     runNumbered(send, database, ignoreRow, Resend::ifNeverSent);
 }

@@ -60,6 +60,9 @@ public:
         // From the handshake of the open connection.
         std::optional<quint32> currentConnectionID;
         bool noBackslashEscapes = false;
+        // The open connection's server runs bulk writes.
+        bool bulkExecution = false;
+        bool bulkWritesEnabled = true;
         // executeQuery is running; the serial tells one run from the next.
         bool isExecutingQuery = false;
         quint64 executionSerial = 0;
@@ -103,9 +106,13 @@ public:
     // runSimpleQuery for a data-changing statement of the app's that leaves
     // no session state: sent as its builder wrote it, without a result set.
     void runWrite(const WriteBuilder &build, const std::optional<QString> &database);
+    // The same for a bulk write of rows.
+    void runBulkWrite(const QByteArray &statement, const BulkRows &rows, const std::optional<QString> &database);
     // One data-changing statement and what its reply says (DatabaseServiceWrite.cpp).
     WriteResult executeWrite(const WriteBuilder &build, const std::optional<QString> &database,
                              DatabaseService::WriteSequence *sequence);
+    WriteResult executeBulkWrite(const QByteArray &statement, const DatabaseService::BulkRowsBuilder &rows,
+                                 const std::optional<QString> &database, DatabaseService::WriteSequence *sequence);
     QString negotiatedTLSCipher();
     bool isConnectionLostError(const std::exception &error) const;
     std::optional<QString> currentDatabase() const;
@@ -172,6 +179,9 @@ private:
     // Sends one statement and hands its rows to onRow; text() gives its text
     // for the statement observer, only when one watches.
     void sendStatement(QByteArrayView utf8, const std::function<QString()> &text, const RowHandler &onRow);
+    // Runs send, which puts a statement on the connection and reads its
+    // reply, as the statement an abort stops; text() as for sendStatement.
+    void sendOnConnection(const std::function<QString()> &text, const std::function<void()> &send);
     bool abortPending() const;
     void setExecuting(bool executing);
     void setConnectionID(std::optional<quint32> id);

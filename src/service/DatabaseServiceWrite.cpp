@@ -71,32 +71,56 @@ void readWarnings(DatabaseServicePrivate &service, WriteResult &result)
 
 }
 
+namespace {
+
+WriteResult notSentAfterFailure()
+{
+    WriteResult result;
+    result.failure = WriteResult::Failure::notSent;
+    result.error = QStringLiteral("An earlier statement failed; this one was not sent.");
+    return result;
+}
+
+// Runs send, then reads what the reply said; a failure marks the sequence.
+template <typename Send>
+WriteResult writeOutcome(DatabaseServicePrivate &service, DatabaseService::WriteSequence *sequence,
+                         const Send &send)
+{
+    if (sequence && sequence->failed)
+        return notSentAfterFailure();
+    try {
+        send();
+    } catch (const std::exception &error) {
+        if (sequence)
+            sequence->failed = true;
+        return failed(error, service, service.operationCanceled && service.operationCanceled());
+    }
+    WriteResult result;
+    result.affectedRows = service.connection->affectedRows();
+    const QString info = service.connection->lastStatementInfo();
+    result.records = infoCount(info, QLatin1StringView("Records: "));
+    result.duplicates = infoCount(info, QLatin1StringView("Duplicates: "));
+    result.warningCount = service.connection->warningCount();
+    if (result.warningCount > 0)
+        readWarnings(service, result);
+    return result;
+}
+
+}
+
 WriteResult DatabaseServicePrivate::executeWrite(const WriteBuilder &build,
                                                  const std::optional<QString> &database,
                                                  DatabaseService::WriteSequence *sequence)
 {
-    if (sequence && sequence->failed) {
-        WriteResult result;
-        result.failure = WriteResult::Failure::notSent;
-        result.error = QStringLiteral("An earlier statement failed; this one was not sent.");
-        return result;
-    }
-    try {
-        runWrite(build, database);
-    } catch (const std::exception &error) {
-        if (sequence)
-            sequence->failed = true;
-        return failed(error, *this, operationCanceled && operationCanceled());
-    }
-    WriteResult result;
-    result.affectedRows = connection->affectedRows();
-    const QString info = connection->lastStatementInfo();
-    result.records = infoCount(info, QLatin1StringView("Records: "));
-    result.duplicates = infoCount(info, QLatin1StringView("Duplicates: "));
-    result.warningCount = connection->warningCount();
-    if (result.warningCount > 0)
-        readWarnings(*this, result);
-    return result;
+    return writeOutcome(*this, sequence, [&] { runWrite(build, database); });
+}
+
+WriteResult DatabaseServicePrivate::executeBulkWrite(const QByteArray &statement,
+                                                     const DatabaseService::BulkRowsBuilder &rows,
+                                                     const std::optional<QString> &database,
+                                                     DatabaseService::WriteSequence *sequence)
+{
+    return writeOutcome(*this, sequence, [&] { runBulkWrite(statement, rows(), database); });
 }
 
 QFuture<WriteResult> DatabaseService::executeWrite(WriteBuilder build,
@@ -107,4 +131,27 @@ QFuture<WriteResult> DatabaseService::executeWrite(WriteBuilder build,
     return d->submit<WriteResult>([p, build = std::move(build), database, sequence = std::move(sequence)] {
         return p->executeWrite(build, database, sequence.get());
     });
+}
+
+QFuture<WriteResult> DatabaseService::executeBulkWrite(QByteArray statement, BulkRowsBuilder rows,
+                                                       const std::optional<QString> &database,
+                                                       std::shared_ptr<WriteSequence> sequence)
+{
+    auto *p = d.get();
+    return d->submit<WriteResult>([p, statement = std::move(statement), rows = std::move(rows), database,
+                                   sequence = std::move(sequence)] {
+        return p->executeBulkWrite(statement, rows, database, sequence.get());
+    });
+}
+
+bool DatabaseService::offersBulkWrites() const
+{
+    const QMutexLocker lock(&d->mutex);
+    return d->shared.bulkExecution && d->shared.bulkWritesEnabled;
+}
+
+void DatabaseService::setBulkWritesEnabled(bool enabled)
+{
+    const QMutexLocker lock(&d->mutex);
+    d->shared.bulkWritesEnabled = enabled;
 }

@@ -1,5 +1,6 @@
 #include "service/ServerConnection.h"
 
+#include "service/BulkRows.h"
 #include "service/ChallengeAuthPlugins.h"
 #include "service/DBError.h"
 #include "service/MySQLError.h"
@@ -229,8 +230,22 @@ const QList<ResultColumn> &ServerConnection::lastResultColumns() const
 
 QString ServerConnection::lastStatementInfo() const
 {
+    return m_lastStatementInfo;
+}
+
+void ServerConnection::forgetReply()
+{
+    m_affectedRows = 0;
+    m_warningCount = 0;
+    m_lastStatementInfo.clear();
+}
+
+void ServerConnection::noteReply(qint64 affectedRows)
+{
+    m_affectedRows = affectedRows;
+    m_warningCount = mysql_warning_count(m_mysql);
     const char *info = mysql_info(m_mysql);
-    return info ? QString::fromUtf8(info) : QString();
+    m_lastStatementInfo = info ? QString::fromUtf8(info) : QString();
 }
 
 unsigned ServerConnection::serverStatus() const
@@ -255,6 +270,13 @@ bool ServerConnection::autocommit() const
     return serverStatus() & SERVER_STATUS_AUTOCOMMIT;
 }
 
+bool ServerConnection::offersBulkExecution() const
+{
+    unsigned long extended = 0;
+    mariadb_get_infov(m_mysql, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);
+    return extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32);
+}
+
 void ServerConnection::waitForReply(const CancelCheck &isCanceled)
 {
     // The previous reply was read to its end, so nothing of this one sits in
@@ -275,14 +297,68 @@ void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
         throw lastError(m_mysql, false);
     if (isCanceled)
         waitForReply(isCanceled);
-    m_affectedRows = 0;
-    m_warningCount = 0;
+    forgetReply();
     if (mysql_read_query_result(m_mysql) != 0)
         throw lastError(m_mysql);
     const my_ulonglong affected = mysql_affected_rows(m_mysql);
-    m_affectedRows = affected == my_ulonglong(-1) ? -1 : qint64(affected);
-    m_warningCount = mysql_warning_count(m_mysql);
+    noteReply(affected == my_ulonglong(-1) ? -1 : qint64(affected));
     readResultSets(onRow);
+}
+
+void ServerConnection::executeBulk(QByteArrayView statement, const BulkRows &rows)
+{
+    if (!isChannelActive())
+        throw MySQLError::closedBeforeSending();
+    // Column-wise arrays: for every parameter the rows' pointers, lengths and
+    // NULL markers.
+    struct ParameterArrays {
+        std::vector<const char *> values;
+        std::vector<unsigned long> lengths;
+        std::vector<char> indicators;
+    };
+    const int parameters = rows.parameterCount();
+    const size_t count = static_cast<size_t>(rows.rowCount());
+    std::vector<ParameterArrays> arrays(static_cast<size_t>(parameters));
+    std::vector<MYSQL_BIND> binds(static_cast<size_t>(parameters));
+    for (int p = 0; p < parameters; ++p) {
+        ParameterArrays &array = arrays[static_cast<size_t>(p)];
+        array.values.resize(count);
+        array.lengths.resize(count);
+        array.indicators.resize(count, STMT_INDICATOR_NONE);
+        for (size_t row = 0; row < count; ++row) {
+            if (rows.isNull(qsizetype(row), p)) {
+                array.indicators[row] = STMT_INDICATOR_NULL;
+                continue;
+            }
+            const QByteArrayView value = rows.value(qsizetype(row), p);
+            array.values[row] = value.data();
+            array.lengths[row] = static_cast<unsigned long>(value.size());
+        }
+        MYSQL_BIND &bind = binds[static_cast<size_t>(p)];
+        bind = MYSQL_BIND{};
+        bind.buffer_type = MYSQL_TYPE_STRING;
+        bind.buffer = array.values.data();
+        bind.length = array.lengths.data();
+        bind.u.indicator = array.indicators.data();
+    }
+
+    MYSQL_STMT *stmt = mysql_stmt_init(m_mysql);
+    if (!stmt)
+        throw lastError(m_mysql, false);
+    const std::unique_ptr<MYSQL_STMT, my_bool (*)(MYSQL_STMT *)> closer(stmt, mysql_stmt_close);
+    unsigned int parameterCount = unsigned(parameters);
+    unsigned int arraySize = unsigned(count);
+    if (mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &parameterCount)
+        || mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) || mysql_stmt_bind_param(stmt, binds.data()))
+        throw MySQLError(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)), false);
+    m_lastResultColumns.clear();
+    forgetReply();
+    // Prepare and run go out together; an error of either may come after
+    // the rows reached the server.
+    if (mariadb_stmt_execute_direct(stmt, statement.data(), size_t(statement.size())) != 0)
+        throw MySQLError(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)), true);
+    // Before the close, which clears the info line.
+    noteReply(qint64(mysql_stmt_affected_rows(stmt)));
 }
 
 void ServerConnection::readResultSets(const RowHandler &onRow)

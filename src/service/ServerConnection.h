@@ -2,6 +2,8 @@
 
 #include "service/ResultRow.h"
 
+class BulkRows;
+
 #include <QByteArray>
 #include <QString>
 
@@ -75,6 +77,9 @@ public:
     unsigned warningCount() const { return m_warningCount; }
     bool inTransaction() const;
     bool autocommit() const;
+    // Whether the server runs one statement for many rows of parameters in
+    // one exchange (MariaDB's bulk execution; MySQL has none).
+    bool offersBulkExecution() const;
 
     // Sends one statement and hands every row of its first result set to
     // onRow as it arrives. Throws MySQLError; mayHaveRun() tells whether the
@@ -83,6 +88,13 @@ public:
     // connection is unusable after (its reply is still due).
     void query(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled = {});
 
+    // Runs statement, which holds one ? per parameter of rows, once for
+    // every row, in one exchange: prepared, run over the whole array and
+    // closed. Every value goes as text, as a quoted literal would. Counts,
+    // info line and warnings read as after query(). Throws MySQLError; a
+    // time limit does not stop it (an abort does).
+    void executeBulk(QByteArrayView statement, const BulkRows &rows);
+
     // Ends a blocking read of the owner thread; the connection is dead after.
     void shutdownSocket();
 
@@ -90,6 +102,9 @@ private:
     explicit ServerConnection(st_mysql *mysql);
     unsigned serverStatus() const;
     void waitForReply(const CancelCheck &isCanceled);
+    // Keeps what the reply just read says about its statement.
+    void noteReply(qint64 affectedRows);
+    void forgetReply();
     void readResultSets(const RowHandler &onRow);
 
     st_mysql *m_mysql;
@@ -97,4 +112,5 @@ private:
     // Read from the statement's own reply: reading its results resets them.
     qint64 m_affectedRows = 0;
     unsigned m_warningCount = 0;
+    QString m_lastStatementInfo;
 };

@@ -6,6 +6,8 @@
 #include "viewmodel/CSVImportStatement.h"
 #include "viewmodel/WriteBuiltAhead.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 #include <deque>
 #include <memory>
@@ -97,6 +99,20 @@ void countBatch(CSVImportResult &result, const WriteResult &write, qint64 m)
     }
 }
 
+// Whether the server numbers the rows: the table has an auto-increment
+// column the file does not fill. InnoDB reserves such numbers for a bulk
+// write in growing blocks and drops what is left at its end, so every batch
+// would leave a gap in the numbers; a text INSERT gets just as many as it
+// has rows.
+bool serverNumbersRows(const QList<ColumnInfo> &structure, const QList<CSVColumnMapping::ResolvedColumn> &resolved)
+{
+    return std::ranges::any_of(structure, [&](const ColumnInfo &column) {
+        return column.isAutoIncrement() && std::ranges::none_of(resolved, [&](const auto &entry) {
+                   return entry.second.field == column.field;
+               });
+    });
+}
+
 void noteWarnings(CSVImportResult &result, const WriteResult &write, qint64 start, qint64 end)
 {
     qint64 count = write.warningCount;
@@ -150,10 +166,14 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     CSVImportResult result;
     result.totalRows = total;
     result.duplicateHandling = options.duplicateHandling;
-    // Two batches are queued at a time, each rendered ahead on a pool
-    // thread, so the connection goes from one reply straight to the next
-    // statement. They go in file order on the one connection, and the
-    // sequence keeps everything after a failed batch from being sent.
+    // Two batches are queued at a time, each made ahead on a pool thread, so
+    // the connection goes from one reply straight to the next batch. They go
+    // in file order on the one connection, and the sequence keeps everything
+    // after a failed batch from being sent. A server that runs bulk writes
+    // gets each batch's values apart from one prepared INSERT, which spares
+    // it parsing them out of the text, unless it numbers the rows.
+    const bool bulk = m_db->offersBulkWrites() && !serverNumbersRows(m_tableStructure, resolved);
+    const QByteArray bulkStatement = bulk ? statement.bulkStatement() : QByteArray();
     const auto sequence = std::make_shared<DatabaseService::WriteSequence>();
     struct Batch {
         qint64 start = 0;
@@ -166,12 +186,22 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
         const qint64 start = nextStart;
         const qint64 end = std::min(start + batchSize, total);
         nextStart = end;
-        const DatabaseService::WriteBuilder build = [statement, document, header, start, end](const SQLQuoting &quoting) {
-            return statement.sql(document, document.dataRows(header).subspan(size_t(start), size_t(end - start)),
-                                 quoting);
+        const auto rows = [document, header, start, end] {
+            return document.dataRows(header).subspan(size_t(start), size_t(end - start));
         };
-        queued.push_back(Batch{start, end, m_db->executeWrite(writeBuiltAhead(build, m_db->sqlQuoting()),
-                                                              table.database, sequence)});
+        QFuture<WriteResult> sent;
+        if (bulk) {
+            QFuture<BulkRows> values =
+                QtConcurrent::run([statement, document, rows] { return statement.bulkRows(document, rows()); });
+            sent = m_db->executeBulkWrite(bulkStatement, [values] { return values.result(); }, table.database,
+                                          sequence);
+        } else {
+            const DatabaseService::WriteBuilder build = [statement, document, rows](const SQLQuoting &quoting) {
+                return statement.sql(document, rows(), quoting);
+            };
+            sent = m_db->executeWrite(writeBuiltAhead(build, m_db->sqlQuoting()), table.database, sequence);
+        }
+        queued.push_back(Batch{start, end, std::move(sent)});
     };
     constexpr size_t queuedBatches = 2;
     while (queued.size() < queuedBatches && nextStart < total)

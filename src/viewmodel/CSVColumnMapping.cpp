@@ -194,9 +194,9 @@ QList<CSVColumnMapping::ResolvedColumn> CSVColumnMapping::resolvedColumns(const 
 
 bool CSVColumnMapping::isRequiredWithoutDefault(const ColumnInfo &column)
 {
-    if (column.null.toUpper() == QStringLiteral("YES"))
+    if (column.isNullable())
         return false;
-    if (column.extra.toLower().contains(QStringLiteral("auto_increment")))
+    if (column.isAutoIncrement())
         return false;
     return !column.defaultValue || *column.defaultValue == QStringLiteral("NULL");
 }

@@ -1,5 +1,6 @@
 #include "viewmodel/CSVImportStatement.h"
 
+#include <QByteArrayList>
 #include <QStringList>
 
 namespace {
@@ -32,8 +33,9 @@ CSVImportStatement::CSVImportStatement(const SidebarItem &table,
     QStringList names;
     for (const auto &[source, column] : columns) {
         names.append(quoteIdentifier(column.field));
-        m_columns.append(Column{source, column.null.toUpper() == QStringLiteral("YES")});
+        m_columns.append(Column{source, column.isNullable()});
     }
+    m_placeholders = '(' + QByteArrayList(m_columns.size(), "?").join(", ") + ')';
     m_head = (QStringLiteral("INSERT INTO ") + qualifiedTableName(table.database, table.name) + QStringLiteral(" (")
               + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES "))
                  .toUtf8();
@@ -54,20 +56,12 @@ CSVImportStatement::CSVImportStatement(const SidebarItem &table,
         m_tail = (QStringLiteral(" ON DUPLICATE KEY UPDATE ") + updates.join(QStringLiteral(", "))).toUtf8();
 }
 
-QByteArray CSVImportStatement::sql(const CSVImportDocument &document, std::span<const qsizetype> rows,
-                                const SQLQuoting &quoting) const
+template <typename OnValue>
+void CSVImportStatement::forEachValue(const CSVImportDocument &document, std::span<const qsizetype> rows,
+                                      const OnValue &onValue) const
 {
-    QByteArray out;
-    out.reserve(m_head.size() + m_tail.size() + qsizetype(rows.size()) * (m_columns.size() * 24 + 4));
-    out += m_head;
-    bool firstRow = true;
     for (const qsizetype row : rows) {
-        out += firstRow ? "(" : ", (";
-        firstRow = false;
-        for (qsizetype i = 0; i < m_columns.size(); ++i) {
-            if (i > 0)
-                out += ", ";
-            const Column &column = m_columns[i];
+        for (const Column &column : m_columns) {
             const QUtf8StringView field =
                 column.source < document.columnCount() ? document.fieldView(row, column.source) : QUtf8StringView();
             QByteArray trimmedValue;
@@ -76,13 +70,49 @@ QByteArray CSVImportStatement::sql(const CSVImportDocument &document, std::span<
                 trimmedValue = trimmedCSVText(field.toString()).toUtf8();
                 value = trimmedValue;
             }
-            if (value.isEmpty() && m_emptyAsNull && column.nullable)
-                out += "NULL";
-            else
-                quoting.appendLiteral(out, value);
+            onValue(value, value.isEmpty() && m_emptyAsNull && column.nullable);
         }
-        out += ')';
     }
+}
+
+QByteArray CSVImportStatement::sql(const CSVImportDocument &document, std::span<const qsizetype> rows,
+                                const SQLQuoting &quoting) const
+{
+    QByteArray out;
+    out.reserve(m_head.size() + m_tail.size() + qsizetype(rows.size()) * (m_columns.size() * 24 + 4));
+    out += m_head;
+    qsizetype column = 0;
+    forEachValue(document, rows, [&](QByteArrayView value, bool null) {
+        if (column == 0)
+            out += out.size() == m_head.size() ? "(" : ", (";
+        else
+            out += ", ";
+        if (null)
+            out += "NULL";
+        else
+            quoting.appendLiteral(out, value);
+        if (++column == m_columns.size()) {
+            out += ')';
+            column = 0;
+        }
+    });
     out += m_tail;
     return out;
+}
+
+QByteArray CSVImportStatement::bulkStatement() const
+{
+    return m_head + m_placeholders + m_tail;
+}
+
+BulkRows CSVImportStatement::bulkRows(const CSVImportDocument &document, std::span<const qsizetype> rows) const
+{
+    BulkRows values(int(m_columns.size()), qsizetype(rows.size()), qsizetype(rows.size()) * m_columns.size() * 16);
+    forEachValue(document, rows, [&](QByteArrayView value, bool null) {
+        if (null)
+            values.appendNull();
+        else
+            values.appendValue(value);
+    });
+    return values;
 }

@@ -2,6 +2,7 @@
 
 #include "model/CSVImportDocument.h"
 #include "model/SidebarItem.h"
+#include "service/BulkRows.h"
 #include "service/SQLQuoting.h"
 #include "viewmodel/CSVColumnMapping.h"
 #include "viewmodel/CSVImportOptions.h"
@@ -12,10 +13,13 @@
 
 #include <span>
 
-// The INSERT statement of one batch of a CSV import, written on the service's
-// worker with the quoting of the connection it goes to. Every value is a
-// quoted literal except NULL: an empty value becomes NULL only for a nullable
-// column while empty values count as NULL.
+// The INSERT statement of one batch of a CSV import, in one of two forms:
+// as text, written on the service's worker with the quoting of the
+// connection it goes to, every value a quoted literal except NULL; or, where
+// the server runs bulk writes, one statement with a ? per column and the
+// batch's values apart from it, each a string or NULL. Either way an empty
+// value becomes NULL only for a nullable column while empty values count as
+// NULL, and the server converts every other value as it would a literal.
 //
 // Duplicate keys: abort sends a plain INSERT, so a duplicate fails the batch.
 // skip adds ON DUPLICATE KEY UPDATE c = c (c: the first column): the old row
@@ -33,13 +37,25 @@ public:
     QByteArray sql(const CSVImportDocument &document, std::span<const qsizetype> rows,
                 const SQLQuoting &quoting) const;
 
+    // The statement with one ? per column, for bulk writes.
+    QByteArray bulkStatement() const;
+    // The given document rows' values for bulkStatement, in their order.
+    BulkRows bulkRows(const CSVImportDocument &document, std::span<const qsizetype> rows) const;
+
 private:
+    // Hands onValue each value of the rows in order, row by row; an empty
+    // view with null set for NULL.
+    template <typename OnValue>
+    void forEachValue(const CSVImportDocument &document, std::span<const qsizetype> rows,
+                      const OnValue &onValue) const;
+
     struct Column {
         int source = 0;
         bool nullable = false;
     };
 
     QByteArray m_head;  // "INSERT INTO `db`.`t` (`a`, `b`) VALUES "
+    QByteArray m_placeholders;  // "(?, ?)"
     QByteArray m_tail;  // the ON DUPLICATE KEY UPDATE clause, if any
     QList<Column> m_columns;
     bool m_trimWhitespace = false;

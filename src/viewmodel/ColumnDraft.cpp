@@ -80,8 +80,8 @@ ColumnDraft columnDraft(const std::optional<ColumnInfo> &column, const QString &
     }
     draft.name = column->field;
     draft.type = column->type;
-    draft.isNullable = column->null.toUpper() == u"YES";
-    draft.isAutoIncrement = column->extra.toLower().contains(u"auto_increment");
+    draft.isNullable = column->isNullable();
+    draft.isAutoIncrement = column->isAutoIncrement();
     if (const std::optional<ColumnDefinitionText> element = ColumnDefinitionText::find(createStatement, column->field)) {
         seedDefaultFromElement(draft, *element);
         return draft;

@@ -176,3 +176,135 @@ TEST_F(DatabaseServiceWrite, ConnectionLostAfterSendingIsReportedAndNotSentAgain
     EXPECT_EQ(sentStatements().filter(QStringLiteral("VALUES (40)")).size(), 1);
     EXPECT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM t WHERE id >= 40")), QStringLiteral("0"));
 }
+
+namespace {
+
+// Rows of values for a bulk write; std::nullopt is NULL.
+using Values = QList<QList<std::optional<QByteArray>>>;
+
+BulkRows bulkRows(const Values &values)
+{
+    BulkRows rows(values.isEmpty() ? 0 : int(values.first().size()));
+    for (const auto &row : values) {
+        for (const std::optional<QByteArray> &value : row) {
+            if (value)
+                rows.appendValue(*value);
+            else
+                rows.appendNull();
+        }
+    }
+    return rows;
+}
+
+class DatabaseServiceBulkWrite : public DatabaseServiceWrite {
+protected:
+    QFuture<WriteResult> queueBulk(const QString &sql, const Values &values,
+                                   std::shared_ptr<DatabaseService::WriteSequence> sequence = {})
+    {
+        const QByteArray statement = sql.arg(qualifiedTableName(temp.name(), u"t")).toUtf8();
+        return service->executeBulkWrite(statement, [values] { return bulkRows(values); }, temp.name(),
+                                         std::move(sequence));
+    }
+    WriteResult bulk(const QString &sql, const Values &values) { return await(queueBulk(sql, values)); }
+};
+
+}
+
+TEST_F(DatabaseServiceBulkWrite, RowsGoApartFromTheTextAndCountAsInATextStatement)
+{
+    ASSERT_TRUE(service->offersBulkWrites());
+    struct Case {
+        QString sql;
+        Values values;
+        qint64 affected;
+        std::optional<qint64> records;
+        std::optional<qint64> duplicates;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("INSERT INTO %1 (id, email, n) VALUES (?, ?, ?)"),
+         {{"3", "q', (select 1)) -- ", "1"}, {"4", QByteArray("nul\0byte", 8), std::nullopt}}, 2, 2, 0},
+        {QStringLiteral("INSERT INTO %1 (id, email) VALUES (?, ?)"), {{"5", "\\'"}}, 1, std::nullopt, std::nullopt},
+        {QStringLiteral("INSERT INTO %1 (id, n) VALUES (?, ?) ON DUPLICATE KEY UPDATE id = id"),
+         {{"1", "99"}, {"6", "1"}}, 1, 2, 0},
+        {QStringLiteral("INSERT INTO %1 (id, n) VALUES (?, ?) ON DUPLICATE KEY UPDATE id = VALUES(id), n = VALUES(n)"),
+         {{"1", "99"}, {"2", "20"}, {"7", "1"}}, 3, 3, 1},
+    };
+    for (const Case &c : cases) {
+        const WriteResult result = bulk(c.sql, c.values);
+        EXPECT_TRUE(result.succeeded()) << result.error.value_or(QString()).toStdString();
+        EXPECT_EQ(result.affectedRows, c.affected) << c.sql.toStdString();
+        EXPECT_EQ(result.records, c.records) << c.sql.toStdString();
+        EXPECT_EQ(result.duplicates, c.duplicates) << c.sql.toStdString();
+        EXPECT_EQ(result.warningCount, 0);
+    }
+    EXPECT_EQ(sentStatements().size(), cases.size());
+    EXPECT_EQ(temp.rows(QStringLiteral("SELECT id, HEX(email), n IS NULL FROM t WHERE id IN (1, 3, 4, 5) ORDER BY id")),
+              (QList<QStringList>{{"1", "614078", "0"},
+                                  {"3", QString::fromLatin1(QByteArray("q', (select 1)) -- ").toHex().toUpper()), "0"},
+                                  {"4", "6E756C0062797465", "1"},
+                                  {"5", "5C27", "1"}}));
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT n FROM t WHERE id = 1")), QStringLiteral("99"));
+}
+
+TEST_F(DatabaseServiceBulkWrite, ValuesConvertAsLiteralsDo)
+{
+    // Strict mode: a bad value fails the whole statement, which InnoDB undoes.
+    WriteResult result = bulk(QStringLiteral("INSERT INTO %1 (id, n) VALUES (?, ?)"), {{"60", "1"}, {"61", "abc"}});
+    EXPECT_EQ(result.failure, WriteResult::Failure::rejected);
+    EXPECT_TRUE(result.error.value_or(QString()).startsWith(QStringLiteral("Incorrect integer value: 'abc'")))
+        << result.error.value_or(QString()).toStdString();
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM t WHERE id >= 60")), QStringLiteral("0"));
+    result = bulk(QStringLiteral("INSERT INTO %1 (id) VALUES (?)"), {{"62"}, {"1"}});
+    EXPECT_EQ(result.errorCode, 1062u);
+    EXPECT_EQ(result.error, QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"));
+
+    // A forgiving session stores what it can and says so in warnings, with
+    // the row numbers a text statement gets.
+    rowsOf(*service, QStringLiteral("SET SESSION sql_mode = ''"));
+    result = bulk(QStringLiteral("INSERT INTO %1 (id, n) VALUES (?, ?)"), {{"63", "abc"}, {"64", "99999999999"}});
+    EXPECT_TRUE(result.succeeded()) << result.error.value_or(QString()).toStdString();
+    EXPECT_EQ(result.warningCount, 2);
+    ASSERT_EQ(result.warnings.size(), 2);
+    EXPECT_TRUE(result.warnings[0].message.endsWith(QStringLiteral("at row 1"))) << result.warnings[0].message.toStdString();
+    EXPECT_EQ(result.warnings[1].message, QStringLiteral("Out of range value for column 'n' at row 2"));
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT GROUP_CONCAT(n ORDER BY id) FROM t WHERE id >= 60")),
+              QStringLiteral("0,2147483647"));
+}
+
+TEST_F(DatabaseServiceBulkWrite, SequenceAndLostConnectionsBehaveAsForText)
+{
+    // A dead connection found before sending: reopened, and the rows go once.
+    TestConnection admin(TestServers::plainMariaDb());
+    ASSERT_TRUE(admin.selectDatabase(temp.name()));
+    killConnection(admin, connectionId(*service));
+    const QString insert = QStringLiteral("INSERT INTO %1 (id) VALUES (?)");
+    EXPECT_TRUE(bulk(insert, {{"70"}, {"71"}}).succeeded());
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM t WHERE id IN (70, 71)")), QStringLiteral("2"));
+
+    // Nothing after a failure of the sequence is sent.
+    const auto sequence = std::make_shared<DatabaseService::WriteSequence>();
+    QFuture<WriteResult> failing = queueBulk(insert, {{"72"}, {"1"}}, sequence);
+    QFuture<WriteResult> after = queueBulk(insert, {{"73"}}, sequence);
+    EXPECT_EQ(await(failing).failure, WriteResult::Failure::rejected);
+    EXPECT_EQ(await(after).failure, WriteResult::Failure::notSent);
+
+    // Lost while the server held it: reported as such and not sent again.
+    const QString id = connectionId(*service);
+    ASSERT_TRUE(admin.exec(QStringLiteral("LOCK TABLES t WRITE"))) << admin.error().toStdString();
+    {
+        const QMutexLocker lock(&mutex);
+        sent.clear();
+    }
+    QFuture<WriteResult> pending = queueBulk(insert, {{"74"}, {"75"}});
+    EXPECT_TRUE(waitForProcess(admin, QStringLiteral("ID = %1 AND STATE LIKE 'Waiting for table%'").arg(id)));
+    killConnection(admin, id);
+    const WriteResult lost = await(pending);
+    ASSERT_TRUE(admin.exec(QStringLiteral("UNLOCK TABLES")));
+    EXPECT_EQ(lost.failure, WriteResult::Failure::connectionLost);
+    EXPECT_EQ(sentStatements().size(), 1);
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM t WHERE id >= 72")), QStringLiteral("0"));
+
+    // Switched off, the service says the server has none, as MySQL's would.
+    service->setBulkWritesEnabled(false);
+    EXPECT_FALSE(service->offersBulkWrites());
+}

@@ -35,14 +35,21 @@ CSVImportOptions withHandling(CSVImportDuplicateHandling handling, int batchSize
     return options;
 }
 
+// How batches go to the server: as bulk writes where it runs them
+// (MariaDB), as statement text where it does not (MySQL).
+enum class BatchForm { bulk, text };
+
 // A connected view model on a fresh database; each test makes its tables.
-class AppViewModelCSVImport : public ViewModelFixture {
+// Every test runs with both forms of batch.
+class AppViewModelCSVImport : public ViewModelFixture, public ::testing::WithParamInterface<BatchForm> {
 protected:
     void SetUp() override
     {
         m_model = newViewModel();
         run(m_model->connect(serverConnection(m_database.name())));
         ASSERT_TRUE(m_model->isConnected());
+        m_model->db().setBulkWritesEnabled(GetParam() == BatchForm::bulk);
+        ASSERT_EQ(m_model->db().offersBulkWrites(), GetParam() == BatchForm::bulk);
         m_log.attach(m_model->db());
         QObject::connect(m_model.get(), &AppViewModel::csvImportProgressChanged, m_model.get(), [this] {
             if (m_model->csvImportProgress())
@@ -94,7 +101,12 @@ protected:
 
 }
 
-TEST_F(AppViewModelCSVImport, ChecksComeInOrderAndSendNothing)
+INSTANTIATE_TEST_SUITE_P(, AppViewModelCSVImport, ::testing::Values(BatchForm::bulk, BatchForm::text),
+                         [](const ::testing::TestParamInfo<BatchForm> &info) {
+                             return info.param == BatchForm::bulk ? "Bulk" : "Text";
+                         });
+
+TEST_P(AppViewModelCSVImport, ChecksComeInOrderAndSendNothing)
 {
     m_database.exec(QStringLiteral("CREATE TABLE t (id INT, name TEXT); CREATE VIEW v AS SELECT id FROM t"));
     const CSVImportDocument rows = csv(numberedRows(2));
@@ -143,20 +155,31 @@ TEST_F(AppViewModelCSVImport, ChecksComeInOrderAndSendNothing)
     EXPECT_EQ(unloaded->code, 114);
 }
 
-TEST_F(AppViewModelCSVImport, BatchesGoInFileOrderAndReportProgress)
+TEST_P(AppViewModelCSVImport, BatchesGoInFileOrderAndReportProgress)
 {
-    m_database.exec(QStringLiteral("CREATE TABLE t (seq INT AUTO_INCREMENT PRIMARY KEY, id INT, name TEXT)"));
+    // Without a key of its own, InnoDB keeps the rows in the order they came.
+    m_database.exec(QStringLiteral("CREATE TABLE t (id INT, name TEXT) ENGINE=InnoDB"));
     select(QStringLiteral("t"));
     const Attempt<CSVImportResult> outcome = import(csv(numberedRows(450)), {{1, "name"}, {0, "id"}});
     ASSERT_TRUE(outcome.value.has_value()) << describeError(outcome.error).toStdString();
     EXPECT_EQ(outcome.value->totalRows, 450);
     EXPECT_EQ(outcome.value->insertedRows, 450);
     EXPECT_EQ(inserts().size(), 3);
-    EXPECT_TRUE(inserts().value(0).contains(QStringLiteral("(`id`, `name`) VALUES ('1', 'n1'), ('2', 'n2')")));
+    // Columns in source order, whatever the mapping's order.
+    EXPECT_TRUE(inserts().value(0).contains(GetParam() == BatchForm::bulk
+                                                ? QStringLiteral("(`id`, `name`) VALUES (?, ?)")
+                                                : QStringLiteral("(`id`, `name`) VALUES ('1', 'n1'), ('2', 'n2')")))
+        << inserts().value(0).left(200).toStdString();
     EXPECT_EQ(m_progress, (QStringList{"Preparing CSV import\u2026", "Imported 200 of 450 rows",
                                        "Imported 400 of 450 rows", "Imported 450 of 450 rows"}));
     // File order is the table's insertion order.
-    EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM t WHERE seq = id")), QStringLiteral("450"));
+    QStringList ids;
+    for (const QStringList &row : m_database.rows(QStringLiteral("SELECT id, name FROM t")))
+        ids.append(row.join(u'/'));
+    QStringList expected;
+    for (int i = 1; i <= 450; ++i)
+        expected.append(QStringLiteral("%1/n%1").arg(i));
+    EXPECT_EQ(ids, expected);
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("CSV import finished: 450 inserted"));
     ASSERT_TRUE(m_model->csvImportResult().has_value());
     EXPECT_EQ(m_model->csvImportResult()->insertedRows, 450);
@@ -166,7 +189,25 @@ TEST_F(AppViewModelCSVImport, BatchesGoInFileOrderAndReportProgress)
     expectIdle(*m_model);
 }
 
-TEST_F(AppViewModelCSVImport, BatchSizeBelowOneSendsOneRowAStatement)
+TEST_P(AppViewModelCSVImport, NumbersTheServerGivesFollowOnFromBatchToBatch)
+{
+    // The server numbers what the file leaves out with no gap between
+    // batches; a file that brings its own numbers goes in the chosen form.
+    m_database.exec(QStringLiteral("CREATE TABLE t (seq INT AUTO_INCREMENT PRIMARY KEY, id INT, name TEXT)"));
+    select(QStringLiteral("t"));
+    Attempt<CSVImportResult> outcome = import(csv(numberedRows(450)), {{0, "id"}, {1, "name"}});
+    ASSERT_TRUE(outcome.value.has_value()) << describeError(outcome.error).toStdString();
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM t WHERE seq = id")), QStringLiteral("450"));
+    EXPECT_EQ(inserts().filter(QStringLiteral("VALUES (?, ?)")).size(), 0);
+
+    m_log.clear();
+    outcome = import(csv(numberedRows(300, 451)), {{0, "seq"}, {1, "name"}});
+    ASSERT_TRUE(outcome.value.has_value()) << describeError(outcome.error).toStdString();
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT MAX(seq) FROM t")), QStringLiteral("750"));
+    EXPECT_EQ(inserts().filter(QStringLiteral("VALUES (?, ?)")).size(), GetParam() == BatchForm::bulk ? 2 : 0);
+}
+
+TEST_P(AppViewModelCSVImport, BatchSizeBelowOneSendsOneRowAStatement)
 {
     m_database.exec(QStringLiteral("CREATE TABLE t (id INT, name TEXT)"));
     select(QStringLiteral("t"));
@@ -177,7 +218,7 @@ TEST_F(AppViewModelCSVImport, BatchSizeBelowOneSendsOneRowAStatement)
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("CSV import finished: 5 inserted"));
 }
 
-TEST_F(AppViewModelCSVImport, ValuesArriveAsTheFileHoldsThemInEverySQLMode)
+TEST_P(AppViewModelCSVImport, ValuesArriveAsTheFileHoldsThemInEverySQLMode)
 {
     m_database.exec(QStringLiteral("CREATE TABLE t (k INT PRIMARY KEY, nullable_text TEXT NULL, required_text TEXT NOT NULL)"));
     struct Value {
@@ -230,7 +271,7 @@ TEST_F(AppViewModelCSVImport, ValuesArriveAsTheFileHoldsThemInEverySQLMode)
     }
 }
 
-TEST_F(AppViewModelCSVImport, SkipAndReplaceCountWhatTheServerDid)
+TEST_P(AppViewModelCSVImport, SkipAndReplaceCountWhatTheServerDid)
 {
     const QString tables = QStringLiteral(
         "CREATE TABLE p (id INT PRIMARY KEY, email VARCHAR(40) UNIQUE, name TEXT, note TEXT);"
@@ -281,7 +322,7 @@ TEST_F(AppViewModelCSVImport, SkipAndReplaceCountWhatTheServerDid)
     }
 }
 
-TEST_F(AppViewModelCSVImport, ReplaceThatWouldCollideWithAThirdRowFailsTheBatch)
+TEST_P(AppViewModelCSVImport, ReplaceThatWouldCollideWithAThirdRowFailsTheBatch)
 {
     m_database.exec(QStringLiteral("CREATE TABLE p (id INT PRIMARY KEY, email VARCHAR(40) UNIQUE);"
                                    "INSERT INTO p VALUES (1, 'a@x'), (2, 'b@x')"));
@@ -296,7 +337,7 @@ TEST_F(AppViewModelCSVImport, ReplaceThatWouldCollideWithAThirdRowFailsTheBatch)
     EXPECT_EQ(m_database.value(QStringLiteral("SELECT GROUP_CONCAT(email ORDER BY id) FROM p")), QStringLiteral("a@x,b@x"));
 }
 
-TEST_F(AppViewModelCSVImport, BadValuesFailTheBatchUnderEveryHandling)
+TEST_P(AppViewModelCSVImport, BadValuesFailTheBatchUnderEveryHandling)
 {
     m_database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, n INT NOT NULL, d DATE, b BIT(1), s VARCHAR(10) CHARACTER SET utf8mb3)"));
     const struct {
@@ -327,7 +368,7 @@ TEST_F(AppViewModelCSVImport, BadValuesFailTheBatchUnderEveryHandling)
     }
 }
 
-TEST_F(AppViewModelCSVImport, FailedBatchSaysWhatWasKept)
+TEST_P(AppViewModelCSVImport, FailedBatchSaysWhatWasKept)
 {
     const struct {
         const char *label;
@@ -363,14 +404,14 @@ TEST_F(AppViewModelCSVImport, FailedBatchSaysWhatWasKept)
     }
 }
 
-TEST_F(AppViewModelCSVImport, LostConnectionIsReportedAndTheBatchIsNotSentTwice)
+TEST_P(AppViewModelCSVImport, LostConnectionIsReportedAndTheBatchIsNotSentTwice)
 {
     m_database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name TEXT)"));
     select(QStringLiteral("t"));
     TestConnection admin(TestServers::plainMariaDb());
     ASSERT_TRUE(admin.selectDatabase(m_database.name()));
     // The third batch waits for a lock; its connection is killed meanwhile.
-    m_log.holdNext(QStringLiteral("('401', 'n401')"));
+    m_log.holdNext(QStringLiteral("INSERT INTO"), 2);
     QCoro::Task<CSVImportResult> running = m_model->importCSV(csv(numberedRows(700)), {{0, "id"}, {1, "name"}}, CSVImportOptions());
     QTRY_VERIFY_WITH_TIMEOUT(m_log.isHolding(), 30000);
     ASSERT_TRUE(admin.exec(QStringLiteral("LOCK TABLES t WRITE"))) << admin.error().toStdString();
@@ -395,14 +436,14 @@ TEST_F(AppViewModelCSVImport, LostConnectionIsReportedAndTheBatchIsNotSentTwice)
         QStringLiteral("Rows 1-400 were imported before it (400 inserted); nothing after row 600 was sent. "
                        "The server may or may not have applied rows 401-600; they were not sent again.")))
         << error->message.toStdString();
-    EXPECT_EQ(m_log.containing(QStringLiteral("('401', 'n401')")).size(), 1);
+    // The lost batch was the third statement, and nothing went after it.
     EXPECT_EQ(inserts().size(), 3);
     EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("400"));
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("CSV import failed"));
     expectIdle(*m_model);
 }
 
-TEST_F(AppViewModelCSVImport, ForgivingSessionReportsItsWarnings)
+TEST_P(AppViewModelCSVImport, ForgivingSessionReportsItsWarnings)
 {
     m_database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, n INT NOT NULL, s VARCHAR(3))"));
     setSession(QStringLiteral("SET SESSION sql_mode = ''"));
@@ -420,7 +461,7 @@ TEST_F(AppViewModelCSVImport, ForgivingSessionReportsItsWarnings)
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("CSV import finished: 4 inserted \u2022 3 warnings"));
 }
 
-TEST_F(AppViewModelCSVImport, OddNamesAndAChangedTableEndInTheResultOrAFailure)
+TEST_P(AppViewModelCSVImport, OddNamesAndAChangedTableEndInTheResultOrAFailure)
 {
     const QString table = QStringLiteral("-- odd `name' \"x\"");
     m_database.exec(QStringLiteral("CREATE TABLE %1 (`na``me` TEXT, `Größe` INT, `-- c` TEXT)").arg(quoteIdentifier(table)));

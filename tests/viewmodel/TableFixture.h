@@ -14,8 +14,9 @@
 #include <memory>
 
 // Every statement a service sends, as its observer saw it. Optionally holds
-// the first statement that contains a given text on the worker, before it is
-// sent, until release() (to hold a load at a known point without a lock).
+// the first (or a later) statement that contains a given text on the worker,
+// before it is sent, until release() (to hold a load at a known point
+// without a lock).
 class StatementLog {
 public:
     void attach(DatabaseService &service)
@@ -26,7 +27,7 @@ public:
             {
                 const QMutexLocker lock(&state->mutex);
                 state->statements.append(sql);
-                if (!state->holdText.isEmpty() && sql.contains(state->holdText)) {
+                if (!state->holdText.isEmpty() && sql.contains(state->holdText) && state->passBeforeHold-- == 0) {
                     state->holdText.clear();
                     hold = true;
                 }
@@ -51,10 +52,13 @@ public:
         m_state->statements.clear();
     }
 
-    void holdNext(const QString &text)
+    // Holds the next statement that contains text, after letting pass
+    // the first `pass` of them.
+    void holdNext(const QString &text, int pass = 0)
     {
         const QMutexLocker lock(&m_state->mutex);
         m_state->holdText = text;
+        m_state->passBeforeHold = pass;
     }
     bool isHolding() const { return m_state->held; }
     void release()
@@ -68,6 +72,7 @@ private:
         QMutex mutex;
         QStringList statements;
         QString holdText;
+        int passBeforeHold = 0;
         std::atomic<bool> held = false;
         QSemaphore release;
     };

@@ -82,7 +82,7 @@ QVariant StructureColumnModel::data(const QModelIndex &index, int role) const
     case type:
         return column.type;
     case null:
-        return column.null.toUpper() == u"YES" ? QStringLiteral("YES") : QStringLiteral("NO");
+        return column.isNullable() ? QStringLiteral("YES") : QStringLiteral("NO");
     case key:
         return column.key.toUpper();
     case defaultValue:

@@ -76,9 +76,9 @@ QString CSVMappingListModel::targetColumnSummary(const ColumnInfo &column)
         parts.append(QStringLiteral("Primary Key"));
     else if (key == QStringLiteral("UNI"))
         parts.append(QStringLiteral("Unique"));
-    if (column.extra.toLower().contains(QStringLiteral("auto_increment")))
+    if (column.isAutoIncrement())
         parts.append(QStringLiteral("Auto Increment"));
-    else if (column.null.toUpper() == QStringLiteral("YES"))
+    else if (column.isNullable())
         parts.append(QStringLiteral("Nullable"));
     else if (CSVColumnMapping::isRequiredWithoutDefault(column))
         parts.append(QStringLiteral("Required"));
