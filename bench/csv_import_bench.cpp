@@ -1,6 +1,7 @@
 // Importing a CSV file into an empty table the way the app does it (the file
 // loaded by CSVImportDocument::load, its columns mapped by name, importCSV
-// sending one INSERT per batch) against the server's own import tool on the
+// sending one INSERT per batch, its rows bound apart from the text as the
+// server runs bulk writes) against the server's own import tool on the
 // same file into an identical empty table (`mariadb-import --local
 // --fields-terminated-by=, --fields-optionally-enclosed-by='"'
 // --ignore-lines=1`, which sends the file for LOAD DATA LOCAL INFILE). Both
@@ -15,16 +16,15 @@
 // quoted, a header row).
 //
 // The overhead figure compares importCSV with the floor under it: a plain
-// Connector/C loop that sends the very statements the engine builds, made
-// before its clock starts (csv_import_runner loop), both timed inside their
-// process from the first statement to the last reply. The engine's time also
-// holds what the loop leaves out: the table's engine lookup, rendering each
-// batch, the progress updates and the reload of the table's page at the end.
+// Connector/C loop that sends the very batches the engine makes (statement
+// and bound rows), made before its clock starts (csv_import_runner loop),
+// both timed inside their process from the first batch to the last reply.
+// The engine's time also holds what the loop leaves out: the table's engine
+// lookup, making each batch, the progress updates and the reload of the
+// table's page at the end.
 //
 // What the figures leave out: our process also reads the table's columns
-// before the import (the import window has them already), and the tool's
-// LOAD DATA is the server's bulk path, which no INSERT can match; the
-// targets allow for that. The longest stall is the longest gap between two
+// before the import (the import window has them already). The longest stall is the longest gap between two
 // ticks of a 5 ms timer on the runner's main thread during importCSV, the
 // median of the per-run maxima of every million-row run.
 #include "support/BenchmarkTable.h"
@@ -270,7 +270,7 @@ int benchmark(int rounds)
     figure("rows1m_ratio_batch200", median(large200.ratios), "at most 2.0",
            QStringLiteral("the same file, batch 200; ") + secondsDetail(large200));
     figure("overhead_ratio", median(large200.overheads), "at most 1.15",
-           QStringLiteral("importCSV %1 s against a plain loop sending its statements %2 s, 1M rows, batch 200")
+           QStringLiteral("importCSV %1 s against a plain loop sending its batches %2 s, 1M rows, batch 200")
                .arg(median(large200.engineSend), 0, 'f', 3)
                .arg(median(large200.loopSend), 0, 'f', 3));
     figure("max_ui_stall_ms", median(stalls), "at most 100",

@@ -6,9 +6,11 @@
 //     columns by name as the import window does, and imports it with
 //     importCSV in batches of BATCH rows, as the app does.
 //   csv_import_runner loop FILE DATABASE TABLE BATCH
-//     the floor under that: builds every statement the engine would send for
-//     the same file and batch size before the clock starts, then only sends
-//     them one after the other over a plain Connector/C connection.
+//     the floor under that: makes every batch the engine would send for the
+//     same file and batch size before the clock starts (a bulk write's
+//     statement and bound value arrays where the server runs them, as the
+//     engine then sends them, else the statement text), then only sends them
+//     one after the other over a plain Connector/C connection.
 //
 // csv_import_bench starts it afresh each time and reads from its standard
 // output what only the process itself can see:
@@ -21,6 +23,7 @@
 #include "support/BenchmarkTable.h"
 #include "support/TempAppStores.h"
 #include "support/TestSavedConnection.h"
+#include "service/BulkBinding.h"
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/CSVColumnMapping.h"
 #include "viewmodel/CSVImportStatement.h"
@@ -92,12 +95,40 @@ int runEngine(const Request &request)
     return 0;
 }
 
+// One batch of a bulk write, bound as the engine's connection binds it.
+struct BulkBatch {
+    BulkRows rows;
+    BulkBinding binding;
+
+    explicit BulkBatch(BulkRows from)
+        : rows(std::move(from))
+        , binding(rows)
+    {
+    }
+
+    void send(MYSQL *mysql, const QByteArray &statement)
+    {
+        MYSQL_STMT *stmt = mysql_stmt_init(mysql);
+        unsigned int parameterCount = binding.parameterCount();
+        unsigned int arraySize = binding.rowCount();
+        mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &parameterCount);
+        mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize);
+        const bool failed = mysql_stmt_bind_param(stmt, binding.binds())
+            || mariadb_stmt_execute_direct(stmt, statement.constData(), size_t(statement.size())) != 0;
+        const std::string error = failed ? mysql_stmt_error(stmt) : "";
+        mysql_stmt_close(stmt);
+        if (failed)
+            throw std::runtime_error("a bulk write failed: " + error);
+    }
+};
+
 int runLoop(const Request &request)
 {
     // The columns and the SQL mode come from the view model's own reading,
-    // so the statements are the engine's, byte for byte.
+    // so the batches are the engine's, byte for byte.
     TempAppStores stores;
     std::unique_ptr<AppViewModel> model = connectedModel(stores, request.table);
+    const bool bulk = model->db().offersBulkWrites();
     const CSVImportDocument document = loadDocument(request.path);
     CSVImportOptions options;
     options.batchSize = request.batchSize;
@@ -107,10 +138,15 @@ int runLoop(const Request &request)
                                        CSVColumnMapping::resolvedColumns(mapping, model->tableStructure()), options);
     const std::span<const qsizetype> rows = document.dataRows(options.firstRowIsHeader);
     const SQLQuoting quoting;
+    const QByteArray bulkStatement = statement.bulkStatement();
     QList<QByteArray> statements;
+    std::vector<BulkBatch> batches;
     for (size_t start = 0; start < rows.size(); start += size_t(request.batchSize)) {
         const size_t count = std::min(rows.size() - start, size_t(request.batchSize));
-        statements.append(statement.sql(document, rows.subspan(start, count), quoting));
+        if (bulk)
+            batches.emplace_back(statement.bulkRows(document, rows.subspan(start, count)));
+        else
+            statements.append(statement.sql(document, rows.subspan(start, count), quoting));
     }
     model.reset();
 
@@ -125,6 +161,8 @@ int runLoop(const Request &request)
         throw std::runtime_error(std::string("cannot connect: ") + mysql_error(mysql));
     QElapsedTimer clock;
     clock.start();
+    for (BulkBatch &batch : batches)
+        batch.send(mysql, bulkStatement);
     for (const QByteArray &sql : statements) {
         if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
             throw std::runtime_error(std::string("a statement failed: ") + mysql_error(mysql));

@@ -1,6 +1,6 @@
 #include "service/ServerConnection.h"
 
-#include "service/BulkRows.h"
+#include "service/BulkBinding.h"
 #include "service/ChallengeAuthPlugins.h"
 #include "service/DBError.h"
 #include "service/MySQLError.h"
@@ -309,47 +309,15 @@ void ServerConnection::executeBulk(QByteArrayView statement, const BulkRows &row
 {
     if (!isChannelActive())
         throw MySQLError::closedBeforeSending();
-    // Column-wise arrays: for every parameter the rows' pointers, lengths and
-    // NULL markers.
-    struct ParameterArrays {
-        std::vector<const char *> values;
-        std::vector<unsigned long> lengths;
-        std::vector<char> indicators;
-    };
-    const int parameters = rows.parameterCount();
-    const size_t count = static_cast<size_t>(rows.rowCount());
-    std::vector<ParameterArrays> arrays(static_cast<size_t>(parameters));
-    std::vector<MYSQL_BIND> binds(static_cast<size_t>(parameters));
-    for (int p = 0; p < parameters; ++p) {
-        ParameterArrays &array = arrays[static_cast<size_t>(p)];
-        array.values.resize(count);
-        array.lengths.resize(count);
-        array.indicators.resize(count, STMT_INDICATOR_NONE);
-        for (size_t row = 0; row < count; ++row) {
-            if (rows.isNull(qsizetype(row), p)) {
-                array.indicators[row] = STMT_INDICATOR_NULL;
-                continue;
-            }
-            const QByteArrayView value = rows.value(qsizetype(row), p);
-            array.values[row] = value.data();
-            array.lengths[row] = static_cast<unsigned long>(value.size());
-        }
-        MYSQL_BIND &bind = binds[static_cast<size_t>(p)];
-        bind = MYSQL_BIND{};
-        bind.buffer_type = MYSQL_TYPE_STRING;
-        bind.buffer = array.values.data();
-        bind.length = array.lengths.data();
-        bind.u.indicator = array.indicators.data();
-    }
-
+    BulkBinding binding(rows);
     MYSQL_STMT *stmt = mysql_stmt_init(m_mysql);
     if (!stmt)
         throw lastError(m_mysql, false);
     const std::unique_ptr<MYSQL_STMT, my_bool (*)(MYSQL_STMT *)> closer(stmt, mysql_stmt_close);
-    unsigned int parameterCount = unsigned(parameters);
-    unsigned int arraySize = unsigned(count);
+    unsigned int parameterCount = binding.parameterCount();
+    unsigned int arraySize = binding.rowCount();
     if (mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &parameterCount)
-        || mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) || mysql_stmt_bind_param(stmt, binds.data()))
+        || mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) || mysql_stmt_bind_param(stmt, binding.binds()))
         throw MySQLError(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)), false);
     m_lastResultColumns.clear();
     forgetReply();
