@@ -106,19 +106,13 @@ struct BulkBatch {
     {
     }
 
-    void send(MYSQL *mysql, const QByteArray &statement)
+    // On stmt, the statement prepared once, as the engine's connection keeps it.
+    void send(MYSQL_STMT *stmt)
     {
-        MYSQL_STMT *stmt = mysql_stmt_init(mysql);
-        unsigned int parameterCount = binding.parameterCount();
         unsigned int arraySize = binding.rowCount();
-        mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &parameterCount);
         mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize);
-        const bool failed = mysql_stmt_bind_param(stmt, binding.binds())
-            || mariadb_stmt_execute_direct(stmt, statement.constData(), size_t(statement.size())) != 0;
-        const std::string error = failed ? mysql_stmt_error(stmt) : "";
-        mysql_stmt_close(stmt);
-        if (failed)
-            throw std::runtime_error("a bulk write failed: " + error);
+        if (mysql_stmt_bind_param(stmt, binding.binds()) || mysql_stmt_execute(stmt) != 0)
+            throw std::runtime_error(std::string("a bulk write failed: ") + mysql_stmt_error(stmt));
     }
 };
 
@@ -161,8 +155,14 @@ int runLoop(const Request &request)
         throw std::runtime_error(std::string("cannot connect: ") + mysql_error(mysql));
     QElapsedTimer clock;
     clock.start();
-    for (BulkBatch &batch : batches)
-        batch.send(mysql, bulkStatement);
+    if (!batches.empty()) {
+        MYSQL_STMT *stmt = mysql_stmt_init(mysql);
+        const std::unique_ptr<MYSQL_STMT, my_bool (*)(MYSQL_STMT *)> stmtCloser(stmt, mysql_stmt_close);
+        if (mysql_stmt_prepare(stmt, bulkStatement.constData(), static_cast<unsigned long>(bulkStatement.size())) != 0)
+            throw std::runtime_error(std::string("the bulk statement did not prepare: ") + mysql_stmt_error(stmt));
+        for (BulkBatch &batch : batches)
+            batch.send(stmt);
+    }
     for (const QByteArray &sql : statements) {
         if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
             throw std::runtime_error(std::string("a statement failed: ") + mysql_error(mysql));

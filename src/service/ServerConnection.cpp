@@ -198,6 +198,7 @@ ServerConnection::ServerConnection(MYSQL *mysql)
 
 ServerConnection::~ServerConnection()
 {
+    forgetBulkStatement();
     mysql_close(m_mysql);
 }
 
@@ -305,27 +306,54 @@ void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
     readResultSets(onRow);
 }
 
+MYSQL_STMT *ServerConnection::preparedBulkStatement(QByteArrayView statement)
+{
+    if (m_bulkStatement && m_bulkStatementText == statement)
+        return m_bulkStatement;
+    forgetBulkStatement();
+    MYSQL_STMT *stmt = mysql_stmt_init(m_mysql);
+    if (!stmt)
+        throw lastError(m_mysql, false);
+    if (mysql_stmt_prepare(stmt, statement.data(), static_cast<unsigned long>(statement.size())) != 0) {
+        // Preparing changes no data: only a refusal by the server counts as
+        // the statement having run, so its text reads as for a text INSERT.
+        const unsigned code = mysql_stmt_errno(stmt);
+        const QString message = QString::fromUtf8(mysql_stmt_error(stmt));
+        mysql_stmt_close(stmt);
+        const bool refused = MySQLError(code, message).isServerError();
+        throw MySQLError(code, message, refused);
+    }
+    m_bulkStatement = stmt;
+    m_bulkStatementText = statement.toByteArray();
+    return stmt;
+}
+
+void ServerConnection::forgetBulkStatement()
+{
+    if (m_bulkStatement)
+        mysql_stmt_close(m_bulkStatement);
+    m_bulkStatement = nullptr;
+    m_bulkStatementText.clear();
+}
+
 void ServerConnection::executeBulk(QByteArrayView statement, const BulkRows &rows)
 {
     if (!isChannelActive())
         throw MySQLError::closedBeforeSending();
     BulkBinding binding(rows);
-    MYSQL_STMT *stmt = mysql_stmt_init(m_mysql);
-    if (!stmt)
-        throw lastError(m_mysql, false);
-    const std::unique_ptr<MYSQL_STMT, my_bool (*)(MYSQL_STMT *)> closer(stmt, mysql_stmt_close);
-    unsigned int parameterCount = binding.parameterCount();
-    unsigned int arraySize = binding.rowCount();
-    if (mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &parameterCount)
-        || mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) || mysql_stmt_bind_param(stmt, binding.binds()))
-        throw MySQLError(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)), false);
     m_lastResultColumns.clear();
     forgetReply();
-    // Prepare and run go out together; an error of either may come after
-    // the rows reached the server.
-    if (mariadb_stmt_execute_direct(stmt, statement.data(), size_t(statement.size())) != 0)
-        throw MySQLError(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)), true);
-    // Before the close, which clears the info line.
+    // Prepared once and kept while the batches of one statement follow
+    // each other; each batch is then one exchange.
+    MYSQL_STMT *stmt = preparedBulkStatement(statement);
+    unsigned int arraySize = binding.rowCount();
+    if (mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) || mysql_stmt_bind_param(stmt, binding.binds()))
+        throw MySQLError(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)), false);
+    if (mysql_stmt_execute(stmt) != 0) {
+        const MySQLError error(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)), true);
+        forgetBulkStatement();
+        throw error;
+    }
     noteReply(qint64(mysql_stmt_affected_rows(stmt)));
 }
 

@@ -11,6 +11,7 @@ class BulkRows;
 #include <memory>
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 // One open connection to a server over the MariaDB client library, used by
 // one thread at a time. Only shutdownSocket() may be called from another
@@ -89,10 +90,11 @@ public:
     void query(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled = {});
 
     // Runs statement, which holds one ? per parameter of rows, once for
-    // every row, in one exchange: prepared, run over the whole array and
-    // closed. Every value goes as text, as a quoted literal would. Counts,
-    // info line and warnings read as after query(). Throws MySQLError; a
-    // time limit does not stop it (an abort does).
+    // every row, in one exchange: run over the whole array, prepared first
+    // unless it was the last bulk statement. Every value goes as text, as a
+    // quoted literal would. Counts, info line and warnings read as after
+    // query(). Throws MySQLError; a time limit does not stop it (an abort
+    // does).
     void executeBulk(QByteArrayView statement, const BulkRows &rows);
 
     // Ends a blocking read of the owner thread; the connection is dead after.
@@ -105,6 +107,8 @@ private:
     // Keeps what the reply just read says about its statement.
     void noteReply(qint64 affectedRows);
     void forgetReply();
+    st_mysql_stmt *preparedBulkStatement(QByteArrayView statement);
+    void forgetBulkStatement();
     void readResultSets(const RowHandler &onRow);
 
     st_mysql *m_mysql;
@@ -113,4 +117,6 @@ private:
     qint64 m_affectedRows = 0;
     unsigned m_warningCount = 0;
     QString m_lastStatementInfo;
+    st_mysql_stmt *m_bulkStatement = nullptr;
+    QByteArray m_bulkStatementText;
 };

@@ -203,7 +203,7 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
         }
         queued.push_back(Batch{start, end, std::move(sent)});
     };
-    constexpr size_t queuedBatches = 2;
+    constexpr size_t queuedBatches = 4;
     while (queued.size() < queuedBatches && nextStart < total)
         queueBatch();
     while (!queued.empty()) {
