@@ -166,7 +166,7 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     CSVImportResult result;
     result.totalRows = total;
     result.duplicateHandling = options.duplicateHandling;
-    // Two batches are queued at a time, each made ahead on a pool thread, so
+    // Four batches are queued at a time, each made ahead on a pool thread, so
     // the connection goes from one reply straight to the next batch. They go
     // in file order on the one connection, and the sequence keeps everything
     // after a failed batch from being sent. A server that runs bulk writes
