@@ -74,11 +74,11 @@ public:
     // The same for executeWrite, as the UTF-8 that goes on the wire: a large
     // statement is never converted to and from UTF-16 on its way.
     using WriteBuilder = std::function<QByteArray(const SQLQuoting &)>;
+    // The rows of an executeBulkWrite, made when the worker comes to it.
+    using BulkRowsBuilder = std::function<BulkRows()>;
     // Writes that go one after another, each only while every earlier one
     // succeeded: a caller may queue the next write before the previous reply
     // has come, and a failure still stops everything queued after it.
-    // The rows of an executeBulkWrite, made when the worker comes to it.
-    using BulkRowsBuilder = std::function<BulkRows()>;
     struct WriteSequence {
         std::atomic_bool failed = false;
     };

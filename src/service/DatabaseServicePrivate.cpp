@@ -417,12 +417,12 @@ void DatabaseServicePrivate::runBulkWrite(const QByteArray &statement, const Bul
                                           const std::optional<QString> &database)
 {
     const auto send = [&](const RowHandler &) {
-        sendOnConnection([&statement] { return QString::fromUtf8(statement); },
-                         [&] {
-                             if (!connection->offersBulkExecution())
-                                 throw MySQLError(CR_NOT_IMPLEMENTED, QStringLiteral("The server does not run bulk writes."), false);
-                             connection->executeBulk(statement, rows);
-                         });
+        const auto execute = [&] {
+            if (!connection->offersBulkExecution())
+                throw MySQLError(CR_NOT_IMPLEMENTED, QStringLiteral("The server does not run bulk writes."), false);
+            connection->executeBulk(statement, rows);
+        };
+        sendOnConnection([&statement] { return QString::fromUtf8(statement); }, execute);
         noteSessionFlags();
         return statement;
     };

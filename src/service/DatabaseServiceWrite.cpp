@@ -69,10 +69,6 @@ void readWarnings(DatabaseServicePrivate &service, WriteResult &result)
     }
 }
 
-}
-
-namespace {
-
 WriteResult notSentAfterFailure()
 {
     WriteResult result;
