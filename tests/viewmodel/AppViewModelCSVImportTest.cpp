@@ -488,3 +488,27 @@ TEST_P(AppViewModelCSVImport, OddNamesAndAChangedTableEndInTheResultOrAFailure)
     EXPECT_TRUE(error->message.startsWith(QStringLiteral("Import failed near rows 1-2: Table '"))) << error->message.toStdString();
     expectIdle(*m_model);
 }
+
+TEST_P(AppViewModelCSVImport, BatchBeyondTheServersPacketLimitFailsAndTheNextImportGoesIn)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, body LONGTEXT)"));
+    select(QStringLiteral("t"));
+    const qint64 limit = m_database.value(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
+    // Two batches of two rows, the first larger than the server takes.
+    const QString body(int(limit / 2 + 1024), u'x');
+    const QString text = QStringLiteral("id,body\n1,%1\n2,%1\n3,small\n4,small\n").arg(body);
+    const Attempt<CSVImportResult> outcome = import(csv(text), {{0, "id"}, {1, "body"}},
+                                                    withHandling(CSVImportDuplicateHandling::abort, 2));
+    const std::optional<AppError> error = errorAs<AppError>(outcome);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, 115);
+    EXPECT_EQ(error->message,
+              QStringLiteral("Import failed near rows 1-2: Got a packet bigger than 'max_allowed_packet' bytes. Nothing was "
+                             "imported before it; nothing after row 2 was sent. None of rows 1-2 was kept."));
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
+    expectIdle(*m_model);
+
+    const Attempt<CSVImportResult> next = import(csv(numberedRows(3)), {{0, "id"}, {1, "body"}});
+    ASSERT_TRUE(next.value.has_value()) << describeError(next.error).toStdString();
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
+}
