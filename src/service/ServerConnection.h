@@ -2,14 +2,13 @@
 
 #include "service/ResultRow.h"
 
-class BulkRows;
-
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class BulkRows;
 struct st_mysql;
 struct st_mysql_stmt;
 
