@@ -357,6 +357,9 @@ TEST_F(AppViewModelTablePages, SelectingClearsTheItemsStateAndLoadsWhatTheModeSh
     const SidebarItem t = table(QStringLiteral("t"));
     setPageSize(30);
     loadPage(t, 1);
+    // The page's structure preload ends first: its statements must not pass
+    // for those of the selections below.
+    QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
     m_model->setTableFilterText(QStringLiteral("c1"));
     m_model->setTableFilters({filterRule(QStringLiteral("id"), TableFilterOperator::isNotNull)});
     m_model->setTableFilterJoinMode(TableFilterJoinMode::or_);

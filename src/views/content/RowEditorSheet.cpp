@@ -2,6 +2,7 @@
 
 #include "views/content/RowEditorCard.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -161,7 +162,13 @@ void RowEditorSheet::scrollAttempt()
 {
     const RowEditorCard *target = m_scrollTarget ? card(*m_scrollTarget) : nullptr;
     if (target) {
-        m_form->widget()->layout()->activate();
+        // The form fits its stack to newly built cards only when its posted
+        // layout request arrives; until then the cards lie squeezed into the
+        // old height. Fit it now, so the card's place and the scroll range are
+        // those the user will see.
+        QEvent fitRequest(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_form, &fitRequest);
+        m_stack->layout()->activate();
         QScrollBar *bar = m_form->verticalScrollBar();
         const int centred = target->y() + target->height() / 2 - m_form->viewport()->height() / 2;
         const int value = std::clamp(centred, bar->minimum(), bar->maximum());
