@@ -40,6 +40,22 @@ protected:
     QStringList sent;
 };
 
+// What a successful write's reply should say.
+struct Counts {
+    qint64 affected;
+    std::optional<qint64> records;
+    std::optional<qint64> duplicates;
+};
+
+void expectCounts(const WriteResult &result, const Counts &counts, const QString &sql)
+{
+    EXPECT_TRUE(result.succeeded()) << result.error.value_or(QString()).toStdString();
+    EXPECT_EQ(result.affectedRows, counts.affected) << sql.toStdString();
+    EXPECT_EQ(result.records, counts.records) << sql.toStdString();
+    EXPECT_EQ(result.duplicates, counts.duplicates) << sql.toStdString();
+    EXPECT_EQ(result.warningCount, 0) << sql.toStdString();
+}
+
 QString connectionId(DatabaseService &service)
 {
     return rowsOf(service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
@@ -52,28 +68,21 @@ TEST_F(DatabaseServiceWrite, CountsComeFromTheStatementsOwnReply)
     const QString table = qualifiedTableName(temp.name(), u"t");
     struct Case {
         QString sql;
-        qint64 affected;
-        std::optional<qint64> records;
-        std::optional<qint64> duplicates;
+        Counts counts;
     };
     const QList<Case> cases{
-        {QStringLiteral("INSERT INTO %1 (id, n) VALUES (3, 1), (4, 1)"), 2, 2, 0},
+        {QStringLiteral("INSERT INTO %1 (id, n) VALUES (3, 1), (4, 1)"), {2, 2, 0}},
         // One row: the server sends no info line.
-        {QStringLiteral("INSERT INTO %1 (id, n) VALUES (5, 1)"), 1, std::nullopt, std::nullopt},
+        {QStringLiteral("INSERT INTO %1 (id, n) VALUES (5, 1)"), {1, std::nullopt, std::nullopt}},
         // A duplicate left as it was counts nothing.
-        {QStringLiteral("INSERT INTO %1 (id, n) VALUES (1, 99), (6, 1) ON DUPLICATE KEY UPDATE id = id"), 1, 2, 0},
+        {QStringLiteral("INSERT INTO %1 (id, n) VALUES (1, 99), (6, 1) ON DUPLICATE KEY UPDATE id = id"), {1, 2, 0}},
         // A changed duplicate counts twice in the affected rows and once as a duplicate.
         {QStringLiteral("INSERT INTO %1 (id, n) VALUES (1, 99), (2, 20), (7, 1)"
                         " ON DUPLICATE KEY UPDATE id = VALUES(id), n = VALUES(n)"),
-         3, 3, 1},
+         {3, 3, 1}},
     };
     for (const Case &c : cases) {
-        const WriteResult result = write(c.sql.arg(table));
-        EXPECT_TRUE(result.succeeded()) << result.error.value_or(QString()).toStdString();
-        EXPECT_EQ(result.affectedRows, c.affected) << c.sql.toStdString();
-        EXPECT_EQ(result.records, c.records) << c.sql.toStdString();
-        EXPECT_EQ(result.duplicates, c.duplicates) << c.sql.toStdString();
-        EXPECT_EQ(result.warningCount, 0);
+        expectCounts(write(c.sql.arg(table)), c.counts, c.sql);
     }
     // Each statement went alone: no USE before it, no count after it.
     EXPECT_EQ(sentStatements().size(), cases.size());
@@ -216,26 +225,19 @@ TEST_F(DatabaseServiceBulkWrite, RowsGoApartFromTheTextAndCountAsInATextStatemen
     struct Case {
         QString sql;
         Values values;
-        qint64 affected;
-        std::optional<qint64> records;
-        std::optional<qint64> duplicates;
+        Counts counts;
     };
     const QList<Case> cases{
         {QStringLiteral("INSERT INTO %1 (id, email, n) VALUES (?, ?, ?)"),
-         {{"3", "q', (select 1)) -- ", "1"}, {"4", QByteArray("nul\0byte", 8), std::nullopt}}, 2, 2, 0},
-        {QStringLiteral("INSERT INTO %1 (id, email) VALUES (?, ?)"), {{"5", "\\'"}}, 1, std::nullopt, std::nullopt},
+         {{"3", "q', (select 1)) -- ", "1"}, {"4", QByteArray("nul\0byte", 8), std::nullopt}}, {2, 2, 0}},
+        {QStringLiteral("INSERT INTO %1 (id, email) VALUES (?, ?)"), {{"5", "\\'"}}, {1, std::nullopt, std::nullopt}},
         {QStringLiteral("INSERT INTO %1 (id, n) VALUES (?, ?) ON DUPLICATE KEY UPDATE id = id"),
-         {{"1", "99"}, {"6", "1"}}, 1, 2, 0},
+         {{"1", "99"}, {"6", "1"}}, {1, 2, 0}},
         {QStringLiteral("INSERT INTO %1 (id, n) VALUES (?, ?) ON DUPLICATE KEY UPDATE id = VALUES(id), n = VALUES(n)"),
-         {{"1", "99"}, {"2", "20"}, {"7", "1"}}, 3, 3, 1},
+         {{"1", "99"}, {"2", "20"}, {"7", "1"}}, {3, 3, 1}},
     };
     for (const Case &c : cases) {
-        const WriteResult result = bulk(c.sql, c.values);
-        EXPECT_TRUE(result.succeeded()) << result.error.value_or(QString()).toStdString();
-        EXPECT_EQ(result.affectedRows, c.affected) << c.sql.toStdString();
-        EXPECT_EQ(result.records, c.records) << c.sql.toStdString();
-        EXPECT_EQ(result.duplicates, c.duplicates) << c.sql.toStdString();
-        EXPECT_EQ(result.warningCount, 0);
+        expectCounts(bulk(c.sql, c.values), c.counts, c.sql);
     }
     EXPECT_EQ(sentStatements().size(), cases.size());
     EXPECT_EQ(temp.rows(QStringLiteral("SELECT id, HEX(email), n IS NULL FROM t WHERE id IN (1, 3, 4, 5) ORDER BY id")),
