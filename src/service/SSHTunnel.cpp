@@ -348,7 +348,7 @@ SSHTunnel::OpenResult SSHTunnel::open(const SSHTunnelConfig &config, const std::
     const auto canceledOrEnded = [&] { return (isCanceled && isCanceled()) || ended(); };
     const bool interrupted = pauseUnless(startPauseMs, isCanceled);
     if (!interrupted && !ended()
-        && waitForOwnListener(localPort, usesPassword ? passwordProbeLimitMs : keyProbeLimitMs, canceledOrEnded)) {
+        && waitForOwnListener(localPort, loginLimitMs, canceledOrEnded)) {
         result.host = QStringLiteral("127.0.0.1");
         result.port = localPort;
         return result;

@@ -67,10 +67,12 @@ public:
     static bool listenerBelongsTo(int port, qint64 processId);
 
     static constexpr int startPauseMs = 400;
-    static constexpr int keyProbeLimitMs = 1800;
-    // sshd answers a wrong password only after its failure delay (2-4 s);
-    // the wait must outlast it to tell a refused login from a dead forward.
-    static constexpr int passwordProbeLimitMs = 6000;
+    // How long ssh may take to log in and listen before the server counts as
+    // silent. A refused login or a failed forward ends ssh sooner, so only a
+    // server that never answers runs the wait to its end. It must outlast a
+    // slow link or a busy host (seconds for a key login) and sshd's failure
+    // delay after a wrong password (2-4 s).
+    static constexpr int loginLimitMs = 15000;
 
 private:
     QString failureDetail(const QString &login) const;
