@@ -6,6 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/servers.sh"
 
+vx_fixed_locale
 name="${1:-}"
 [[ $# -gt 0 ]] && shift
 vx_install_packages

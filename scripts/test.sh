@@ -8,15 +8,23 @@ set -euo pipefail
 source "$(dirname "$0")/lib/servers.sh"
 
 [[ $EUID -eq 0 ]] || vx_die "scripts/test.sh runs as root (it starts an sshd and manages its test user)"
+vx_fixed_locale
 vx_install_packages
-vx_build build RelWithDebInfo
 
+# What can fail without the build is done before it: the run folder, the
+# server's system tables, the certificates and the sshd's test user.
 vx_make_run_dir
 trap vx_stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+vx_log "preparing the test servers in $VX_RUN"
+vx_mariadb_seed
+vx_make_pki
+vx_ssh_user
 
-vx_log "starting the test servers in $VX_RUN"
+vx_build build RelWithDebInfo
+
+vx_log "starting the test servers"
 vx_start_plain_mariadb
 vx_start_tls_servers
 vx_start_sshd
@@ -28,6 +36,6 @@ vx_log "MariaDB :$VX_PLAIN_PORT, TLS :$VX_TLS_PORT, wrong name :$VX_TLS_WRONGNAM
   "unknown CA :$VX_TLS_UNKNOWNCA_PORT, sshd :$VX_SSH_PORT"
 
 status=0
-dbus-run-session -- bash "$VX_ROOT/scripts/lib/in-session.sh" \
+vx_with_localhost dbus-run-session -- bash "$VX_ROOT/scripts/lib/in-session.sh" \
   ctest --test-dir "$VX_ROOT/build" --output-on-failure -j"$(nproc)" "$@" || status=$?
 exit "$status"

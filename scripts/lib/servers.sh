@@ -32,6 +32,13 @@ vx_die() {
 
 vx_random_secret() { openssl rand -hex 16; }
 
+# The same locale whatever the caller's (or none): UTF-8, with the C rules
+# for everything else. Debian always has it.
+vx_fixed_locale() {
+  export LC_ALL=C.UTF-8
+  unset LANGUAGE
+}
+
 # --- packages and build -------------------------------------------------------
 
 vx_missing_packages() {
@@ -72,6 +79,9 @@ vx_build() {
   # ccache with paths taken relative to the checkout, so a second checkout of
   # the same code (a fresh CI clone, a work tree) reuses what was compiled.
   export CCACHE_BASEDIR="$VX_ROOT" CCACHE_NOHASHDIR=1
+  # Lets ccache keep files compiled with a precompiled header (CMake
+  # includes it with -include, as ccache needs for GCC).
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S "$VX_ROOT" -B "$VX_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${VX_CMAKE_ARGS[@]}" >/dev/null
   cmake --build "$VX_ROOT/$dir" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"}
@@ -164,10 +174,11 @@ vx_stop_all() {
   fi
 }
 
-# A private home: ~/.ssh, QStandardPaths and the keyring all live in the run
-# folder.
+# A private home and temporary folder: ~/.ssh, QStandardPaths, the keyring
+# and every temporary file live in the run folder and go with it.
 vx_private_home() {
-  mkdir -m 0700 "$VX_RUN/home" "$VX_RUN/runtime"
+  mkdir -m 0700 "$VX_RUN/home" "$VX_RUN/runtime" "$VX_RUN/tmp"
+  export TMPDIR="$VX_RUN/tmp"
   export HOME="$VX_RUN/home"
   export XDG_DATA_HOME="$HOME/.local/share"
   export XDG_CONFIG_HOME="$HOME/.config"
@@ -176,14 +187,32 @@ vx_private_home() {
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 }
 
+# vx_with_localhost COMMAND...: runs COMMAND where the name `localhost`
+# resolves. A root without /etc/hosts (a fresh debootstrap) has no such name;
+# the command then sees a copy of /etc with a hosts file, in a private mount
+# namespace, and the machine's own files stay as they are.
+vx_with_localhost() {
+  if getent hosts localhost >/dev/null; then
+    "$@"
+    return
+  fi
+  vx_log "localhost does not resolve here: the tests get a hosts file of their own"
+  cp -a /etc "$VX_RUN/etc"
+  rm -f "$VX_RUN/etc/hosts"
+  printf '127.0.0.1 localhost\n::1 localhost\n' >"$VX_RUN/etc/hosts"
+  unshare --mount -- bash -c 'mount --bind "$1" /etc && shift && exec "$@"' bash "$VX_RUN/etc" "$@"
+}
+
 # --- MariaDB --------------------------------------------------------------------
 
 # vx_mariadb_install DATADIR LOG: creates the system tables. Root gets no
 # password; callers keep it on the socket only (vx_mariadb_lock_root).
+# --force: without it the installer refuses to run where `localhost` does not
+# resolve (no /etc/hosts), even with --skip-name-resolve.
 vx_mariadb_install() {
   local user=()
   [[ $EUID -eq 0 ]] && user=(--user=root)
-  mariadb-install-db --no-defaults --datadir="$1" "${user[@]}" \
+  mariadb-install-db --no-defaults --force --datadir="$1" "${user[@]}" \
     --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
     --innodb-log-file-size=16M --innodb-buffer-pool-size=32M >"$2" 2>&1 ||
     vx_fail_start "mariadb-install-db" "$2"
@@ -224,7 +253,11 @@ vx_start_mariadb_in() {
     vx_mariadbd "$dir" "$@"
 }
 
-vx_mariadb_root() { mariadb --no-defaults --socket="$1" -uroot --batch --skip-column-names "${@:2}"; }
+# The client takes its character set from the locale unless told; the
+# scripts' SQL is UTF-8 whatever the caller's locale.
+vx_mariadb_root() {
+  mariadb --no-defaults --default-character-set=utf8mb4 --socket="$1" -uroot --batch --skip-column-names "${@:2}"
+}
 
 # Root keeps its password-less login on the socket only (inside a 0700
 # folder); its TCP logins and the anonymous users go.
@@ -337,7 +370,7 @@ vx_tls_check() {
 }
 
 vx_start_tls_servers() {
-  vx_make_pki
+  [[ -n "${VX_PKI:-}" ]] || vx_make_pki
   vx_start_tls_mariadb tls good
   VX_TLS_PORT="$VX_MARIADB_PORT"
   vx_start_tls_mariadb tls-wrongname wrongname
@@ -394,7 +427,7 @@ vx_sshd_ready() {
 
 vx_start_sshd() {
   local dir="$VX_RUN/sshd" log="$VX_RUN/logs/sshd.log"
-  vx_ssh_user
+  [[ -n "${VX_SSH_PASSWORD:-}" ]] || vx_ssh_user
   mkdir -p /run/sshd
   chmod 0755 /run/sshd
   mkdir -m 0711 "$dir"
