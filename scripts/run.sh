@@ -57,7 +57,22 @@ if [[ ${#launcher[@]} -gt 0 ]]; then
   vx_log "no display (DISPLAY and WAYLAND_DISPLAY are not set): starting the app under a virtual display" \
     "(Xvfb); its window is not shown anywhere. Run this in a desktop session to see it."
 fi
+# Bash runs a trap only once its foreground child has ended, so the app runs
+# in the background and TERM or INT reach it from here; the wrapper notes the
+# app's own pid, which xvfb-run does not give. A background job starts with
+# INT ignored, so both arrive as TERM. The app ends, xvfb-run stops its X
+# server, and the EXIT trap stops the demo server.
+app_pid_file="$demo/app.pid"
+rm -f "$app_pid_file"
+"${launcher[@]}" bash -c 'echo $$ >"$1" && exec "$2"' sqlvexel "$app_pid_file" "$VX_ROOT/build/sqlvexel" &
+launched=$!
+stop_app() { kill -TERM "$(cat "$app_pid_file" 2>/dev/null)" 2>/dev/null || kill -TERM "$launched" 2>/dev/null || true; }
+trap stop_app INT TERM
 status=0
-"${launcher[@]}" "$VX_ROOT/build/sqlvexel" || status=$?
+while :; do
+  wait "$launched" && status=0 || status=$?
+  kill -0 "$launched" 2>/dev/null || break
+done
+rm -f "$app_pid_file"
 vx_log "the app exited; stopping the demo server"
 exit "$status"
