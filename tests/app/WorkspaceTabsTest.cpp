@@ -1,5 +1,6 @@
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceTab.h"
+#include "support/QtPrinters.h"
 #include "support/TempAppStores.h"
 #include "viewmodel/AppViewModel.h"
 
@@ -15,6 +16,11 @@ struct NamingCase {
     QStringList fallbackTitles;
     QString next;
 };
+
+void PrintTo(const NamingCase &c, std::ostream *os)
+{
+    *os << c.next.toStdString();
+}
 
 class NextNewConnectionTitle : public ::testing::TestWithParam<NamingCase> {};
 
@@ -46,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{{nc + QStringLiteral(" 99999999999999999999")}, QStringLiteral("New Connection 2")},
         NamingCase{{nc + QStringLiteral(" 9223372036854775806")}, QStringLiteral("New Connection 9223372036854775807")},
         NamingCase{{QStringLiteral("new connection 5"), QStringLiteral("shop")}, QStringLiteral("New Connection 2")},
-        NamingCase{{nc + QStringLiteral("12")}, QStringLiteral("New Connection 13")}));
+        NamingCase{{nc + QStringLiteral("12")}, QStringLiteral("New Connection 13")}), PrintedCaseName());
 
 struct CaptionCase {
     const char *name;

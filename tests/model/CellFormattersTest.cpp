@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"<script>\n  if (a\n  < b && c >\n    d) x()\n  </script>"},
         FormatCase{"html", u"</a></b><c>", u"</a>\n</b>\n<c>"},
         FormatCase{"html", u"<p title=\"\u05e9\">\U0001F600\u0301</p>", u"<p title=\"\u05e9\">\n  \U0001F600\u0301\n</p>"},
-        FormatCase{"html", u" \u00a0\u2028 ", u"<nothing>"}));
+        FormatCase{"html", u" \u00a0\u2028 ", u"<nothing>"}), PrintedCaseName());
 
 constexpr const char16_t *externalEntities = u"<failure> Invalid XML: external entities are not supported.";
 
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"xml", u"<a/><b/>", u"<failure> Invalid XML: Extra content at end of document. (line 1, column 8)"},
         FormatCase{"xml", u"<a>x</b>", u"<failure> Invalid XML: Opening and ending tag mismatch. (line 1, column 8)"},
         FormatCase{"xml", u"not xml", u"<failure> Invalid XML: Start tag expected. (line 1, column 1)"},
-        FormatCase{"xml", u"\n\t", u"<nothing>"}));
+        FormatCase{"xml", u"\n\t", u"<nothing>"}), PrintedCaseName());
 
 TEST(CellFormatting, RefusesXMLEntitiesThatExpandBeyondTheLimit)
 {
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"update t\nSET a=1\nORDER BY b\nLIMIT 2\nUNION\nVALUES (1,\n  2)\nHAVING c"},
         FormatCase{"sql", u"select fromage, selection", u"select fromage,\n  selection"},
         FormatCase{"sql", u",,", u",\n  ,"}, FormatCase{"sql", u"\t \n", u"<nothing>"},
-        FormatCase{"sql", u"select \u05e9 from \U0001F600", u"select \u05e9\nFROM \U0001F600"}));
+        FormatCase{"sql", u"select \u05e9 from \U0001F600", u"select \u05e9\nFROM \U0001F600"}), PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     URL, CellFormatting,
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"url", u"a=1%26b=2", u"a=1\nb=2"},
                       FormatCase{"url", u"/path?a=1&b=2", u"/path?a=1\nb=2"},
                       FormatCase{"url", u"\u05e9=%D7%A9&\U0001F600", u"\u05e9=\u05e9\n\U0001F600"},
-                      FormatCase{"url", u"a&b", u"a&b"}));
+                      FormatCase{"url", u"a&b", u"a&b"}), PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Base64, CellFormatting,
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"base64", u"aG=sbG8=", u"<failure> Could not decode this value as UTF-8 Base64 text."},
         FormatCase{"base64", u"aGVsbG8_", u"<failure> Could not decode this value as UTF-8 Base64 text."},
         FormatCase{"base64", u"/w==", u"<failure> Could not decode this value as UTF-8 Base64 text."},
-        FormatCase{"base64", u"w6k=", u"\u00e9"}, FormatCase{"base64", u" \u2028", u"<nothing>"}));
+        FormatCase{"base64", u"w6k=", u"\u00e9"}, FormatCase{"base64", u" \u2028", u"<nothing>"}), PrintedCaseName());
 
 constexpr const char16_t *jwtSections = u"<failure> JWT values need at least header and payload sections.";
 constexpr const char16_t *jwtJSON = u"<failure> Could not decode the JWT header and payload as JSON.";
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"jwt", u"eyJhbGciOiJIUzI1NiJ9", jwtSections}, FormatCase{"jwt", u"", jwtSections},
         FormatCase{"jwt", u"...", jwtSections}, FormatCase{"jwt", u"a..b", jwtJSON},
         FormatCase{"jwt", u"eyJhbGciOiJIUzI1NiJ9.aGVsbG8", jwtJSON},
-        FormatCase{"jwt", u"ICA.eyJhbGciOiJIUzI1NiJ9", u"Header:\n  \n\nPayload:\n{\n  \"alg\": \"HS256\"\n}"}));
+        FormatCase{"jwt", u"ICA.eyJhbGciOiJIUzI1NiJ9", u"Header:\n  \n\nPayload:\n{\n  \"alg\": \"HS256\"\n}"}), PrintedCaseName());
 
 constexpr const char16_t *noCSV = u"<failure> Could not find CSV columns to align.";
 
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"csv", u"\U0001F600,1\n\u05e9\u05dc,2", u"\U0001F600   1\n\u05e9\u05dc  2"},
         FormatCase{"tsv", u"a,b\nc,d", u"a,b\nc,d"}, FormatCase{"tsv", u"a\tb", u"a  b"},
         FormatCase{"tsv", u"a\t\u0301b", u"a  \u0301b"},
-        FormatCase{"tsv", u"a,b", u"<failure> Could not find TSV columns to align."}));
+        FormatCase{"tsv", u"a,b", u"<failure> Could not find TSV columns to align."}), PrintedCaseName());
 
 TEST(CellFormatting, EveryActionSurvivesHostileText)
 {

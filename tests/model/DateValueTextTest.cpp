@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{u"enum('day','night time')", DateKind::none},
                       TypeCase{u"time with time zone", DateKind::timeOnly},
                       TypeCase{u"timestamp with time zone", DateKind::dateAndTime},
-                      TypeCase{u"timestamp(6) on update current_timestamp()", DateKind::dateAndTime}));
+                      TypeCase{u"timestamp(6) on update current_timestamp()", DateKind::dateAndTime}), PrintedCaseName());
 
 TEST(ColumnTypeName, IsTheLowerCasedTextUpToTheFirstParenthesisOrBlank)
 {
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{u"\uff12024-03-05", u"date", nullptr, nullptr},
         ParseCase{u"2024-03-05", u"datetime", nullptr, nullptr},
         ParseCase{u"2024-03-05", u"varchar(10)", nullptr, nullptr},
-        ParseCase{u"2024", u"year", nullptr, nullptr}));
+        ParseCase{u"2024", u"year", nullptr, nullptr}), PrintedCaseName());
 
 TEST(DateTextFormat, WritesThePatternOfTheKindAndTheTimeForEveryOtherType)
 {

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{u"\"\\u12\"", u"<invalidJSON>"}, PrintCase{u"-", u"<invalidJSON>"},
         PrintCase{u"1e", u"<invalidJSON>"}, PrintCase{u"tru", u"<invalidJSON>"},
         PrintCase{u"[1]]", u"<invalidJSON>"}, PrintCase{u"[\u00a01]", u"<invalidJSON>"},
-        PrintCase{u"\"a\u0000b\"", u"<invalidJSON>"}));
+        PrintCase{u"\"a\u0000b\"", u"<invalidJSON>"}), PrintedCaseName());
 
 TEST(JSONPrettyPrinter, ReturnsBlankTextUnchanged)
 {

@@ -1,5 +1,7 @@
 #include "model/WholeNumber.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -10,6 +12,11 @@ struct WholeNumberCase {
     const char16_t *text;
     std::optional<qint64> expected;
 };
+
+void PrintTo(const WholeNumberCase &c, std::ostream *os)
+{
+    *os << testLabel(QString::fromUtf16(c.text));
+}
 
 class WholeNumberReading : public ::testing::TestWithParam<WholeNumberCase> {};
 
@@ -36,6 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeNumberCase{u"1 ", std::nullopt}, WholeNumberCase{u"1.0", std::nullopt},
                       WholeNumberCase{u"1e3", std::nullopt}, WholeNumberCase{u"0x10", std::nullopt},
                       // Arabic-Indic and full-width digits are digits, but not ASCII.
-                      WholeNumberCase{u"\u0661", std::nullopt}, WholeNumberCase{u"\uff11", std::nullopt}));
+                      WholeNumberCase{u"\u0661", std::nullopt}, WholeNumberCase{u"\uff11", std::nullopt}), PrintedCaseName());
 
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 
@@ -23,3 +25,14 @@ inline std::string testLabel(const QString &text)
     }
     return label;
 }
+
+// Names a parameterised test's cases by their number and a label of what
+// PrintTo shows of them (so the case type needs a PrintTo): readable, unique,
+// and the same on every run.
+struct PrintedCaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case> &info) const
+    {
+        return std::to_string(info.index) + '_' + testLabel(QString::fromStdString(::testing::PrintToString(info.param)));
+    }
+};
