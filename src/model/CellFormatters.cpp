@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -188,6 +189,38 @@ CellFormatOutcome formatJSON(const QString &value)
 
 // --- XML --------------------------------------------------------------------------
 
+namespace {
+
+// Where the DTD begins, or -1 when the value has none: what follows the
+// blanks, comments and processing instructions at the start. Qt's reader
+// gives the DTD's text with the character references in its entity values
+// resolved, which would change what the entities stand for each time the
+// value is formatted, and reports the comments and processing instructions
+// inside the DTD as tokens of their own; the DTD is therefore copied as
+// written, from here to the offset the reader reports after it.
+qsizetype dtdStart(QStringView text)
+{
+    qsizetype at = 0;
+    while (at >= 0 && at < text.size()) {
+        const QStringView rest = text.sliced(at);
+        const auto after = [text, at](QStringView end) {
+            const qsizetype found = text.indexOf(end, at + 2);
+            return found < 0 ? found : found + end.size();
+        };
+        if (rest.front().isSpace())
+            at += 1;
+        else if (rest.startsWith(u"<?"))
+            at = after(u"?>");
+        else if (rest.startsWith(u"<!--"))
+            at = after(u"-->");
+        else
+            return rest.startsWith(u"<!DOCTYPE") ? at : -1;
+    }
+    return -1;
+}
+
+}
+
 CellFormatOutcome formatXML(const QString &value)
 {
     const QString trimmed = value.trimmed();
@@ -204,6 +237,13 @@ CellFormatOutcome formatXML(const QString &value)
     QXmlStreamWriter writer(&output);
     writer.setAutoFormatting(true);
     qsizetype depth = 0;
+    const qsizetype dtdAt = dtdStart(trimmed);
+    bool dtdCopied = false;
+    // A comment or processing instruction that ends past the DTD's start
+    // before the DTD itself came lies in it and is copied with it.
+    const auto inDTD = [&reader, &dtdCopied, dtdAt] {
+        return dtdAt >= 0 && !dtdCopied && reader.characterOffset() > dtdAt;
+    };
     const auto invalid = [&reader](const QString &description) {
         return CellFormatOutcome::failure(QStringLiteral("Invalid XML: %1 (line %2, column %3)")
                                               .arg(description)
@@ -236,8 +276,8 @@ CellFormatOutcome formatXML(const QString &value)
                     return CellFormatOutcome::failure(
                         QStringLiteral("Invalid XML: external entities are not supported."));
             }
-            // The reader's DTD text starts with the blanks before it.
-            writer.writeDTD(reader.text().trimmed().toString());
+            writer.writeDTD(QStringView(trimmed).sliced(dtdAt, reader.characterOffset() - dtdAt).toString());
+            dtdCopied = true;
             break;
         case QXmlStreamReader::StartElement:
             writer.writeStartElement(reader.qualifiedName().toString());
@@ -256,11 +296,13 @@ CellFormatOutcome formatXML(const QString &value)
                 writer.writeCharacters(reader.text().toString());
             break;
         case QXmlStreamReader::Comment:
-            writer.writeComment(reader.text().toString());
+            if (!inDTD())
+                writer.writeComment(reader.text().toString());
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            writer.writeProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                              reader.processingInstructionData().toString());
+            if (!inDTD())
+                writer.writeProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                  reader.processingInstructionData().toString());
             break;
         case QXmlStreamReader::EntityReference:
             writer.writeEntityReference(reader.name().toString());

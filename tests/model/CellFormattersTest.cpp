@@ -105,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                    u"    <b>t<i>u</i>v</b>\n</r>"},
         FormatCase{"xml", u"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x \"hi\">]>\n<a>&x;</a>",
                    u"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x \"hi\">]>\n<a>hi</a>"},
+        // The DTD stays as written, its comments and references in it, so
+        // formatting the result again changes nothing.
+        FormatCase{"xml", u"<!--c--><!DOCTYPE a [<!-- d --><?p q?><!ENTITY x \"&#38;#60;\">]><a>&x;<![CDATA[]]]]></a>",
+                   u"<!--c-->\n<!DOCTYPE a [<!-- d --><?p q?><!ENTITY x \"&#38;#60;\">]>\n<a>&lt;<![CDATA[]]]]></a>"},
+        FormatCase{"xml", u"<!--c-->\n<!DOCTYPE a [<!-- d --><?p q?><!ENTITY x \"&#38;#60;\">]>\n<a>&lt;<![CDATA[]]]]></a>",
+                   u"<!--c-->\n<!DOCTYPE a [<!-- d --><?p q?><!ENTITY x \"&#38;#60;\">]>\n<a>&lt;<![CDATA[]]]]></a>"},
         FormatCase{"xml", u"<a t='x&quot;y&#10;z' u='\"' v=\"1\n2\"/>", u"<a t=\"x&quot;y&#10;z\" u=\"&quot;\" v=\"1 2\"/>"},
         FormatCase{"xml", u"<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>a&x;b</a>", externalEntities},
         FormatCase{"xml", u"<!DOCTYPE a [<!ENTITY x PUBLIC \"-//x\" \"http://x/y\">]><a/>", externalEntities},
