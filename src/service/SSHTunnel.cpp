@@ -177,7 +177,7 @@ QString SSHTunnel::expectScript()
     // After the password only ssh's end ends the wait, so the tunnel stays up
     // until it is stopped.
     return QStringLiteral(R"(log_user 0
-set timeout 20
+set timeout %1
 set password $env(TUNNEL_SSH_PASSWORD)
 unset env(TUNNEL_SSH_PASSWORD)
 set sshArguments [lassign $argv ssh]
@@ -208,7 +208,8 @@ expect {
         exit [lindex [wait] 3]
     }
 }
-)");
+)")
+        .arg(passwordPromptLimitSeconds);
 }
 
 int SSHTunnel::allocateLocalPort(QString *error)

@@ -72,7 +72,11 @@ public:
     // server that never answers runs the wait to its end. It must outlast a
     // slow link or a busy host (seconds for a key login) and sshd's failure
     // delay after a wrong password (2-4 s).
-    static constexpr int loginLimitMs = 15000;
+    static inline int loginLimitMs = 15000;
+    // How long the password script waits for ssh's prompt.
+    static inline int passwordPromptLimitSeconds = 20;
+    // The two limits above are not constants only so that a test which waits
+    // one out can shorten it; the app never changes them.
 
 private:
     QString failureDetail(const QString &login) const;

@@ -15,11 +15,13 @@ struct TimeLimit {
 };
 
 // The limits in use: the connect and its database list, reading the
-// connection id for a cancel, and the connection editor's test.
-inline constexpr TimeLimit connectionTimeLimit{12.0, "Connection"};
-inline constexpr TimeLimit databaseListTimeLimit{8.0, "Database list"};
-inline constexpr TimeLimit connectionIDTimeLimit{5.0, "Determine connection ID"};
-inline constexpr TimeLimit testConnectionTimeLimit{12.0, "Test connection"};
+// connection id for a cancel, and the connection editor's test. Not
+// constants only so that a test which waits one out can shorten it; the app
+// never changes them. Read on the main thread.
+inline TimeLimit connectionTimeLimit{12.0, "Connection"};
+inline TimeLimit databaseListTimeLimit{8.0, "Database list"};
+inline TimeLimit connectionIDTimeLimit{5.0, "Determine connection ID"};
+inline TimeLimit testConnectionTimeLimit{12.0, "Test connection"};
 
 // Races the operation against a timer on the calling (main) thread and
 // delivers whichever ends first: the operation's result or error, or an

@@ -1,4 +1,5 @@
 #include "service/SSHTunnel.h"
+#include "support/ShortenedLimit.h"
 #include "support/SilentListener.h"
 #include "support/TestConnection.h"
 #include "support/TestServers.h"
@@ -104,6 +105,7 @@ TEST_F(SSHTunnelTest, KeyLoginForwardsToTheServerUntilStopped)
 
 TEST_F(SSHTunnelTest, PasswordLoginStaysUpWhileIdle)
 {
+    const ShortenedLimit<int> prompt(SSHTunnel::passwordPromptLimitSeconds, 5);
     config.sshPassword = "  " + ssh.password + " \n";  // trimmed before use
     SSHTunnel tunnel;
     const auto result = tunnel.open(config);
@@ -119,7 +121,7 @@ TEST_F(SSHTunnelTest, PasswordLoginStaysUpWhileIdle)
     }
 
     // Longer than any time limit of the password script.
-    QThread::sleep(30);
+    QThread::sleep(SSHTunnel::passwordPromptLimitSeconds + 1);
     expectStatementThrough(result);
     tunnel.stop();
     EXPECT_TRUE(noProcessLeft(forward));
@@ -164,6 +166,7 @@ TEST_F(SSHTunnelTest, ClosedSshPortReportsWhatSshSaid)
 TEST_F(SSHTunnelTest, SilentSshServerMeansTheForwardIsNotReachable)
 {
     const SilentListener silent;
+    const ShortenedLimit<int> loginLimit(SSHTunnel::loginLimitMs, 2000);
     const QString marker = useMarkerHost();
     config.sshPort = silent.port();
     config.sshIdentityFile = ssh.keyPath;

@@ -1,7 +1,9 @@
 #include "ViewModelFixture.h"
 
+#include "support/ShortenedLimit.h"
 #include "support/SilentListener.h"
 #include "support/TempDatabase.h"
+#include "viewmodel/WithTimeout.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -50,8 +52,9 @@ TEST_F(AppViewModelConnect, WithoutDefaultDatabaseSelectsNone)
     EXPECT_EQ(model->selectedDatabase(), std::nullopt);
 }
 
-TEST_F(AppViewModelConnect, SilentServerTimesOutAfterTwelveSecondsAndResets)
+TEST_F(AppViewModelConnect, SilentServerTimesOutAtTheLimitAndResets)
 {
+    const ShortenedLimit<double> limit(connectionTimeLimit.seconds, 2.0);
     SilentListener listener;
     auto model = newViewModel();
     SavedConnection connection = serverConnection();
@@ -60,9 +63,9 @@ TEST_F(AppViewModelConnect, SilentServerTimesOutAfterTwelveSecondsAndResets)
     clock.start();
     run(model->connect(connection));
 
-    EXPECT_GE(clock.elapsed(), 12000);
-    EXPECT_LT(clock.elapsed(), 14000) << "the timed-out connect was not stopped";
-    EXPECT_EQ(model->errorMessage(), QStringLiteral("Connection timed out after 12 seconds."));
+    EXPECT_GE(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 4000) << "the timed-out connect was not stopped";
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Connection timed out after 2 seconds."));
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Connection timed out"));
     EXPECT_FALSE(model->isConnected());
     EXPECT_TRUE(model->connectedHost().isEmpty());

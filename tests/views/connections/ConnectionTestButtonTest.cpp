@@ -1,6 +1,8 @@
 #include "ConnectionViewFixture.h"
 
+#include "support/ShortenedLimit.h"
 #include "support/SilentListener.h"
+#include "viewmodel/WithTimeout.h"
 #include "views/connections/TestResultLine.h"
 
 #include <QDir>
@@ -85,6 +87,7 @@ TEST_F(ConnectionViewTest, TestIsIgnoredWhileTheTabIsLoading)
 // the time-limit line and the late connection is closed.
 TEST_F(ConnectionViewTest, SilentServerEndsInTheTimeLimitLine)
 {
+    const ShortenedLimit<double> limit(testConnectionTimeLimit.seconds, 2.0);
     SilentListener listener;
     type(QStringLiteral("hostField"), QStringLiteral("127.0.0.1"));
     type(QStringLiteral("portField"), QString::number(listener.port()));
@@ -93,7 +96,7 @@ TEST_F(ConnectionViewTest, SilentServerEndsInTheTimeLimitLine)
     const int connection = listener.acceptConnection(5000);
     ASSERT_GE(connection, 0);
     QTRY_VERIFY_WITH_TIMEOUT(!state().isTestingConnection(), 20000);
-    EXPECT_EQ(resultText(*m_view), QStringLiteral("✗ Test connection timed out after 12 seconds."));
+    EXPECT_EQ(resultText(*m_view), QStringLiteral("✗ Test connection timed out after 2 seconds."));
     EXPECT_TRUE(SilentListener::peerClosed(connection, 5000));
     ::close(connection);
 }
