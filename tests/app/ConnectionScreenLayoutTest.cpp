@@ -5,11 +5,11 @@
 #include "app/SQLVexelApp.h"
 #include "app/WorkspaceSceneView.h"
 #include "support/TempAppStores.h"
+#include "support/WidgetPictures.h"
 #include "views/common/ElidedLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -18,7 +18,6 @@
 #include <QStyleOptionButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,14 +56,6 @@ QPalette darkDesktopPalette()
 
 // Where the pictures go: SQLVEXEL_SCREENSHOT_DIR when set (to look at them),
 // else a temporary folder.
-QString screenshotPath(const QString &name)
-{
-    static QTemporaryDir fallback;
-    const QString dir = qEnvironmentVariable("SQLVEXEL_SCREENSHOT_DIR", fallback.path());
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
-
 // The workspace window at its minimum size on the connection screen, with a
 // saved connection whose name is far too long for the list.
 class ConnectionScreenWindow : public ::testing::Test {
@@ -164,7 +155,7 @@ TEST_P(ConnectionScreenAppearance, ButtonsStayInsideTheWindowAtTheMinimumSize)
         EXPECT_EQ(shown.size(), button->size()) << name.toStdString() << " is cut or scrolled away";
         EXPECT_TRUE(windowRect.contains(shown)) << name.toStdString();
     }
-    const QString file = screenshotPath(GetParam() ? QStringLiteral("connection-screen-dark.png")
+    const QString file = WidgetPictures::path(GetParam() ? QStringLiteral("connection-screen-dark.png")
                                                    : QStringLiteral("connection-screen-light.png"));
     EXPECT_TRUE(window()->grab().save(file)) << file.toStdString();
 }

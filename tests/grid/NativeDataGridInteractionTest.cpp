@@ -3,6 +3,7 @@
 #include "grid/NativeDataGrid.h"
 #include "grid/RowNumberHeader.h"
 #include "GridLogCapture.h"
+#include "support/WidgetPictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -288,7 +289,7 @@ TEST_F(NativeDataGridInteractionTest, DoubleClickEditsInPlaceAndKeysCommitOnTheG
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(log.lines(), QStringList{"Opening inline grid editor [row=1, column=1]"});
     QTest::keyClicks(field, QStringLiteral("Hopper"));
-    m_window.grab().save(QStringLiteral("/tmp/grid-inline-edit.png"));
+    m_window.grab().save(WidgetPictures::path(QStringLiteral("grid-inline-edit.png")));
 
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(editor(), nullptr);
@@ -390,7 +391,7 @@ TEST_F(NativeDataGridInteractionTest, ContextMenusShowTheirEntriesAndRunThem)
     QMenu *menu = rightClick(viewport(), cell(2, 1));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(titles(menu), (QStringList{"Copy Cell", "Copy Row", "Copy Row as CSV", "---", "Edit Row\u2026", "Delete Row\u2026"}));
-    menu->grab().save(QStringLiteral("/tmp/grid-context-menu.png"));
+    menu->grab().save(WidgetPictures::path(QStringLiteral("grid-context-menu.png")));
     EXPECT_EQ(owner.calls, (QStringList{"selection []", "row none"})) << "the cell became the selection";
     EXPECT_TRUE(highlighted(2, 1));
     entry(menu, "Copy Cell")->trigger();

@@ -1,5 +1,6 @@
 #include "TableContentFixture.h"
 
+#include "support/WidgetPictures.h"
 #include "viewmodel/TableFixture.h"
 
 #include "views/connections/BusySpinner.h"
@@ -70,7 +71,7 @@ TEST_F(TableContentFooter, RangeTextAndPagingButtonsFollowThePage)
     EXPECT_EQ(range(), QStringLiteral("Loading\u2026"));
     EXPECT_TRUE(controls()->rangeSpinner()->isVisible());
     state().setIsPaging(false);
-    m_view->grab().save(QStringLiteral("/tmp/content-footer-nopage.png"));
+    m_view->grab().save(WidgetPictures::path(QStringLiteral("content-footer-nopage.png")));
 }
 
 TEST_F(TableContentFooter, NextPagesOnceForTwoQuickClicksAndRefreshGoesBackToPageZero)
@@ -96,7 +97,7 @@ TEST_F(TableContentFooter, NextPagesOnceForTwoQuickClicksAndRefreshGoesBackToPag
     QTest::mouseClick(controls()->refreshButton(), Qt::LeftButton);
     QTRY_VERIFY(m_vm->tableData()->page == 0 && !m_vm->isLoading());
     EXPECT_EQ(m_vm->tableData()->sortColumn, std::optional<QString>(QStringLiteral("label")));
-    m_view->grab().save(QStringLiteral("/tmp/content-footer.png"));
+    m_view->grab().save(WidgetPictures::path(QStringLiteral("content-footer.png")));
 }
 
 TEST_F(TableContentFooter, FailedPageLoadEndsPaging)

@@ -3,6 +3,7 @@
 #include "app/WorkspaceAreas.h"
 #include "app/WorkspaceSceneView.h"
 #include "grid/RowNumberHeader.h"
+#include "support/WidgetPictures.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
 #include "views/content/ContentFooterBar.h"
@@ -69,7 +70,7 @@ TEST_F(TableContentView_, StatesWithoutAPage)
         EXPECT_TRUE(panel->messageLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
         EXPECT_LE(panel->messageLabel()->width(), 420);
         EXPECT_EQ(panel->button()->text(), QStringLiteral("Try Again"));
-        m_view->grab().save(QStringLiteral("/tmp/content-tab-error-") + QString::number(int(c.item.kind)) + ".png");
+        m_view->grab().save(WidgetPictures::path(QStringLiteral("content-tab-error-")) + QString::number(int(c.item.kind)) + ".png");
         m_vm->setErrorMessage(std::nullopt);
     }
 
@@ -90,7 +91,7 @@ TEST_F(TableContentView_, PageWithoutRowsShowsHeadersAndNoRowsYet)
 {
     open(table("defaults_only"));
     ASSERT_EQ(m_view->shownGrid(), m_view->emptyGrid());
-    m_view->grab().save(QStringLiteral("/tmp/content-tab-empty.png"));
+    m_view->grab().save(WidgetPictures::path(QStringLiteral("content-tab-empty.png")));
     EXPECT_EQ(headerText(m_view->emptyGrid(), 0), QStringLiteral("id"));
     EXPECT_EQ(headerText(m_view->emptyGrid(), 2), QStringLiteral("token"));
     const ContentStatePanel *message = m_view->emptyTableMessage();
@@ -126,7 +127,7 @@ TEST_F(TableContentView_, PagesNumberRowsOnAndShowThePillWhileLoading)
     EXPECT_EQ(grid()->model()->rowNumberOffset(), 300);
     EXPECT_TRUE(grid()->model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString().endsWith(QStringLiteral("301")));
     EXPECT_EQ(state().gridScrollResetID(*m_vm->tableData()), m_database.name() + QStringLiteral(".many:3:id|label:"));
-    m_view->grab().save(QStringLiteral("/tmp/content-tab-many.png"));
+    m_view->grab().save(WidgetPictures::path(QStringLiteral("content-tab-many.png")));
     // The grid's footer is the bar, 44 high.
     EXPECT_EQ(m_view->footerBar()->parentWidget()->height(), 44);
 

@@ -1,8 +1,8 @@
 #include "QueryHistoryViewFixture.h"
 
 #include "model/Preferences.h"
+#include "support/WidgetPictures.h"
 
-#include <QDir>
 #include <QStackedWidget>
 
 namespace {
@@ -104,7 +104,7 @@ TEST_F(QueryHistoryViewTest, RowsShowTwoLinesOfSummaryTheBadgeAndPlainText)
     EXPECT_TRUE(m_sheet->previewDatabase()->isVisible());
     EXPECT_EQ(m_sheet->previewDatabase()->text(), u"<b>shop</b>"_qs);
     EXPECT_EQ(m_sheet->previewAge()->text(), u"5 min. ago"_qs);
-    m_sheet->grab().save(QDir::temp().filePath(u"query-history-sheet.png"_qs));
+    m_sheet->grab().save(WidgetPictures::path(u"query-history-sheet.png"_qs));
 
     // A blank entry previews as stored, without a database label.
     clickRow(1);

@@ -1,6 +1,6 @@
 #include "SavedQueriesFixture.h"
 
-#include <QDir>
+#include "support/WidgetPictures.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(SavedQueriesSheetTest, SectionsRowsAndADetailThatAFilterNeverMoves)
     EXPECT_EQ(detail->sqlBox()->toPlainText(), revenue.sql);
     EXPECT_TRUE(detail->currentEditorBox()->isVisible());
     EXPECT_TRUE(detail->replaceButton()->isEnabled());
-    m_browser->grab().save(QDir::temp().filePath(u"saved-queries-sheet.png"_qs));
+    m_browser->grab().save(WidgetPictures::path(u"saved-queries-sheet.png"_qs));
 
     // Nothing matches: the count and the detail stay.
     m_browser->filterField()->setText(u"nothing like it"_qs);

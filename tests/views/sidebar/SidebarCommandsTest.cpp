@@ -1,6 +1,7 @@
 #include "ConnectedSidebarFixture.h"
 
 #include "support/TestConnection.h"
+#include "support/WidgetPictures.h"
 
 #include "views/common/AlertDialog.h"
 #include "views/common/CommandCenter.h"
@@ -319,7 +320,7 @@ TEST_F(SidebarCommands, OddNamesShowAsPlainTextWrapped)
     EXPECT_TRUE(drop->message().startsWith(QStringLiteral("Drop table <b>x</b>")));
     QTRY_VERIFY(drop->isVisible());
     EXPECT_LE(drop->width(), 400);
-    drop->grab().save(QStringLiteral("/tmp/sidebar-drop-confirmation.png"));
+    drop->grab().save(WidgetPictures::path(QStringLiteral("sidebar-drop-confirmation.png")));
     static_cast<QDialog *>(drop)->reject();
 }
 

@@ -1,6 +1,7 @@
 #include "ConnectedSidebarFixture.h"
 
 #include "support/TestConnection.h"
+#include "support/WidgetPictures.h"
 
 #include "viewmodel/AwaitFuture.h"
 #include "views/common/AlertDialog.h"
@@ -111,7 +112,7 @@ TEST_F(SidebarDump, OneTableProposesItsNameAndNamesItInTheStatus)
     EXPECT_EQ(sheet->counterText(), QStringLiteral("0 / 1"));
     EXPECT_EQ(sheet->currentObjectText(), QStringLiteral("orders"));
     EXPECT_EQ(sheet->bytesText(), QLocale().formattedDataSize(0));
-    sheet->grab().save(QStringLiteral("/tmp/sidebar-dump-sheet.png"));
+    sheet->grab().save(WidgetPictures::path(QStringLiteral("sidebar-dump-sheet.png")));
 
     locker.reset();
     waitForTheEnd();

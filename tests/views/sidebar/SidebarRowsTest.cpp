@@ -1,5 +1,6 @@
 #include "ConnectedSidebarFixture.h"
 
+#include "support/WidgetPictures.h"
 #include "views/common/Appearance.h"
 #include "views/sidebar/SidebarItemList.h"
 #include "views/sidebar/SidebarItemListModel.h"
@@ -95,7 +96,7 @@ TEST_F(SidebarRows, ClickOpensTheTableAndDrawsItCurrent)
     const QColor accent = Appearance::accent(list->palette());
     EXPECT_EQ(barColor(QStringLiteral("orders")).rgb(), accent.rgb());
     EXPECT_NE(barColor(QStringLiteral("a")).rgb(), accent.rgb());
-    picture.save(QStringLiteral("/tmp/sidebar-rows.png"));
+    picture.save(WidgetPictures::path(QStringLiteral("sidebar-rows.png")));
 }
 
 TEST_F(SidebarRows, ModifiersOfThePressSelectRangesAndToggles)

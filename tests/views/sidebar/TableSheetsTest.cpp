@@ -2,6 +2,7 @@
 
 #include "support/FilterRule.h"
 #include "support/TempDatabase.h"
+#include "support/WidgetPictures.h"
 
 #include "views/common/CheckBox.h"
 #include "views/common/ErrorRow.h"
@@ -431,7 +432,7 @@ TEST_F(TableSheets, CrossDatabaseSheetWorksWhileBusyAndClosesOnlyOnSuccess)
     EXPECT_TRUE(sheet->nameField()->isEnabled());
     sheet->databasePicker()->setCurrentIndex(0);
     EXPECT_EQ(sheet->progressText(), QStringLiteral("Copying table to selected database…"));
-    sheet->grab().save(QStringLiteral("/tmp/sheet-cross-database-busy.png"));
+    sheet->grab().save(WidgetPictures::path(QStringLiteral("sheet-cross-database-busy.png")));
     sheet->databasePicker()->setCurrentIndex(2);
     m_vm->setIsLoading(false);
     EXPECT_EQ(sheet->progressText(), QString());
@@ -443,7 +444,7 @@ TEST_F(TableSheets, CrossDatabaseSheetWorksWhileBusyAndClosesOnlyOnSuccess)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->size(), CrossDatabaseTableSidebarSheet::errorSize);
     EXPECT_EQ(sheet->errorRow()->text(), QStringLiteral("Table 'orders' already exists"));
-    sheet->grab().save(QStringLiteral("/tmp/sheet-cross-database-error.png"));
+    sheet->grab().save(WidgetPictures::path(QStringLiteral("sheet-cross-database-error.png")));
 
     outcome = true;
     m_vm->setErrorMessage(std::nullopt);
@@ -458,11 +459,13 @@ TEST_F(TableSheets, CrossDatabaseSheetWorksWhileBusyAndClosesOnlyOnSuccess)
     EXPECT_FALSE(none->primaryButton()->isEnabled());
 }
 
-// Pictures of every sheet, light and dark, to look at.
+// Every sheet, light and dark, draws each of its parts whole; the pictures
+// are kept for a person to look at.
 TEST_F(TableSheets, SheetsDrawTheirParts)
 {
     const auto save = [](QWidget *sheet, const QString &name) {
-        EXPECT_TRUE(sheet->grab().save(QStringLiteral("/tmp/sheet-") + name + QStringLiteral(".png")));
+        EXPECT_EQ(WidgetPictures::drawingFaults(sheet), QStringList()) << name.toStdString();
+        EXPECT_TRUE(sheet->grab().save(WidgetPictures::path(QStringLiteral("sheet-") + name + QStringLiteral(".png"))));
     };
     CreateTableSheet *create = presentCreateTable([](QString, QString, QString, bool, bool) { return answer(true); });
     QTest::keyClicks(create->tableNameField(), QStringLiteral("orders"));

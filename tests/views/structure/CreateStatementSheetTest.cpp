@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -57,8 +56,8 @@ TEST_F(CreateStatementSheetTest, TitlesFollowTheKindOfTheItem)
     EXPECT_EQ(m_sheet->size(), QSize(620, 440));
     EXPECT_EQ(m_sheet->dismissButton()->text(), QStringLiteral("Done"));
     EXPECT_EQ(m_sheet->findChild<QLabel *>(QStringLiteral("readOnlyTag"))->text(), QStringLiteral("Read only"));
-    m_sheet->grab().save(QDir::temp().filePath(QStringLiteral("create-statement-sheet.png")));
-    WidgetPictures::saveDark(m_sheet.get(), QDir::temp().filePath(QStringLiteral("create-statement-sheet-dark.png")));
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("create-statement-sheet.png")));
+    WidgetPictures::saveDark(m_sheet.get(), WidgetPictures::path(QStringLiteral("create-statement-sheet-dark.png")));
 
     m_sheet->setItem(recent);
     m_sheet->setDetails(withStatement(QStringLiteral("CREATE VIEW `recent` AS select 1")));

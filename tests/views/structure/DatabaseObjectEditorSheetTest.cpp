@@ -90,8 +90,8 @@ TEST_F(DatabaseObjectEditorSheetTest, ANewTriggerOpensOnItsTemplate)
     EXPECT_GE(m_editor->definitionEditor()->height(), 300);
     EXPECT_EQ(m_editor->definitionEditor()->font().pixelSize(), 12);
     EXPECT_FALSE(m_editor->showsBanner());
-    m_editor->grab().save(QStringLiteral("/tmp/objects-editor-light.png"));
-    WidgetPictures::saveDark(m_editor, QStringLiteral("/tmp/objects-editor-dark.png"));
+    m_editor->grab().save(WidgetPictures::path(QStringLiteral("objects-editor-light.png")));
+    WidgetPictures::saveDark(m_editor, WidgetPictures::path(QStringLiteral("objects-editor-dark.png")));
 }
 
 TEST_F(DatabaseObjectEditorSheetTest, KindSwitchesAndResetFollowTheName)
@@ -201,8 +201,8 @@ TEST_F(DatabaseObjectEditorSheetTest, ErrorsShowAboveTheFormAndOpeningClearsThem
     // A false answer leaves the editor open with its fields.
     EXPECT_TRUE(m_editor->isVisible());
     EXPECT_EQ(m_editor->nameField()->text(), "proc_new_object");
-    m_editor->grab().save(QStringLiteral("/tmp/objects-editor-error-light.png"));
-    WidgetPictures::saveDark(m_editor, QStringLiteral("/tmp/objects-editor-error-dark.png"));
+    m_editor->grab().save(WidgetPictures::path(QStringLiteral("objects-editor-error-light.png")));
+    WidgetPictures::saveDark(m_editor, WidgetPictures::path(QStringLiteral("objects-editor-error-dark.png")));
     m_model->setErrorMessage(std::nullopt);
     EXPECT_EQ(m_editor->size(), DatabaseObjectEditorSheet::plainSize);
 }

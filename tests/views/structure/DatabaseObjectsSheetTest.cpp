@@ -117,8 +117,8 @@ TEST_F(DatabaseObjectsSheetTest, ListsEveryKindWithItsRowsAndDefinitions)
     EXPECT_EQ(selectedID(), "function:twin");
     EXPECT_TRUE(shownCode().contains("'function twin'")) << shownCode().toStdString();
     EXPECT_EQ(m_sheet->definitionPane()->kindLabel()->text(), "Function");
-    m_sheet->grab().save(QStringLiteral("/tmp/objects-sheet-definition-light.png"));
-    WidgetPictures::saveDark(m_sheet, QStringLiteral("/tmp/objects-sheet-definition-dark.png"));
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("objects-sheet-definition-light.png")));
+    WidgetPictures::saveDark(m_sheet, WidgetPictures::path(QStringLiteral("objects-sheet-definition-dark.png")));
 
     chooseKind(Kind::event);
     EXPECT_EQ(rowNames(), (QStringList{"nightly_off", "nightly_on", "replica_only"}));
@@ -139,8 +139,8 @@ TEST_F(DatabaseObjectsSheetTest, ListsEveryKindWithItsRowsAndDefinitions)
     EXPECT_EQ(m_sheet->definitionPane()->kindLabel()->text(), "Select an object");
     EXPECT_FALSE(showsActions());
 
-    m_sheet->grab().save(QStringLiteral("/tmp/objects-sheet-light.png"));
-    WidgetPictures::saveDark(m_sheet, QStringLiteral("/tmp/objects-sheet-dark.png"));
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("objects-sheet-light.png")));
+    WidgetPictures::saveDark(m_sheet, WidgetPictures::path(QStringLiteral("objects-sheet-dark.png")));
 }
 
 TEST_F(DatabaseObjectsSheetTest, ADatabaseWithoutObjectsShowsTheEmptyTexts)

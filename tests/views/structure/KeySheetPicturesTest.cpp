@@ -8,9 +8,9 @@
 
 namespace {
 
-// Pictures of the four sheets for a person to look at, under the desktop's
-// light palette and a dark one; the sheets are built under each palette,
-// as they would be on such a desktop.
+// The four sheets under the desktop's light palette and a dark one, built
+// under each palette as they would be on such a desktop, draw each of their
+// parts whole; the pictures are kept for a person to look at.
 class KeySheetPictures : public KeySheetsFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -27,8 +27,9 @@ protected:
     }
     void save(QWidget *sheet, const char *name)
     {
-        const QString path = QStringLiteral("/tmp/keys-%1-%2.png").arg(QString::fromUtf8(name),
-                                                                       GetParam() ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString path = WidgetPictures::path(QStringLiteral("keys-%1-%2.png").arg(
+            QString::fromUtf8(name), GetParam() ? QStringLiteral("dark") : QStringLiteral("light")));
+        EXPECT_EQ(WidgetPictures::drawingFaults(sheet), QStringList()) << name;
         EXPECT_TRUE(sheet->grab().save(path)) << path.toStdString();
     }
 

@@ -3,8 +3,6 @@
 #include "support/QtPrinters.h"
 #include "support/WidgetPictures.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,8 +88,8 @@ TEST_F(TableOptionsSheetTest, StartsFromTheDetailsAndTheCurrentKey)
     EXPECT_EQ(m_sheet->uniqueConstraintsCard()->countText(), QStringLiteral("1 unique constraint"));
     EXPECT_TRUE(m_sheet->uniqueConstraintsCard()->emptyNote()->isHidden());
     EXPECT_TRUE(m_sheet->primaryButton()->isEnabled());
-    m_sheet->grab().save(QDir::temp().filePath(QStringLiteral("table-options-sheet.png")));
-    WidgetPictures::saveDark(m_sheet.get(), QDir::temp().filePath(QStringLiteral("table-options-sheet-dark.png")));
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("table-options-sheet.png")));
+    WidgetPictures::saveDark(m_sheet.get(), WidgetPictures::path(QStringLiteral("table-options-sheet-dark.png")));
 
     open(tableDetails(std::nullopt, QStringLiteral("utf8mb4_bin"), std::nullopt), {QStringLiteral("a")}, {});
     EXPECT_EQ(storage()->engineMenu()->labelText(), QStringLiteral("InnoDB"));
@@ -185,8 +183,8 @@ TEST_F(TableOptionsSheetTest, TheAddSheetPassesTheTrimmedNameAndTableOrderAndOpe
     EXPECT_EQ(nested->size(), QSize(420, 380));
     EXPECT_EQ(nested->nameField()->placeholderText(), QStringLiteral("uniq_table_column"));
     EXPECT_EQ(nested->checklist()->checkBox(QStringLiteral("b&c"))->text(), QStringLiteral("b&&c"));
-    nested->grab().save(QDir::temp().filePath(QStringLiteral("add-unique-sheet.png")));
-    WidgetPictures::saveDark(nested, QDir::temp().filePath(QStringLiteral("add-unique-sheet-dark.png")));
+    nested->grab().save(WidgetPictures::path(QStringLiteral("add-unique-sheet.png")));
+    WidgetPictures::saveDark(nested, WidgetPictures::path(QStringLiteral("add-unique-sheet-dark.png")));
     QPushButton *create = nested->primaryButton();
     EXPECT_FALSE(create->isEnabled());
     type(nested->nameField(), QStringLiteral(" \t "));

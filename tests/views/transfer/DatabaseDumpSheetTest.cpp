@@ -167,8 +167,8 @@ TEST_F(DatabaseDumpSheetTest, ExportsTheTickedTablesAndCloses)
     EXPECT_EQ(m_sheet->summaryDatabaseText(), m_database.name());
     EXPECT_EQ(m_sheet->status(), DatabaseDumpSheet::Status::ready);
     EXPECT_EQ(m_sheet->statusLine()->text(), "Ready to export 4 objects.");
-    m_sheet->grab().save("/tmp/dump-sheet-ready.png");
-    WidgetPictures::saveDark(m_sheet.get(), "/tmp/dump-sheet-ready-dark.png");
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("dump-sheet-ready.png")));
+    WidgetPictures::saveDark(m_sheet.get(), WidgetPictures::path(QStringLiteral("dump-sheet-ready-dark.png")));
 
     // Clear All, then tick two of the three tables.
     QTest::mouseClick(m_sheet->selectAllButton(), Qt::LeftButton);
@@ -315,7 +315,7 @@ TEST_F(DatabaseDumpSheetTest, CancelledPanelAndCancelledDumpShowNothingAndKeepTh
     // Once the tool runs (it reports its first lines) it waits for its read
     // lock on orders.
     QTRY_VERIFY_WITH_TIMEOUT(m_sheet->progressDetailText() != "Preparing export…", 30000);
-    m_sheet->grab().save("/tmp/dump-sheet-running.png");
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("dump-sheet-running.png")));
 
     // Plain Escape does nothing; the close button cancels the dump.
     QTest::keyClick(m_sheet.get(), Qt::Key_Escape);
@@ -362,7 +362,7 @@ TEST_F(DatabaseDumpSheetTest, FailedDumpShowsTheToolsErrorLineAndKeepsTheOldFile
     EXPECT_EQ(m_sheet->statusLine()->text(), shown);
     EXPECT_TRUE(m_sheet->isVisible());
     EXPECT_EQ(fileContents(output()), "the earlier dump\n");
-    m_sheet->grab().save("/tmp/dump-sheet-failed.png");
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("dump-sheet-failed.png")));
 
     // The next export replaces the file.
     m_database.exec("CREATE TABLE items (sku VARCHAR(8))");

@@ -107,7 +107,7 @@ TEST_F(DatabaseImportSheetTest, ImportsThePickedFileIntoThePickedDatabaseAndClos
     EXPECT_EQ(m_sheet->status(), DatabaseImportSheet::Status::hint);
     EXPECT_EQ(m_sheet->statusLine()->text(), "Choose a target database and SQL file, then start the import.");
     EXPECT_FALSE(m_sheet->importButton()->isEnabled());
-    m_sheet->grab().save("/tmp/import-sheet-fresh.png");
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("import-sheet-fresh.png")));
 
     pickDatabase(target.name());
     EXPECT_EQ(m_sheet->selectedDatabase(), target.name());
@@ -120,7 +120,7 @@ TEST_F(DatabaseImportSheetTest, ImportsThePickedFileIntoThePickedDatabaseAndClos
     EXPECT_EQ(m_sheet->filePathText(), path);
     EXPECT_EQ(m_sheet->fileButton()->text(), "Change File…");
     ASSERT_TRUE(m_sheet->importButton()->isEnabled());
-    m_sheet->grab().save("/tmp/import-sheet-ready.png");
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("import-sheet-ready.png")));
 
     pressImport();
     QTRY_VERIFY_WITH_TIMEOUT(!m_sheet->isVisible(), 60000);
@@ -148,8 +148,8 @@ TEST_F(DatabaseImportSheetTest, FailureStaysOpenInRedAndTheNextImportClearsItFir
     EXPECT_EQ(target.value("SELECT COUNT(*) FROM t"), "2");
     EXPECT_TRUE(m_sheet->importButton()->isEnabled());
     EXPECT_TRUE(m_sheet->cancelButton()->isEnabled());
-    m_sheet->grab().save("/tmp/import-sheet-failed.png");
-    WidgetPictures::saveDark(m_sheet.get(), "/tmp/import-sheet-failed-dark.png");
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("import-sheet-failed.png")));
+    WidgetPictures::saveDark(m_sheet.get(), WidgetPictures::path(QStringLiteral("import-sheet-failed-dark.png")));
 
     // Held on a lock, the second import shows its progress, not the old message.
     TestConnection locker(TestServers::plainMariaDb());
@@ -180,7 +180,7 @@ TEST_F(DatabaseImportSheetTest, TheClientsErrorLineComesFirstAfterALongFailedSta
     EXPECT_TRUE(shown.startsWith("ERROR 1146")) << shown.left(300).toStdString();
     EXPECT_TRUE(shown.section('\n', 0, 0).contains("at line 2")) << shown.left(300).toStdString();
     EXPECT_TRUE(shown.contains(QString::fromUtf8(statement))) << "the client's echo of the statement is kept";
-    m_sheet->grab().save("/tmp/import-sheet-long-statement.png");
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("import-sheet-long-statement.png")));
 }
 
 // While an import runs nothing closes the window: its outcome stays in sight.
@@ -207,7 +207,7 @@ TEST_F(DatabaseImportSheetTest, RunningImportShowsByteProgressAndKeepsTheSheetOp
     EXPECT_GT(m_sheet->progressBar()->maximum(), 0);
     EXPECT_TRUE(m_sheet->byteCountText().endsWith(" of " + QLocale().formattedDataSize(sql.size())))
         << m_sheet->byteCountText().toStdString();
-    m_sheet->grab().save("/tmp/import-sheet-running.png");
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("import-sheet-running.png")));
 
     EXPECT_FALSE(m_sheet->cancelButton()->isEnabled());
     EXPECT_FALSE(m_sheet->importButton()->isEnabled());
