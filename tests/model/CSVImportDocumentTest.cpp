@@ -145,19 +145,20 @@ TEST(CSVImportDocument, ReadsEveryCaseAtEveryChunkSize)
     }
 }
 
-// The delimiter stored while reading is the one the first megabyte favours;
-// a wider row further on must still win.
+// The delimiter stored while reading is the one the first megabyte favours
+// (the comma, on a tie); the only row split consistently, further on, must
+// still win.
 TEST(CSVImportDocument, StoresTheWinnerWhenTheFileEndsOtherwiseThanItBegan)
 {
     QByteArray bytes;
     while (bytes.size() <= (1 << 20) + 1000)
-        bytes += "aaaa;bbbb\n";
-    bytes += "a,b,c,d,e,f\n";
+        bytes += "aaaa bbbb\n";
+    bytes += "a;b;c;d;e;f\n";
     for (const qsizetype chunk : {4096, 1 << 16}) {
         const CSVImportDocument document = CSVImportDocument::fromBytes(bytes, chunk);
-        EXPECT_EQ(document.delimiter(), u',');
+        EXPECT_EQ(document.delimiter(), u';');
         EXPECT_EQ(document.columnCount(), 6);
-        EXPECT_EQ(document.row(0), (QStringList{"aaaa;bbbb", "", "", "", "", ""}));
+        EXPECT_EQ(document.row(0), (QStringList{"aaaa bbbb", "", "", "", "", ""}));
         EXPECT_EQ(document.row(document.rowCount() - 1), (QStringList{"a", "b", "c", "d", "e", "f"}));
         EXPECT_EQ(document.sourceColumnCount(0), 1);
     }
