@@ -33,8 +33,8 @@ QVariant GridTableModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         if (isHighlighted(index.row(), index.column()))
             return m_highlightedText;
-        // Only the exact text stands for SQL NULL; "null" or "NULL " is data.
-        return cellBytes(index.row(), index.column()) == QByteArrayView("NULL") ? QVariant(m_nullText) : QVariant();
+        // SQL NULL is dimmed; a text that reads "NULL" is data.
+        return m_rows.isNull(index.row(), index.column()) ? QVariant(m_nullText) : QVariant();
     default:
         return {};
     }

@@ -43,7 +43,7 @@ public:
     // absent, and the feature it serves is then off) and what is shown.
     struct Value : GridCallbacks {
         QStringList columns;
-        // Shared with the owner, never copied; SQL NULL is the text "NULL". A
+        // Shared with the owner, never copied; SQL NULL is a null cell. A
         // row may hold fewer cells than there are columns.
         ResultRows rows;
         // Row r shows the number rowNumberOffset + r + 1.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
 
 namespace {
@@ -25,6 +26,13 @@ const QString undecodableMessage = QStringLiteral("The selected file could not b
 bool isLineBreakScalar(char32_t c)
 {
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// Only CR and LF end a row, as in every standard reader; VT, FF, NEL and
+// the Unicode line and paragraph separators are data.
+bool endsRow(char32_t c)
+{
+    return c == u'\n' || c == u'\r';
 }
 
 qsizetype candidateIndex(QChar c)
@@ -92,7 +100,7 @@ constexpr ByteClasses byteClasses = [] {
         classes.inside[size_t(b)] = c;
         if (b == ',' || b == ';' || b == '|' || b == '\t')
             c = Candidate;
-        else if (b == '\n' || b == '\v' || b == '\f')
+        else if (b == '\n')
             c = LineBreak;
         else if (b == '\r')
             c = CarriageReturn;
@@ -101,22 +109,44 @@ constexpr ByteClasses byteClasses = [] {
     return classes;
 }();
 
-// Per candidate delimiter: the widest row and the rows with a non-blank field.
+// The rows of the most common field count of two or more, among the rows
+// with a non-blank field: how consistently a delimiter splits the rows. A
+// delimiter that splits no row scores 0.
+qint64 consistencyOf(const std::map<qint64, qint64> &rowsByFieldCount)
+{
+    qint64 most = 0;
+    for (const auto &[fields, rows] : rowsByFieldCount) {
+        if (fields >= 2)
+            most = std::max(most, rows);
+    }
+    return most;
+}
+
+// Per candidate delimiter: the widest row, the rows with a non-blank field
+// and how many of those have each field count.
 struct DelimiterStats {
     qint64 rows = 0;
     std::array<qint64, 4> nonBlankRows{};
     std::array<qint64, 4> widestRow{};
+    std::array<std::map<qint64, qint64>, 4> rowsByFieldCount;
 
+    // The most consistent field count first (a semicolon inside a comma
+    // file's field, decimal commas in semicolon data, an all-empty row), then
+    // the score; the earlier candidate on a tie.
     qsizetype winner() const
     {
         qsizetype best = 0;
         for (qsizetype k = 1; k < qsizetype(candidates.size()); ++k) {
-            if (score(k) > score(best))
+            if (rank(k) > rank(best))
                 best = k;
         }
         return best;
     }
-    qint64 score(qsizetype k) const { return 1000 * rows + 100 * nonBlankRows[size_t(k)] + widestRow[size_t(k)]; }
+    std::pair<qint64, qint64> rank(qsizetype k) const
+    {
+        return {consistencyOf(rowsByFieldCount[size_t(k)]),
+                1000 * rows + 100 * nonBlankRows[size_t(k)] + widestRow[size_t(k)]};
+    }
 };
 
 }  // namespace
@@ -221,10 +251,7 @@ private:
                     m_invalidOffset = m_consumed + i;
                     return -1;
                 }
-                if (!m_quoted && (codePoint == 0x85 || codePoint == 0x2028 || codePoint == 0x2029))
-                    endRow();
-                else
-                    appendContent(p + i, length, !isCSVWhitespace(codePoint));
+                appendContent(p + i, length, !isCSVWhitespace(codePoint));
                 m_previous = codePoint;
                 i += length;
                 break;
@@ -341,8 +368,10 @@ private:
             for (qsizetype j = 0; j < qsizetype(candidates.size()); ++j)
                 othersVisible |= j != k && j != tabCandidate && m_splits[size_t(j)] > 0;
             const bool nonBlank = m_rowNonBlank || othersVisible;
-            if (nonBlank)
+            if (nonBlank) {
                 ++m_stats.nonBlankRows[size_t(k)];
+                ++m_stats.rowsByFieldCount[size_t(k)][m_splits[size_t(k)] + 1];
+            }
             m_stats.widestRow[size_t(k)] = std::max(m_stats.widestRow[size_t(k)], m_splits[size_t(k)] + 1);
             if (k == m_stored) {
                 endField();
@@ -624,10 +653,10 @@ CSVImportDocument CSVImportDocument::parse(const QString &text)
 {
     QList<QStringList> chosen;
     QChar delimiter;
-    qint64 best = 0;
+    std::pair<qint64, qint64> best;
     for (const char candidate : candidates) {
         QList<QStringList> rows = parseCSVRows(text, QChar(candidate));
-        const qint64 score = delimiterScore(rows);
+        const std::pair<qint64, qint64> score{fieldCountConsistency(rows), delimiterScore(rows)};
         if (delimiter.isNull() || score > best) {
             chosen = std::move(rows);
             delimiter = QChar(candidate);
@@ -635,6 +664,16 @@ CSVImportDocument CSVImportDocument::parse(const QString &text)
         }
     }
     return make(chosen, delimiter);
+}
+
+qint64 CSVImportDocument::fieldCountConsistency(const QList<QStringList> &rows)
+{
+    std::map<qint64, qint64> rowsByFieldCount;
+    for (const QStringList &row : rows) {
+        if (std::any_of(row.begin(), row.end(), [](const QString &field) { return !isBlankCSVText(field); }))
+            ++rowsByFieldCount[row.size()];
+    }
+    return consistencyOf(rowsByFieldCount);
 }
 
 qint64 CSVImportDocument::delimiterScore(const QList<QStringList> &rows)
@@ -655,7 +694,9 @@ CSVImportDocument CSVImportDocument::make(const QList<QStringList> &rows, QChar 
     document.m_delimiter = delimiter;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList &row = rows[r];
-        document.m_rows.appendRow(row);
+        document.m_rows.beginRow();
+        for (const QString &field : row)
+            document.m_rows.appendCell(field.toUtf8());
         document.m_columnCount = std::max(document.m_columnCount, row.size());
         if (std::any_of(row.begin(), row.end(), [](const QString &field) { return !isBlankCSVText(field); }))
             document.m_nonBlankRows.append(r);
@@ -779,7 +820,7 @@ QList<QStringList> parseCSVRows(const QString &text, QChar delimiter)
     const auto character = [&](size_t k) { return QStringView(text).sliced(bounds[k], bounds[k + 1] - bounds[k]); };
     const auto isLineBreak = [](QStringView c) {
         for (const char32_t scalar : c.toUcs4()) {
-            if (!isLineBreakScalar(scalar))
+            if (!endsRow(scalar))
                 return false;
         }
         return true;

@@ -39,8 +39,12 @@ public:
     static CSVImportDocument fromBytes(QByteArrayView bytes, qsizetype chunkSize = 1 << 20);
 
     // The plain reference the loader must agree with: each candidate's full
-    // parse of the decoded text, the best score, make.
+    // parse of the decoded text, the best consistency, then the best score,
+    // make.
     static CSVImportDocument parse(const QString &text);
+    // The rows with a non-blank field that have the most common field count
+    // of two or more; 0 when no row has two fields.
+    static qint64 fieldCountConsistency(const QList<QStringList> &rows);
     // 1000 × rows + 100 × rows with a non-blank field + width of the widest row.
     static qint64 delimiterScore(const QList<QStringList> &rows);
     static CSVImportDocument make(const QList<QStringList> &rows, QChar delimiter);

@@ -56,6 +56,10 @@ bool ColumnInfo::isBinaryLike() const
         QStringLiteral("blob"),   QStringLiteral("tinyblob"), QStringLiteral("mediumblob"),
         QStringLiteral("longblob"), QStringLiteral("binary"), QStringLiteral("varbinary"),
         QStringLiteral("bytea"),
+        // Spatial values: their stored bytes, not text.
+        QStringLiteral("geometry"), QStringLiteral("point"), QStringLiteral("linestring"),
+        QStringLiteral("polygon"), QStringLiteral("multipoint"), QStringLiteral("multilinestring"),
+        QStringLiteral("multipolygon"), QStringLiteral("geometrycollection"),
     };
     return binaryTypes.contains(typeBaseName());
 }

@@ -28,7 +28,7 @@ struct ColumnInfo {
     bool isUnsigned() const;
     bool isNullable() const;
     bool isAutoIncrement() const;
-    // Whether the type holds raw bytes rather than text.
+    // Whether the type holds raw bytes rather than text (spatial types too).
     bool isBinaryLike() const;
 };
 

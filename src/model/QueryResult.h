@@ -15,6 +15,9 @@ struct QueryResult {
     // Per column of the statement's first result set, where it comes from;
     // kept also when no row came (columns is empty then).
     QList<ResultColumnOrigin> columnOrigins;
+    // Per column, whether its cells hold bytes (binary strings, BLOBs,
+    // spatial values) rather than text: exports write them as hexadecimal.
+    QList<bool> byteColumns;
     ResultRows rows;
     qint64 affectedRows = 0;  // 0 for a query; the sum over a script's statements
     // For an UPDATE, the rows its WHERE matched, changed or not (the server's

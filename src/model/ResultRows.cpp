@@ -83,6 +83,34 @@ struct ResultRows::Storage {
     char *textEnd = nullptr;
     quint32 *endWrite = nullptr;
     quint32 *endEnd = nullptr;
+    // Bit k set: stored cell k is SQL NULL. Grows only as far as the last
+    // null cell, so a result without NULL pays nothing.
+    std::vector<quint64> nullBits;
+
+    bool isNull(qint64 k) const
+    {
+        const size_t word = size_t(k / 64);
+        return word < nullBits.size() && (nullBits[word] >> (k % 64)) & 1u;
+    }
+
+    void markLastNull()
+    {
+        const qint64 k = cells - 1;
+        const size_t word = size_t(k / 64);
+        if (word >= nullBits.size())
+            nullBits.resize(word + 1, 0);
+        nullBits[word] |= quint64(1) << (k % 64);
+    }
+
+    // Keeps the bits of the first count cells.
+    void truncateNulls(qint64 count)
+    {
+        const size_t words = size_t((count + 63) / 64);
+        if (nullBits.size() > words)
+            nullBits.resize(words);
+        if (count % 64 != 0 && nullBits.size() == words)
+            nullBits.back() &= (quint64(1) << (count % 64)) - 1;
+    }
 
     qint64 firstCell(qint64 row) const
     {
@@ -181,6 +209,7 @@ struct ResultRows::Storage {
         const qint64 keptCells = firstCell(count);
         rows = count;
         cells = keptCells;
+        truncateNulls(keptCells);
         if (ragged)
             firstCells.resize(size_t(count));
 
@@ -216,12 +245,14 @@ struct ResultRows::Storage {
             resumeEnds(index);
         }
         firstCells.shrink_to_fit();
+        nullBits.shrink_to_fit();
     }
 
     qsizetype allocatedBytes() const
     {
         qsizetype bytes = qsizetype(firstCells.capacity() * sizeof(qint64)
-                                    + textBlockFirstCell.capacity() * sizeof(qint64));
+                                    + textBlockFirstCell.capacity() * sizeof(qint64)
+                                    + nullBits.capacity() * sizeof(quint64));
         for (const MemoryBlock &block : textBlocks)
             bytes += block.capacity();
         for (const MemoryBlock &block : endBlocks)
@@ -230,8 +261,13 @@ struct ResultRows::Storage {
     }
 };
 
+struct ResultRows::EditedRow {
+    QList<QByteArray> cells;
+    QList<bool> nulls;  // parallel to cells
+};
+
 struct ResultRows::Overlay {
-    QHash<qsizetype, QList<QByteArray>> rows;
+    QHash<qsizetype, EditedRow> rows;
     qsizetype bytes = 0;
 };
 
@@ -255,7 +291,7 @@ qsizetype ResultRows::rowCount() const
     return m_storage ? qsizetype(m_storage->rows) : 0;
 }
 
-const QList<QByteArray> *ResultRows::editedRow(qsizetype row) const
+const ResultRows::EditedRow *ResultRows::editedRow(qsizetype row) const
 {
     if (!m_overlay)
         return nullptr;
@@ -266,18 +302,18 @@ const QList<QByteArray> *ResultRows::editedRow(qsizetype row) const
 qsizetype ResultRows::cellCount(qsizetype row) const
 {
     Q_ASSERT(row >= 0 && row < rowCount());
-    if (const QList<QByteArray> *edited = editedRow(row))
-        return edited->size();
+    if (const EditedRow *edited = editedRow(row))
+        return edited->cells.size();
     return qsizetype(m_storage->endCell(row) - m_storage->firstCell(row));
 }
 
 QByteArrayView ResultRows::cellBytes(qsizetype row, qsizetype column) const
 {
     Q_ASSERT(row >= 0 && row < rowCount());
-    if (const QList<QByteArray> *edited = editedRow(row)) {
-        if (column < 0 || column >= edited->size())
+    if (const EditedRow *edited = editedRow(row)) {
+        if (column < 0 || column >= edited->cells.size())
             return {};
-        const QByteArray &text = (*edited)[column];
+        const QByteArray &text = edited->cells[column];
         return text.isEmpty() ? QByteArrayView(emptyText, 0) : QByteArrayView(text);
     }
     const qint64 first = m_storage->firstCell(row);
@@ -305,6 +341,27 @@ QStringList ResultRows::row(qsizetype row) const
     for (qsizetype column = 0; column < count; ++column)
         cells.append(QString::fromUtf8(cellBytes(row, column)));
     return cells;
+}
+
+bool ResultRows::isNull(qsizetype row, qsizetype column) const
+{
+    Q_ASSERT(row >= 0 && row < rowCount());
+    if (const EditedRow *edited = editedRow(row))
+        return column >= 0 && column < edited->nulls.size() && edited->nulls[column];
+    const qint64 first = m_storage->firstCell(row);
+    if (column < 0 || column >= m_storage->endCell(row) - first)
+        return false;
+    return m_storage->isNull(first + column);
+}
+
+QList<bool> ResultRows::nullFlags(qsizetype row) const
+{
+    QList<bool> flags;
+    const qsizetype count = cellCount(row);
+    flags.reserve(count);
+    for (qsizetype column = 0; column < count; ++column)
+        flags.append(isNull(row, column));
+    return flags;
 }
 
 bool ResultRows::rowEquals(qsizetype row, const QStringList &cells) const
@@ -342,12 +399,39 @@ void ResultRows::appendCell(QByteArrayView utf8)
     storage.appendCell(utf8);
 }
 
+void ResultRows::appendNull()
+{
+    appendCell("NULL");
+    m_storage->markLastNull();
+}
+
+void ResultRows::appendRow(const ResultRows &from, qsizetype row)
+{
+    // Read before the append: from may be this object.
+    EditedRow copied;
+    const qsizetype count = from.cellCount(row);
+    for (qsizetype column = 0; column < count; ++column) {
+        copied.cells.append(from.cellBytes(row, column).toByteArray());
+        copied.nulls.append(from.isNull(row, column));
+    }
+    Storage &storage = storageForAppend();
+    storage.beginRow();
+    for (qsizetype column = 0; column < count; ++column) {
+        storage.appendCell(copied.cells[column]);
+        if (copied.nulls[column])
+            storage.markLastNull();
+    }
+}
+
 void ResultRows::appendRow(const QStringList &cells)
 {
     Storage &storage = storageForAppend();
     storage.beginRow();
-    for (const QString &cell : cells)
+    for (const QString &cell : cells) {
         storage.appendCell(cell.toUtf8());
+        if (cell == QLatin1String("NULL"))
+            storage.markLastNull();
+    }
 }
 
 ResultRows::Overlay &ResultRows::overlayForEdit()
@@ -363,29 +447,31 @@ ResultRows::Overlay &ResultRows::overlayForEdit()
 void ResultRows::setCell(qsizetype row, qsizetype column, const QString &text)
 {
     Q_ASSERT(column >= 0 && column < cellCount(row));
-    QList<QByteArray> cells;
+    EditedRow edited;
     const qsizetype count = cellCount(row);
-    cells.reserve(count);
-    for (qsizetype c = 0; c < count; ++c)
-        cells.append(c == column ? text.toUtf8() : cellBytes(row, c).toByteArray());
-    putEditedRow(row, std::move(cells));
+    for (qsizetype c = 0; c < count; ++c) {
+        edited.cells.append(c == column ? text.toUtf8() : cellBytes(row, c).toByteArray());
+        edited.nulls.append(c == column ? text == QLatin1String("NULL") : isNull(row, c));
+    }
+    putEditedRow(row, std::move(edited));
 }
 
 void ResultRows::replaceRow(qsizetype row, const QStringList &cells)
 {
     Q_ASSERT(row >= 0 && row < rowCount());
-    QList<QByteArray> encoded;
-    encoded.reserve(cells.size());
-    for (const QString &cell : cells)
-        encoded.append(cell.toUtf8());
-    putEditedRow(row, std::move(encoded));
+    EditedRow edited;
+    for (const QString &cell : cells) {
+        edited.cells.append(cell.toUtf8());
+        edited.nulls.append(cell == QLatin1String("NULL"));
+    }
+    putEditedRow(row, std::move(edited));
 }
 
-void ResultRows::putEditedRow(qsizetype row, QList<QByteArray> cells)
+void ResultRows::putEditedRow(qsizetype row, EditedRow cells)
 {
-    const auto bytesOf = [](const QList<QByteArray> &row) {
-        qsizetype bytes = qsizetype(sizeof(QList<QByteArray>));
-        for (const QByteArray &cell : row)
+    const auto bytesOf = [](const EditedRow &row) {
+        qsizetype bytes = qsizetype(sizeof(EditedRow)) + row.nulls.capacity();
+        for (const QByteArray &cell : row.cells)
             bytes += qsizetype(sizeof(QByteArray)) + cell.capacity();
         return bytes;
     };
@@ -406,8 +492,11 @@ void ResultRows::keepOwnCopy(qsizetype keptRows)
     auto own = std::make_shared<Storage>();
     for (qsizetype row = 0; row < keptRows; ++row) {
         own->beginRow();
-        for (qsizetype column = 0; column < cellCount(row); ++column)
+        for (qsizetype column = 0; column < cellCount(row); ++column) {
             own->appendCell(cellBytes(row, column));
+            if (isNull(row, column))
+                own->markLastNull();
+        }
     }
     m_storage = std::move(own);
     m_overlay.reset();

@@ -11,8 +11,11 @@
 #include <memory>
 
 // The rows of a result or table page: cell texts as UTF-8, stored compactly
-// (the text plus four bytes a cell), not as a QString per cell. SQL NULL is
-// the text "NULL", as everywhere else.
+// (the text plus four bytes and a bit a cell), not as a QString per cell. SQL
+// NULL reads as the text "NULL", as everywhere else, and carries a null flag
+// that tells it from a text that reads "NULL": whatever writes a value out
+// (an export, a copy, a row's identity) asks isNull. A cell of a binary
+// column may hold bytes that are not UTF-8.
 //
 // Filled row by row (beginRow, then appendCell for each cell) on the thread
 // that reads the server, then handed over by move. Each byte is written once:
@@ -35,6 +38,8 @@
 // - Row r's cells are stored cells firstCell(r) .. firstCell(r + 1) - 1. When
 //   every row has the same number of cells n (any fetched result), firstCell(r)
 //   is r * n and nothing is kept per row.
+// - Stored cell k is SQL NULL when bit k of the null bits is set; the bits
+//   end at the last null cell.
 // - An edited row is read from the overlay alone; its stored cells stay as
 //   they were for the copies that share them.
 class ResultRows {
@@ -57,14 +62,24 @@ public:
     QUtf8StringView cellView(qsizetype row, qsizetype column) const;
     QString cell(qsizetype row, qsizetype column) const;
     QStringList row(qsizetype row) const;
+    // Whether the cell is SQL NULL; false for a column beyond the row's cells.
+    bool isNull(qsizetype row, qsizetype column) const;
+    // isNull of each of the row's cells.
+    QList<bool> nullFlags(qsizetype row) const;
     // Same number of cells and the same texts.
     bool rowEquals(qsizetype row, const QStringList &cells) const;
 
-    // Starts a new, empty row; appendCell adds the row's cells in order.
+    // Starts a new, empty row; appendCell adds the row's cells in order, a
+    // text as it is, and appendNull an SQL NULL.
     void beginRow();
     void appendCell(QByteArrayView utf8);
-    void appendRow(const QStringList &cells);
+    void appendNull();
+    // Row `row` of from, null flags included.
+    void appendRow(const ResultRows &from, qsizetype row);
 
+    // The texts below come from the program's own text form (an editor, a
+    // list of texts), where a cell of exactly "NULL" stands for SQL NULL.
+    void appendRow(const QStringList &cells);
     void setCell(qsizetype row, qsizetype column, const QString &text);
     // The row may get another number of cells.
     void replaceRow(qsizetype row, const QStringList &cells);
@@ -85,10 +100,11 @@ public:
 private:
     struct Storage;
     struct Overlay;
-    const QList<QByteArray> *editedRow(qsizetype row) const;
+    struct EditedRow;
+    const EditedRow *editedRow(qsizetype row) const;
     Storage &storageForAppend();
     Overlay &overlayForEdit();
-    void putEditedRow(qsizetype row, QList<QByteArray> cells);
+    void putEditedRow(qsizetype row, EditedRow edited);
     // Makes the first keptRows rows, edits applied, a storage of this object's own.
     void keepOwnCopy(qsizetype keptRows);
 

@@ -4,8 +4,10 @@
 #include "service/ConnectFailureText.h"
 #include "service/DBError.h"
 #include "service/HostResolver.h"
+#include "service/InfoLineCounts.h"
 #include "service/MySQLError.h"
 #include "service/QueryLog.h"
+#include "service/SqlCode.h"
 #include "service/StatementKind.h"
 #include "service/TlsPreflight.h"
 
@@ -494,18 +496,15 @@ bool DatabaseServicePrivate::isConnectionLostError(const std::exception &error) 
 
 namespace {
 
-// The N of the info line an UPDATE leaves ("Rows matched: N  Changed: M
-// Warnings: W"); none for any other line.
-std::optional<qint64> matchedRowsFromInfo(const QString &info)
+// The rows an UPDATE matched, the first count of the info line it leaves
+// ("Rows matched: N  Changed: M  Warnings: W" in any language); none for any
+// other statement.
+std::optional<qint64> matchedRowsFromInfo(const QString &sql, const QString &info)
 {
-    static const QLatin1String prefix("Rows matched: ");
-    if (!info.startsWith(prefix))
+    const QList<qint64> counts = infoLineCounts(info);
+    if (counts.size() < 3 || SqlCode(sql).firstKeyword() != QLatin1String("UPDATE"))
         return std::nullopt;
-    const QStringView rest = QStringView(info).sliced(prefix.size());
-    qsizetype end = 0;
-    while (end < rest.size() && rest[end].isDigit())
-        ++end;
-    return readWholeNumber(rest.first(end));
+    return counts.first();
 }
 
 }
@@ -556,7 +555,7 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
     } catch (const std::exception &error) {
         return fail(error);
     }
-    result.matchedRows = matchedRowsFromInfo(connection->lastStatementInfo());
+    result.matchedRows = matchedRowsFromInfo(build(SQLQuoting()), connection->lastStatementInfo());
     collector.noteColumns(connection->lastResultColumns());
     // Quoting never changes how a statement begins.
     if (isSelectLike(build(SQLQuoting()))) {
@@ -574,6 +573,7 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
     }
     result.columns = std::move(collector.columnNames);
     result.columnOrigins = std::move(collector.columnOrigins);
+    result.byteColumns = std::move(collector.byteColumns);
     collector.rows.squeeze();
     result.rows = std::move(collector.rows);
     result.executionTime = double(timer.nsecsElapsed()) / 1e9;

@@ -3,25 +3,12 @@
 #include "model/WholeNumber.h"
 #include "service/DBError.h"
 #include "service/DatabaseServicePrivate.h"
+#include "service/InfoLineCounts.h"
 #include "service/MySQLError.h"
 
 namespace {
 
 constexpr int keptWarnings = 10;
-
-// The number after label in the server's info line ("Records: 3
-// Duplicates: 1  Warnings: 0"); none when the line does not name it.
-std::optional<qint64> infoCount(const QString &info, QLatin1StringView label)
-{
-    const qsizetype at = info.indexOf(label);
-    if (at < 0)
-        return std::nullopt;
-    const QStringView rest = QStringView(info).sliced(at + label.size());
-    qsizetype end = 0;
-    while (end < rest.size() && rest[end].isDigit())
-        ++end;
-    return readWholeNumber(rest.first(end));
-}
 
 // Sorts a failed send by what it left on the server.
 WriteResult failed(const std::exception &error, const DatabaseServicePrivate &service,
@@ -93,9 +80,13 @@ WriteResult writeOutcome(DatabaseServicePrivate &service, DatabaseService::Write
     }
     WriteResult result;
     result.affectedRows = service.connection->affectedRows();
-    const QString info = service.connection->lastStatementInfo();
-    result.records = infoCount(info, QLatin1StringView("Records: "));
-    result.duplicates = infoCount(info, QLatin1StringView("Duplicates: "));
+    // A multi-row INSERT's line: "Records: 3  Duplicates: 1  Warnings: 0"
+    // in the session's language.
+    const QList<qint64> counts = infoLineCounts(service.connection->lastStatementInfo());
+    if (counts.size() == 3) {
+        result.records = counts[0];
+        result.duplicates = counts[1];
+    }
     result.warningCount = service.connection->warningCount();
     if (result.warningCount > 0)
         readWarnings(service, result);

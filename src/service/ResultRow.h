@@ -10,6 +10,9 @@
 struct ResultColumn {
     QString name;  // the alias where the statement gives one
     int typeCode = 0;  // the protocol type (16 is BIT)
+    // Whether its values are bytes rather than text: a binary string, a BLOB
+    // or a spatial value.
+    bool holdsBytes = false;
     ResultColumnOrigin origin;
 };
 

@@ -26,13 +26,14 @@ void RowCollector::append(const ResultRow &row)
     rows.beginRow();
     for (qsizetype i = 0; i < row.columnCount(); ++i) {
         if (row.isNull(i)) {
-            rows.appendCell("NULL");
+            rows.appendNull();
             continue;
         }
         const QByteArrayView value = row.value(i);
-        if (row.columns()[i].typeCode == ResultRow::bitTypeCode)
+        const ResultColumn &column = row.columns()[i];
+        if (column.typeCode == ResultRow::bitTypeCode)
             rows.appendCell(bitValueText(value));
-        else if (isValidUtf8(value))
+        else if (column.holdsBytes || isValidUtf8(value))
             rows.appendCell(value);
         else
             rows.appendCell(repairedUtf8(value));
@@ -44,6 +45,9 @@ void RowCollector::noteColumns(const QList<ResultColumn> &columns)
     if (!columnOrigins.isEmpty())
         return;
     columnOrigins.reserve(columns.size());
-    for (const ResultColumn &column : columns)
+    byteColumns.clear();
+    for (const ResultColumn &column : columns) {
         columnOrigins.append(column.origin);
+        byteColumns.append(column.holdsBytes);
+    }
 }

@@ -15,11 +15,15 @@ public:
     // Where each column comes from: from the first row, or from
     // noteColumns for a result without rows.
     QList<ResultColumnOrigin> columnOrigins;
+    // Per column, whether its cells hold bytes rather than text; from the
+    // first row or from noteColumns, as the origins.
+    QList<bool> byteColumns;
     ResultRows rows;
 
-    // One cell text per column: SQL NULL as "NULL", BIT as its unsigned
-    // big-endian value in decimal, anything else as UTF-8 with each invalid
-    // sequence replaced by U+FFFD.
+    // One cell per column: SQL NULL as a null cell, BIT as its unsigned
+    // big-endian value in decimal, a column that holds bytes as its exact
+    // bytes, anything else as UTF-8 with each invalid sequence replaced by
+    // U+FFFD.
     void append(const ResultRow &row);
     // The statement's column list, handed over once it has ended: a result
     // without rows keeps its columns' origins (its names stay empty).

@@ -29,9 +29,31 @@ QString fieldText(const char *text, unsigned length)
     return QString::fromUtf8(text, qsizetype(length));
 }
 
+// Strings in the binary character set, and spatial values (whose text
+// protocol form is their stored bytes); numbers and dates also report the
+// binary set, but are text.
+bool holdsBytes(const MYSQL_FIELD &field)
+{
+    constexpr unsigned binaryCharset = 63;
+    switch (field.type) {
+    case MYSQL_TYPE_GEOMETRY:
+        return true;
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        return field.charsetnr == binaryCharset;
+    default:
+        return false;
+    }
+}
+
 ResultColumn resultColumn(const MYSQL_FIELD &field)
 {
-    return {fieldText(field.name, field.name_length), int(field.type),
+    return {fieldText(field.name, field.name_length), int(field.type), holdsBytes(field),
             {fieldText(field.db, field.db_length), fieldText(field.table, field.table_length),
              fieldText(field.org_table, field.org_table_length), fieldText(field.org_name, field.org_name_length)}};
 }

@@ -118,10 +118,9 @@ QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quot
             items.append(name);
             continue;
         }
-        items.append(QStringLiteral("CASE WHEN ") + name
-                     + QStringLiteral(" IS NULL THEN 'NULL' ELSE CONCAT('<")
-                     + quoting.escaped(column.type.toUpper()) + QStringLiteral(" ', OCTET_LENGTH(")
-                     + name + QStringLiteral("), ' bytes>') END AS ") + name);
+        // NULL stays SQL NULL: CONCAT of a NULL is NULL.
+        items.append(QStringLiteral("CONCAT('<") + quoting.escaped(column.type.toUpper())
+                     + QStringLiteral(" ', OCTET_LENGTH(") + name + QStringLiteral("), ' bytes>') AS ") + name);
     }
     return items.join(QStringLiteral(", "));
 }

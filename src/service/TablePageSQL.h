@@ -32,7 +32,7 @@ std::optional<QString> filterRuleSQL(const TableFilterRule &rule, const QString 
                                      const SQLQuoting &quoting);
 
 // The columns by name, binary-like ones as "<TYPE n bytes>" (NULL as
-// "NULL") under their own name; "*" without columns.
+// NULL) under their own name; "*" without columns.
 QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quoting);
 
 // What one page of a table is asked for with.

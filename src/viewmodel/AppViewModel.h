@@ -7,6 +7,7 @@
 #include "model/RowIndexSet.h"
 #include "model/IndexInfo.h"
 #include "model/QueryExportFormat.h"
+#include "viewmodel/CellBytes.h"
 #include "model/QueryHistoryEntry.h"
 #include "model/QueryTab.h"
 #include "model/SavedConnection.h"
@@ -573,8 +574,10 @@ public:
     //
     // Sets the shown row's cell in column to newValue. true when saved or
     // equal to the shown text already.
+    // shownNulls flags the shown row's SQL NULL cells (ResultRows::nullFlags);
+    // without them a "NULL" cell is taken for NULL.
     QCoro::Task<bool> editCell(int row, int column, QString newValue, QStringList shownRow,
-                               QStringList shownColumns);
+                               QStringList shownColumns, QList<bool> shownNulls = {});
     // Inserts a row of the selected table from the row editor's values; a
     // column without a value gets the server's default (no values at all
     // insert a row of defaults).
@@ -587,8 +590,11 @@ public:
                                 std::optional<qint64> page = std::nullopt);
     // Deletes the page's row at rowIndex (the selected row when absent).
     QCoro::Task<> deleteSelectedRow(std::optional<int> rowIndex = std::nullopt);
-    // Deletes the shown row; rowIndex only names it in the log.
-    QCoro::Task<bool> deleteRow(QStringList shownRow, QStringList shownColumns, int rowIndex);
+    // Deletes the shown row; rowIndex only names it in the log. shownNulls as
+    // for editCell. Of several rows that are identical in every column
+    // (a table without a key), one is deleted.
+    QCoro::Task<bool> deleteRow(QStringList shownRow, QStringList shownColumns, int rowIndex,
+                                QList<bool> shownNulls = {});
 
     // Query-result row editing (AppViewModelQueryResultEditing.cpp). A result
     // is edited only against its own sourceItem, and only through the columns
@@ -637,6 +643,9 @@ public:
     // The texts a row editor starts from; "NULL" cells as the empty text.
     static QHash<QString, QString> initialRowValues(const QStringList &row, const QStringList &columns,
                                                     const QList<ColumnInfo> &structure);
+    // The decimal number a typed BIT value reads as by the validation's
+    // integer rule ("+5" is 5, "-0" is 0); none when it is no such number.
+    static std::optional<QString> bitNumberText(const QString &value);
     // The literal of a typed value, quoted for the session the statement goes to.
     static QString sqlLiteral(const QString &value, const ColumnInfo &column, const SQLQuoting &quoting);
     // "`col` = 'cell'" for the first primary or unique index whose every
@@ -646,11 +655,17 @@ public:
                                                             const QList<IndexInfo> &indexes,
                                                             const QList<ColumnInfo> &structure,
                                                             const SQLQuoting &quoting);
-    // One predicate per shown column that is not binary-like (IS NULL for a
-    // "NULL" cell); none when no column qualifies.
+    // One predicate per shown column whose value compares exactly by its
+    // shown text (comparesByShownText): IS NULL for an SQL NULL cell, by
+    // nulls (a flag per cell) or, without flags, for a "NULL" cell; none
+    // when no column qualifies.
     static std::optional<QStringList> fallbackRowPredicates(const QStringList &row, const QStringList &columns,
                                                             const QList<ColumnInfo> &structure,
-                                                            const SQLQuoting &quoting);
+                                                            const SQLQuoting &quoting,
+                                                            const QList<bool> &nulls = {});
+    // Whether a shown value finds the stored one: not for bytes (a page shows
+    // a placeholder) nor for floating point (the text is rounded).
+    static bool comparesByShownText(const ColumnInfo &column);
     // Whether a key column's value is compared and written as a bare number:
     // an integer or BIT column's value the integer reading rule accepts, or a
     // DECIMAL's plain decimal number.
@@ -663,20 +678,19 @@ public:
     // The text of the rows (those in `only` when given, in ascending order) in
     // format. INSERT needs a table target (code 4) and columns (code 5), both
     // checked before any row; its literals are quoted for this connection's
-    // session, BIT values written bare. Never touches the server.
+    // session, BIT values written bare. bytes says per column how its cells
+    // hold binary values (a query result's byteColumns as rawCellBytes).
+    // Never touches the server.
     QString exportText(const QStringList &columns, const ResultRows &rows, QueryExportFormat format,
                        const std::optional<SidebarItem> &target,
-                       const std::optional<RowIndexSet> &only = std::nullopt) const;
-    // The INSERT text of exportText, with the bytes of every binary value
-    // read from the target table by the row's key: shown rows hold a
-    // placeholder (a page) or repaired text (a query result) in their place,
-    // neither of which replays. Code 7 when a row's bytes cannot be read.
-    // The bytes are read from bytesFrom when given (the table the rows came
-    // from, when the statements name another one), else from the target.
-    QCoro::Task<QString> insertStatementsReadingBytes(QStringList columns, ResultRows rows,
-                                                      std::optional<SidebarItem> target,
-                                                      std::optional<RowIndexSet> only = std::nullopt,
-                                                      std::optional<SidebarItem> bytesFrom = std::nullopt);
+                       const std::optional<RowIndexSet> &only = std::nullopt,
+                       const QList<CellBytes> &bytes = {}) const;
+    // The text of exportText for rows of a page of table (also the INSERT
+    // target), with the bytes of every binary value read from the table by
+    // the row's key: a page shows a placeholder in their place, which must
+    // never be written. Code 7 when a row's bytes cannot be read.
+    QCoro::Task<QString> tableRowsExportText(QStringList columns, ResultRows rows, QueryExportFormat format,
+                                             SidebarItem table, std::optional<RowIndexSet> only = std::nullopt);
     // Writes the rows to path in format, their bytes exactly exportText's
     // for the same rows, in batches on a worker thread into a file next to
     // path that takes path's place only once the last byte is in: on any
@@ -686,11 +700,10 @@ public:
     // their own order when null); the rows are a shared copy, so a change of
     // the result meanwhile changes nothing in the file. Reports "Exported
     // results to " and the file name, when this object still exists.
-    // Binary values of an INSERT export are read by key from source, the
-    // table the rows came from (code 7 without one).
+    // bytes as for exportText.
     QCoro::Task<> exportRowsToFile(QString path, QStringList columns, ResultRows rows,
                                    std::shared_ptr<const std::vector<qint32>> rowNumbers, QueryExportFormat format,
-                                   std::optional<SidebarItem> target, std::optional<SidebarItem> source);
+                                   std::optional<SidebarItem> target, QList<CellBytes> bytes);
     // Rows formatted per batch of a streamed export.
     static constexpr qsizetype exportBatchRows = 4096;
     // The rows a whole-table export of the selected item would write under the
@@ -714,15 +727,22 @@ public:
     // Each row as "name: cell" lines, rows apart by an empty line.
     void copyRows(const QStringList &columns, const ResultRows &rows,
                   const std::optional<RowIndexSet> &only = std::nullopt);
+    // bytes as for exportText.
     void copyRowsAsCSV(const QStringList &columns, const ResultRows &rows,
-                       const std::optional<RowIndexSet> &only = std::nullopt);
+                       const std::optional<RowIndexSet> &only = std::nullopt, const QList<CellBytes> &bytes = {});
     // One row as an object, any other number as an array.
     void copyRowsAsJSON(const QStringList &columns, const ResultRows &rows,
-                        const std::optional<RowIndexSet> &only = std::nullopt);
-    // The text of insertStatementsReadingBytes; fails with its errors before
-    // the pasteboard or the status change.
+                        const std::optional<RowIndexSet> &only = std::nullopt, const QList<CellBytes> &bytes = {});
+    // The text of exportText; fails with its errors before the pasteboard
+    // or the status change.
     QCoro::Task<> copyRowsAsInsertStatements(QStringList columns, ResultRows rows, std::optional<SidebarItem> target,
-                                             std::optional<RowIndexSet> only = std::nullopt);
+                                             std::optional<RowIndexSet> only = std::nullopt,
+                                             QList<CellBytes> bytes = {});
+    // The copies above (not copyRows) of rows of a page of table, with the
+    // bytes of binary values read back as tableRowsExportText does; fails
+    // with its errors before the pasteboard or the status change.
+    QCoro::Task<> copyTableRows(QueryExportFormat format, QStringList columns, ResultRows rows, SidebarItem table,
+                                std::optional<RowIndexSet> only = std::nullopt);
 
     // Detail mode, sort and refresh (AppViewModelDetailModes.cpp). Each awaits
     // the load it starts; none fails.
@@ -901,7 +921,16 @@ private:
 
     // Export steps.
     std::unique_ptr<ExportTextWriter> exportWriter(QueryExportFormat format, const std::optional<SidebarItem> &target,
-                                                         bool binaryCellsHoldHex) const;
+                                                   QList<CellBytes> bytes) const;
+    // Taken rows whose binary cells hold HEX() of their bytes, read by key.
+    struct RowsWithBytes {
+        QStringList columns;
+        ResultRows rows;
+        QList<CellBytes> bytes;
+    };
+    QCoro::Task<RowsWithBytes> readBinaryBytes(QStringList columns, ResultRows rows, std::optional<RowIndexSet> only,
+                                               SidebarItem table);
+    void putCopiedText(QueryExportFormat format, const QString &text, qint64 rows);
     struct ExportBatches;
 
     // Row editing steps.
@@ -912,9 +941,12 @@ private:
     };
     static std::optional<RowIdentity> rowIdentity(const QStringList &row, const QStringList &columns,
                                                   const QList<IndexInfo> &indexes, const QList<ColumnInfo> &structure,
-                                                  bool allowFallback);
-    QCoro::Task<CandidateCount> countFallbackCandidates(SidebarItem item, RowIdentity identity);
-    QCoro::Task<bool> fallbackIsUnique(SidebarItem item, RowIdentity identity, qint64 page, QString verb);
+                                                  bool allowFallback, const QList<bool> &nulls = {});
+    QCoro::Task<CandidateCount> countFallbackCandidates(SidebarItem item, RowIdentity identity, bool distinct);
+    // Whether the fallback finds exactly one row, or, with allowIdentical,
+    // rows that are all alike byte for byte; else sets the message.
+    QCoro::Task<bool> fallbackIsUnique(SidebarItem item, RowIdentity identity, qint64 page, QString verb,
+                                       bool allowIdentical);
     QCoro::Task<> reloadThenReport(SidebarItem item, qint64 page, QString message);
     // The statement's result or the reason it could not run; sent once.
     QCoro::Task<Attempt<QueryResult>> runStatement(DatabaseService::SQLBuilder build, QString database);

@@ -18,6 +18,8 @@ constexpr qsizetype keptWarningSamples = 3;
 // MySQL 8.0.20+ marks VALUES() in ON DUPLICATE KEY UPDATE as deprecated: a
 // note about our statement, not about the values.
 constexpr unsigned deprecatedSyntaxWarning = 1287;
+// What INSERT IGNORE says of each row it skips for an existing key.
+constexpr unsigned duplicateKeyWarning = 1062;
 
 QString rowRange(qint64 first, qint64 last)
 {
@@ -113,14 +115,16 @@ bool serverNumbersRows(const QList<ColumnInfo> &structure, const QList<CSVColumn
     });
 }
 
-void noteWarnings(CSVImportResult &result, const WriteResult &write, qint64 start, qint64 end)
+// skipped: the batch's rows skipped for an existing key, one warning each
+// that is no news.
+void noteWarnings(CSVImportResult &result, const WriteResult &write, qint64 start, qint64 end, qint64 skipped)
 {
-    qint64 count = write.warningCount;
+    qint64 count = write.warningCount - skipped;
     for (const WriteWarning &warning : write.warnings) {
-        if (warning.code == deprecatedSyntaxWarning) {
+        if (warning.code == deprecatedSyntaxWarning)
             --count;
+        if (warning.code == deprecatedSyntaxWarning || warning.code == duplicateKeyWarning)
             continue;
-        }
         if (result.warningSamples.size() < keptWarningSamples)
             result.warningSamples.append(QStringLiteral("Rows ") + rowRange(start + 1, end) + QStringLiteral(": ")
                                          + warning.message);
@@ -149,6 +153,9 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     const QList<CSVColumnMapping::ResolvedColumn> resolved = CSVColumnMapping::resolvedColumns(mapped, m_tableStructure);
     if (resolved.isEmpty())
         throw AppError{114, QStringLiteral("None of the mapped target columns exist on the selected table.")};
+    const CSVImportStatement statement(table, resolved, options);
+    if (const std::optional<QString> refused = statement.refusal(document, document.dataRows(header)))
+        throw AppError{116, *refused + QStringLiteral(" Nothing was imported.")};
 
     QPointer<AppViewModel> self(this);
     setIsImportingCSV(true);
@@ -161,7 +168,6 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     if (!self)
         throw OperationCancelledError();
 
-    const CSVImportStatement statement(table, resolved, options);
     const qint64 batchSize = std::max(options.batchSize, 1);
     CSVImportResult result;
     result.totalRows = total;
@@ -231,8 +237,9 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
             finishCSVImport();
             throw AppError{115, text};
         }
+        const qint64 skippedBefore = result.skippedRows;
         countBatch(result, write, end - start);
-        noteWarnings(result, write, start, end);
+        noteWarnings(result, write, start, end, result.skippedRows - skippedBefore);
         setCsvImportProgress(CSVImportProgress{
             end, total,
             QStringLiteral("Imported %1 of %2 rows").arg(QString::number(end), QString::number(total))});

@@ -2,6 +2,7 @@
 
 #include "model/NameValueLines.h"
 #include "model/StrictUtf8.h"
+#include "viewmodel/ExportErrors.h"
 #include "viewmodel/JSONExportWriter.h"
 #include "viewmodel/TextPasteboard.h"
 
@@ -54,19 +55,18 @@ void AppViewModel::copyRows(const QStringList &columns, const ResultRows &rows, 
 }
 
 void AppViewModel::copyRowsAsCSV(const QStringList &columns, const ResultRows &rows,
-                                 const std::optional<RowIndexSet> &only)
+                                 const std::optional<RowIndexSet> &only, const QList<CellBytes> &bytes)
 {
-    const QString text = exportText(columns, rows, QueryExportFormat::csv, std::nullopt, only);
-    TextPasteboard::write(text);
-    setStatusMessage(copiedStatus(ExportTextWriter::rowsTaken(rows, only), QStringLiteral("Copied row as CSV"),
-                                  QStringLiteral("rows"), QStringLiteral(" as CSV")));
+    const QString text = exportText(columns, rows, QueryExportFormat::csv, std::nullopt, only, bytes);
+    putCopiedText(QueryExportFormat::csv, text, ExportTextWriter::rowsTaken(rows, only));
 }
 
 void AppViewModel::copyRowsAsJSON(const QStringList &columns, const ResultRows &rows,
-                                  const std::optional<RowIndexSet> &only)
+                                  const std::optional<RowIndexSet> &only, const QList<CellBytes> &bytes)
 {
     const qint64 count = ExportTextWriter::rowsTaken(rows, only);
     JSONExportWriter writer(count == 1 ? JSONExportWriter::Shape::singleObject : JSONExportWriter::Shape::array);
+    writer.setByteColumns(bytes);
     writer.begin(columns);
     writer.writeRows(rows, only);
     writer.finish();
@@ -75,19 +75,68 @@ void AppViewModel::copyRowsAsJSON(const QStringList &columns, const ResultRows &
         setStatusMessage(QStringLiteral("Unable to copy rows as JSON"));
         return;
     }
-    TextPasteboard::write(*text);
-    setStatusMessage(copiedStatus(count, QStringLiteral("Copied row as JSON"), QStringLiteral("rows"),
-                                  QStringLiteral(" as JSON")));
+    putCopiedText(QueryExportFormat::json, *text, count);
 }
 
 QCoro::Task<> AppViewModel::copyRowsAsInsertStatements(QStringList columns, ResultRows rows,
-                                                       std::optional<SidebarItem> target, std::optional<RowIndexSet> only)
+                                                       std::optional<SidebarItem> target,
+                                                       std::optional<RowIndexSet> only, QList<CellBytes> bytes)
 {
+    exportWriter(QueryExportFormat::insertStatements, target, {});
+    if (columns.isEmpty())
+        throw ExportErrors::noColumns();
     QPointer<AppViewModel> self(this);
-    const QString text = co_await insertStatementsReadingBytes(columns, rows, target, only);
+    // The target's column types decide how values are written.
+    // GCC 12: named before co_await
+    QCoro::Task<> ensuring = ensureQueryEditableStructure(*target);
+    co_await std::move(ensuring);
     if (!self)
         co_return;
+    const QString text = exportText(columns, rows, QueryExportFormat::insertStatements, target, only, bytes);
+    putCopiedText(QueryExportFormat::insertStatements, text, ExportTextWriter::rowsTaken(rows, only));
+}
+
+QCoro::Task<> AppViewModel::copyTableRows(QueryExportFormat format, QStringList columns, ResultRows rows,
+                                          SidebarItem table, std::optional<RowIndexSet> only)
+{
+    // The target's checks come before any read.
+    exportWriter(format, table, {});
+    if (format == QueryExportFormat::insertStatements && columns.isEmpty())
+        throw ExportErrors::noColumns();
+    QPointer<AppViewModel> self(this);
+    QCoro::Task<RowsWithBytes> reading = readBinaryBytes(std::move(columns), std::move(rows), std::move(only), table);
+    const RowsWithBytes read = co_await std::move(reading);
+    if (!self)
+        co_return;
+    switch (format) {
+    case QueryExportFormat::csv:
+        copyRowsAsCSV(read.columns, read.rows, std::nullopt, read.bytes);
+        break;
+    case QueryExportFormat::json:
+        copyRowsAsJSON(read.columns, read.rows, std::nullopt, read.bytes);
+        break;
+    case QueryExportFormat::insertStatements:
+        putCopiedText(format, exportText(read.columns, read.rows, format, table, std::nullopt, read.bytes),
+                      read.rows.rowCount());
+        break;
+    }
+}
+
+void AppViewModel::putCopiedText(QueryExportFormat format, const QString &text, qint64 rows)
+{
     TextPasteboard::write(text);
-    setStatusMessage(copiedStatus(ExportTextWriter::rowsTaken(rows, only), QStringLiteral("Copied INSERT statement"),
-                                  QStringLiteral("INSERT statements")));
+    switch (format) {
+    case QueryExportFormat::csv:
+        setStatusMessage(copiedStatus(rows, QStringLiteral("Copied row as CSV"), QStringLiteral("rows"),
+                                      QStringLiteral(" as CSV")));
+        break;
+    case QueryExportFormat::json:
+        setStatusMessage(copiedStatus(rows, QStringLiteral("Copied row as JSON"), QStringLiteral("rows"),
+                                      QStringLiteral(" as JSON")));
+        break;
+    case QueryExportFormat::insertStatements:
+        setStatusMessage(copiedStatus(rows, QStringLiteral("Copied INSERT statement"),
+                                      QStringLiteral("INSERT statements")));
+        break;
+    }
 }

@@ -94,28 +94,31 @@ struct AppViewModel::ExportBatches {
 
 std::unique_ptr<ExportTextWriter> AppViewModel::exportWriter(QueryExportFormat format,
                                                              const std::optional<SidebarItem> &target,
-                                                             bool binaryCellsHoldHex) const
+                                                             QList<CellBytes> bytes) const
 {
+    std::unique_ptr<ExportTextWriter> writer;
     switch (format) {
     case QueryExportFormat::csv:
-        return std::make_unique<CSVExportWriter>();
+        writer = std::make_unique<CSVExportWriter>();
+        break;
     case QueryExportFormat::json:
-        return std::make_unique<JSONExportWriter>();
+        writer = std::make_unique<JSONExportWriter>();
+        break;
     case QueryExportFormat::insertStatements:
+        if (!target || target->kind != SidebarItem::Kind::table)
+            throw ExportErrors::noInsertTarget();
+        writer = std::make_unique<InsertExportWriter>(*target, cachedStructure(*target), m_db->sqlQuoting());
         break;
     }
-    if (!target || target->kind != SidebarItem::Kind::table)
-        throw ExportErrors::noInsertTarget();
-    return std::make_unique<InsertExportWriter>(
-        *target, cachedStructure(*target), m_db->sqlQuoting(),
-        binaryCellsHoldHex ? InsertExportWriter::BinaryCells::hex : InsertExportWriter::BinaryCells::shownText);
+    writer->setByteColumns(std::move(bytes));
+    return writer;
 }
 
 QString AppViewModel::exportText(const QStringList &columns, const ResultRows &rows, QueryExportFormat format,
-                                 const std::optional<SidebarItem> &target,
-                                 const std::optional<RowIndexSet> &only) const
+                                 const std::optional<SidebarItem> &target, const std::optional<RowIndexSet> &only,
+                                 const QList<CellBytes> &bytes) const
 {
-    const std::unique_ptr<ExportTextWriter> writer = exportWriter(format, target, false);
+    const std::unique_ptr<ExportTextWriter> writer = exportWriter(format, target, bytes);
     writer->begin(columns);
     writer->writeRows(rows, only);
     writer->finish();
@@ -127,72 +130,71 @@ QString AppViewModel::exportText(const QStringList &columns, const ResultRows &r
     return std::move(*text);
 }
 
-QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList columns, ResultRows rows,
-                                                                std::optional<SidebarItem> target,
-                                                                std::optional<RowIndexSet> only,
-                                                                std::optional<SidebarItem> bytesFrom)
+QCoro::Task<QString> AppViewModel::tableRowsExportText(QStringList columns, ResultRows rows, QueryExportFormat format,
+                                                       SidebarItem table, std::optional<RowIndexSet> only)
 {
-    const std::unique_ptr<ExportTextWriter> writer = exportWriter(QueryExportFormat::insertStatements, target, true);
-    if (columns.isEmpty())
+    // The target's checks come before any read.
+    exportWriter(format, table, {});
+    if (format == QueryExportFormat::insertStatements && columns.isEmpty())
         throw ExportErrors::noColumns();
     QPointer<AppViewModel> self(this);
-    co_await ensureQueryEditableStructure(*target);
+    QCoro::Task<RowsWithBytes> reading = readBinaryBytes(std::move(columns), std::move(rows), std::move(only), table);
+    const RowsWithBytes read = co_await std::move(reading);
     if (!self)
         throw OperationCancelledError();
-    const QList<ColumnInfo> targetStructure = cachedStructure(*target);
-    const SidebarItem source = bytesFrom.value_or(*target);
-    if (source != *target) {
-        QCoro::Task<> ensuring = ensureQueryEditableStructure(source);
-        co_await std::move(ensuring);
-        if (!self)
-            throw OperationCancelledError();
-    }
-    const QList<ColumnInfo> structure = cachedStructure(source);
-    const QList<IndexInfo> indexes = cachedIndexes(source);
+    co_return exportText(read.columns, read.rows, format, table, std::nullopt, read.bytes);
+}
+
+QCoro::Task<AppViewModel::RowsWithBytes> AppViewModel::readBinaryBytes(QStringList columns, ResultRows rows,
+                                                                       std::optional<RowIndexSet> only,
+                                                                       SidebarItem table)
+{
+    QPointer<AppViewModel> self(this);
+    co_await ensureQueryEditableStructure(table);
+    if (!self)
+        throw OperationCancelledError();
+    const QList<ColumnInfo> structure = cachedStructure(table);
+    const QList<IndexInfo> indexes = cachedIndexes(table);
+    RowsWithBytes read;
+    read.columns = columns;
     QStringList binaryColumns;
     QList<qsizetype> binaryPositions;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const ColumnInfo *column = columnNamed(targetStructure, columns[i]);
-        if (column && column->isBinaryLike()) {
+        const ColumnInfo *column = columnNamed(structure, columns[i]);
+        const bool binary = column && column->isBinaryLike();
+        read.bytes.append(binary ? CellBytes::hex : CellBytes::none);
+        if (binary) {
             binaryColumns.append(columns[i]);
             binaryPositions.append(i);
         }
     }
-    if (binaryPositions.isEmpty())
-        co_return exportText(columns, rows, QueryExportFormat::insertStatements, target, only);
-
-    // The taken rows with each binary cell replaced by HEX() of the stored bytes.
-    QStringList selected;
-    for (const QString &name : binaryColumns)
-        selected.append(QStringLiteral("HEX(") + quoteIdentifier(name) + u')');
-    const SidebarItem table = source;
-    QList<QStringList> taken;
-    QList<qsizetype> reading;  // the positions in taken of rows whose bytes are read
+    QList<qsizetype> reading;  // the rows of read.rows whose bytes are read
     for (qsizetype row = 0; row < rows.rowCount(); ++row) {
         if (only && !only->contains(row))
             continue;
-        QStringList cells = rows.row(row);
         const bool holdsBytes = std::any_of(binaryPositions.cbegin(), binaryPositions.cend(), [&](qsizetype i) {
-            return i < cells.size() && cells[i] != QLatin1String("NULL");
+            return i < rows.cellCount(row) && !rows.isNull(row, i);
         });
         if (holdsBytes) {
-            if (!rowIdentityPredicates(cells, columns, indexes, structure, m_db->sqlQuoting()))
+            if (!rowIdentityPredicates(rows.row(row), columns, indexes, structure, m_db->sqlQuoting()))
                 throw ExportErrors::binaryBytesUnreadable();
-            reading.append(taken.size());
+            reading.append(read.rows.rowCount());
         }
-        taken.append(std::move(cells));
+        read.rows.appendRow(rows, row);
     }
     // The bytes of many rows come back in one statement: one branch a row,
     // each tagged with its place in the batch, so a row that matched twice
     // or not at all is told.
+    QStringList selected;
+    for (const QString &name : std::as_const(binaryColumns))
+        selected.append(QStringLiteral("HEX(") + quoteIdentifier(name) + u')');
     constexpr qsizetype rowsPerRead = 200;
     for (qsizetype first = 0; first < reading.size(); first += rowsPerRead) {
         const QList<qsizetype> batch = reading.mid(first, rowsPerRead);
         QList<QStringList> batchCells;
         for (const qsizetype at : batch)
-            batchCells.append(taken[at]);
-        // Built apart from the co_await: a temporary function object in
-        // an awaited expression is not safe with this compiler.
+            batchCells.append(read.rows.row(at));
+        // GCC 12: named before co_await
         DatabaseService::SQLBuilder build = [=](const SQLQuoting &quoting) {
             QStringList branches;
             for (qsizetype k = 0; k < batchCells.size(); ++k) {
@@ -220,20 +222,14 @@ QCoro::Task<QString> AppViewModel::insertStatementsReadingBytes(QStringList colu
             if (!valid || k < 0 || k >= batch.size() || seen[k])
                 throw ExportErrors::binaryBytesUnreadable();
             seen[k] = true;
-            QStringList &cells = taken[batch[k]];
             for (qsizetype b = 0; b < binaryPositions.size(); ++b) {
-                if (binaryPositions[b] < cells.size())
-                    cells[binaryPositions[b]] = fetched.rows.cell(r, b + 1);
+                const qsizetype column = binaryPositions[b];
+                if (column < read.rows.cellCount(batch[k]) && !fetched.rows.isNull(r, b + 1))
+                    read.rows.setCell(batch[k], column, fetched.rows.cell(r, b + 1));
             }
         }
     }
-    ResultRows withBytes;
-    for (const QStringList &cells : std::as_const(taken))
-        withBytes.appendRow(cells);
-    writer->begin(columns);
-    writer->writeRows(withBytes, std::nullopt);
-    writer->finish();
-    co_return QString::fromUtf8(writer->output());
+    co_return read;
 }
 
 namespace {
@@ -254,18 +250,6 @@ void writeExportBatch(QSaveFile &file, ExportTextWriter &writer, QueryExportForm
     }
     bytes.resize(0);
 }
-
-// A text made before, written as it is.
-class PrebuiltExportWriter : public ExportTextWriter {
-public:
-    explicit PrebuiltExportWriter(QByteArray text) : m_text(std::move(text)) {}
-    void begin(const QStringList &) override { m_output = std::move(m_text); }
-    void writeRow(const ResultRows &, qsizetype) override {}
-    void finish() override {}
-
-private:
-    QByteArray m_text;
-};
 
 void writeExportRows(ExportTextWriter &writer, const QString &path, const QStringList &columns, const ResultRows &rows,
                      const std::vector<qint32> *rowNumbers, QueryExportFormat format)
@@ -301,53 +285,25 @@ void writeExportRows(ExportTextWriter &writer, const QString &path, const QStrin
 QCoro::Task<> AppViewModel::exportRowsToFile(QString path, QStringList columns, ResultRows rows,
                                              std::shared_ptr<const std::vector<qint32>> rowNumbers,
                                              QueryExportFormat format, std::optional<SidebarItem> target,
-                                             std::optional<SidebarItem> source)
+                                             QList<CellBytes> bytes)
 {
     QPointer<AppViewModel> self(this);
-    // Made here: the INSERT writer reads the target's columns and this
-    // connection's quoting. It then belongs to the worker alone.
-    std::shared_ptr<ExportTextWriter> writer = exportWriter(format, target, false);
-    if (format == QueryExportFormat::insertStatements && columns.isEmpty())
-        throw ExportErrors::noColumns();
     if (format == QueryExportFormat::insertStatements) {
+        exportWriter(format, target, {});
+        if (columns.isEmpty())
+            throw ExportErrors::noColumns();
         // The target's column types decide how values are written (a BIT's
-        // number bare, a binary value by its bytes).
-        // Named apart from the co_await: this compiler destroys objects made
-        // inside an awaited expression twice.
+        // number bare, a generated column left out).
+        // GCC 12: named before co_await
         const SidebarItem table = *target;
         QCoro::Task<> ensuring = ensureQueryEditableStructure(table);
         co_await std::move(ensuring);
         if (!self)
             co_return;
-        writer = exportWriter(format, target, false);
-        const QList<ColumnInfo> structure = cachedStructure(*target);
-        const bool holdsBinary = std::any_of(columns.cbegin(), columns.cend(), [&structure](const QString &name) {
-            const ColumnInfo *column = columnNamed(structure, name);
-            return column && column->isBinaryLike();
-        });
-        if (holdsBinary) {
-            // A result holds repaired text in place of binary bytes: the
-            // bytes are read back by key, rows in memory, then written whole.
-            ResultRows taken;
-            const qsizetype count = rowNumbers ? qsizetype(rowNumbers->size()) : rows.rowCount();
-            for (qsizetype i = 0; i < count; ++i)
-                taken.appendRow(rows.row(rowNumbers ? (*rowNumbers)[size_t(i)] : i));
-            if (!source || source->kind != SidebarItem::Kind::table)
-                throw ExportErrors::binaryBytesUnreadable();
-            QCoro::Task<QString> building =
-                insertStatementsReadingBytes(columns, std::move(taken), target, std::nullopt, source);
-            const QByteArray text = (co_await std::move(building)).toUtf8();
-            QFuture<void> writing = QtConcurrent::run([path, text] {
-                ResultRows none;
-                PrebuiltExportWriter prebuilt(text);
-                writeExportRows(prebuilt, path, QStringList(), none, nullptr, QueryExportFormat::insertStatements);
-            });
-            co_await awaitFuture(std::move(writing));
-            if (self)
-                setStatusMessage(QStringLiteral("Exported results to ") + fileNameOf(path));
-            co_return;
-        }
     }
+    // Made here: the INSERT writer reads the target's columns and this
+    // connection's quoting. It then belongs to the worker alone.
+    std::shared_ptr<ExportTextWriter> writer = exportWriter(format, target, std::move(bytes));
     QFuture<void> writing = QtConcurrent::run([writer, path, columns, rows, rowNumbers, format] {
         writeExportRows(*writer, path, columns, rows, rowNumbers.get(), format);
     });
@@ -387,7 +343,8 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
     page.sortColumn = m_tableSortColumn;
     page.sortAscending = m_tableSortAscending;
     page.pageSize = TablePageSizes::readExportBatch(m_stores.preferences);
-    batches.query.binaryAsHex = format == QueryExportFormat::insertStatements;
+    // Binary values are written by their bytes in every format.
+    batches.query.binaryAsHex = true;
 
     const QString fileName = fileNameOf(path);
     TableExportProgress progress{item.name, fileName, TableExportProgress::Phase::preparing, 0, totalRows};
@@ -411,7 +368,10 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
             batches.query.keyPaging = !batches.key.isEmpty() && keyAlone
                 && std::all_of(batches.key.cbegin(), batches.key.cend(), comparesAsOrdered);
         }
-        const std::unique_ptr<ExportTextWriter> writer = exportWriter(format, item, true);
+        QList<CellBytes> bytes;
+        for (const ColumnInfo &column : std::as_const(page.columns))
+            bytes.append(column.isBinaryLike() ? CellBytes::hex : CellBytes::none);
+        const std::unique_ptr<ExportTextWriter> writer = exportWriter(format, item, bytes);
 
         // Written next to the destination and put in its place at commit;
         // private, since it holds the table's data.
@@ -444,9 +404,7 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
             QFuture<void> writing = QtConcurrent::run([&writer = *writer, fetched, first, &file, &fileName] {
                 if (first)
                     writer.begin(fetched->rows.columnNames);
-                writer.setNullTest([&page = *fetched](qsizetype row, qsizetype column) { return page.isNull(row, column); });
                 writer.writeRows(fetched->rows.rows, std::nullopt);
-                writer.setNullTest({});
                 writeOrThrow(file, writer.takeOutput(), fileName);
             });
             co_await awaitFuture(std::move(writing));

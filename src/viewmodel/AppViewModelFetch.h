@@ -11,14 +11,6 @@
 struct AppViewModel::FetchedPage {
     RowCollector rows;
     qint64 fetched = 0;
-    // Per kept cell, row by row: whether it is SQL NULL, which the text
-    // "NULL" cannot tell from a text that reads NULL.
-    std::vector<bool> nullCells;
-
-    bool isNull(qsizetype row, qsizetype column) const
-    {
-        return nullCells[size_t(row * rows.columnNames.size() + column)];
-    }
 };
 
 // A SELECT on its way and the rows it has brought so far.

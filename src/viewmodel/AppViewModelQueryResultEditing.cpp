@@ -4,6 +4,7 @@
 #include "viewmodel/QueryResultTableColumns.h"
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
+#include "viewmodel/TableCopyColumns.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ QList<ColumnInfo> AppViewModel::queryResultEditableColumns(const QueryResult &re
     const QStringList shown = queryResultTableColumns(result);
     QList<ColumnInfo> editable;
     for (const ColumnInfo &column : cachedStructure(*result.sourceItem)) {
-        if (shown.contains(column.field) && !column.isAutoIncrement())
+        if (shown.contains(column.field) && !column.isAutoIncrement() && !TableCopyColumns::isGenerated(column))
             editable.append(column);
     }
     return editable;

@@ -6,6 +6,8 @@
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
 
+#include <QSet>
+
 namespace {
 
 const QString nullText = QStringLiteral("NULL");
@@ -22,6 +24,21 @@ QString joined(const QStringList &parts, const char *separator)
     return parts.join(QLatin1String(separator));
 }
 
+// Names the shown columns the fallback leaves out, when there are any.
+QString inexactColumnsNote(const QStringList &columns, const QList<ColumnInfo> &structure)
+{
+    QStringList names;
+    for (const QString &name : columns) {
+        const ColumnInfo *column = columnNamed(structure, name);
+        if (column && !AppViewModel::comparesByShownText(*column))
+            names.append(name);
+    }
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral(" The values of ") + names.join(QStringLiteral(", "))
+        + QStringLiteral(" (floating-point, binary or spatial) cannot be compared exactly, so they do not tell rows apart.");
+}
+
 QString indexNames(const QList<IndexInfo> &indexes)
 {
     QStringList names;
@@ -35,28 +52,45 @@ QString indexNames(const QList<IndexInfo> &indexes)
 std::optional<AppViewModel::RowIdentity> AppViewModel::rowIdentity(const QStringList &row, const QStringList &columns,
                                                                    const QList<IndexInfo> &indexes,
                                                                    const QList<ColumnInfo> &structure,
-                                                                   bool allowFallback)
+                                                                   bool allowFallback, const QList<bool> &nulls)
 {
     const SQLQuoting anyQuoting;
-    RowIdentity identity{row, columns, indexes, structure, false};
+    RowIdentity identity{row, columns, indexes, structure, false, nulls};
     if (rowIdentityPredicates(row, columns, indexes, structure, anyQuoting))
         return identity;
-    if (!allowFallback || !fallbackRowPredicates(row, columns, structure, anyQuoting))
+    if (!allowFallback || !fallbackRowPredicates(row, columns, structure, anyQuoting, nulls))
         return std::nullopt;
     identity.fallback = true;
     return identity;
 }
 
 // Without a key, several rows can hold the values shown (rows apart only in
-// a BLOB, in letter case under a case-insensitive collation, in trailing
-// blanks, or plainly alike): the statement goes only when exactly one does.
+// a BLOB, a FLOAT, in letter case under a case-insensitive collation, in
+// trailing blanks, or plainly alike): the statement goes only when exactly
+// one does. With distinct, the rows found are counted once per set of
+// stored values, bytes compared exactly, every column of the table.
 QCoro::Task<AppViewModel::CandidateCount> AppViewModel::countFallbackCandidates(SidebarItem item,
-                                                                                RowIdentity identity)
+                                                                                RowIdentity identity, bool distinct)
 {
+    static const QSet<QString> collated{
+        QStringLiteral("char"),     QStringLiteral("varchar"),    QStringLiteral("tinytext"),
+        QStringLiteral("text"),     QStringLiteral("mediumtext"), QStringLiteral("longtext"),
+        QStringLiteral("enum"),     QStringLiteral("set"),        QStringLiteral("json"),
+    };
+    QStringList values{QStringLiteral("1")};
+    if (distinct) {
+        values.clear();
+        for (const ColumnInfo &column : std::as_const(identity.structure)) {
+            const QString name = quoteIdentifier(column.field);
+            values.append(collated.contains(column.typeBaseName()) ? QStringLiteral("CAST(") + name + QStringLiteral(" AS BINARY)")
+                                                                  : name);
+        }
+    }
     const QString table = qualifiedTableName(item.database, item.name);
-    const DatabaseService::SQLBuilder count = [table, identity](const SQLQuoting &quoting) {
-        return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + table + identity.whereClause(quoting)
-            + QStringLiteral(" LIMIT 2) AS candidates");
+    const QString select = distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    const DatabaseService::SQLBuilder count = [table, identity, select, values](const SQLQuoting &quoting) {
+        return QStringLiteral("SELECT COUNT(*) FROM (") + select + values.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM ") + table + identity.whereClause(quoting) + QStringLiteral(" LIMIT 2) AS candidates");
     };
     const Attempt<QueryResult> counted = co_await runStatement(count, item.database);
     CandidateCount candidates;
@@ -155,7 +189,7 @@ QCoro::Task<> AppViewModel::reloadThenReport(SidebarItem item, qint64 page, QStr
 }
 
 QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, QStringList shownRow,
-                                         QStringList shownColumns)
+                                         QStringList shownColumns, QList<bool> shownNulls)
 {
     QPointer<AppViewModel> self(this);
     if (!m_selectedItem || m_selectedItem->kind != SidebarItem::Kind::table) {
@@ -193,7 +227,8 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         co_return false;
     }
     const QList<IndexInfo> indexes = cachedIndexes(item);
-    const std::optional<RowIdentity> identity = rowIdentity(shownRow, shownColumns, indexes, structure, true);
+    const std::optional<RowIdentity> identity =
+        rowIdentity(shownRow, shownColumns, indexes, structure, true, shownNulls);
     if (!identity) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit rejected because no usable row identity exists [table="
                                               << t << ", indexes=" << indexNames(indexes) << "]";
@@ -204,7 +239,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         qCWarning(logger).noquote().nospace() << "Inline cell edit is using all visible columns as a fallback row identity [table="
                                               << t << ", row=" << r << ", column=" << c << "]";
         const QString verb = QStringLiteral("Cannot edit: ");
-        if (!co_await fallbackIsUnique(item, *identity, page, verb))
+        if (!co_await fallbackIsUnique(item, *identity, page, verb, false))
             co_return false;
     }
     const QString table = qualifiedTableName(item.database, item.name);
@@ -250,12 +285,20 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     co_return true;
 }
 
-QCoro::Task<bool> AppViewModel::fallbackIsUnique(SidebarItem item, RowIdentity identity, qint64 page, QString verb)
+QCoro::Task<bool> AppViewModel::fallbackIsUnique(SidebarItem item, RowIdentity identity, qint64 page, QString verb,
+                                                 bool allowIdentical)
 {
     QPointer<AppViewModel> self(this);
-    const CandidateCount count = co_await countFallbackCandidates(item, identity);
+    CandidateCount count = co_await countFallbackCandidates(item, identity, false);
     if (!self)
         co_return false;
+    if (!count.failure && count.rows > 1 && allowIdentical) {
+        const CandidateCount kinds = co_await countFallbackCandidates(item, identity, true);
+        if (!self)
+            co_return false;
+        if (kinds.failure || kinds.rows == 1)
+            count = kinds;
+    }
     if (count.failure) {
         setErrorMessage(*count.failure);
         co_return false;
@@ -268,7 +311,8 @@ QCoro::Task<bool> AppViewModel::fallbackIsUnique(SidebarItem item, RowIdentity i
     }
     if (count.rows > 1) {
         setErrorMessage(verb + QStringLiteral("several rows hold exactly these values and the table has no primary "
-                                              "key or usable unique index, so this row cannot be told apart."));
+                                              "key or usable unique index, so this row cannot be told apart.")
+                        + inexactColumnsNote(identity.columns, identity.structure));
         co_return false;
     }
     co_return true;
@@ -384,10 +428,12 @@ QCoro::Task<> AppViewModel::deleteSelectedRow(std::optional<int> rowIndex)
     // The cells are read now: the page may be replaced while the delete waits.
     const QStringList row = m_tableData->rows.row(*index);
     const QStringList columns = m_tableData->columns;
-    co_await deleteRow(row, columns, *index);
+    const QList<bool> nulls = m_tableData->rows.nullFlags(*index);
+    co_await deleteRow(row, columns, *index, nulls);
 }
 
-QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList shownColumns, int rowIndex)
+QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList shownColumns, int rowIndex,
+                                          QList<bool> shownNulls)
 {
     QPointer<AppViewModel> self(this);
     if (!m_selectedItem)
@@ -397,7 +443,7 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
     if (!self)
         co_return false;
     const std::optional<RowIdentity> identity =
-        rowIdentity(shownRow, shownColumns, cachedIndexes(item), cachedStructure(item), true);
+        rowIdentity(shownRow, shownColumns, cachedIndexes(item), cachedStructure(item), true, shownNulls);
     if (!identity) {
         setErrorMessage(noIdentityForDelete);
         co_return false;
@@ -407,7 +453,8 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
                                               << item.name << ", row=" << rowIndex << "]";
         const QString verb = QStringLiteral("Cannot delete: ");
         const qint64 page = m_tableData ? m_tableData->page : 0;
-        if (!co_await fallbackIsUnique(item, *identity, page, verb))
+        // Which of identical rows goes cannot matter.
+        if (!co_await fallbackIsUnique(item, *identity, page, verb, true))
             co_return false;
     }
     const QString table = qualifiedTableName(item.database, item.name);

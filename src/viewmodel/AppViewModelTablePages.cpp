@@ -221,8 +221,6 @@ AppViewModel::RunningFetch AppViewModel::startFetch(DatabaseService::SQLBuilder 
         if (++page->fetched > keep)
             return;
         page->rows.append(row);
-        for (qsizetype i = 0; i < row.columnCount(); ++i)
-            page->nullCells.push_back(row.isNull(i));
     });
     return RunningFetch{std::move(ran), std::move(page)};
 }

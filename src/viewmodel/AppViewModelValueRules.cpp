@@ -160,28 +160,27 @@ bool isValidDateParts(const QRegularExpressionMatch &match)
 }
 
 // A BIT value is compared and written as a number (a quoted '5' is the byte
-// 0x35), but only when it is one: anything else stays a quoted string.
+// 0x35), the number validation read: "+5" is 5 and "-0" is 0. Anything else
+// stays a quoted string.
 std::optional<QString> bitNumber(const QString &value)
 {
-    const QString t = trimmed(value);
-    if (t.isEmpty())
+    const std::optional<std::uint64_t> bits = unsignedInteger(trimmed(value));
+    if (!bits)
         return std::nullopt;
-    for (const QChar c : t) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    return t;
+    return QString::number(*bits);
 }
 
-// The literal of a value that never compares with NULL: a BIT number
-// unquoted, else the quoted text.
-QString notNullLiteral(const QString &value, const ColumnInfo *column, const SQLQuoting &quoting)
+// The literal of a value: a BIT number unquoted, else the quoted text. The
+// text "NULL" of a known column is NULL unless it is a value for certain
+// (a shown cell the null flag says is text).
+QString notNullLiteral(const QString &value, const ColumnInfo *column, const SQLQuoting &quoting,
+                       bool textForCertain = false)
 {
     if (column && TypeName(*column).isBit()) {
         if (const std::optional<QString> bits = bitNumber(value))
             return *bits;
     }
-    if (column && value == nullText)
+    if (column && value == nullText && !textForCertain)
         return nullText;
     return quoting.literal(value);
 }
@@ -374,9 +373,20 @@ std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList
     return std::nullopt;
 }
 
+std::optional<QString> AppViewModel::bitNumberText(const QString &value)
+{
+    return bitNumber(value);
+}
+
+bool AppViewModel::comparesByShownText(const ColumnInfo &column)
+{
+    static const QSet<QString> inexact{QStringLiteral("float"), QStringLiteral("double"), QStringLiteral("real")};
+    return !column.isBinaryLike() && !inexact.contains(column.typeBaseName());
+}
+
 std::optional<QStringList> AppViewModel::fallbackRowPredicates(const QStringList &row, const QStringList &columns,
                                                                const QList<ColumnInfo> &structure,
-                                                               const SQLQuoting &quoting)
+                                                               const SQLQuoting &quoting, const QList<bool> &nulls)
 {
     QHash<QString, const ColumnInfo *> byName;
     for (const ColumnInfo &column : structure)
@@ -384,13 +394,13 @@ std::optional<QStringList> AppViewModel::fallbackRowPredicates(const QStringList
     QStringList predicates;
     for (qsizetype i = 0; i < columns.size() && i < row.size(); ++i) {
         const ColumnInfo *column = byName.value(columns[i].toLower(), nullptr);
-        if (column && column->isBinaryLike())
+        if (column && !comparesByShownText(*column))
             continue;
         const QString name = quoteIdentifier(columns[i]);
-        if (row[i] == nullText)
+        if (nulls.isEmpty() ? row[i] == nullText : nulls.value(i))
             predicates.append(name + QStringLiteral(" IS NULL"));
         else
-            predicates.append(name + QStringLiteral(" = ") + notNullLiteral(row[i], column, quoting));
+            predicates.append(name + QStringLiteral(" = ") + notNullLiteral(row[i], column, quoting, true));
     }
     if (predicates.isEmpty())
         return std::nullopt;

@@ -29,6 +29,13 @@ void CSVExportWriter::writeRow(const ResultRows &rows, qsizetype row)
     for (qsizetype i = 0; i < cells; ++i) {
         if (i > 0)
             m_output += ',';
-        appendField(m_output, rows.cellBytes(row, i));
+        if (rows.isNull(row, i)) {
+            m_output += "NULL";
+        } else if (writesBytes(i)) {
+            m_output += "0x";
+            appendHex(m_output, rows.cellBytes(row, i), bytesOf(i));
+        } else {
+            appendField(m_output, rows.cellBytes(row, i));
+        }
     }
 }

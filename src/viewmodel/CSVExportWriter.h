@@ -2,9 +2,11 @@
 
 #include "viewmodel/ExportTextWriter.h"
 
-// CSV: every field quoted, inner quotes doubled and nothing else escaped; a
-// header line of the columns, then one line per row with all of its cells;
-// lines joined by LF with none after the last.
+// CSV: a header line of the columns, then one line per row with all of its
+// cells; lines joined by LF with none after the last. Every text is quoted,
+// inner quotes doubled and nothing else escaped, so "NULL" is the text; SQL
+// NULL is NULL unquoted and a binary value 0x and its bytes in hexadecimal,
+// unquoted.
 class CSVExportWriter : public ExportTextWriter {
 public:
     void begin(const QStringList &columns) override;

@@ -1,5 +1,7 @@
 #include "viewmodel/CSVImportStatement.h"
 
+#include "viewmodel/AppViewModel.h"
+
 #include <QByteArrayList>
 #include <QStringList>
 
@@ -31,21 +33,23 @@ CSVImportStatement::CSVImportStatement(const SidebarItem &table,
     : m_trimWhitespace(options.trimWhitespace), m_emptyAsNull(options.treatEmptyFieldsAsNull)
 {
     QStringList names;
+    QByteArrayList placeholders;
     for (const auto &[source, column] : columns) {
         names.append(quoteIdentifier(column.field));
-        m_columns.append(Column{source, column.isNullable()});
+        const bool bit = column.typeBaseName() == QLatin1String("bit");
+        m_columns.append(Column{source, column.isNullable(), bit, column.field});
+        placeholders.append(bit ? "CAST(? AS UNSIGNED)" : "?");
     }
-    m_placeholders = '(' + QByteArrayList(m_columns.size(), "?").join(", ") + ')';
-    m_head = (QStringLiteral("INSERT INTO ") + qualifiedTableName(table.database, table.name) + QStringLiteral(" (")
-              + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES "))
+    m_placeholders = '(' + placeholders.join(", ") + ')';
+    const bool ignore = options.duplicateHandling == CSVImportDuplicateHandling::skip;
+    m_head = ((ignore ? QStringLiteral("INSERT IGNORE INTO ") : QStringLiteral("INSERT INTO "))
+              + qualifiedTableName(table.database, table.name) + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+              + QStringLiteral(") VALUES "))
                  .toUtf8();
     QStringList updates;
     switch (options.duplicateHandling) {
     case CSVImportDuplicateHandling::abort:
-        break;
     case CSVImportDuplicateHandling::skip:
-        if (!names.isEmpty())
-            updates.append(names.first() + QStringLiteral(" = ") + names.first());
         break;
     case CSVImportDuplicateHandling::replace:
         for (const QString &name : names)
@@ -70,7 +74,15 @@ void CSVImportStatement::forEachValue(const CSVImportDocument &document, std::sp
                 trimmedValue = trimmedCSVText(field.toString()).toUtf8();
                 value = trimmedValue;
             }
-            onValue(value, value.isEmpty() && m_emptyAsNull && column.nullable);
+            const bool null = value.isEmpty() && m_emptyAsNull && column.nullable;
+            if (column.bit && !null) {
+                // refusal() has made sure it reads as a number.
+                const QByteArray number =
+                    AppViewModel::bitNumberText(QString::fromUtf8(value)).value_or(QString()).toLatin1();
+                onValue(QByteArrayView(number), false, true);
+            } else {
+                onValue(value, null, false);
+            }
         }
     }
 }
@@ -82,13 +94,15 @@ QByteArray CSVImportStatement::sql(const CSVImportDocument &document, std::span<
     out.reserve(m_head.size() + m_tail.size() + qsizetype(rows.size()) * (m_columns.size() * 24 + 4));
     out += m_head;
     qsizetype column = 0;
-    forEachValue(document, rows, [&](QByteArrayView value, bool null) {
+    forEachValue(document, rows, [&](QByteArrayView value, bool null, bool number) {
         if (column == 0)
             out += out.size() == m_head.size() ? "(" : ", (";
         else
             out += ", ";
         if (null)
             out += "NULL";
+        else if (number)
+            out += value;
         else
             quoting.appendLiteral(out, value);
         if (++column == m_columns.size()) {
@@ -108,11 +122,34 @@ QByteArray CSVImportStatement::bulkStatement() const
 BulkRows CSVImportStatement::bulkRows(const CSVImportDocument &document, std::span<const qsizetype> rows) const
 {
     BulkRows values(int(m_columns.size()), qsizetype(rows.size()), qsizetype(rows.size()) * m_columns.size() * 16);
-    forEachValue(document, rows, [&](QByteArrayView value, bool null) {
+    forEachValue(document, rows, [&](QByteArrayView value, bool null, bool) {
         if (null)
             values.appendNull();
         else
             values.appendValue(value);
     });
     return values;
+}
+
+std::optional<QString> CSVImportStatement::refusal(const CSVImportDocument &document,
+                                                   std::span<const qsizetype> rows) const
+{
+    const bool anyBit = std::any_of(m_columns.cbegin(), m_columns.cend(), [](const Column &c) { return c.bit; });
+    if (!anyBit)
+        return std::nullopt;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        for (const Column &column : m_columns) {
+            if (!column.bit)
+                continue;
+            const QString field = column.source < document.columnCount()
+                ? document.fieldView(rows[k], column.source).toString()
+                : QString();
+            const QString value = m_trimWhitespace ? trimmedCSVText(field) : field;
+            if ((value.isEmpty() && m_emptyAsNull && column.nullable) || AppViewModel::bitNumberText(value))
+                continue;
+            return QStringLiteral("Row ") + QString::number(k + 1) + QStringLiteral(": ") + quoteIdentifier(column.name)
+                + QStringLiteral(" expects a bit value, not '") + value + QStringLiteral("'.");
+        }
+    }
+    return std::nullopt;
 }

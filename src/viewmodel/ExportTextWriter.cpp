@@ -1,6 +1,32 @@
 #include "viewmodel/ExportTextWriter.h"
 
+#include "viewmodel/ExportErrors.h"
+
 #include <algorithm>
+
+namespace {
+
+bool isHexDigits(QByteArrayView text)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+}
+
+}
+
+void ExportTextWriter::appendHex(QByteArray &out, QByteArrayView cell, Bytes form)
+{
+    if (form == Bytes::raw) {
+        out += cell.toByteArray().toHex().toUpper();
+        return;
+    }
+    if (!isHexDigits(cell))
+        throw ExportErrors::binaryBytesUnreadable();
+    out += cell.toByteArray().toUpper();
+}
 
 qint64 ExportTextWriter::writeRows(const ResultRows &rows, const std::optional<RowIndexSet> &only)
 {

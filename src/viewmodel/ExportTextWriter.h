@@ -2,11 +2,11 @@
 
 #include "model/ResultRows.h"
 #include "model/RowIndexSet.h"
+#include "viewmodel/CellBytes.h"
 
 #include <QByteArray>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -32,23 +32,27 @@ public:
     // How many rows writeRows would write.
     static qint64 rowsTaken(const ResultRows &rows, const std::optional<RowIndexSet> &only);
 
-    // Whether a cell is SQL NULL, for a source that can tell it from a text
-    // that reads "NULL"; without one, a cell of exactly "NULL" is NULL. Only
-    // formats that write NULL apart from text ask.
-    using NullTest = std::function<bool(qsizetype row, qsizetype column)>;
-    void setNullTest(NullTest test) { m_nullTest = std::move(test); }
+    using Bytes = CellBytes;
+    // Per column position; columns beyond the list hold text. Set before begin.
+    void setByteColumns(QList<Bytes> columns) { m_byteColumns = std::move(columns); }
 
     QByteArray &output() { return m_output; }
     QByteArray takeOutput() { return std::exchange(m_output, QByteArray()); }
 
 protected:
-    bool isNull(const ResultRows &rows, qsizetype row, qsizetype column) const
+    Bytes bytesOf(qsizetype column) const
     {
-        return m_nullTest ? m_nullTest(row, column) : rows.cellBytes(row, column) == "NULL";
+        return column < m_byteColumns.size() ? m_byteColumns[column] : Bytes::none;
     }
+    // The binary value of a cell of a byte column as upper-case hexadecimal.
+    // Fails (binaryBytesUnreadable) for a HEX() cell that is not one: a
+    // placeholder must never be written as the value.
+    static void appendHex(QByteArray &out, QByteArrayView cell, Bytes form);
+    // Whether a value of this column is written by its bytes.
+    bool writesBytes(qsizetype column) const { return bytesOf(column) != Bytes::none; }
 
     QByteArray m_output;
 
 private:
-    NullTest m_nullTest;
+    QList<Bytes> m_byteColumns;
 };

@@ -1,36 +1,30 @@
 #include "viewmodel/InsertExportWriter.h"
 
 #include "viewmodel/ExportErrors.h"
+#include "viewmodel/TableCopyColumns.h"
+
+#include <algorithm>
 
 namespace {
 
 bool isDigits(QByteArrayView text)
 {
-    if (text.isEmpty())
-        return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool isHexDigits(QByteArrayView text)
+// Bytes a quoted literal cannot carry alike through every SQL mode and the
+// command-line client.
+bool needsBytesForm(QByteArrayView text)
 {
-    if (text.size() % 2 != 0)
-        return false;
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return c == '\\' || (quint8(c) < 0x20 && c != '\t' && c != '\n') || c == 0x7f;
+    });
 }
 
 }
 
-InsertExportWriter::InsertExportWriter(SidebarItem target, QList<ColumnInfo> structure, SQLQuoting quoting,
-                                       BinaryCells binaryCells)
-    : m_target(std::move(target)), m_structure(std::move(structure)), m_quoting(quoting), m_binaryCells(binaryCells)
+InsertExportWriter::InsertExportWriter(SidebarItem target, QList<ColumnInfo> structure, SQLQuoting quoting)
+    : m_target(std::move(target)), m_structure(std::move(structure)), m_quoting(quoting)
 {
 }
 
@@ -40,16 +34,22 @@ void InsertExportWriter::begin(const QStringList &columns)
         throw ExportErrors::noColumns();
     QStringList quoted;
     m_forms.clear();
-    for (const QString &name : columns) {
-        quoted.append(quoteIdentifier(name));
-        const ColumnInfo *column = columnNamed(m_structure, name);
+    m_written.clear();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const ColumnInfo *column = columnNamed(m_structure, columns[i]);
         Form form = Form::text;
         if (column && column->typeBaseName() == QLatin1String("bit"))
             form = Form::bitNumber;
-        else if (column && column->isBinaryLike() && m_binaryCells == BinaryCells::hex)
-            form = Form::hexBytes;
+        else if (writesBytes(i))
+            form = Form::bytes;
         m_forms.append(form);
+        if (column && TableCopyColumns::isGenerated(*column))
+            continue;
+        quoted.append(quoteIdentifier(columns[i]));
+        m_written.append(i);
     }
+    if (m_written.isEmpty())
+        throw ExportErrors::noColumns();
     m_prefix = (QStringLiteral("INSERT INTO ") + qualifiedTableName(m_target.database, m_target.name)
                 + QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ("))
                    .toUtf8();
@@ -61,33 +61,34 @@ void InsertExportWriter::writeRow(const ResultRows &rows, qsizetype row)
         m_output += '\n';
     m_firstStatement = false;
     m_output += m_prefix;
-    const qsizetype cells = rows.cellCount(row);
-    for (qsizetype i = 0; i < m_forms.size(); ++i) {
-        if (i > 0)
+    for (qsizetype k = 0; k < m_written.size(); ++k) {
+        if (k > 0)
             m_output += ", ";
-        if (i >= cells) {
-            m_output += "''";
-            continue;
-        }
-        const QByteArrayView cell = rows.cellBytes(row, i);
-        if (isNull(rows, row, i)) {
-            m_output += "NULL";
-        } else if (m_forms[i] == Form::bitNumber && isDigits(cell)) {
-            m_output += cell;
-        } else if (m_forms[i] == Form::hexBytes && isHexDigits(cell)) {
-            m_output += "X'";
-            m_output += cell;
-            m_output += '\'';
-        } else if (cell.contains('\0')) {
-            // A NUL byte inside a literal stops the command-line client
-            // ("ASCII '\0' appeared in the statement"), and no escape for it
-            // holds in every SQL mode: the text goes as its UTF-8 bytes.
-            m_output += "CONVERT(X'";
-            m_output += cell.toByteArray().toHex().toUpper();
-            m_output += "' USING utf8mb4)";
-        } else {
-            m_quoting.appendLiteral(m_output, cell);
-        }
+        appendValue(rows, row, m_written[k]);
     }
     m_output += ");";
+}
+
+void InsertExportWriter::appendValue(const ResultRows &rows, qsizetype row, qsizetype column)
+{
+    if (column >= rows.cellCount(row)) {
+        m_output += "''";
+        return;
+    }
+    const QByteArrayView cell = rows.cellBytes(row, column);
+    if (rows.isNull(row, column)) {
+        m_output += "NULL";
+    } else if (m_forms[column] == Form::bitNumber && isDigits(cell)) {
+        m_output += cell;
+    } else if (m_forms[column] == Form::bytes) {
+        m_output += "X'";
+        appendHex(m_output, cell, bytesOf(column));
+        m_output += '\'';
+    } else if (needsBytesForm(cell)) {
+        m_output += "CONVERT(X'";
+        m_output += cell.toByteArray().toHex().toUpper();
+        m_output += "' USING utf8mb4)";
+    } else {
+        m_quoting.appendLiteral(m_output, cell);
+    }
 }

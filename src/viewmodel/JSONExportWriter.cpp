@@ -99,7 +99,16 @@ void JSONExportWriter::writeRow(const ResultRows &rows, qsizetype row)
         m_output += member.prefix;
         // A cell the row lacks is the empty text; cells beyond the columns
         // have no key and are not written.
-        appendString(m_output, rows.cellBytes(row, member.column));
+        const qsizetype column = member.column;
+        if (column < rows.cellCount(row) && rows.isNull(row, column)) {
+            m_output += "null";
+        } else if (writesBytes(column) && column < rows.cellCount(row)) {
+            QByteArray hex("0x");
+            appendHex(hex, rows.cellBytes(row, column), bytesOf(column));
+            appendString(m_output, hex);
+        } else {
+            appendString(m_output, rows.cellBytes(row, column));
+        }
         m_output += i + 1 < m_members.size() ? ",\n" : "\n";
     }
     m_output += m_objectIndent;

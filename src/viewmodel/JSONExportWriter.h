@@ -5,8 +5,10 @@
 #include <QList>
 
 // JSON in a fixed pretty layout: an array of one object per row ("[]" for
-// none), or a single row as the object alone. Each object holds one string
-// value per column under the column's unique key (uniqueColumnKeys), keys in
+// none), or a single row as the object alone. Each object holds one value
+// per column under the column's unique key (uniqueColumnKeys): a string of
+// the text, null for SQL NULL, and for a binary value a string of 0x and its
+// bytes in hexadecimal. Keys in
 // UTF-16 code-unit order, two spaces of indent per level and " : " between
 // key and value. Strings escape quote, backslash, "/" and control characters;
 // everything else stays UTF-8.

@@ -88,7 +88,9 @@ std::optional<SidebarItem> querySourceItem(QStringView statement, const std::opt
         if (listed == tables.cend())
             return std::nullopt;
         const SidebarItem item{database, *listed, SidebarItem::Kind::table};
-        if (found && *found != item)
+        // A join reads two tables, or one twice (a self-join shows a row's
+        // values in several rows): no row of it is the table's one row.
+        if (reading.isWord(i, u"JOIN") || (found && *found != item))
             return std::nullopt;
         found = item;
     }

@@ -124,7 +124,7 @@ TEST_F(NativeDataGridTest, PageShowsColumnsWidthsArrowsAndRowNumbersFromItsOffse
     EXPECT_EQ(columnTitle(2), "name");
 }
 
-TEST_F(NativeDataGridTest, OnlyExactNullIsDimmedAndSelectedRowsAreHighlighted)
+TEST_F(NativeDataGridTest, OnlySQLNullIsDimmedAndSelectedRowsAreHighlighted)
 {
     NativeDataGrid::Value value = peopleValue();
     value.selectedRowIndexes = {0};
@@ -134,6 +134,16 @@ TEST_F(NativeDataGridTest, OnlyExactNullIsDimmedAndSelectedRowsAreHighlighted)
     EXPECT_FALSE(model().index(2, 1).data(Qt::ForegroundRole).isValid()) << "lower case is data";
     EXPECT_FALSE(model().index(2, 2).data(Qt::ForegroundRole).isValid()) << "a trailing blank is data";
     EXPECT_EQ(textColor(0, 1), colors.color(QPalette::HighlightedText));
+    // The text "NULL" as the server sends it is data; only SQL NULL is dimmed.
+    NativeDataGrid::Value texts = value;
+    texts.rows.beginRow();
+    texts.rows.appendCell("4");
+    texts.rows.appendCell("NULL");
+    texts.rows.appendNull();
+    m_grid.apply(texts);
+    EXPECT_FALSE(model().index(3, 1).data(Qt::ForegroundRole).isValid()) << "the text NULL is data";
+    EXPECT_EQ(textColor(3, 2), Appearance::tertiaryLabel(colors));
+    m_grid.apply(value);
 
     // What is painted: the selected row's cell and number in the highlight.
     const QImage shown = picture();

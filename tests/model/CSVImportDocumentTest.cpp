@@ -59,8 +59,9 @@ QList<ReadCase> readCases()
         {"cr only", "a,b\rc,d\r", {{"a", "b"}, {"c", "d"}}},
         {"lf cr", "a\n\rb", {{"a"}, {""}, {"b"}}},
         {"cr cr lf", "a\r\r\nb", {{"a"}, {""}, {"b"}}},
-        {"vt ff nel ls outside quotes", utf8(u"a\vb\fc\u0085d\u2028e\u2029f"),
-         {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}}},
+        // Only CR and LF end a row: the other breaks are data.
+        {"vt ff nel ls ps outside quotes", utf8(u"a\vb\fc\u0085d\u2028e\u2029f,g\nh"),
+         {{QString::fromUtf16(u"a\vb\fc\u0085d\u2028e\u2029f"), "g"}, {"h", ""}}},
         {"vt ff nel ls inside quotes", utf8(u"\"a\vb\fc\u0085d\u2028e\",z"),
          {{QString::fromUtf16(u"a\vb\fc\u0085d\u2028e"), "z"}}},
         {"combining mark after a delimiter", utf8(u"a,\u0301b\r\nc"),
@@ -101,6 +102,13 @@ QList<ReadCase> readCases()
         {"ragged rows are padded", "a,b,c\n1\n2,3\n", {{"a", "b", "c"}, {"1", "", ""}, {"2", "3", ""}}},
         {"empty line in the middle", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
         {"trailing delimiter", "a,\n", {{"a", ""}}},
+        // The most consistent field count decides before the widths.
+        {"semicolons inside a comma field", "a,b,c\n1,x;y;q;r,2\n3,z;w,4\n5,6,7\n",
+         {{"a", "b", "c"}, {"1", "x;y;q;r", "2"}, {"3", "z;w", "4"}, {"5", "6", "7"}}},
+        {"one all-empty row", "a,b,c\n,,\n1,2,3\n", {{"a", "b", "c"}, {"", "", ""}, {"1", "2", "3"}}},
+        {"decimal commas in semicolon data", "a;b;c\n1,5;2,25;3\n4;5,1;6\n",
+         {{"a", "b", "c"}, {"1,5", "2,25", "3"}, {"4", "5,1", "6"}}, u';'},
+        {"a comma in tab data", "a\tb\nx, y\tz\n1\t2\n", {{"a", "b"}, {"x, y", "z"}, {"1", "2"}}, u'\t'},
     };
 }
 
@@ -137,19 +145,20 @@ TEST(CSVImportDocument, ReadsEveryCaseAtEveryChunkSize)
     }
 }
 
-// The delimiter stored while reading is the one the first megabyte favours;
-// a wider row further on must still win.
+// The delimiter stored while reading is the one the first megabyte favours
+// (the comma, on a tie); the only row split consistently, further on, must
+// still win.
 TEST(CSVImportDocument, StoresTheWinnerWhenTheFileEndsOtherwiseThanItBegan)
 {
     QByteArray bytes;
     while (bytes.size() <= (1 << 20) + 1000)
-        bytes += "aaaa;bbbb\n";
-    bytes += "a,b,c,d,e,f\n";
+        bytes += "aaaa bbbb\n";
+    bytes += "a;b;c;d;e;f\n";
     for (const qsizetype chunk : {4096, 1 << 16}) {
         const CSVImportDocument document = CSVImportDocument::fromBytes(bytes, chunk);
-        EXPECT_EQ(document.delimiter(), u',');
+        EXPECT_EQ(document.delimiter(), u';');
         EXPECT_EQ(document.columnCount(), 6);
-        EXPECT_EQ(document.row(0), (QStringList{"aaaa;bbbb", "", "", "", "", ""}));
+        EXPECT_EQ(document.row(0), (QStringList{"aaaa bbbb", "", "", "", "", ""}));
         EXPECT_EQ(document.row(document.rowCount() - 1), (QStringList{"a", "b", "c", "d", "e", "f"}));
         EXPECT_EQ(document.sourceColumnCount(0), 1);
     }

@@ -103,6 +103,46 @@ TEST(ResultRows, ManyEditsDoNotGrowWithoutBound)
     }
 }
 
+// SQL NULL reads "NULL" like the text, and its flag tells the two apart
+// through copies, edits, truncation and a fold of the edits.
+TEST(ResultRows, NullFlagsTellSqlNullFromTheTextNull)
+{
+    const auto flags = [](const ResultRows &rows) {
+        QList<QList<bool>> all;
+        for (qsizetype r = 0; r < rows.rowCount(); ++r)
+            all.append(rows.nullFlags(r));
+        return all;
+    };
+    ResultRows rows;
+    for (int r = 0; r < 70; ++r) {  // beyond one word of flags
+        rows.beginRow();
+        rows.appendCell("NULL");
+        rows.appendNull();
+    }
+    EXPECT_EQ(rows.cell(0, 1), "NULL");
+    EXPECT_FALSE(rows.isNull(69, 0));
+    EXPECT_TRUE(rows.isNull(69, 1));
+    EXPECT_FALSE(rows.isNull(69, 2)) << "a cell beyond the row";
+
+    ResultRows copied;
+    copied.appendRow(rows, 69);
+    copied.appendRow({"NULL", "x"});  // the program's text form: "NULL" is SQL NULL
+    EXPECT_EQ(flags(copied), (QList<QList<bool>>{{false, true}, {true, false}}));
+
+    copied.setCell(1, 1, "NULL");
+    copied.setCell(0, 0, "y");
+    EXPECT_EQ(flags(copied), (QList<QList<bool>>{{false, true}, {true, true}}));
+
+    rows.truncate(1);
+    rows.beginRow();
+    rows.appendCell("a");
+    rows.appendCell("b");
+    EXPECT_EQ(flags(rows), (QList<QList<bool>>{{false, true}, {false, false}}));
+    rows.setCell(0, 0, "z");
+    rows.appendRow({"c", "d"});  // folds the edit into a storage of its own
+    EXPECT_EQ(flags(rows), (QList<QList<bool>>{{false, true}, {false, false}, {false, false}}));
+}
+
 TEST(ResultRows, TruncateKeepsTheFirstRows)
 {
     ResultRows appended{{"1"}, {"2"}, {"3"}};

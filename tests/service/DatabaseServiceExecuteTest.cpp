@@ -53,6 +53,7 @@ TEST_F(DatabaseServiceExecute, UpdateReportsAffectedRows)
     EXPECT_EQ(result.affectedRows, 3);
 }
 
+// In any message language of the session.
 TEST_F(DatabaseServiceExecute, UpdateReportsMatchedRowsChangedOrNot)
 {
     struct Case {
@@ -68,12 +69,17 @@ TEST_F(DatabaseServiceExecute, UpdateReportsMatchedRowsChangedOrNot)
         {QStringLiteral("INSERT INTO t VALUES (7, 'x'), (8, 'y')"), std::nullopt, 2},
         {QStringLiteral("SELECT * FROM t"), std::nullopt, 0},
     };
-    for (const Case &c : cases) {
-        const QueryResult result = run(c.sql);
-        EXPECT_FALSE(result.error.has_value()) << c.sql.toStdString();
-        EXPECT_EQ(result.matchedRows, c.matched) << c.sql.toStdString();
-        if (!result.isSelect) {
-            EXPECT_EQ(result.affectedRows, c.affected) << c.sql.toStdString();
+    for (const char *language : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(language);
+        run(QStringLiteral("SET lc_messages = '%1'").arg(QLatin1String(language)));
+        temp.exec(QStringLiteral("DELETE FROM t; INSERT INTO t VALUES (1,'a'),(2,'b'),(3,'c')"));
+        for (const Case &c : cases) {
+            const QueryResult result = run(c.sql);
+            EXPECT_FALSE(result.error.has_value()) << c.sql.toStdString();
+            EXPECT_EQ(result.matchedRows, c.matched) << c.sql.toStdString();
+            if (!result.isSelect) {
+                EXPECT_EQ(result.affectedRows, c.affected) << c.sql.toStdString();
+            }
         }
     }
 }

@@ -63,7 +63,9 @@ QString connectionId(DatabaseService &service)
 
 }
 
-TEST_F(DatabaseServiceWrite, CountsComeFromTheStatementsOwnReply)
+// The server words its info line in the session's message language; the
+// counts read the same in any.
+TEST_F(DatabaseServiceWrite, CountsComeFromTheStatementsOwnReplyInAnyLanguage)
 {
     const QString table = qualifiedTableName(temp.name(), u"t");
     struct Case {
@@ -81,12 +83,18 @@ TEST_F(DatabaseServiceWrite, CountsComeFromTheStatementsOwnReply)
                         " ON DUPLICATE KEY UPDATE id = VALUES(id), n = VALUES(n)"),
          {3, 3, 1}},
     };
-    for (const Case &c : cases) {
-        expectCounts(write(c.sql.arg(table)), c.counts, c.sql);
+    for (const char *language : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(language);
+        rowsOf(*service, QStringLiteral("SET lc_messages = '%1'").arg(QLatin1String(language)));
+        temp.exec(QStringLiteral("DELETE FROM t WHERE id > 2; UPDATE t SET n = id * 10"));
+        const qsizetype sentBefore = sentStatements().size();
+        for (const Case &c : cases) {
+            expectCounts(write(c.sql.arg(table)), c.counts, c.sql);
+        }
+        // Each statement went alone: no USE before it, no count after it.
+        EXPECT_EQ(sentStatements().size() - sentBefore, cases.size());
+        EXPECT_EQ(temp.value(QStringLiteral("SELECT n FROM t WHERE id = 1")), QStringLiteral("99"));
     }
-    // Each statement went alone: no USE before it, no count after it.
-    EXPECT_EQ(sentStatements().size(), cases.size());
-    EXPECT_EQ(temp.value(QStringLiteral("SELECT n FROM t WHERE id = 1")), QStringLiteral("99"));
 }
 
 TEST_F(DatabaseServiceWrite, WarningsOfAForgivingSessionAreRead)

@@ -4,27 +4,32 @@
 
 TEST(RowCollector, RendersEachCellByItsType)
 {
-    const QList<ResultColumn> columns{{QStringLiteral("n"), 253, {}},
-                                      {QStringLiteral("b"), ResultRow::bitTypeCode, {}},
-                                      {QStringLiteral("e"), ResultRow::bitTypeCode, {}},
-                                      {QStringLiteral("u"), 253, {}}};
+    const QList<ResultColumn> columns{{QStringLiteral("n"), 253, false, {}},
+                                      {QStringLiteral("b"), ResultRow::bitTypeCode, false, {}},
+                                      {QStringLiteral("e"), ResultRow::bitTypeCode, false, {}},
+                                      {QStringLiteral("u"), 253, false, {}},
+                                      {QStringLiteral("raw"), 252, true, {}},
+                                      {QStringLiteral("t"), 253, false, {}}};
     const char bits[] = {0x01, 0x02};
     const char broken[] = {'a', char(0xC3), '(', char(0xFF)};
-    const char *values[] = {nullptr, bits, "", broken};
-    const unsigned long lengths[] = {0, 2, 0, 4};
+    const char *values[] = {nullptr, bits, "", broken, broken, "NULL"};
+    const unsigned long lengths[] = {0, 2, 0, 4, 4, 4};
     RowCollector collector;
     collector.append(ResultRow(columns, values, lengths));
     collector.append(ResultRow(columns, values, lengths));
-    EXPECT_EQ(collector.columnNames, (QStringList{"n", "b", "e", "u"}));
+    EXPECT_EQ(collector.columnNames, (QStringList{"n", "b", "e", "u", "raw", "t"}));
+    EXPECT_EQ(collector.byteColumns, (QList<bool>{false, false, false, false, true, false}));
     ASSERT_EQ(collector.rows.rowCount(), 2);
-    EXPECT_EQ(collector.rows.row(1),
-              (QStringList{"NULL", "258", "0", QStringLiteral("a\uFFFD(\uFFFD")}));
+    EXPECT_EQ(collector.rows.row(1).mid(0, 4), (QStringList{"NULL", "258", "0", QStringLiteral("a\uFFFD(\uFFFD")}));
+    // Bytes stay exactly as sent; SQL NULL is told from the text NULL.
+    EXPECT_EQ(collector.rows.cellBytes(1, 4), QByteArrayView(broken, 4));
+    EXPECT_EQ(collector.rows.nullFlags(1), (QList<bool>{true, false, false, false, false, false}));
 }
 
 TEST(RowCollector, KeepsTheColumnsOriginsWithOrWithoutRows)
 {
     const ResultColumnOrigin name{QStringLiteral("db"), QStringLiteral("x"), QStringLiteral("t"), QStringLiteral("name")};
-    const QList<ResultColumn> columns{{QStringLiteral("label"), 253, name}, {QStringLiteral("two"), 8, {}}};
+    const QList<ResultColumn> columns{{QStringLiteral("label"), 253, false, name}, {QStringLiteral("two"), 8, false, {}}};
     const char *values[] = {"a", "2"};
     const unsigned long lengths[] = {1, 1};
     RowCollector withRows;

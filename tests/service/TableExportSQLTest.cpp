@@ -82,9 +82,8 @@ TEST(TableExportSQL, BatchStatementsCases)
                       "SELECT `id`, HEX(`data`) AS `data`, HEX(`v`) AS `v` FROM `d`.`t` LIMIT 1001 OFFSET 0"});
         q.binaryAsHex = false;
         cases.append({"bytes as placeholders", q,
-                      "SELECT `id`, CASE WHEN `data` IS NULL THEN 'NULL' ELSE CONCAT('<LONGBLOB ', OCTET_LENGTH(`data`),"
-                      " ' bytes>') END AS `data`, CASE WHEN `v` IS NULL THEN 'NULL' ELSE CONCAT('<VARBINARY(4) ',"
-                      " OCTET_LENGTH(`v`), ' bytes>') END AS `v` FROM `d`.`t` LIMIT 1001 OFFSET 0"});
+                      "SELECT `id`, CONCAT('<LONGBLOB ', OCTET_LENGTH(`data`), ' bytes>') AS `data`,"
+                      " CONCAT('<VARBINARY(4) ', OCTET_LENGTH(`v`), ' bytes>') AS `v` FROM `d`.`t` LIMIT 1001 OFFSET 0"});
     }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);

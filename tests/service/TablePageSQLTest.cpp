@@ -81,8 +81,7 @@ TEST(TablePageSQL, SelectListShowsBinaryColumnsAsTheirSize)
 {
     EXPECT_EQ(tableSelectList({}, escapes), QStringLiteral("*"));
     EXPECT_EQ(tableSelectList({column("id", "int(11)"), column("d`ata", "varbinary(16)")}, escapes),
-              QStringLiteral("`id`, CASE WHEN `d``ata` IS NULL THEN 'NULL' ELSE CONCAT('<VARBINARY(16) ', "
-                             "OCTET_LENGTH(`d``ata`), ' bytes>') END AS `d``ata`"));
+              QStringLiteral("`id`, CONCAT('<VARBINARY(16) ', OCTET_LENGTH(`d``ata`), ' bytes>') AS `d``ata`"));
 }
 
 TEST(TablePageSQL, PagesAndCountsOnTheServer)
@@ -197,8 +196,7 @@ TEST(TablePageSQL, PageSelectPutsThePiecesInOrder)
                         "CAST(`name` AS CHAR) LIKE '%x%') OR `id` > '5' OR `name` IS NULL ORDER BY `name` ASC "
                         "LIMIT 26 OFFSET 50")},
         {"odd names and text, descending", odd,
-         QStringLiteral("SELECT `i``d`, CASE WHEN `b\\l'ob` IS NULL THEN 'NULL' ELSE CONCAT('<BLOB ', "
-                        "OCTET_LENGTH(`b\\l'ob`), ' bytes>') END AS `b\\l'ob` FROM `d.b``'\\ü`.`t.``x'\\` WHERE "
+         QStringLiteral("SELECT `i``d`, CONCAT('<BLOB ', OCTET_LENGTH(`b\\l'ob`), ' bytes>') AS `b\\l'ob` FROM `d.b``'\\ü`.`t.``x'\\` WHERE "
                         "(CAST(`i``d` AS CHAR) LIKE '%it''s \\\\\\\\ 5%_%') ORDER BY `i``d` DESC LIMIT 31 OFFSET 0")},
     };
     for (const Case &c : cases)

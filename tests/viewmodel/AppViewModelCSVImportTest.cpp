@@ -271,13 +271,18 @@ TEST_P(AppViewModelCSVImport, ValuesArriveAsTheFileHoldsThemInEverySQLMode)
     }
 }
 
+// The counts hold in any message language of the session (here German),
+// and a skipped row is left untouched: no UPDATE trigger fires for it.
 TEST_P(AppViewModelCSVImport, SkipAndReplaceCountWhatTheServerDid)
 {
     const QString tables = QStringLiteral(
         "CREATE TABLE p (id INT PRIMARY KEY, email VARCHAR(40) UNIQUE, name TEXT, note TEXT);"
         "CREATE TABLE child (id INT PRIMARY KEY, p INT, FOREIGN KEY (p) REFERENCES p (id) ON DELETE CASCADE);"
+        "CREATE TABLE audit (id INT);"
+        "CREATE TRIGGER p_touched BEFORE UPDATE ON p FOR EACH ROW INSERT INTO audit VALUES (OLD.id);"
         "INSERT INTO p VALUES (1, 'a@x', 'A', 'kept'), (2, 'b@x', 'B', 'kept');"
         "INSERT INTO child VALUES (10, 1), (20, 1)");
+    setSession(QStringLiteral("SET lc_messages = 'de_DE'"));
     struct Case {
         const char *label;
         CSVImportDuplicateHandling handling;
@@ -303,7 +308,7 @@ TEST_P(AppViewModelCSVImport, SkipAndReplaceCountWhatTheServerDid)
          "1:a@x:A:kept 2:b@x:B:kept 3:c@x:C:NULL 4:d@x:D:NULL"},
     };
     for (const Case &c : cases) {
-        m_database.exec(QStringLiteral("DROP TABLE IF EXISTS child, p;") + tables);
+        m_database.exec(QStringLiteral("DROP TABLE IF EXISTS child, p, audit;") + tables);
         select(QStringLiteral("p"));
         CSVImportOptions options = withHandling(c.handling, c.batchSize);
         options.firstRowIsHeader = false;
@@ -319,7 +324,38 @@ TEST_P(AppViewModelCSVImport, SkipAndReplaceCountWhatTheServerDid)
         EXPECT_EQ(stored.join(u' '), c.stored) << c.label;
         // Nothing was deleted, so no child row went with it.
         EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM child")), QStringLiteral("2")) << c.label;
+        if (c.handling != CSVImportDuplicateHandling::replace) {
+            EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM audit")), QStringLiteral("0")) << c.label;
+        }
     }
+}
+
+// A BIT value goes as the number it reads as, a value that is none is
+// refused before anything is sent.
+TEST_P(AppViewModelCSVImport, BitValuesGoAsTheirNumbers)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE b (id INT PRIMARY KEY, f BIT(16) NULL, one BIT(1) NOT NULL)"));
+    select(QStringLiteral("b"));
+    const Attempt<CSVImportResult> outcome =
+        import(csv(QStringLiteral("id,f,one\n1,5,1\n2,20,0\n3,+7,1\n4,-0,0\n5,,1\n")),
+               {{0, "id"}, {1, "f"}, {2, "one"}});
+    ASSERT_TRUE(outcome.value.has_value()) << describeError(outcome.error).toStdString();
+    EXPECT_EQ(outcome.value->insertedRows, 5);
+    EXPECT_EQ(outcome.value->warningCount, 0);
+    EXPECT_EQ(m_database.rows(QStringLiteral("SELECT id, f + 0, one + 0 FROM b ORDER BY id")),
+              (QList<QStringList>{{"1", "5", "1"}, {"2", "20", "0"}, {"3", "7", "1"}, {"4", "0", "0"},
+                                  {"5", "NULL", "1"}}));
+
+    m_database.exec(QStringLiteral("DELETE FROM b"));
+    m_log.clear();
+    const Attempt<CSVImportResult> refused =
+        import(csv(QStringLiteral("id,f,one\n1,5,1\n2,x,1\n")), {{0, "id"}, {1, "f"}, {2, "one"}});
+    const std::optional<AppError> error = errorAs<AppError>(refused);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message, QStringLiteral("Row 2: `f` expects a bit value, not 'x'. Nothing was imported."));
+    EXPECT_TRUE(inserts().isEmpty());
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM b")), QStringLiteral("0"));
+    expectIdle(*m_model);
 }
 
 TEST_P(AppViewModelCSVImport, ReplaceThatWouldCollideWithAThirdRowFailsTheBatch)

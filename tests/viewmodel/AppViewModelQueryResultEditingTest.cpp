@@ -22,7 +22,7 @@ QStringList fields(const QList<ColumnInfo> &columns)
 
 // A connected view model over a fresh database: `t` (auto-increment key),
 // `nokey` (no index), `u` (to join), `w` (a nullable unique key only), `s`
-// (250 keyed rows) and the view `v` over `t`. Queries run through the
+// (250 keyed rows), `gen` (generated columns) and the view `v` over `t`. Queries run through the
 // selected query tab, as the query editor runs them.
 class AppViewModelQueryResultEditing : public ViewModelFixture {
 protected:
@@ -36,6 +36,8 @@ protected:
             "CREATE TABLE u (id INT PRIMARY KEY, t_id INT); INSERT INTO u VALUES (1, 1);"
             "CREATE TABLE w (code VARCHAR(10) NULL UNIQUE, v INT); INSERT INTO w VALUES (NULL, 1), ('a', 2);"
             "CREATE TABLE s (id INT PRIMARY KEY, v INT); INSERT INTO s SELECT seq, 0 FROM seq_1_to_250;"
+            "CREATE TABLE gen (id INT PRIMARY KEY, v INT, g INT AS (v * 2) VIRTUAL, s INT AS (v + 1) STORED);"
+            "INSERT INTO gen (id, v) VALUES (1, 1);"
             "CREATE VIEW v AS SELECT id, name FROM t"));
         m_model = newViewModel();
         run(m_model->connect(serverConnection(m_database.name())));
@@ -97,6 +99,8 @@ TEST_F(AppViewModelQueryResultEditing, OnlyResultsOfOneTableUnderItsOwnColumnsAr
         {u"SELECT name FROM t"_qs, {u"name"_qs}, false},
         {u"SELECT t.id, t.name, u.t_id FROM t JOIN u ON u.t_id = t.id"_qs, {}, false},
         {u"SELECT a.id, a.name, b.note FROM t a JOIN t b ON a.id = b.id"_qs, {}, false},
+        // A self-join shows one row's values in several rows.
+        {u"SELECT a.* FROM t a JOIN t b ON a.id <= b.id"_qs, {}, false},
         {u"SELECT * FROM v"_qs, {}, false},
         {u"SELECT * FROM (SELECT id, name FROM t) AS d"_qs, {}, false},
         {u"SELECT id + 1 AS id, name FROM t"_qs, {u"name"_qs}, false},
@@ -106,6 +110,8 @@ TEST_F(AppViewModelQueryResultEditing, OnlyResultsOfOneTableUnderItsOwnColumnsAr
         {u"SELECT x.id, x.name FROM t AS x"_qs, {u"name"_qs}, true},
         {u"SELECT name, id AS name, id FROM t"_qs, {u"name"_qs}, true},
         {u"SELECT * FROM nokey"_qs, {u"name"_qs, u"v"_qs}, false},
+        // The server computes generated columns: they take no value.
+        {u"SELECT * FROM gen"_qs, {u"id"_qs, u"v"_qs}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());

@@ -135,9 +135,11 @@ protected:
     QStringList shownColumns() const { return m_model->tableData()->columns; }
     int columnIndex(const QString &name) const { return int(shownColumns().indexOf(name)); }
 
+    // As the grid edits: the page's own row with its null flags.
     bool editCell(int row, const QString &column, const QString &value)
     {
-        return QCoro::waitFor(m_model->editCell(row, columnIndex(column), value, shownRow(row), shownColumns()));
+        return QCoro::waitFor(m_model->editCell(row, columnIndex(column), value, shownRow(row), shownColumns(),
+                                                m_model->tableData()->rows.nullFlags(row)));
     }
     static bool done(QCoro::Task<bool> task) { return QCoro::waitFor(std::move(task)); }
 
@@ -163,6 +165,9 @@ TEST_F(AppViewModelRowEditing, CellEditRoundTripsEveryColumnType)
     const QList<Case> cases{
         {"b1", "0", "SELECT b1 + 0 FROM typed", "0", "0"},
         {"b8", " 200 ", "SELECT b8 + 0 FROM typed", "200", " 200 "},
+        // The number validation read: a sign is no byte of the value.
+        {"b8", "+5", "SELECT b8 + 0 FROM typed", "5", "+5"},
+        {"b8", "-0", "SELECT b8 + 0 FROM typed", "0", "-0"},
         {"b64", "9223372036854775808", "SELECT b64 + 0 FROM typed", "9223372036854775808", "9223372036854775808"},
         {"d", "2024-02-29", "SELECT d FROM typed", "2024-02-29", "2024-02-29"},
         {"dt", "2024-01-02 03:04:05.678", "SELECT dt FROM typed", "2024-01-02 03:04:05.678", "2024-01-02 03:04:05.678"},
@@ -319,16 +324,23 @@ TEST_F(AppViewModelRowEditing, RowsWithoutAKeyAreEditedOnlyWhenExactlyOneMatches
     };
     const QString before = stored(QStringLiteral("SELECT GROUP_CONCAT(v, n ORDER BY v, n) FROM nokey"));
 
-    // 'Abc' and 'abc' compare equal here; the two 'same' rows are alike.
+    // 'Abc' and 'abc' compare equal here, but differ: neither is changed.
+    // The two 'same' rows are alike: an edit is refused as well.
     for (const QString &v : {QStringLiteral("Abc"), QStringLiteral("same")}) {
         SCOPED_TRACE(v.toStdString());
         const int row = rowOf(v);
         EXPECT_FALSE(done(m_model->editCell(row, 1, QStringLiteral("9"), shownRow(row), columns)));
         EXPECT_EQ(error(), QStringLiteral("Cannot edit: ") + ambiguousEnd);
-        run(m_model->deleteSelectedRow(row));
-        EXPECT_EQ(error(), QStringLiteral("Cannot delete: ") + ambiguousEnd);
     }
+    run(m_model->deleteSelectedRow(rowOf(QStringLiteral("Abc"))));
+    EXPECT_EQ(error(), QStringLiteral("Cannot delete: ") + ambiguousEnd);
     EXPECT_EQ(stored(QStringLiteral("SELECT GROUP_CONCAT(v, n ORDER BY v, n) FROM nokey")), before);
+    // Of rows alike in every byte, one is deleted: which one cannot matter.
+    m_model->setErrorMessage(std::nullopt);
+    run(m_model->deleteSelectedRow(rowOf(QStringLiteral("same"))));
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Row deleted"));
+    EXPECT_EQ(error(), QString());
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM nokey WHERE v = 'same'")), QStringLiteral("1"));
     EXPECT_FALSE(done(m_model->updateRow({{"n", "9"}}, shownRow(rowOf("solo")), columns, 0)));
     EXPECT_EQ(error(), QStringLiteral("Cannot edit: table has no primary key or usable unique index"));
 
@@ -347,7 +359,35 @@ TEST_F(AppViewModelRowEditing, RowsWithoutAKeyAreEditedOnlyWhenExactlyOneMatches
     EXPECT_EQ(log.messages().filter(QStringLiteral("fallback row identity")).size(), 1);
     run(m_model->deleteSelectedRow(rowOf("solo")));
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Row deleted"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM nokey")), QStringLiteral("4"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM nokey")), QStringLiteral("3"));
+}
+
+// Without a key, a row is found by its shown values: the text 'NULL' is
+// text, SQL NULL is IS NULL, and a value that compares inexactly (a FLOAT)
+// is left out and named when the others do not single the row out.
+TEST_F(AppViewModelRowEditing, KeylessRowsAreFoundByWhatTheyHold)
+{
+    ASSERT_TRUE(m_admin.exec(QStringLiteral(
+        "CREATE TABLE nulls (a INT, t VARCHAR(10) NULL, b VARBINARY(4));"
+        "INSERT INTO nulls VALUES (1, 'NULL', 0x01), (1, NULL, 0x0203);"
+        "CREATE TABLE floats (f FLOAT, v INT); INSERT INTO floats VALUES (1.1, 1), (2.2, 1), (3.3, 7)")));
+    open(table(QStringLiteral("nulls")), QStringLiteral("b"));
+    ASSERT_EQ(m_model->tableData()->rows.rowCount(), 2);
+    ASSERT_FALSE(m_model->tableData()->rows.isNull(0, 1));
+    ASSERT_TRUE(editCell(0, QStringLiteral("a"), QStringLiteral("2"))) << error().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT GROUP_CONCAT(a, '/', HEX(b) ORDER BY b) FROM nulls")),
+              QStringLiteral("2/01,1/0203"));
+    run(m_model->deleteSelectedRow(0));
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Row deleted"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT GROUP_CONCAT(HEX(b)) FROM nulls")), QStringLiteral("0203"));
+
+    open(table(QStringLiteral("floats")), QStringLiteral("f"));
+    EXPECT_FALSE(editCell(0, QStringLiteral("v"), QStringLiteral("5")));
+    EXPECT_EQ(error(), QStringLiteral("Cannot edit: ") + ambiguousEnd
+                           + QStringLiteral(" The values of f (floating-point, binary or spatial) cannot be compared "
+                                            "exactly, so they do not tell rows apart."));
+    ASSERT_TRUE(editCell(2, QStringLiteral("v"), QStringLiteral("8"))) << error().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY f) FROM floats")), QStringLiteral("1,1,8"));
 }
 
 TEST_F(AppViewModelRowEditing, QuotedTextIsStoredVerbatimWithoutBackslashEscapes)

@@ -12,9 +12,22 @@
 
 namespace {
 
+// Rows in the program's text form: a cell of exactly "NULL" is SQL NULL.
 ResultRows rowsOf(std::initializer_list<QStringList> rows)
 {
     return ResultRows(rows);
+}
+
+// Rows of texts only, as the server sends them: "NULL" is a text here.
+ResultRows textRows(std::initializer_list<QStringList> rows)
+{
+    ResultRows texts;
+    for (const QStringList &row : rows) {
+        texts.beginRow();
+        for (const QString &cell : row)
+            texts.appendCell(cell.toUtf8());
+    }
+    return texts;
 }
 
 std::optional<AppError> appErrorOf(const std::function<void()> &call)
@@ -55,13 +68,14 @@ TEST_F(ExportText, CSVQuotesEveryFieldAndJoinsLinesByLineFeed)
         QString csv;
     };
     const QList<Case> cases = {
-        {"two rows", {"a", "b"}, rowsOf({{"1", "x\"y"}, {"NULL", ""}}), "\"a\",\"b\"\n\"1\",\"x\"\"y\"\n\"NULL\",\"\""},
+        {"two rows, SQL NULL bare", {"a", "b"}, rowsOf({{"1", "x\"y"}, {"NULL", ""}}),
+         "\"a\",\"b\"\n\"1\",\"x\"\"y\"\nNULL,\"\""},
         {"header alone", {"a", "b"}, ResultRows(), "\"a\",\"b\""},
         {"nothing at all", {}, ResultRows(), ""},
         {"separators and line breaks stay inside the quotes", {"c,1", "d\"2"},
          rowsOf({{"x,y", "line\r\nbreak\ttab"}}), "\"c,1\",\"d\"\"2\"\n\"x,y\",\"line\r\nbreak\ttab\""},
         {"unicode, control characters and the texts NULL and null", {"é", "😀"},
-         rowsOf({{QString::fromUtf8("Grüße 😀"), QStringLiteral("a\x01/b")}, {"NULL", "null"}}),
+         textRows({{QString::fromUtf8("Grüße 😀"), QStringLiteral("a\x01/b")}, {"NULL", "null"}}),
          QString::fromUtf8("\"é\",\"😀\"\n\"Grüße 😀\",\"a\x01/b\"\n\"NULL\",\"null\"")},
         {"a row longer and a row shorter than the columns", {"a", "b"}, rowsOf({{"1", "2", "3"}, {"4"}}),
          "\"a\",\"b\"\n\"1\",\"2\",\"3\"\n\"4\""},
@@ -87,11 +101,11 @@ TEST_F(ExportText, JSONWritesSortedKeysInThePrettyLayout)
          {"", "id", "id", ""},
          rowsOf({{"1", "2", "3", "4"}}),
          "[\n  {\n    \"column_1\" : \"1\",\n    \"column_4\" : \"4\",\n    \"id\" : \"2\",\n    \"id_2\" : \"3\"\n  }\n]"},
-        {"slash, quotes, backslash, control characters and non-ASCII",
+        {"slash, quotes, backslash, control characters, non-ASCII and SQL NULL",
          {"v"},
          rowsOf({{QString::fromUtf8("a/b \"q\" \\ \n\r\t\b\f\x01\x1f é 😀")}, {"NULL"}}),
          QString::fromUtf8("[\n  {\n    \"v\" : \"a\\/b \\\"q\\\" \\\\ \\n\\r\\t\\b\\f\\u0001\\u001f é 😀\"\n  },\n"
-                           "  {\n    \"v\" : \"NULL\"\n  }\n]")},
+                           "  {\n    \"v\" : null\n  }\n]")},
         {"a column named like a later key keeps every value",
          {"a", "a_2", "a"},
          rowsOf({{"1", "2", "3"}}),
@@ -108,20 +122,62 @@ TEST_F(ExportText, JSONWritesSortedKeysInThePrettyLayout)
     }
 }
 
-TEST_F(ExportText, InsertStatementsQuoteForTheSessionMode)
+// The text reads alike in either backslash mode: a text holding a
+// backslash, a CR or another control character goes by its bytes.
+TEST_F(ExportText, InsertStatementsReadTheSameInEverySessionMode)
 {
-    const QStringList columns{"a", "b", "c", "d"};
-    const ResultRows rows = rowsOf({{"NULL", "null", "", "O'Brien\\"}});
-    const QString prefix = QStringLiteral("INSERT INTO `d``b`.`t``x` (`a`, `b`, `c`, `d`) VALUES (");
-    EXPECT_EQ(text(columns, rows, QueryExportFormat::insertStatements, tableTarget),
-              prefix + QStringLiteral("NULL, 'null', '', 'O''Brien\\\\');"));
+    const QStringList columns{"a", "b", "c", "d", "e", "f"};
+    ResultRows rows = textRows({{"NULL", "null", "", "O'Brien\\", "O'Brien", "a\r\nb"}});
+    rows.beginRow();
+    rows.appendNull();
+    const QString prefix = QStringLiteral("INSERT INTO `d``b`.`t``x` (`a`, `b`, `c`, `d`, `e`, `f`) VALUES (");
+    const QString expected = prefix
+        + QStringLiteral("'NULL', 'null', '', CONVERT(X'4F27427269656E5C' USING utf8mb4), 'O''Brien',"
+                         " CONVERT(X'610D0A62' USING utf8mb4));\n")
+        + prefix + QStringLiteral("NULL, '', '', '', '', '');");
+    EXPECT_EQ(text(columns, rows, QueryExportFormat::insertStatements, tableTarget), expected);
 
     // The same writer for a session with NO_BACKSLASH_ESCAPES.
-    InsertExportWriter writer(tableTarget, {}, SQLQuoting(true), InsertExportWriter::BinaryCells::shownText);
+    InsertExportWriter writer(tableTarget, {}, SQLQuoting(true));
     writer.begin(columns);
     writer.writeRows(rows, std::nullopt);
     writer.finish();
-    EXPECT_EQ(QString::fromUtf8(writer.output()), prefix + QStringLiteral("NULL, 'null', '', 'O''Brien\\');"));
+    EXPECT_EQ(QString::fromUtf8(writer.output()), expected);
+}
+
+// Binary values leave by their bytes: hexadecimal in CSV and JSON, X'…' in
+// INSERT, from a cell of the bytes themselves or of HEX() of them.
+TEST_F(ExportText, BinaryValuesGoAsTheirBytes)
+{
+    const QStringList columns{"raw", "hex", "text"};
+    ResultRows rows;
+    rows.beginRow();
+    rows.appendCell(QByteArray("\x00\xff'", 3));
+    rows.appendCell("00F0");
+    rows.appendCell("0x1");
+    rows.beginRow();
+    rows.appendNull();
+    rows.appendNull();
+    rows.appendCell("");
+    const QList<CellBytes> bytes{CellBytes::raw, CellBytes::hex, CellBytes::none};
+    EXPECT_EQ(m_model->exportText(columns, rows, QueryExportFormat::csv, std::nullopt, std::nullopt, bytes),
+              QStringLiteral("\"raw\",\"hex\",\"text\"\n0x00FF27,0x00F0,\"0x1\"\nNULL,NULL,\"\""));
+    EXPECT_EQ(m_model->exportText(columns, rows, QueryExportFormat::json, std::nullopt, std::nullopt, bytes),
+              QStringLiteral("[\n  {\n    \"hex\" : \"0x00F0\",\n    \"raw\" : \"0x00FF27\",\n    \"text\" : \"0x1\"\n  },\n"
+                             "  {\n    \"hex\" : null,\n    \"raw\" : null,\n    \"text\" : \"\"\n  }\n]"));
+    EXPECT_EQ(m_model->exportText(columns, rows, QueryExportFormat::insertStatements, tableTarget, std::nullopt, bytes),
+              QStringLiteral("INSERT INTO `d``b`.`t``x` (`raw`, `hex`, `text`) VALUES (X'00FF27', X'00F0', '0x1');\n"
+                             "INSERT INTO `d``b`.`t``x` (`raw`, `hex`, `text`) VALUES (NULL, NULL, '');"));
+    // A placeholder where HEX() was expected is never written as the value.
+    ResultRows placeholder;
+    placeholder.beginRow();
+    placeholder.appendCell("raw");
+    placeholder.appendCell("<BLOB 3 bytes>");
+    placeholder.appendCell("");
+    const std::optional<AppError> error = appErrorOf(
+        [&] { m_model->exportText(columns, placeholder, QueryExportFormat::csv, std::nullopt, std::nullopt, bytes); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, 7);
 }
 
 TEST_F(ExportText, InsertStatementsTakeOneValuePerColumn)

@@ -24,6 +24,7 @@ TEST(QuerySourceItem, FindsTheOneBaseTableInCodeOnly)
         {"the same table twice", u"SELECT * FROM orders WHERE id IN (SELECT id FROM Orders)"_qs, u"shop"_qs, orders},
         {"glued to a backtick", u"SELECT*FROM`orders`"_qs, u"shop"_qs, orders},
         {"a join of two tables", u"SELECT * FROM orders JOIN items ON 1"_qs, u"shop"_qs, std::nullopt},
+        {"a self-join", u"SELECT a.* FROM orders a JOIN orders b ON a.id < b.id"_qs, u"shop"_qs, std::nullopt},
         {"a subquery on another table", u"SELECT * FROM orders WHERE id IN (SELECT id FROM items)"_qs, u"shop"_qs,
          std::nullopt},
         {"a view", u"SELECT * FROM orders_view"_qs, u"shop"_qs, std::nullopt},

@@ -391,10 +391,11 @@ TEST_F(TableExport, ExportsReplayExactly)
     ASSERT_EQ(objects.size(), 7);
     const QString column = QStringLiteral("tëxt \"col\"");
     EXPECT_EQ(objects[0].toObject()[column].toString(), QStringLiteral("O'Brien\\"));
-    EXPECT_EQ(objects[1].toObject()[column].toString(), QStringLiteral("NULL"));
+    EXPECT_TRUE(objects[1].toObject()[column].isNull());
+    EXPECT_EQ(objects[2].toObject()[column].toString(), QStringLiteral("NULL"));
     EXPECT_EQ(objects[5].toObject()[column].toString(), QString::fromUtf8("line\r\nbreak\ttab \x1a") + QChar(0)
                                                             + QString::fromUtf8(" 😀 /"));
-    EXPECT_EQ(objects[0].toObject()[QStringLiteral("bl")].toString(), QStringLiteral("<BLOB 3 bytes>"));
+    EXPECT_EQ(objects[0].toObject()[QStringLiteral("bl")].toString(), QStringLiteral("0x780079"));
     EXPECT_EQ(objects[0].toObject()[QStringLiteral("b8")].toString(), QStringLiteral("5"));
 }
 
@@ -415,7 +416,7 @@ TEST_F(TableExport, InsertCopiesReadTheBytesOfBinaryValues)
     // the columns were known when the page came: neither replays.
     const TableData page = *m_model->tableData();
 
-    const Attempt<QString> text = runToEnd(m_model->insertStatementsReadingBytes(page.columns, page.rows, table("blobs")));
+    const Attempt<QString> text = runToEnd(m_model->tableRowsExportText(page.columns, page.rows, QueryExportFormat::insertStatements, table("blobs")));
     ASSERT_FALSE(text.error) << describeError(text.error).toStdString();
     const QString prefix = QStringLiteral("INSERT INTO `") + m_database.name() + QStringLiteral("`.`blobs` (`id`, `data`, `b`) VALUES (");
     EXPECT_EQ(*text.value, prefix + QStringLiteral("'1', X'00FF27', 5);\n") + prefix + QStringLiteral("'2', NULL, NULL);\n")
@@ -430,7 +431,7 @@ TEST_F(TableExport, InsertCopiesReadTheBytesOfBinaryValues)
     ResultRows manyRows;
     for (int id = 460; id >= 10; --id)
         manyRows.appendRow({QString::number(id), QStringLiteral("(bytes)"), QStringLiteral("NULL")});
-    const Attempt<QString> manyText = runToEnd(m_model->insertStatementsReadingBytes(page.columns, manyRows, table("blobs")));
+    const Attempt<QString> manyText = runToEnd(m_model->tableRowsExportText(page.columns, manyRows, QueryExportFormat::insertStatements, table("blobs")));
     ASSERT_FALSE(manyText.error) << describeError(manyText.error).toStdString();
     ASSERT_TRUE(replay->exec(QStringLiteral("DELETE FROM blobs WHERE id >= 10;") + *manyText.value))
         << replay->error().toStdString();
@@ -439,14 +440,14 @@ TEST_F(TableExport, InsertCopiesReadTheBytesOfBinaryValues)
 
     // A row the table no longer holds has no bytes to give.
     m_database.exec(QStringLiteral("DELETE FROM blobs WHERE id = 1"));
-    const Attempt<QString> gone = runToEnd(m_model->insertStatementsReadingBytes(page.columns, page.rows, table("blobs"), RowIndexSet{0}));
+    const Attempt<QString> gone = runToEnd(m_model->tableRowsExportText(page.columns, page.rows, QueryExportFormat::insertStatements, table("blobs"), RowIndexSet{0}));
     ASSERT_TRUE(errorAs<AppError>(gone).has_value());
     EXPECT_EQ(errorAs<AppError>(gone)->code, 7);
     // A table keyed by its bytes cannot be read back by a shown key.
     select(table("bin"));
     QTRY_VERIFY(m_model->tableData().has_value() && m_model->tableData()->rows.rowCount() == 2);
-    const Attempt<QString> unkeyed = runToEnd(m_model->insertStatementsReadingBytes(
-        m_model->tableData()->columns, m_model->tableData()->rows, table("bin")));
+    const Attempt<QString> unkeyed = runToEnd(m_model->tableRowsExportText(
+        m_model->tableData()->columns, m_model->tableData()->rows, QueryExportFormat::insertStatements, table("bin")));
     ASSERT_TRUE(errorAs<AppError>(unkeyed).has_value());
     EXPECT_EQ(errorAs<AppError>(unkeyed)->code, 7);
 }

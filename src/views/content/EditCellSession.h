@@ -20,5 +20,7 @@ struct EditCellSession {
     QString initialValue;
     SidebarItem item;
     QStringList rowCells;
+    // Which cells are SQL NULL, not a text that reads "NULL".
+    QList<bool> rowNulls;
     QStringList columns;
 };

@@ -11,6 +11,8 @@ struct PendingRowDelete {
     SidebarItem item;
     QStringList columns;
     QStringList cells;
+    // Which cells are SQL NULL, not a text that reads "NULL".
+    QList<bool> nulls;
     // Where the row stood on the page; it only names the row in the log.
     int rowIndex = 0;
 };

@@ -4,6 +4,7 @@
 #include "model/TableFilterJoinMode.h"
 #include "model/PrivateTextFile.h"
 #include "viewmodel/ErrorDescription.h"
+#include "viewmodel/ExportErrors.h"
 #include "views/common/ExportContentType.h"
 #include "views/common/SelectedCellsText.h"
 #include "views/common/CommandCenter.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString nullText = QStringLiteral("NULL");
 
 std::optional<QString> itemID(const std::optional<SidebarItem> &item)
 {
@@ -255,8 +255,11 @@ void TableContentViewState::commitCellEdit(qint64 row, qint64 column, const QStr
 {
     if (!m_shownPage)
         return;
+    // The grid edits the page's own row: its null flags tell SQL NULL from a
+    // text that reads "NULL".
+    const QList<bool> nulls = m_shownPage->rows.rowEquals(row, shownRow) ? m_shownPage->rows.nullFlags(row) : QList<bool>();
     // Not awaited: the view model reports through its status line.
-    m_vm->editCell(int(row), int(column), text, shownRow, m_shownPage->columns);
+    m_vm->editCell(int(row), int(column), text, shownRow, m_shownPage->columns, nulls);
 }
 
 void TableContentViewState::openCellEditor(qint64 row, qint64 column)
@@ -278,10 +281,11 @@ void TableContentViewState::openCellEditor(qint64 row, qint64 column)
     session.row = int(row);
     session.columnIndex = int(column);
     session.column = *editorColumn;
-    const QString &cell = (*cells)[column];
-    session.initialValue = cell == nullText ? QString() : cell;
+    // SQL NULL starts empty; a text that reads "NULL" starts as that text.
+    session.initialValue = m_shownPage->rows.isNull(row, column) ? QString() : (*cells)[column];
     session.item = *m_vm->selectedItem();
     session.rowCells = *cells;
+    session.rowNulls = m_shownPage->rows.nullFlags(row);
     session.columns = m_shownPage->columns;
     setEditCellSession(std::move(session));
 }
@@ -414,28 +418,34 @@ void TableContentViewState::copyRows(RowCopy kind, const RowIndexSet &rows)
         m_vm->copyRows(m_shownPage->columns, m_shownPage->rows, only);
         return;
     case RowCopy::csv:
-        m_vm->copyRowsAsCSV(m_shownPage->columns, m_shownPage->rows, only);
+        copyTableRows(QueryExportFormat::csv, only);
         return;
     case RowCopy::json:
-        m_vm->copyRowsAsJSON(m_shownPage->columns, m_shownPage->rows, only);
+        copyTableRows(QueryExportFormat::json, only);
         return;
     }
 }
 
 QCoro::Task<> TableContentViewState::copyRowsAsInsertStatements(RowIndexSet rows)
 {
-    QPointer<TableContentViewState> self(this);
     if (!m_shownPage)
         co_return;
-    std::optional<RowIndexSet> only = onPage(rows, m_shownPage->rows.rowCount());
-    if (only->isEmpty())
+    const RowIndexSet only = onPage(rows, m_shownPage->rows.rowCount());
+    if (!only.isEmpty())
+        co_await copyTableRows(QueryExportFormat::insertStatements, only);
+}
+
+// Binary values are read back from the table, so the copy holds their bytes.
+QCoro::Task<> TableContentViewState::copyTableRows(QueryExportFormat format, RowIndexSet only)
+{
+    QPointer<TableContentViewState> self(this);
+    const std::optional<SidebarItem> target = m_vm->selectedItem();
+    if (!m_shownPage || !target)
         co_return;
     QStringList columns = m_shownPage->columns;
     ResultRows pageRows = m_shownPage->rows;
-    std::optional<SidebarItem> target = m_vm->selectedItem();
     try {
-        QCoro::Task<> copying = m_vm->copyRowsAsInsertStatements(std::move(columns), std::move(pageRows),
-                                                                 std::move(target), std::move(only));
+        QCoro::Task<> copying = m_vm->copyTableRows(format, std::move(columns), std::move(pageRows), *target, only);
         co_await std::move(copying);
     } catch (...) {
         const QString message = describeError(std::current_exception());
@@ -451,7 +461,8 @@ void TableContentViewState::recordDelete(qint64 row)
     const std::optional<QStringList> cells = shownRow(row);
     if (!cells)
         return;
-    setPendingDelete(PendingRowDelete{*m_vm->selectedItem(), m_shownPage->columns, *cells, int(row)});
+    setPendingDelete(PendingRowDelete{*m_vm->selectedItem(), m_shownPage->columns, *cells,
+                                      m_shownPage->rows.nullFlags(row), int(row)});
     setShowDeleteConfirm(true);
 }
 
@@ -480,7 +491,7 @@ void TableContentViewState::confirmDelete()
     // The row belongs to the item it was asked about, never to another one.
     if (!pending || m_vm->selectedItem() != pending->item)
         return;
-    m_vm->deleteRow(pending->cells, pending->columns, pending->rowIndex);
+    m_vm->deleteRow(pending->cells, pending->columns, pending->rowIndex, pending->nulls);
 }
 
 void TableContentViewState::endDeleteConfirm()
@@ -563,7 +574,8 @@ QCoro::Task<bool> TableContentViewState::saveCell(QPointer<AppViewModel> vm, Edi
         co_return false;
     }
     QCoro::Task<bool> editing = vm->editCell(session.row, session.columnIndex, std::move(text),
-                                             std::move(session.rowCells), std::move(session.columns));
+                                             std::move(session.rowCells), std::move(session.columns),
+                                             std::move(session.rowNulls));
     co_return co_await std::move(editing);
 }
 
@@ -791,17 +803,14 @@ QCoro::Task<> TableContentViewState::runExport(QPointer<TableContentViewState> s
             if (request.scope == TableExportScope::selectedRows)
                 only = request.rows;
             const std::optional<SidebarItem> target = vm->selectedItem();
-            QString text;
-            if (request.format == QueryExportFormat::insertStatements) {
-                // The bytes of binary values are read back, so the text replays.
-                QCoro::Task<QString> building = vm->insertStatementsReadingBytes(
-                    request.page.columns, request.page.rows, target, only);
-                text = co_await std::move(building);
-                if (!self || !vm)
-                    co_return;
-            } else {
-                text = vm->exportText(request.page.columns, request.page.rows, request.format, target, only);
-            }
+            if (!target)
+                throw ExportErrors::noTableData();
+            // The bytes of binary values are read back, so the text holds them.
+            QCoro::Task<QString> building = vm->tableRowsExportText(request.page.columns, request.page.rows,
+                                                                    request.format, *target, only);
+            const QString text = co_await std::move(building);
+            if (!self || !vm)
+                co_return;
             writePrivateTextFile(*path, text);
             vm->setStatusMessage(QStringLiteral("Exported results to ") + QFileInfo(*path).fileName());
         }

@@ -2,6 +2,7 @@
 
 #include "grid/CellSelection.h"
 #include "model/ColumnInfo.h"
+#include "model/QueryExportFormat.h"
 #include "model/RowIndexSet.h"
 #include "model/SidebarItem.h"
 #include "model/TableData.h"
@@ -123,6 +124,7 @@ public:
     void copySelectedCells(const CellSelection &cells);
     void copyRows(RowCopy kind, const RowIndexSet &rows);
     QCoro::Task<> copyRowsAsInsertStatements(RowIndexSet rows);
+    QCoro::Task<> copyTableRows(QueryExportFormat format, RowIndexSet only);
 
     // Delete requests record the row from the shown page: the clicked row
     // (context menu), or the selected row (footer, menu command).

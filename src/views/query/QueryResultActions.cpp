@@ -359,10 +359,10 @@ void QueryResultActions::copyResultRows(const QueryResultPage &page, RowCopy kin
         m_vm->copyRows(page.result.columns, taken);
         return;
     case RowCopy::csv:
-        m_vm->copyRowsAsCSV(page.result.columns, taken);
+        m_vm->copyRowsAsCSV(page.result.columns, taken, std::nullopt, rawCellBytes(page.result.byteColumns));
         return;
     case RowCopy::json:
-        m_vm->copyRowsAsJSON(page.result.columns, taken);
+        m_vm->copyRowsAsJSON(page.result.columns, taken, std::nullopt, rawCellBytes(page.result.byteColumns));
         return;
     }
 }
@@ -379,7 +379,8 @@ QCoro::Task<> QueryResultActions::copyResultRowsAsInsert(Page page, RowIndexSet 
     std::optional<SidebarItem> target = insertCopyTarget(page->result);
     QStringList columns = page->result.columns;
     try {
-        QCoro::Task<> copying = vm->copyRowsAsInsertStatements(std::move(columns), std::move(taken), std::move(target));
+        QCoro::Task<> copying = vm->copyRowsAsInsertStatements(std::move(columns), std::move(taken), std::move(target),
+                                                               std::nullopt, rawCellBytes(page->result.byteColumns));
         co_await std::move(copying);
     } catch (...) {
         const QString message = describeError(std::current_exception());

@@ -241,13 +241,13 @@ QCoro::Task<> QueryResultExport::runExport(QPointer<QueryResultExport> self, Que
     }
     // The rows of this moment, shared: what changes meanwhile is not written.
     Rows rows = self->exportRows(scope);
-    std::optional<SidebarItem> source = self->m_pane->shownPage()->result.sourceItem;
+    QList<CellBytes> bytes = rawCellBytes(self->m_pane->shownPage()->result.byteColumns);
     const QString statusBefore = vm->statusMessage();
     vm->setStatusMessage(QStringLiteral("Exporting results to ") + QFileInfo(*path).fileName() + QStringLiteral("\u2026"));
     try {
         QCoro::Task<> writing = vm->exportRowsToFile(*path, std::move(rows.columns), std::move(rows.rows),
                                                      std::move(rows.rowNumbers), format, std::move(target),
-                                                     std::move(source));
+                                                     std::move(bytes));
         co_await std::move(writing);
     } catch (...) {
         const QString message = describeError(std::current_exception());

@@ -43,10 +43,7 @@ ResultRows QueryResultPage::rawRows(const QList<qint64> &positions) const
     for (const qint64 position : positions) {
         if (position < 0 || position >= rowCount())
             continue;
-        const qint32 number = rowNumbers[size_t(position)];
-        rows.beginRow();
-        for (qsizetype column = 0; column < result.rows.cellCount(number); ++column)
-            rows.appendCell(result.rows.cellBytes(number, column));
+        rows.appendRow(result.rows, rowNumbers[size_t(position)]);
     }
     return rows;
 }

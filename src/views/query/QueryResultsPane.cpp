@@ -298,8 +298,14 @@ void QueryResultsPane::rebuildResultRowCaches()
     const std::vector<qint32> rows = pageRowNumbers();
     for (const qint32 row : rows) {
         display.beginRow();
-        for (const qsizetype column : std::as_const(visibleColumns_))
-            display.appendCell(ResultDisplayText::of(result->rows.cellView(row, column)).toUtf8());
+        for (const qsizetype column : std::as_const(visibleColumns_)) {
+            if (result->rows.isNull(row, column))
+                display.appendNull();
+            else if (result->byteColumns.value(column))
+                display.appendCell(ResultDisplayText::ofBytes(result->rows.cellBytes(row, column)).toUtf8());
+            else
+                display.appendCell(ResultDisplayText::of(result->rows.cellView(row, column)).toUtf8());
+        }
     }
     pageDisplay_ = std::move(display);
     applyGrid(*result);

@@ -1,7 +1,10 @@
 #include "views/query/ResultDisplayText.h"
 
+#include "service/Utf8Text.h"
+
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -128,4 +131,14 @@ QString ResultDisplayText::of(QUtf8StringView cell)
         // Not yet 241 characters in a long cell: the next stretch.
         budget *= 2;
     }
+}
+
+QString ResultDisplayText::ofBytes(QByteArrayView cell)
+{
+    const bool control = std::any_of(cell.begin(), cell.end(), [](char c) {
+        return (quint8(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
+    });
+    if (!control && isValidUtf8(cell))
+        return of(QUtf8StringView(cell.data(), cell.size()));
+    return QStringLiteral("<BINARY ") + QString::number(cell.size()) + QStringLiteral(" bytes>");
 }

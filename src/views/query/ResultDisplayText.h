@@ -13,4 +13,9 @@ public:
     static constexpr qsizetype maximumCharacters = 240;
 
     static QString of(QUtf8StringView cell);
+    // A binary value: as of() while its bytes read as text (valid UTF-8
+    // without control characters other than tab and line breaks), else
+    // "<BINARY n bytes>", never its bytes decoded (a spatial value always
+    // holds control bytes).
+    static QString ofBytes(QByteArrayView cell);
 };

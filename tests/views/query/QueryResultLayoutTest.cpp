@@ -86,6 +86,16 @@ TEST(ResultDisplayText, CellsShowOnOneLineAndAtMost240Characters)
     }
 }
 
+// A binary value reads as text only while it is text; a spatial value's
+// bytes are never shown decoded.
+TEST(ResultDisplayText, BinaryValuesShowAsTextOrTheirSize)
+{
+    EXPECT_EQ(ResultDisplayText::ofBytes("abc\tdef"), QStringLiteral("abc def"));
+    EXPECT_EQ(ResultDisplayText::ofBytes(QByteArrayView("\x00\x00\x00\x00\x01\x01\x00", 7)),
+              QStringLiteral("<BINARY 7 bytes>"));
+    EXPECT_EQ(ResultDisplayText::ofBytes("\xff\xfe"), QStringLiteral("<BINARY 2 bytes>"));
+}
+
 TEST(ResultDisplayText, ALongCellIsNotReadToItsEnd)
 {
     // 10 MB of text with breaks: the result is the same as for its start.

@@ -1,0 +1,324 @@
+#include "TableFixture.h"
+#include "Outcome.h"
+
+#include "app/SystemClipboard.h"
+#include "support/ClientOptionFile.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ErrorDescription.h"
+#include "viewmodel/TextPasteboard.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every road by which rows leave the program as text.
+enum class Road { wholeTable, tablePage, tablePageCopy, queryResult, queryResultCopy };
+
+struct RoundTrip {
+    Road road;
+    QueryExportFormat format;
+};
+
+std::string roadName(Road road)
+{
+    switch (road) {
+    case Road::wholeTable: return "WholeTable";
+    case Road::tablePage: return "TablePage";
+    case Road::tablePageCopy: return "TablePageCopy";
+    case Road::queryResult: return "QueryResult";
+    case Road::queryResultCopy: return "QueryResultCopy";
+    }
+    return "";
+}
+
+std::string tripName(const testing::TestParamInfo<RoundTrip> &info)
+{
+    const char *format = info.param.format == QueryExportFormat::csv    ? "Csv"
+                         : info.param.format == QueryExportFormat::json ? "Json"
+                                                                        : "Insert";
+    return roadName(info.param.road) + format;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The columns of `every` a replay fills, and how a CSV or JSON value becomes
+// the column's value: generated columns take none.
+struct Column {
+    const char *name;
+    enum { text, bits, bytes } form;
+};
+
+const Column columns[] = {
+    {"id", Column::text},  {"ti", Column::text},  {"bu", Column::text},   {"de", Column::text},
+    {"fl", Column::text},  {"db", Column::text},  {"b1", Column::bits},   {"b16", Column::bits},
+    {"dt", Column::text},  {"dtm", Column::text}, {"tm", Column::text},   {"yr", Column::text},
+    {"ch", Column::text},  {"tx", Column::text},  {"en", Column::text},   {"st", Column::text},
+    {"js", Column::text},  {"vb", Column::bytes}, {"bl", Column::bytes},  {"bn", Column::bytes},
+    {"g", Column::bytes},
+};
+
+// The value a CSV or JSON field v gives the column.
+QString valueOf(const Column &column, const QString &v)
+{
+    switch (column.form) {
+    case Column::bits:
+        return QStringLiteral("CAST(") + v + QStringLiteral(" AS UNSIGNED)");
+    case Column::bytes:
+        return QStringLiteral("UNHEX(SUBSTR(") + v + QStringLiteral(", 3))");
+    case Column::text:
+        break;
+    }
+    return v;
+}
+
+// LOAD DATA reads the CSV as a standard reader does: quoted fields are
+// texts (a doubled quote one quote), the unquoted NULL is SQL NULL.
+QByteArray csvReplay(const QString &csvPath)
+{
+    QStringList fields;
+    QStringList sets;
+    for (const Column &column : columns) {
+        const QString name = QLatin1String(column.name);
+        if (column.form == Column::text) {
+            fields.append(name);
+        } else {
+            fields.append(u'@' + name);
+            sets.append(name + QStringLiteral(" = ") + valueOf(column, u'@' + name));
+        }
+    }
+    fields << QStringLiteral("@gv") << QStringLiteral("@gs");
+    return (QStringLiteral("LOAD DATA LOCAL INFILE '") + csvPath
+            + QStringLiteral("' INTO TABLE every CHARACTER SET utf8mb4 FIELDS TERMINATED BY ','"
+                             " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY X'0A' IGNORE 1 LINES (")
+            + fields.join(QStringLiteral(", ")) + QStringLiteral(") SET ") + sets.join(QStringLiteral(", "))
+            + QStringLiteral(";\n"))
+        .toUtf8();
+}
+
+// JSON_TABLE reads the array: a JSON null is SQL NULL, a string its text.
+QByteArray jsonReplay(const QByteArray &json)
+{
+    QStringList names;
+    QStringList values;
+    QStringList paths;
+    for (const Column &column : columns) {
+        const QString name = QLatin1String(column.name);
+        names.append(name);
+        values.append(valueOf(column, QStringLiteral("j.") + name));
+        paths.append(name + QStringLiteral(" LONGTEXT PATH '$.") + name + u'\'');
+    }
+    return (QStringLiteral("SET @doc = CONVERT(X'") + QString::fromLatin1(json.toHex())
+            + QStringLiteral("' USING utf8mb4);\nINSERT INTO every (") + names.join(QStringLiteral(", "))
+            + QStringLiteral(") SELECT ") + values.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM JSON_TABLE(@doc, '$[*]' COLUMNS (") + paths.join(QStringLiteral(", "))
+            + QStringLiteral(")) AS j;\n"))
+        .toUtf8();
+}
+
+}
+
+// Every road out (whole-table export, page export, page copies, query
+// result export and copies) in every format, replayed by the command-line
+// client into the emptied table of every column type: each column's bytes
+// and the table's checksum come back as they were. The rows hold bytes 00
+// and F0-FF, a CR LF, backslashes, the text NULL beside SQL NULL, a point
+// and generated columns; the text is written in both backslash modes and
+// replayed in both.
+class ValueRoundTrip : public TableFixture, public testing::WithParamInterface<RoundTrip> {
+protected:
+    void SetUp() override
+    {
+        TableFixture::SetUp();
+        SystemClipboard::installAsTextPasteboard();
+        m_database.exec(QStringLiteral(
+            "CREATE TABLE every (id INT PRIMARY KEY, ti TINYINT NULL, bu BIGINT UNSIGNED NULL,"
+            " de DECIMAL(30,10) NULL, fl FLOAT NULL, db DOUBLE NULL, b1 BIT(1) NULL, b16 BIT(16) NULL,"
+            " dt DATE NULL, dtm DATETIME(6) NULL, tm TIME NULL, yr YEAR NULL, ch CHAR(10) NULL, tx TEXT NULL,"
+            " en ENUM('a','b c') NULL, st SET('x','y') NULL, js JSON NULL, vb VARBINARY(20) NULL, bl BLOB NULL,"
+            " bn BINARY(4) NULL, g GEOMETRY NULL, gv INT AS (id * 2) VIRTUAL,"
+            " gs VARCHAR(30) AS (CONCAT('s', id)) STORED);"
+            "INSERT INTO every (id, ti, bu, de, fl, db, b1, b16, dt, dtm, tm, yr, ch, tx, en, st, js, vb, bl, bn, g)"
+            " VALUES"
+            " (1, -5, 18446744073709551615, 12345678901234567890.0123456789, 1.5, 0.1, 1, 20, '2024-02-29',"
+            "  '2024-01-02 03:04:05.123456', '-01:30:00', 2024, 'NULL', 'a\\r\\nb \\\\ c\\\\', 'b c', 'x,y',"
+            "  '{\"a\": [1, \"x\\\\\"y\"]}', UNHEX('FF00F0'), UNHEX('00F0F1FEFF'), UNHEX('00FF'),"
+            "  ST_GeomFromText('POINT(1 2)')),"
+            " (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  NULL, NULL, NULL, NULL),"
+            " (3, 0, 0, 0, 0, 0, 0, 0, '2000-01-01', '2000-01-01 00:00:00', '00:00:00', 2000, '', 'NULL', 'a', '',"
+            "  '[]', '', '', UNHEX('4E554C4C'), ST_GeomFromText('LINESTRING(0 0, 1 1)')),"
+            " (4, 127, 1, -1.5, -2.25, 1e300, 1, 65535, '1999-12-31', '1999-12-31 23:59:59', '838:59:59', 1999,"
+            "  'O''Brien', 'tab\\there \\Z\\0 \"q\" ''s 😀 /,;', NULL, 'y', '{}', 'NULL', 'null', NULL, NULL)"));
+        m_check = QStringLiteral("SELECT id");
+        for (const Column &column : columns)
+            m_check += QStringLiteral(", HEX(") + QLatin1String(column.name) + u')';
+        m_check += QStringLiteral(", gv, gs FROM every ORDER BY id");
+        m_stored = m_database.rows(m_check);
+        m_checksum = m_database.rows(QStringLiteral("CHECKSUM TABLE every"));
+        ASSERT_EQ(m_stored.size(), 4);
+    }
+
+    void TearDown() override
+    {
+        TextPasteboard::install({});
+        TableFixture::TearDown();
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // The text the road writes for every row of `every`.
+    QByteArray exported(const RoundTrip &trip)
+    {
+        const SidebarItem every = table(QStringLiteral("every"));
+        const QString file = path(QStringLiteral("out"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        switch (trip.road) {
+        case Road::wholeTable: {
+            run(m_model->selectSidebarItem(every));
+            const Attempt<void> done = runToEnd(m_model->exportTableToFile(file, trip.format, std::nullopt));
+            EXPECT_FALSE(done.error) << describeError(done.error).toStdString();
+            return fileBytes(file);
+        }
+        case Road::tablePage:
+        case Road::tablePageCopy: {
+            m_model->storeActiveTab(ContentTab::content);
+            run(m_model->selectSidebarItem(every));
+            const bool shown = QTest::qWaitFor([this] {
+                return m_model->tableData() && m_model->tableData()->rows.rowCount() == 4
+                    && m_model->contentStructurePreloadTasks().isEmpty();
+            }, 30'000);
+            if (!shown)
+                return "<no page>";
+            const TableData page = *m_model->tableData();
+            if (trip.road == Road::tablePageCopy) {
+                const Attempt<void> done =
+                    runToEnd(m_model->copyTableRows(trip.format, page.columns, page.rows, every));
+                EXPECT_FALSE(done.error) << describeError(done.error).toStdString();
+                return QGuiApplication::clipboard()->text().toUtf8();
+            }
+            const Attempt<QString> text =
+                runToEnd(m_model->tableRowsExportText(page.columns, page.rows, trip.format, every));
+            EXPECT_FALSE(text.error) << describeError(text.error).toStdString();
+            return text.value.value_or(QString()).toUtf8();
+        }
+        case Road::queryResult:
+        case Road::queryResultCopy:
+            break;
+        }
+        const QueryResult result = QCoro::waitFor(
+            awaitFuture(m_model->db().executeQuery(QStringLiteral("SELECT * FROM every ORDER BY id"))));
+        EXPECT_FALSE(result.error.has_value());
+        const QList<CellBytes> bytes = rawCellBytes(result.byteColumns);
+        if (trip.road == Road::queryResult) {
+            const Attempt<void> done = runToEnd(
+                m_model->exportRowsToFile(file, result.columns, result.rows, nullptr, trip.format, every, bytes));
+            EXPECT_FALSE(done.error) << describeError(done.error).toStdString();
+            return fileBytes(file);
+        }
+        switch (trip.format) {
+        case QueryExportFormat::csv:
+            m_model->copyRowsAsCSV(result.columns, result.rows, std::nullopt, bytes);
+            break;
+        case QueryExportFormat::json:
+            m_model->copyRowsAsJSON(result.columns, result.rows, std::nullopt, bytes);
+            break;
+        case QueryExportFormat::insertStatements: {
+            const Attempt<void> done = runToEnd(
+                m_model->copyRowsAsInsertStatements(result.columns, result.rows, every, std::nullopt, bytes));
+            EXPECT_FALSE(done.error) << describeError(done.error).toStdString();
+            break;
+        }
+        }
+        return QGuiApplication::clipboard()->text().toUtf8();
+    }
+
+    // The statements that load the text into `every`.
+    QByteArray replayOf(QueryExportFormat format, const QByteArray &text)
+    {
+        switch (format) {
+        case QueryExportFormat::csv: {
+            const QString csv = path(QStringLiteral("in.csv"));
+            EXPECT_TRUE(writeFile(csv, text));
+            return csvReplay(csv);
+        }
+        case QueryExportFormat::json:
+            return jsonReplay(text);
+        case QueryExportFormat::insertStatements:
+            break;
+        }
+        return text + '\n';
+    }
+
+    // Runs the file with the command-line client in the fixture's database;
+    // the client's error output, empty on success.
+    QString replayWithClient(const QByteArray &sql)
+    {
+        const QString file = path(QStringLiteral("replay.sql"));
+        if (!writeFile(file, sql))
+            return QStringLiteral("cannot write the replay");
+        const ClientOptionFile options(TestServers::plainMariaDb());
+        QProcess client;
+        client.setStandardInputFile(file);
+        client.start(QStandardPaths::findExecutable(QStringLiteral("mariadb")),
+                     {options.argument(), QStringLiteral("--batch"), QStringLiteral("--local-infile=1"),
+                      m_database.name()});
+        if (!client.waitForFinished(60'000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+            return QStringLiteral("client failed: ") + QString::fromUtf8(client.readAllStandardError())
+                + client.errorString();
+        return QString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_check;
+    QList<QStringList> m_stored;
+    QList<QStringList> m_checksum;
+};
+
+TEST_P(ValueRoundTrip, ReplaysEveryColumnTypeExactly)
+{
+    const RoundTrip trip = GetParam();
+    const QString defaultMode = QStringLiteral("SET SESSION sql_mode = DEFAULT");
+    const QString noBackslashEscapes = QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+    for (const QString &exportMode : {defaultMode, noBackslashEscapes}) {
+        SCOPED_TRACE("written after " + exportMode.toStdString());
+        QCoro::waitFor(awaitFuture(m_model->db().executeQuery(exportMode)));
+        const QByteArray text = exported(trip);
+        for (const QString &replayMode : {defaultMode, noBackslashEscapes}) {
+            SCOPED_TRACE("replayed after " + replayMode.toStdString());
+            m_database.exec(QStringLiteral("DELETE FROM every"));
+            const QByteArray sql = replayMode.toUtf8() + ";\n" + replayOf(trip.format, text);
+            EXPECT_EQ(replayWithClient(sql), QString()) << text.toStdString();
+            EXPECT_EQ(m_database.rows(m_check), m_stored) << text.toStdString();
+            EXPECT_EQ(m_database.rows(QStringLiteral("CHECKSUM TABLE every")), m_checksum);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRoadAndFormat, ValueRoundTrip,
+    testing::ValuesIn([] {
+        std::vector<RoundTrip> trips;
+        for (const Road road : {Road::wholeTable, Road::tablePage, Road::tablePageCopy, Road::queryResult,
+                                Road::queryResultCopy}) {
+            for (const QueryExportFormat format :
+                 {QueryExportFormat::csv, QueryExportFormat::json, QueryExportFormat::insertStatements})
+                trips.push_back({road, format});
+        }
+        return trips;
+    }()),
+    tripName);
