@@ -2,6 +2,7 @@
 
 #include "model/ListOrders.h"
 #include "service/RowCells.h"
+#include "service/SqlModeText.h"
 #include "service/StripDefiner.h"
 
 #include <optional>
@@ -98,11 +99,18 @@ QList<DatabaseObjectInfo> objects(const ResultRows &triggerRows, const ResultRow
     return result;
 }
 
-QString definition(Kind kind, const QStringList &columnNames, const ResultRows &rows)
+ShownObject shownObject(Kind kind, const QStringList &columnNames, const ResultRows &rows)
 {
     if (rows.isEmpty())
         return {};
-    return stripDefiner(rawDefinition(kind, columnNames, rows));
+    const qsizetype mode = indexIgnoringCase(columnNames, QStringLiteral("sql_mode"));
+    return {rawDefinition(kind, columnNames, rows), mode < 0 ? QString() : orDefault(rows, 0, mode)};
+}
+
+DatabaseObjectDefinition definition(Kind kind, const QStringList &columnNames, const ResultRows &rows)
+{
+    const ShownObject shown = shownObject(kind, columnNames, rows);
+    return {stripDefiner(shown.statement, sqlModeHasNoBackslashEscapes(shown.sqlMode)), shown.sqlMode};
 }
 
 }

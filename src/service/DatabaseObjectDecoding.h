@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DatabaseObjectDefinition.h"
 #include "model/DatabaseObjectInfo.h"
 #include "model/ResultRows.h"
 
@@ -17,9 +18,18 @@ namespace DatabaseObjectDecoding {
 QList<DatabaseObjectInfo> objects(const ResultRows &triggerRows, const ResultRows &routineRows,
                                   const ResultRows &eventRows);
 
+// What the first SHOW CREATE row says of an object: its CREATE statement as
+// the server keeps it (DEFINER clause included) and the sql_mode it was made
+// under, which its literals are written for; both empty without a row.
+struct ShownObject {
+    QString statement;
+    QString sqlMode;
+};
+ShownObject shownObject(DatabaseObjectInfo::Kind kind, const QStringList &columnNames, const ResultRows &rows);
+
 // The CREATE statement in the first SHOW CREATE row, without its DEFINER
-// clause; empty when none is found.
-QString definition(DatabaseObjectInfo::Kind kind, const QStringList &columnNames,
+// clause, and its sql_mode; empty when none is found.
+DatabaseObjectDefinition definition(DatabaseObjectInfo::Kind kind, const QStringList &columnNames,
                    const ResultRows &rows);
 
 }

@@ -54,6 +54,19 @@ QString listEvents(const QString &database, const SQLQuoting &quoting)
                    QStringLiteral("EVENT_SCHEMA"), QStringLiteral("ORDER BY EVENT_NAME"), database, quoting);
 }
 
+QString triggerSiblings(const QString &database, const QString &trigger, const SQLQuoting &quoting)
+{
+    return QStringList{
+        QStringLiteral("SELECT t.TRIGGER_NAME, t.ACTION_TIMING, t.EVENT_MANIPULATION, t.EVENT_OBJECT_TABLE"),
+        QStringLiteral("FROM information_schema.TRIGGERS o JOIN information_schema.TRIGGERS t"),
+        QStringLiteral("ON t.TRIGGER_SCHEMA = o.TRIGGER_SCHEMA AND t.EVENT_OBJECT_TABLE = o.EVENT_OBJECT_TABLE"
+                       " AND t.ACTION_TIMING = o.ACTION_TIMING AND t.EVENT_MANIPULATION = o.EVENT_MANIPULATION"),
+        QStringLiteral("WHERE o.TRIGGER_SCHEMA = ") + quoting.literal(database) + QStringLiteral(" AND o.TRIGGER_NAME = ") +
+            quoting.literal(trigger),
+        QStringLiteral("ORDER BY t.ACTION_ORDER")}
+        .join(u'\n');
+}
+
 QString showCreate(Kind kind, const QString &database, const QString &name)
 {
     return QStringLiteral("SHOW CREATE ") + keyword(kind) + u' ' + quoteIdentifier(database) + u'.' + quoteIdentifier(name);

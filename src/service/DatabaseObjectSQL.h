@@ -11,6 +11,9 @@ namespace DatabaseObjectSQL {
 QString listTriggers(const QString &database, const SQLQuoting &quoting);
 QString listRoutines(const QString &database, const SQLQuoting &quoting);
 QString listEvents(const QString &database, const SQLQuoting &quoting);
+// The triggers that fire with the given one (same table, timing and event),
+// it included, in firing order: name, timing, event, table.
+QString triggerSiblings(const QString &database, const QString &trigger, const SQLQuoting &quoting);
 QString showCreate(DatabaseObjectInfo::Kind kind, const QString &database, const QString &name);
 QString drop(DatabaseObjectInfo::Kind kind, const QString &database, const QString &name);
 

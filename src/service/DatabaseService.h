@@ -5,6 +5,7 @@
 #include "model/DatabaseDumpOptions.h"
 #include "model/DatabaseDumpProgress.h"
 #include "model/DatabaseImportProgress.h"
+#include "model/DatabaseObjectDefinition.h"
 #include "model/DatabaseObjectInfo.h"
 #include "model/ForeignKeyInfo.h"
 #include "model/IndexInfo.h"
@@ -201,20 +202,22 @@ public:
 
     // Triggers, routines and events (DatabaseServiceObjects.cpp).
     QFuture<QList<DatabaseObjectInfo>> listDatabaseObjects(const QString &database);
-    // The CREATE statement without its DEFINER clause; empty when the server
-    // shows none.
-    QFuture<QString> loadObjectDefinition(const DatabaseObjectInfo &object, const QString &database);
+    // The CREATE statement without its DEFINER clause, and the sql_mode it is
+    // written for; empty when the server shows none.
+    QFuture<DatabaseObjectDefinition> loadObjectDefinition(const DatabaseObjectInfo &object, const QString &database);
     QFuture<void> dropDatabaseObject(const DatabaseObjectInfo &object, const QString &database);
     // Makes database current (and records it) and runs the definition with
     // its DEFINER clauses stripped, in one task: no other statement can
     // select another database in between.
     QFuture<void> createDatabaseObject(const QString &database, const QString &definition);
-    // Replaces object by the new definition without ever losing it: reads
-    // the old definition first (nothing is dropped when that fails, or when
-    // the USE of database fails), drops the object, runs the new definition
-    // and, when that fails, the old one again. A failed new definition
-    // raises its error followed by either "The previous definition was
-    // restored." or why the restore failed too and the old definition's text.
+    // Replaces object by the new definition without ever losing or silently
+    // altering it (see ObjectReplacement): reads the old definition first
+    // (nothing is changed when that fails, or when the USE of database
+    // fails), runs the new one under the old one's sql_mode, in place where
+    // the server can. A failed new definition raises its error followed by
+    // what became of the old object: "The <kind> <name> was not changed.",
+    // "The previous definition was restored.", a re-creation with another
+    // definer, or why the restore failed too and the old definition's text.
     QFuture<void> replaceDatabaseObject(const DatabaseObjectInfo &object, const QString &database,
                                         const QString &definition);
 

@@ -3,7 +3,7 @@
 #include "service/DatabaseObjectDecoding.h"
 #include "service/DatabaseObjectSQL.h"
 #include "service/DatabaseServicePrivate.h"
-#include "service/DBError.h"
+#include "service/ObjectReplacement.h"
 #include "service/StripDefiner.h"
 
 namespace {
@@ -26,9 +26,10 @@ QFuture<QList<DatabaseObjectInfo>> DatabaseService::listDatabaseObjects(const QS
     });
 }
 
-QFuture<QString> DatabaseService::loadObjectDefinition(const DatabaseObjectInfo &object, const QString &database)
+QFuture<DatabaseObjectDefinition> DatabaseService::loadObjectDefinition(const DatabaseObjectInfo &object,
+                                                                      const QString &database)
 {
-    return d->submit<QString>([d = d.get(), kind = object.kind, name = object.name, database] {
+    return d->submit<DatabaseObjectDefinition>([d = d.get(), kind = object.kind, name = object.name, database] {
         const RowCollector create =
             d->collectRows(DatabaseObjectSQL::showCreate(kind, database, name), d->currentDatabase());
         return DatabaseObjectDecoding::definition(kind, create.columnNames, create.rows);
@@ -46,7 +47,8 @@ QFuture<void> DatabaseService::createDatabaseObject(const QString &database, con
 {
     return d->submit<void>([d = d.get(), database, definition] {
         d->selectDatabase(database);
-        d->runSimpleQuery(stripDefiner(definition), database, ignoreRows);
+        // A new object is written for the session's own SQL mode.
+        d->runSimpleQuery(stripDefiner(definition, d->sqlQuoting().noBackslashEscapes()), database, ignoreRows);
     });
 }
 
@@ -54,28 +56,6 @@ QFuture<void> DatabaseService::replaceDatabaseObject(const DatabaseObjectInfo &o
                                                      const QString &definition)
 {
     return d->submit<void>([d = d.get(), kind = object.kind, name = object.name, database, definition] {
-        const RowCollector create = d->collectRows(DatabaseObjectSQL::showCreate(kind, database, name), d->currentDatabase());
-        const QString previous = DatabaseObjectDecoding::definition(kind, create.columnNames, create.rows);
-        if (previous.isEmpty()) {
-            throw DBError::queryFailed(QStringLiteral("The definition of ") + rawValue(kind) + u' ' + name +
-                                       QStringLiteral(" could not be read; nothing was changed."));
-        }
-        d->selectDatabase(database);
-        d->runSimpleQuery(DatabaseObjectSQL::drop(kind, database, name), database, ignoreRows);
-        try {
-            d->runSimpleQuery(stripDefiner(definition), database, ignoreRows);
-            return;
-        } catch (const std::exception &failed) {
-            QString message = errorDescription(failed);
-            try {
-                d->runSimpleQuery(previous, database, ignoreRows);
-                message += QStringLiteral("\n\nThe previous definition was restored.");
-            } catch (const std::exception &restoreFailed) {
-                message += QStringLiteral("\n\nThe previous ") + rawValue(kind) + u' ' + name +
-                           QStringLiteral(" could not be restored: ") + errorDescription(restoreFailed) +
-                           QStringLiteral("\n\n") + previous;
-            }
-            throw DBError::queryFailed(message);
-        }
+        ObjectReplacement(*d, kind, name, database).replace(definition);
     });
 }

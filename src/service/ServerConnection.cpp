@@ -300,6 +300,11 @@ bool ServerConnection::offersBulkExecution() const
     return extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32);
 }
 
+bool ServerConnection::isMariaDB() const
+{
+    return mariadb_connection(m_mysql);
+}
+
 void ServerConnection::waitForReply(const CancelCheck &isCanceled)
 {
     // The previous reply was read to its end, so nothing of this one sits in

@@ -80,6 +80,9 @@ public:
     // Whether the server runs one statement for many rows of parameters in
     // one exchange (MariaDB's bulk execution; MySQL has none).
     bool offersBulkExecution() const;
+    // Whether the server is MariaDB (it has CREATE OR REPLACE for routines,
+    // triggers and events; MySQL has not).
+    bool isMariaDB() const;
 
     // Sends one statement and hands every row of its first result set to
     // onRow as it arrives. Throws MySQLError; mayHaveRun() tells whether the

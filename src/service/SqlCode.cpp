@@ -123,10 +123,17 @@ std::optional<QString> SqlCode::usedDatabase() const
     const bool delimited = size() == 3 && isSymbol(2, u';');
     if (!isUse() || (size() != 2 && !delimited) || m_hasExecutableComment)
         return std::nullopt;
-    const QStringView name = tokenText(1);
-    if (m_tokens[1].kind == Kind::Word)
+    return identifier(1);
+}
+
+std::optional<QString> SqlCode::identifier(qsizetype index) const
+{
+    if (index < 0 || index >= size())
+        return std::nullopt;
+    const QStringView name = tokenText(index);
+    if (m_tokens[index].kind == Kind::Word)
         return name.toString();
-    if (m_tokens[1].kind != Kind::QuotedName || !isClosedQuote(name))
+    if (m_tokens[index].kind != Kind::QuotedName || !isClosedQuote(name))
         return std::nullopt;
     return name.mid(1, name.size() - 2).toString().replace(QStringLiteral("``"), QStringLiteral("`"));
 }

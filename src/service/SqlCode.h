@@ -60,6 +60,9 @@ public:
     // The database a USE names, bare or in backticks; none when this is no
     // USE or its name cannot be read.
     std::optional<QString> usedDatabase() const;
+    // The name the token at index gives, bare or in backticks; none for any
+    // other token or past the end.
+    std::optional<QString> identifier(qsizetype index) const;
 
     // The source from token `first` up to, not including, token `last`,
     // with each comment (and executable-comment marker) replaced by one blank.

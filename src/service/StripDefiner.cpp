@@ -83,20 +83,19 @@ private:
     QStringView m_text;
 };
 
-QList<Range> rangesToRemove(QStringView text)
+// The DEFINER clauses of the text, each with the whitespace after it.
+QList<Range> definerClauses(QStringView text, bool noBackslashEscapes)
 {
     QList<Range> ranges;
-    SqlScanner scanner(text);
+    // A line of the body that starts with the word DELIMITER (a column of
+    // that name) is code: the text is one statement, not a client script.
+    SqlScanner scanner(text, SqlScanner::Options{!noBackslashEscapes, false});
     DefinerClauseReader clauses(text);
     QStringView previousWord;
     while (!scanner.atEnd()) {
         const SqlScanner::Token token = scanner.next();
         const QStringView tokenText = text.mid(token.start, token.length);
         switch (token.kind) {
-        case SqlScanner::Kind::ClientDirective:
-            ranges.append({token.start, token.start + token.length});
-            previousWord = {};
-            break;
         case SqlScanner::Kind::Whitespace:
         case SqlScanner::Kind::Comment:
         case SqlScanner::Kind::ExecutableCommentStart:
@@ -116,6 +115,7 @@ QList<Range> rangesToRemove(QStringView text)
             break;
         case SqlScanner::Kind::Quoted:
         case SqlScanner::Kind::Symbol:
+        case SqlScanner::Kind::ClientDirective:
             previousWord = {};
             break;
         }
@@ -125,10 +125,10 @@ QList<Range> rangesToRemove(QStringView text)
 
 }
 
-QString stripDefiner(const QString &definition)
+QString stripDefiner(const QString &definition, bool noBackslashEscapes)
 {
     const QString text = definition.trimmed();
-    const QList<Range> ranges = rangesToRemove(text);
+    const QList<Range> ranges = definerClauses(text, noBackslashEscapes);
     if (ranges.isEmpty())
         return text;
     QString kept;
@@ -140,4 +140,13 @@ QString stripDefiner(const QString &definition)
     }
     kept += QStringView(text).mid(pos);
     return kept.trimmed();
+}
+
+QString firstDefiner(const QString &definition, bool noBackslashEscapes)
+{
+    const QList<Range> ranges = definerClauses(definition, noBackslashEscapes);
+    if (ranges.isEmpty())
+        return {};
+    const QStringView clause = QStringView(definition).mid(ranges[0].start, ranges[0].end - ranges[0].start);
+    return clause.mid(clause.indexOf(u'=') + 1).trimmed().toString();
 }

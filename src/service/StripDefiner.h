@@ -2,9 +2,13 @@
 
 #include <QString>
 
-// Removes the DEFINER clause from CREATE and ALTER statements and the
-// command-line client's DELIMITER lines, and trims the text. Only code is
-// touched: string literals, quoted identifiers, comments and every other use
-// of the word DEFINER (a column name in a routine body, say) stay byte for
-// byte. Without a clause or DELIMITER line the text is only trimmed.
-QString stripDefiner(const QString &definition);
+// Removes the DEFINER clause from CREATE and ALTER statements and trims the
+// text. Only the clause goes: string literals, quoted identifiers, comments,
+// a body line that starts with the word DELIMITER and every other use of the
+// word DEFINER (a column name in a routine body, say) stay byte for byte.
+// Literals are read as the SQL mode the text is written for reads them.
+QString stripDefiner(const QString &definition, bool noBackslashEscapes = false);
+
+// The account of the first DEFINER clause as written (`root`@`localhost`);
+// empty when there is none.
+QString firstDefiner(const QString &definition, bool noBackslashEscapes = false);

@@ -402,8 +402,10 @@ public:
     //
     // Runs one ALTER in the table's database; on success reloads its
     // structure (and, in the Content mode, its page) while it is still the
-    // selected table, then reports successText; a failure, or a statement
-    // that could not be sent, ends in "Schema change failed".
+    // selected table, then reports successText, followed by the warnings and
+    // notes the server left ("Column updated with 1 warning: Data truncated
+    // for column 'a' at row 1"); a failure, or a statement that could not be
+    // sent, ends in "Schema change failed".
     QCoro::Task<> runSchemaChange(SidebarItem table, DatabaseService::SQLBuilder build, QString successText);
     QCoro::Task<> addColumn(SidebarItem table, ColumnDraft draft);
     // Replaces only what differs between the draft the editor started from

@@ -4,7 +4,6 @@
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
-#include "viewmodel/StatementFailure.h"
 
 namespace {
 
@@ -20,6 +19,34 @@ std::function<QString(QStringView)> literalsOf(const SQLQuoting &quoting)
     return [quoting](QStringView text) { return quoting.literal(text); };
 }
 
+// The failure of a schema change: what kept it from being sent, or what the
+// server or the connection said; none when it ran.
+std::optional<QString> schemaChangeFailure(const Attempt<WriteResult> &ran)
+{
+    if (ran.error)
+        return describeError(ran.error);
+    if (!ran.value->succeeded())
+        return ran.value->error.value_or(QStringLiteral("Unknown error"));
+    return std::nullopt;
+}
+
+// The success text, with the warnings and notes the server left: a change
+// that rounded or cut values must not read as a plain success.
+QString schemaChangeReport(const QString &successText, const WriteResult &result)
+{
+    if (result.warningCount == 0)
+        return successText;
+    QStringList messages;
+    for (const WriteWarning &warning : result.warnings)
+        messages.append(warning.message);
+    if (result.warningCount > result.warnings.size())
+        messages.append(QStringLiteral("…"));
+    const QString count = QString::number(result.warningCount);
+    return successText + QStringLiteral(" with ") + count +
+           (result.warningCount == 1 ? QStringLiteral(" warning: ") : QStringLiteral(" warnings: ")) +
+           messages.join(QStringLiteral("; "));
+}
+
 bool defaultChanged(const ColumnDraft &from, const ColumnDraft &to)
 {
     return from.defaultMode != to.defaultMode || from.defaultValue != to.defaultValue ||
@@ -32,10 +59,14 @@ QCoro::Task<> AppViewModel::runSchemaChange(SidebarItem table, DatabaseService::
 {
     QPointer<AppViewModel> self(this);
     setIsLoading(true);
-    const Attempt<QueryResult> ran = co_await runStatement(std::move(build), table.database);
+    // A write, so the server's warnings are read in the same turn as the
+    // statement they belong to.
+    QFuture<WriteResult> sent = m_db->executeWrite(
+        [build = std::move(build)](const SQLQuoting &quoting) { return build(quoting).toUtf8(); }, table.database);
+    const Attempt<WriteResult> ran = co_await attempt(awaitFuture(std::move(sent)));
     if (!self)
         co_return;
-    if (const std::optional<QString> failure = statementFailure(ran)) {
+    if (const std::optional<QString> failure = schemaChangeFailure(ran)) {
         setErrorMessage(failure);
         setStatusMessage(schemaChangeFailed);
         setIsLoading(false);
@@ -56,7 +87,7 @@ QCoro::Task<> AppViewModel::runSchemaChange(SidebarItem table, DatabaseService::
                 co_return;
         }
     }
-    setStatusMessage(successText);
+    setStatusMessage(schemaChangeReport(successText, *ran.value));
     setIsLoading(false);
 }
 

@@ -55,18 +55,18 @@ struct DefinitionCase {
     const char *expected;
 };
 
-class DatabaseObjectDefinition : public ::testing::TestWithParam<DefinitionCase> {};
+class DatabaseObjectDefinitionCases : public ::testing::TestWithParam<DefinitionCase> {};
 
-TEST_P(DatabaseObjectDefinition, PicksTheKindsColumnThenFallbackPositions)
+TEST_P(DatabaseObjectDefinitionCases, PicksTheKindsColumnThenFallbackPositions)
 {
     const DefinitionCase &c = GetParam();
-    EXPECT_EQ(definition(c.kind, c.columns, ResultRows{c.row}).toStdString(), c.expected);
+    EXPECT_EQ(definition(c.kind, c.columns, ResultRows{c.row}).text.toStdString(), c.expected);
 }
 
 const QStringList triggerColumns{"Trigger", "sql_mode", "SQL Original Statement", "character_set_client"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DatabaseObjectDefinition,
+    Cases, DatabaseObjectDefinitionCases,
     ::testing::Values(
         DefinitionCase{"TriggerOriginalStatement", Kind::trigger, triggerColumns,
                        {"t", "", "CREATE DEFINER=`a`@`b` TRIGGER t", "utf8"}, "CREATE TRIGGER t"},
@@ -90,7 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DatabaseObjectDefinitionRows, NoRowGivesEmptyText)
 {
-    EXPECT_EQ(definition(Kind::procedure, {"Procedure", "sql_mode", "Create Procedure"}, {}), "");
+    EXPECT_EQ(definition(Kind::procedure, {"Procedure", "sql_mode", "Create Procedure"}, {}),
+              ::DatabaseObjectDefinition{});
+}
+
+// The mode comes along, and the literals are read as it reads them: under
+// NO_BACKSLASH_ESCAPES 'C:\' ends at its second quote.
+TEST(DatabaseObjectDefinitionRows, KeepsTheSqlModeAndReadsLiteralsByIt)
+{
+    const QStringList columns{"Procedure", "sql_mode", "Create Procedure"};
+    const QString create = "CREATE DEFINER=`a`@`b` PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` PROCEDURE q() SELECT 1";
+    EXPECT_EQ(definition(Kind::procedure, columns, ResultRows{{"p", "NO_BACKSLASH_ESCAPES", create}}),
+              (::DatabaseObjectDefinition{"CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE PROCEDURE q() SELECT 1",
+                                          "NO_BACKSLASH_ESCAPES"}));
+    EXPECT_EQ(definition(Kind::procedure, columns, ResultRows{{"p", "", create}}).text,
+              "CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` PROCEDURE q() SELECT 1");
 }
 
 }

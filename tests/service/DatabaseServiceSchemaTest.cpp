@@ -259,7 +259,7 @@ TEST_F(DatabaseServiceSchema, DefinitionsComeBackWithoutDefinerAndRunOnAFreshDat
 {
     const QStringList definitions{event, function, procedure, triggerAfter, triggerBefore};
     for (qsizetype i = 0; i < expectedObjects.size(); ++i) {
-        EXPECT_EQ(await(service().loadObjectDefinition(expectedObjects[i], fixture.name())).toStdString(),
+        EXPECT_EQ(await(service().loadObjectDefinition(expectedObjects[i], fixture.name())).text.toStdString(),
                   definitions[i].toStdString());
     }
 
@@ -272,7 +272,7 @@ TEST_F(DatabaseServiceSchema, DefinitionsComeBackWithoutDefinerAndRunOnAFreshDat
         ASSERT_EQ(await(service().executeQuery(definition, fresh.name())).error, std::nullopt) << definition.toStdString();
     EXPECT_EQ(await(service().listDatabaseObjects(fresh.name())), expectedObjects);
     for (qsizetype i = 0; i < expectedObjects.size(); ++i)
-        EXPECT_EQ(await(service().loadObjectDefinition(expectedObjects[i], fresh.name())), definitions[i]);
+        EXPECT_EQ(await(service().loadObjectDefinition(expectedObjects[i], fresh.name())).text, definitions[i]);
 }
 
 TEST_F(DatabaseServiceSchema, DropsEveryKindByItsOddName)

@@ -12,7 +12,7 @@ struct StripCase {
 
 class StripDefinerCases : public ::testing::TestWithParam<StripCase> {};
 
-TEST_P(StripDefinerCases, RemovesOnlyTheClauseAndDelimiterLines)
+TEST_P(StripDefinerCases, RemovesOnlyTheClause)
 {
     const StripCase &c = GetParam();
     EXPECT_EQ(stripDefiner(QString::fromUtf8(c.input)).toStdString(), c.expected);
@@ -59,9 +59,12 @@ const StripCase cases[] = {
     {"EveryStatementLosesItsClause",
      "CREATE DEFINER=`a`@`b` PROCEDURE p() SELECT 1;\nCREATE DEFINER=`a`@`b` FUNCTION f() RETURNS INT RETURN 1;",
      "CREATE PROCEDURE p() SELECT 1;\nCREATE FUNCTION f() RETURNS INT RETURN 1;"},
-    {"DelimiterLinesGoCustomDelimiterStays",
+    {"DelimiterLinesStay",
      "DELIMITER $$\nCREATE DEFINER=`a`@`b` PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND$$\ndelimiter ;\n",
-     "CREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND$$"},
+     "DELIMITER $$\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND$$\ndelimiter ;"},
+    {"BodyLineStartingWithTheWordDelimiterStays",
+     "CREATE DEFINER=`a`@`b` PROCEDURE p()\nSELECT CONCAT(\ndelimiter ,'b') AS joined FROM x",
+     "CREATE PROCEDURE p()\nSELECT CONCAT(\ndelimiter ,'b') AS joined FROM x"},
     {"LoneDelimiterWordKeepsNextLine", "DELIMITER\nCREATE PROCEDURE p() SELECT 1",
      "DELIMITER\nCREATE PROCEDURE p() SELECT 1"},
     {"DelimiterLineInsideStringStays", "CREATE PROCEDURE p() SELECT 'a\nDELIMITER $$\nb'",
@@ -72,5 +75,25 @@ const StripCase cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StripDefinerCases, ::testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A backslash before a quote ends the literal only where backslashes are
+// plain characters: read the other way, the clause would seem to lie inside
+// a string, or a string's text inside code.
+TEST(StripDefiner, ReadsLiteralsAsTheirSqlModeDoes)
+{
+    const QString text = QStringLiteral(
+        "CREATE DEFINER=`a`@`b` PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` FUNCTION f() RETURNS TEXT RETURN '\\'");
+    EXPECT_EQ(stripDefiner(text, true).toStdString(),
+              "CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE FUNCTION f() RETURNS TEXT RETURN '\\'");
+    EXPECT_EQ(stripDefiner(text, false).toStdString(),
+              "CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` FUNCTION f() RETURNS TEXT RETURN '\\'");
+}
+
+TEST(StripDefiner, FirstDefinerIsTheAccountAsWritten)
+{
+    EXPECT_EQ(firstDefiner(QStringLiteral("CREATE DEFINER = `root`@`localhost` PROCEDURE p() SELECT 1")),
+              QStringLiteral("`root`@`localhost`"));
+    EXPECT_EQ(firstDefiner(QStringLiteral("CREATE PROCEDURE p() SELECT 1")), QString());
+}
 
 }

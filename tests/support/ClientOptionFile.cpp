@@ -1,5 +1,8 @@
 #include "ClientOptionFile.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <stdexcept>
 
 ClientOptionFile::ClientOptionFile(const TestServer &server)
@@ -15,4 +18,17 @@ ClientOptionFile::ClientOptionFile(const TestServer &server)
                      .arg(server.user, server.password)
                      .toUtf8());
     m_file.flush();
+}
+
+QString replayWithClient(const TestServer &server, const QString &database, const QString &file)
+{
+    const ClientOptionFile options(server);
+    QProcess client;
+    client.setStandardInputFile(file);
+    // --comments: the client drops comments from what it sends otherwise.
+    client.start(QStandardPaths::findExecutable(QStringLiteral("mysql")),
+                 {options.argument(), QStringLiteral("--batch"), QStringLiteral("--comments"), database});
+    if (!client.waitForFinished(60'000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        return QStringLiteral("client failed: ") + QString::fromUtf8(client.readAllStandardError()) + client.errorString();
+    return QString();
 }

@@ -19,3 +19,7 @@ public:
 private:
     QTemporaryFile m_file;
 };
+
+// Replays an SQL file with the command-line client in database, as a user
+// would (comments kept); the client's error output, empty on success.
+QString replayWithClient(const TestServer &server, const QString &database, const QString &file);

@@ -277,6 +277,35 @@ TEST_F(AppViewModelColumns, RefusedChangesComeBackAsTheServersMessage)
     EXPECT_EQ(showCreate(), before);
 }
 
+// Values cut by a change the session's mode lets through: the server's
+// count, whatever language its messages are in, and its texts.
+TEST_F(AppViewModelColumns, AChangeThatAltersValuesReportsTheServersWarnings)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE names (id INT PRIMARY KEY, label VARCHAR(20));"
+                                   "INSERT INTO names VALUES (1, 'abcdef'), (2, 'xy'), (3, 'longer')"));
+    tabQuery(QStringLiteral("SET lc_messages = 'de_DE'"));
+    tabQuery(QStringLiteral("SET SESSION sql_mode = ''"));
+    const SidebarItem names = table(QStringLiteral("names"));
+    openStructure(names);
+    const ColumnDraft start = startingDraft(QStringLiteral("label"));
+    ColumnDraft draft = start;
+    draft.type = QStringLiteral("VARCHAR(3)");
+    run(m_model->updateColumn(names, QStringLiteral("label"), start, draft));
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    const QString status = m_model->statusMessage();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Column updated with 2 warnings: "))) << status.toStdString();
+    EXPECT_EQ(status.count(QStringLiteral("'label'")), 2) << status.toStdString();
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT GROUP_CONCAT(label ORDER BY id) FROM names")),
+              QStringLiteral("abc,xy,lon"));
+
+    // A change that alters nothing reads as a plain success.
+    ColumnDraft wider = startingDraft(QStringLiteral("label"));
+    const ColumnDraft from = wider;
+    wider.type = QStringLiteral("VARCHAR(30)");
+    run(m_model->updateColumn(names, QStringLiteral("label"), from, wider));
+    expectSuccess("Column updated");
+}
+
 TEST_F(AppViewModelColumns, AddColumnWritesTheDraftsClause)
 {
     openStructure(fixture());

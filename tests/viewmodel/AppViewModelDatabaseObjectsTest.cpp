@@ -1,7 +1,12 @@
 #include "TableFixture.h"
 
+#include "model/PrivateTextFile.h"
+#include "service/DefinitionScript.h"
+#include "support/ClientOptionFile.h"
 #include "viewmodel/AwaitFuture.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -14,6 +19,19 @@ const char *const objects =
     "CREATE DEFINER=`root`@`localhost` FUNCTION fn() RETURNS INT DETERMINISTIC RETURN 1;"
     "CREATE DEFINER=`root`@`localhost` TRIGGER tr BEFORE INSERT ON few FOR EACH ROW SET NEW.id = NEW.id;"
     "CREATE DEFINER=`root`@`localhost` EVENT ev ON SCHEDULE EVERY 1 DAY DO SELECT 1";
+
+// An object as its owner made it, and what it does.
+struct KeptObject {
+    const char *name;
+    Kind kind;
+    const char *sqlMode;  // nullptr: the server's default
+    const char *create;
+    const char *setup;  // run before the probe
+    const char *probe;  // what the object does; empty when nothing can run it
+    // The command-line client takes a body line that starts with the word
+    // delimiter for its own command and loses a line break of it.
+    bool clientReadsIt = true;
+};
 
 class AppViewModelDatabaseObjects : public TableFixture {
 protected:
@@ -39,6 +57,76 @@ protected:
     {
         return TestServers::plainMariaDb().user + QStringLiteral("@%");
     }
+    // SHOW CREATE of an object, its cells joined, without the DEFINER clause
+    // and a trigger's creation time; and the definer apart.
+    struct Shown {
+        QString withoutDefiner;
+        QString definer;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    Shown shown(Kind kind, const QString &name)
+    {
+        QStringList row = m_database.rows(QStringLiteral("SHOW CREATE ") + rawValue(kind).toUpper() + u' ' +
+                                          quoteIdentifier(name))
+                              .value(0);
+        if (kind == Kind::trigger && !row.isEmpty())
+            row.removeLast();
+        const QString cells = row.join(QStringLiteral(" | "));
+        // In backticks, or in double quotes under ANSI_QUOTES.
+        static const QRegularExpression clause(QStringLiteral("DEFINER=([`\"][^`\"]*[`\"]@[`\"][^`\"]*[`\"]) "));
+        return {QString(cells).remove(clause), clause.match(cells).captured(1).replace(u'"', u'`')};
+    }
+    // A connected view model of a new account that may do everything in the
+    // fixture's database and read every routine, but has no SUPER.
+    std::unique_ptr<AppViewModel> accountWithoutSuper(const QString &grants = QStringLiteral("ALL PRIVILEGES"))
+    {
+        m_account = QStringLiteral("vx_nosuper_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        m_database.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'nosuperpw';"
+                                       "GRANT %3 ON `%2`.* TO '%1'@'%';"
+                                       "GRANT SELECT ON mysql.proc TO '%1'@'%'")
+                            .arg(m_account, m_database.name(), grants));
+        SavedConnection connection = serverConnection(m_database.name());
+        connection.user = m_account;
+        connection.password = QStringLiteral("nosuperpw");
+        std::unique_ptr<AppViewModel> model = newViewModel();
+        run(model->connect(connection));
+        EXPECT_TRUE(model->isConnected());
+        return model;
+    }
+    void TearDown() override
+    {
+        TableFixture::TearDown();
+        if (!m_account.isEmpty())
+            m_database.exec(QStringLiteral("DROP USER '%1'@'%'").arg(m_account));
+    }
+    DatabaseObjectDefinition loadDefinition(AppViewModel &model, Kind kind, const QString &name)
+    {
+        return QCoro::waitFor(awaitFuture(model.db().loadObjectDefinition(object(kind, name), m_database.name())));
+    }
+    static QString sessionMode(AppViewModel &model)
+    {
+        QFuture<QueryResult> result = model.db().executeQuery(QStringLiteral("SELECT @@SESSION.sql_mode"));
+        result.waitForFinished();
+        return result.result().rows.cell(0, 0);
+    }
+    // Creates an object the way its owner did, under its own SQL mode.
+    void createUnderMode(const char *sqlMode, const char *create)
+    {
+        const QString mode = sqlMode ? QStringLiteral("'%1'").arg(QString::fromUtf8(sqlMode)) : QStringLiteral("DEFAULT");
+        m_database.exec(QStringLiteral("SET SESSION sql_mode = ") + mode);
+        m_database.exec(QString::fromUtf8(create));
+        m_database.exec(QStringLiteral("SET SESSION sql_mode = DEFAULT"));
+    }
+
+    QString behaviour(const KeptObject &kept)
+    {
+        if (*kept.setup)
+            m_database.exec(QString::fromUtf8(kept.setup));
+        return *kept.probe ? m_database.value(QString::fromUtf8(kept.probe)) : QString();
+    }
+
+    QString m_account;
+
     void expectFailure(const char *status, const char *serverText)
     {
         EXPECT_EQ(m_model->statusMessage(), QString::fromUtf8(status));
@@ -105,19 +193,175 @@ TEST_F(AppViewModelDatabaseObjects, CreateFailuresShowTheServersMessage)
     EXPECT_EQ(routine(QStringLiteral("d")), QStringLiteral("none"));
 }
 
-TEST_F(AppViewModelDatabaseObjects, AFailedReplaceRestoresTheOldObject)
+// The objects a replace must keep as their owners made them, each with what
+// it does: a `delimiter` word at the start of a body line, backslashes read
+// under both modes, every kind of quote and comment.
+const KeptObject keptObjects[] = {
+    {"f_delimiter", Kind::function, nullptr,
+     "CREATE DEFINER=`root`@`localhost` FUNCTION f_delimiter() RETURNS TEXT DETERMINISTIC\n"
+     "RETURN (SELECT CONCAT(\ndelimiter ,'b') FROM (SELECT 'a' AS delimiter) AS x)",
+     "", "SELECT f_delimiter()", false},
+    {"p_delimiter", Kind::procedure, nullptr,
+     "CREATE DEFINER=`root`@`localhost` PROCEDURE p_delimiter()\nBEGIN\n  DECLARE delimiter TEXT DEFAULT 'x';\n"
+     "  SELECT CONCAT(\ndelimiter ,'y') AS joined;\nEND",
+     "", "CALL p_delimiter()", false},
+    {"p_path", Kind::procedure, "NO_BACKSLASH_ESCAPES",
+     "CREATE DEFINER=`root`@`localhost` PROCEDURE p_path() SELECT HEX('C:\\new\\table\\')", "", "CALL p_path()"},
+    {"f_escapes", Kind::function, nullptr,
+     "CREATE DEFINER=`root`@`localhost` FUNCTION f_escapes() RETURNS TEXT DETERMINISTIC\n"
+     "RETURN HEX('tab:\\t quote:\\' backslash:\\\\ percent:\\%')",
+     "", "SELECT f_escapes()"},
+    {"p_quotes", Kind::procedure, nullptr,
+     "CREATE DEFINER=`root`@`localhost` PROCEDURE p_quotes() -- DEFINER=`x`@`y`\n"
+     "/* CREATE DEFINER=`x`@`y` PROCEDURE q() */ SELECT CONCAT('it''s', \"say \"\"hi\"\"\", `c``d`.`e`) # delimiter ;\n"
+     "FROM (SELECT 1 AS `e`) AS `c``d`",
+     "", "CALL p_quotes()"},
+    {"p_ansi", Kind::procedure, "ANSI_QUOTES,NO_BACKSLASH_ESCAPES",
+     "CREATE DEFINER=`root`@`localhost` PROCEDURE p_ansi() SELECT 'a\\' AS \"col\"\"x\"", "", "CALL p_ansi()"},
+    {"tr_path", Kind::trigger, "NO_BACKSLASH_ESCAPES",
+     "CREATE DEFINER=`root`@`localhost` TRIGGER tr_path BEFORE INSERT ON kept FOR EACH ROW\n"
+     "SET NEW.s = CONCAT(NEW.s, 'x\\y\\')",
+     "DELETE FROM kept; INSERT INTO kept VALUES (1, 'a')", "SELECT HEX(s) FROM kept"},
+    {"ev_path", Kind::event, "NO_BACKSLASH_ESCAPES",
+     "CREATE DEFINER=`root`@`localhost` EVENT ev_path ON SCHEDULE EVERY 1 DAY DISABLE\n"
+     "DO INSERT INTO kept VALUES (2, 'C:\\temp\\')",
+     "", ""},
+};
+
+// An account without SUPER re-creates each object from the text the editor
+// shows: the server shows the same definition afterwards (only the definer
+// is now the account) and the object does the same.
+TEST_F(AppViewModelDatabaseObjects, ReplacingWithTheShownDefinitionKeepsEveryObjectAsItWas)
 {
-    const char *const broken[] = {
-        "CREATE PROCEDURE p() SELEC 'new body'",
-        "DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 'new body'; END$$\nDELIMITER ;",
+    m_database.exec(QStringLiteral("CREATE TABLE kept (id INT PRIMARY KEY, s TEXT)"));
+    std::unique_ptr<AppViewModel> account = accountWithoutSuper();
+    const QString modeBefore = sessionMode(*account);
+    for (const KeptObject &c : keptObjects) {
+        const QString name = QString::fromUtf8(c.name);
+        createUnderMode(c.sqlMode, c.create);
+        const Shown before = shown(c.kind, name);
+        const QString didBefore = behaviour(c);
+        ASSERT_EQ(before.definer, QStringLiteral("`root`@`localhost`")) << c.name;
+
+        const QString definition = loadDefinition(*account, c.kind, name).text;
+        run(account->updateRoutineObject(object(c.kind, name), definition, m_database.name()));
+
+        EXPECT_EQ(account->errorMessage(), std::nullopt) << c.name;
+        EXPECT_EQ(account->statusMessage(), QStringLiteral("Updated ") + rawValue(c.kind) + u' ' + name);
+        const Shown after = shown(c.kind, name);
+        EXPECT_EQ(after.withoutDefiner, before.withoutDefiner) << c.name;
+        EXPECT_EQ(after.definer, QStringLiteral("`") + m_account + QStringLiteral("`@`%`")) << c.name;
+        EXPECT_EQ(behaviour(c), didBefore) << c.name;
+        EXPECT_EQ(sessionMode(*account), modeBefore) << c.name;
+    }
+}
+
+// The exported text re-creates each object under its own SQL mode when the
+// command-line client replays it in a session of the server's default mode.
+TEST_F(AppViewModelDatabaseObjects, AnExportedDefinitionReplaysUnderItsOwnSqlMode)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE kept (id INT PRIMARY KEY, s TEXT)"));
+    QTemporaryDir folder;
+    for (const KeptObject &c : keptObjects) {
+        if (!c.clientReadsIt)
+            continue;
+        const QString name = QString::fromUtf8(c.name);
+        createUnderMode(c.sqlMode, c.create);
+        const Shown before = shown(c.kind, name);
+        const QString didBefore = behaviour(c);
+        const QString path = folder.filePath(name + QStringLiteral(".sql"));
+        writePrivateTextFile(path, definitionScript(loadDefinition(*m_model, c.kind, name)));
+        m_database.exec(QStringLiteral("DROP ") + rawValue(c.kind).toUpper() + u' ' + quoteIdentifier(name));
+
+        ASSERT_EQ(replayWithClient(TestServers::plainMariaDb(), m_database.name(), path), QString()) << c.name;
+        EXPECT_EQ(shown(c.kind, name).withoutDefiner, before.withoutDefiner) << c.name;
+        EXPECT_EQ(behaviour(c), didBefore) << c.name;
+    }
+}
+
+TEST_F(AppViewModelDatabaseObjects, AFailedReplaceLeavesTheOldObjectAsItWas)
+{
+    createUnderMode("NO_BACKSLASH_ESCAPES",
+                    "CREATE DEFINER=`root`@`localhost` PROCEDURE p_path() SELECT 'C:\\new\\'");
+    const struct {
+        Kind kind;
+        const char *name;
+        const char *definition;
+        const char *serverText;
+        const char *outcome;
+    } cases[] = {
+        {Kind::procedure, "p", "CREATE PROCEDURE p() SELEC 'new body'", "syntax", "The procedure p was not changed."},
+        {Kind::function, "fn", "CREATE FUNCTION fn() RETURNS INT DETERMINISTIC RETURN (SELECT", "syntax",
+         "The function fn was not changed."},
+        {Kind::trigger, "tr", "CREATE TRIGGER tr BEFORE INSERT ON few FOR EACH ROW SET NEW.nope = 1", "nope",
+         "The trigger tr was not changed."},
+        {Kind::event, "ev", "CREATE EVENT ev ON SCHEDULE EVERY 1 DAY DO SELEC 1", "syntax",
+         "The event ev was not changed."},
+        // A client script is no statement the server can replace in place:
+        // the old object is dropped, and restored as it was, owner and mode
+        // included.
+        {Kind::procedure, "p", "DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 'new body'; END$$\nDELIMITER ;",
+         "syntax", "The previous definition was restored."},
+        {Kind::procedure, "p_path", "DELIMITER ;;\nCREATE PROCEDURE p_path() SELECT 1", "syntax",
+         "The previous definition was restored."},
     };
-    for (const char *definition : broken) {
-        run(m_model->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")), QString::fromUtf8(definition),
-                                         m_database.name()));
-        expectFailure("Update failed", "syntax");
-        EXPECT_TRUE(m_model->errorMessage()->endsWith(QStringLiteral("The previous definition was restored.")));
-        // Restored under the current user: the old DEFINER is not kept.
-        EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'old body' AS b | ") + testUser());
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const Shown before = shown(c.kind, name);
+        run(m_model->updateRoutineObject(object(c.kind, name), QString::fromUtf8(c.definition), m_database.name()));
+        expectFailure("Update failed", c.serverText);
+        EXPECT_TRUE(m_model->errorMessage()->endsWith(QStringLiteral("\n\n") + QString::fromUtf8(c.outcome)))
+            << m_model->errorMessage()->toStdString();
+        EXPECT_EQ(shown(c.kind, name), before) << c.definition;
+    }
+}
+
+// Where only a drop and a re-creation would do, an account that may not
+// name another definer gets the old object back as its own, and is told so.
+TEST_F(AppViewModelDatabaseObjects, ARestoreThatCannotKeepTheDefinerSaysWhatDiffers)
+{
+    std::unique_ptr<AppViewModel> account = accountWithoutSuper();
+    const Shown before = shown(Kind::procedure, QStringLiteral("p"));
+    run(account->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
+                                     QStringLiteral("DELIMITER $$\nCREATE PROCEDURE p() SELECT 'new body'$$"),
+                                     m_database.name()));
+    EXPECT_EQ(account->statusMessage(), QStringLiteral("Update failed"));
+    const QString message = account->errorMessage().value_or(QString());
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\n\nThe previous definition was re-created, but its definer is now ") +
+                                 m_account + QStringLiteral("@% instead of `root`@`localhost`.")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("restored"))) << message.toStdString();
+    const Shown after = shown(Kind::procedure, QStringLiteral("p"));
+    EXPECT_EQ(after.withoutDefiner, before.withoutDefiner);
+    EXPECT_EQ(after.definer, QStringLiteral("`") + m_account + QStringLiteral("`@`%`"));
+}
+
+// Triggers a, b, c fire in that order: 1 becomes (1 * 10 + 1) * 3.
+TEST_F(AppViewModelDatabaseObjects, ReplacingATriggerKeepsItsPlaceInTheFiringOrder)
+{
+    m_database.exec(QStringLiteral(
+        "CREATE TABLE ord (v INT);"
+        "CREATE TRIGGER a BEFORE INSERT ON ord FOR EACH ROW SET NEW.v = NEW.v * 10;"
+        "CREATE TRIGGER b BEFORE INSERT ON ord FOR EACH ROW SET NEW.v = NEW.v + 1;"
+        "CREATE TRIGGER c BEFORE INSERT ON ord FOR EACH ROW SET NEW.v = NEW.v * 3;"
+        "CREATE TRIGGER d AFTER INSERT ON ord FOR EACH ROW SET @after = NEW.v"));
+    const auto fired = [&] {
+        m_database.exec(QStringLiteral("DELETE FROM ord; INSERT INTO ord VALUES (1)"));
+        return m_database.value(QStringLiteral("SELECT v FROM ord"));
+    };
+    const auto order = [&] {
+        return m_database.value(QStringLiteral("SELECT GROUP_CONCAT(TRIGGER_NAME ORDER BY ACTION_ORDER)"
+                                               " FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"
+                                               " AND EVENT_OBJECT_TABLE = 'ord' AND ACTION_TIMING = 'BEFORE'"));
+    };
+    ASSERT_EQ(fired(), QStringLiteral("33"));
+    for (const char *name : {"a", "b", "c", "d"}) {
+        const QString trigger = QString::fromUtf8(name);
+        run(m_model->updateRoutineObject(object(Kind::trigger, trigger),
+                                         loadDefinition(*m_model, Kind::trigger, trigger).text, m_database.name()));
+        EXPECT_EQ(m_model->errorMessage(), std::nullopt) << name;
+        EXPECT_EQ(order(), QStringLiteral("a,b,c")) << name;
+        EXPECT_EQ(fired(), QStringLiteral("33")) << name;
     }
 }
 
@@ -142,34 +386,29 @@ TEST_F(AppViewModelDatabaseObjects, ASuccessfulReplaceChangesTheObject)
 TEST_F(AppViewModelDatabaseObjects, AReplaceWhoseRestoreFailsTooReportsBothErrorsAndTheOldDefinition)
 {
     // May read and drop routines but not create them.
-    const QString user = QStringLiteral("vx_norout_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    m_database.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'noroutpw';"
-                                   "GRANT SELECT, ALTER ROUTINE ON `%2`.* TO '%1'@'%';"
-                                   "GRANT SELECT ON mysql.proc TO '%1'@'%'")
-                        .arg(user, m_database.name()));
-    SavedConnection connection = serverConnection(m_database.name());
-    connection.user = user;
-    connection.password = QStringLiteral("noroutpw");
-    std::unique_ptr<AppViewModel> restricted = newViewModel();
-    run(restricted->connect(connection));
-    ASSERT_TRUE(restricted->isConnected());
-    const QString previous =
-        QCoro::waitFor(awaitFuture(restricted->db().loadObjectDefinition(object(Kind::procedure, QStringLiteral("p")),
-                                                                          m_database.name())));
+    std::unique_ptr<AppViewModel> restricted = accountWithoutSuper(QStringLiteral("SELECT, ALTER ROUTINE"));
+    const QString previous = loadDefinition(*restricted, Kind::procedure, QStringLiteral("p")).text;
     ASSERT_TRUE(previous.contains(QStringLiteral("'old body'"))) << previous.toStdString();
 
+    // In place, the refused definition changes nothing.
     run(restricted->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
                                         QStringLiteral("CREATE PROCEDURE p() SELECT 'new body'"), m_database.name()));
+    EXPECT_TRUE(restricted->errorMessage().value_or(QString()).endsWith(QStringLiteral("The procedure p was not changed.")));
+    EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'old body' AS b | root@localhost"));
+
+    // A client script goes by drop and re-creation, which this account
+    // cannot undo.
+    run(restricted->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
+                                        QStringLiteral("DELIMITER $$\nCREATE PROCEDURE p() SELECT 'new body'$$"),
+                                        m_database.name()));
     EXPECT_EQ(restricted->statusMessage(), QStringLiteral("Update failed"));
     const QString message = restricted->errorMessage().value_or(QString());
     // The new definition's error, then the restore's, then the old text.
     const qsizetype restore = message.indexOf(QStringLiteral("\n\nThe previous procedure p could not be restored: "));
     ASSERT_GT(restore, 0) << message.toStdString();
-    EXPECT_TRUE(message.left(restore).contains(QStringLiteral("Access denied"))) << message.toStdString();
+    EXPECT_TRUE(message.left(restore).contains(QStringLiteral("syntax"))) << message.toStdString();
     EXPECT_TRUE(message.mid(restore).contains(QStringLiteral("Access denied"))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(previous)) << message.toStdString();
-    restricted.reset();
-    m_database.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));
 }
 
 TEST_F(AppViewModelDatabaseObjects, AReplaceThatCannotReadTheOldDefinitionDropsNothing)
@@ -187,7 +426,7 @@ TEST_F(AppViewModelDatabaseObjects, AReplaceThatCannotReadTheOldDefinitionDropsN
     EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'old body' AS b | root@localhost"));
 }
 
-TEST_F(AppViewModelDatabaseObjects, AConnectionLostBeforeTheNewDefinitionStillLeavesAnObject)
+TEST_F(AppViewModelDatabaseObjects, AConnectionLostBeforeTheNewDefinitionLeavesTheOldObject)
 {
     const QString id = tabQuery(QStringLiteral("SELECT CONNECTION_ID()")).rows.cell(0, 0);
     m_log.holdNext(QStringLiteral("'after loss'"));
@@ -199,17 +438,13 @@ TEST_F(AppViewModelDatabaseObjects, AConnectionLostBeforeTheNewDefinitionStillLe
     m_log.release();
     run(std::move(update));
     EXPECT_FALSE(m_model->isLoading());
-    if (m_model->statusMessage() == QStringLiteral("Updated procedure p")) {
-        // Found closed before it was sent: sent once more on a new connection.
-        EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'after loss' | ") + testUser());
-    } else {
-        // It may have reached the server: never sent again; the old one is back.
-        EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Update failed"));
-        EXPECT_TRUE(m_model->errorMessage().value_or(QString()).endsWith(QStringLiteral("The previous definition was restored.")))
-            << m_model->errorMessage().value_or(QString()).toStdString();
-        EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'old body' AS b | ") + testUser());
-        EXPECT_EQ(m_log.containing(QStringLiteral("'after loss'")).size(), 1);
-    }
+    // Never sent again, nor on a new session under another SQL mode; the
+    // old object is as it was.
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Update failed"));
+    EXPECT_TRUE(m_model->errorMessage().value_or(QString()).endsWith(QStringLiteral("The procedure p was not changed.")))
+        << m_model->errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'old body' AS b | root@localhost"));
+    EXPECT_EQ(m_log.containing(QStringLiteral("'after loss'")).size(), 1);
 }
 
 TEST_F(AppViewModelDatabaseObjects, DropsOfEveryKindReportTheirKindWord)

@@ -306,21 +306,27 @@ TEST_F(AppViewModelTableKeys, OptionsCommentsReadBackExactlyInBothModes)
     }
 }
 
-TEST_F(AppViewModelTableKeys, InvalidEngineOrCollationSendsNothing)
+// Nothing is sent that the server would refuse or store otherwise: it keeps
+// comments in 3-byte UTF-8 and turns a character beyond that into "?".
+TEST_F(AppViewModelTableKeys, InvalidOptionsSendNothing)
 {
     openStructure(QStringLiteral("pk"));
     const struct {
         const char *engine;
         const char *collation;
+        const char *comment;
         const char *message;
     } cases[] = {
-        {"InnoDB COMMENT='x'", "", "Invalid engine name: InnoDB COMMENT='x'"},
-        {"MyISAM", "utf8mb4_bin, ENGINE=MyISAM", "Invalid collation name: utf8mb4_bin, ENGINE=MyISAM"},
+        {"InnoDB COMMENT='x'", "", "new", "Invalid engine name: InnoDB COMMENT='x'"},
+        {"MyISAM", "utf8mb4_bin, ENGINE=MyISAM", "new", "Invalid collation name: utf8mb4_bin, ENGINE=MyISAM"},
+        {"InnoDB", "", "prices \xE2\x82\xAC \xF0\x9F\x98\x80 and \xF0\x9F\x8D\x95",
+         "The comment cannot hold \xE2\x80\x9C\xF0\x9F\x98\x80\xE2\x80\x9D (U+1F600): the server keeps comments in "
+         "3-byte UTF-8 and would store it as \xE2\x80\x9C?\xE2\x80\x9D."},
     };
     for (const auto &c : cases) {
         m_log.clear();
         run(m_model->updateTableOptions(table(QStringLiteral("pk")), QString::fromUtf8(c.engine),
-                                        QString::fromUtf8(c.collation), QStringLiteral("new"),
+                                        QString::fromUtf8(c.collation), QString::fromUtf8(c.comment),
                                         {QStringLiteral("a"), QStringLiteral("b")}));
         EXPECT_EQ(m_model->errorMessage(), QString::fromUtf8(c.message));
         EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Schema change failed"));

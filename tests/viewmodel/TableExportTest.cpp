@@ -14,8 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -86,14 +84,7 @@ protected:
     // the client's error output, empty on success.
     QString replayWithClient(const QString &file)
     {
-        const ClientOptionFile options(TestServers::plainMariaDb());
-        QProcess client;
-        client.setStandardInputFile(file);
-        client.start(QStandardPaths::findExecutable(QStringLiteral("mysql")),
-                     {options.argument(), QStringLiteral("--batch"), m_database.name()});
-        if (!client.waitForFinished(60'000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
-            return QStringLiteral("client failed: ") + QString::fromUtf8(client.readAllStandardError()) + client.errorString();
-        return QString();
+        return ::replayWithClient(TestServers::plainMariaDb(), m_database.name(), file);
     }
 
     QStringList exportSelects(const QString &table) const

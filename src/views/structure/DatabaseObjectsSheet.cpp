@@ -1,6 +1,7 @@
 #include "views/structure/DatabaseObjectsSheet.h"
 
 #include "model/PrivateTextFile.h"
+#include "service/DefinitionScript.h"
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/ErrorDescription.h"
@@ -110,7 +111,7 @@ DatabaseObjectsSheet::DatabaseObjectsSheet(AppViewModel &vm, QString database, L
                      &DatabaseObjectsSheet::openDefinitionAsSQL);
     QObject::connect(m_pane, &DatabaseObjectDefinitionPane::editRequested, this, [this] {
         if (m_selectedObject)
-            openEditor(DatabaseObjectEditorMode::edit(*m_selectedObject, m_definitionText));
+            openEditor(DatabaseObjectEditorMode::edit(*m_selectedObject, m_definition.text));
     });
     QObject::connect(m_pane, &DatabaseObjectDefinitionPane::refreshRequested, this, [this] { reloadObjects(); });
     refresh();
@@ -222,7 +223,7 @@ QCoro::Task<> DatabaseObjectsSheet::loadSelectedDefinition()
 {
     const quint64 load = ++m_definitionLoad;
     if (!m_selectedObject) {
-        m_definitionText.clear();
+        m_definition = {};
         m_isLoadingDefinition = false;
         refresh();
         co_return;
@@ -232,18 +233,18 @@ QCoro::Task<> DatabaseObjectsSheet::loadSelectedDefinition()
     m_isLoadingDefinition = true;
     m_loadError.reset();
     refresh();
-    QCoro::Task<QString> loading = m_loadDefinition(object);
-    QCoro::Task<Attempt<QString>> attempting = attempt(std::move(loading));
-    const Attempt<QString> loaded = co_await std::move(attempting);
+    QCoro::Task<DatabaseObjectDefinition> loading = m_loadDefinition(object);
+    QCoro::Task<Attempt<DatabaseObjectDefinition>> attempting = attempt(std::move(loading));
+    const Attempt<DatabaseObjectDefinition> loaded = co_await std::move(attempting);
     // Only the latest load, and only while its object is still selected.
     if (!self || load != self->m_definitionLoad || idOf(self->m_selectedObject) != object.id())
         co_return;
     self->m_isLoadingDefinition = false;
     if (loaded.error) {
-        self->m_definitionText.clear();
+        self->m_definition = {};
         self->m_loadError = describeError(loaded.error);
     } else {
-        self->m_definitionText = *loaded.value;
+        self->m_definition = *loaded.value;
     }
     self->refresh();
 }
@@ -252,9 +253,9 @@ QCoro::Task<> DatabaseObjectsSheet::loadSelectedDefinition()
 
 void DatabaseObjectsSheet::copyDefinition()
 {
-    if (m_definitionText.isEmpty())
+    if (m_definition.text.isEmpty())
         return;
-    TextPasteboard::write(m_definitionText);
+    TextPasteboard::write(m_definition.text);
     setDidCopyDefinition(true);
     if (m_selectedObject)
         m_vm.setStatusMessage(QStringLiteral("Copied ") + Rules::kindWord(m_selectedObject->kind) +
@@ -275,12 +276,13 @@ void DatabaseObjectsSheet::setDidCopyDefinition(bool copied)
 
 QCoro::Task<> DatabaseObjectsSheet::exportDefinition()
 {
-    if (m_definitionText.isEmpty() || !m_selectedObject)
+    if (m_definition.text.isEmpty() || !m_selectedObject)
         co_return;
     QPointer<DatabaseObjectsSheet> self(this);
-    // What the user saw when pressing Export is what is written.
+    // What the user saw when pressing Export is what is written, under the
+    // object's own SQL mode.
     const DatabaseObjectInfo object = *m_selectedObject;
-    const QString text = m_definitionText;
+    const QString text = definitionScript(m_definition);
     QCoro::Task<std::optional<QString>> choosing =
         chooseSaveFile(this, QString(), object.name + QStringLiteral(".sql"), QStringLiteral("Plain text (*.sql *.txt)"),
                        QStringLiteral("sql"));
@@ -311,11 +313,11 @@ void DatabaseObjectsSheet::setExportErrorMessage(std::optional<QString> message)
 
 void DatabaseObjectsSheet::openDefinitionAsSQL()
 {
-    if (m_definitionText.isEmpty())
+    if (m_definition.text.isEmpty())
         return;
     if (m_vm.activeTab() != ContentTab::query)
         m_vm.storeActiveTab(ContentTab::query);
-    m_vm.addQueryTab(m_definitionText);
+    m_vm.addQueryTab(definitionScript(m_definition));
     m_vm.setStatusMessage(QStringLiteral("Opened definition in query tab"));
     accept();
 }
@@ -439,7 +441,7 @@ void DatabaseObjectsSheet::refresh()
 {
     m_list->showObjects(filteredObjects(), m_selectedKind, m_isLoadingObjects);
     m_list->setSelectedID(idOf(m_selectedObject));
-    m_pane->showContent(DatabaseObjectDefinitionPane::Content{m_selectedObject, m_definitionText,
+    m_pane->showContent(DatabaseObjectDefinitionPane::Content{m_selectedObject, m_definition.text,
                                                               m_isLoadingDefinition, m_loadError,
                                                               m_didCopyDefinition});
 }

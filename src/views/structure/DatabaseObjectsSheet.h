@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DatabaseObjectDefinition.h"
 #include "model/DatabaseObjectInfo.h"
 #include "views/common/SheetFrame.h"
 #include "views/structure/DatabaseObjectEditorMode.h"
@@ -40,7 +41,7 @@ class DatabaseObjectsSheet : public SheetFrame {
 public:
     using Kind = DatabaseObjectInfo::Kind;
     using LoadObjects = std::function<QCoro::Task<QList<DatabaseObjectInfo>>()>;
-    using LoadDefinition = std::function<QCoro::Task<QString>(DatabaseObjectInfo object)>;
+    using LoadDefinition = std::function<QCoro::Task<DatabaseObjectDefinition>(DatabaseObjectInfo object)>;
     using OnCreate = std::function<QCoro::Task<bool>(Kind kind, QString name, QString definition)>;
     using OnReplace = std::function<QCoro::Task<bool>(DatabaseObjectInfo object, QString definition)>;
     using OnDrop = std::function<QCoro::Task<>(DatabaseObjectInfo object)>;
@@ -55,7 +56,8 @@ public:
     // The objects of the selected kind.
     QList<DatabaseObjectInfo> filteredObjects() const;
     const std::optional<DatabaseObjectInfo> &selectedObject() const { return m_selectedObject; }
-    const QString &definitionText() const { return m_definitionText; }
+    const DatabaseObjectDefinition &definition() const { return m_definition; }
+    const QString &definitionText() const { return m_definition.text; }
     bool isLoadingObjects() const { return m_isLoadingObjects; }
     bool isLoadingDefinition() const { return m_isLoadingDefinition; }
     const std::optional<QString> &loadError() const { return m_loadError; }
@@ -127,7 +129,7 @@ private:
     Kind m_selectedKind = Kind::trigger;
     QList<DatabaseObjectInfo> m_objects;
     std::optional<DatabaseObjectInfo> m_selectedObject;
-    QString m_definitionText;
+    DatabaseObjectDefinition m_definition;
     bool m_isLoadingObjects = false;
     bool m_isLoadingDefinition = false;
     std::optional<QString> m_loadError;

@@ -21,12 +21,13 @@ QCoro::Task<QList<DatabaseObjectInfo>> listObjects(QPointer<AppViewModel> vm, QS
     co_return co_await std::move(awaiting);
 }
 
-QCoro::Task<QString> loadDefinition(QPointer<AppViewModel> vm, QString database, DatabaseObjectInfo object)
+QCoro::Task<DatabaseObjectDefinition> loadDefinition(QPointer<AppViewModel> vm, QString database,
+                                                     DatabaseObjectInfo object)
 {
     if (!vm)
         throw OperationCancelledError();
-    QFuture<QString> loading = vm->db().loadObjectDefinition(object, database);
-    QCoro::Task<QString> awaiting = awaitFuture(std::move(loading));
+    QFuture<DatabaseObjectDefinition> loading = vm->db().loadObjectDefinition(object, database);
+    QCoro::Task<DatabaseObjectDefinition> awaiting = awaitFuture(std::move(loading));
     co_return co_await std::move(awaiting);
 }
 

@@ -1,5 +1,6 @@
 #include "DatabaseObjectsFixture.h"
 
+#include "service/DefinitionScript.h"
 #include "support/WidgetPictures.h"
 
 #include "views/common/AlertDialog.h"
@@ -249,8 +250,8 @@ TEST_F(DatabaseObjectsSheetTest, ExportWritesTheDefinitionIntoTheChosenFile)
     chooseKind(Kind::event);
     clickRow("event:nightly_on");
     waitIdle();
-    const QString definition = m_sheet->definitionText();
-    ASSERT_FALSE(definition.isEmpty());
+    const QString definition = definitionScript(m_sheet->definition());
+    ASSERT_FALSE(m_sheet->definitionText().isEmpty());
 
     // Cancelled: nothing written, nothing said.
     const QString status = m_model->statusMessage();
@@ -264,7 +265,8 @@ TEST_F(DatabaseObjectsSheetTest, ExportWritesTheDefinitionIntoTheChosenFile)
     EXPECT_EQ(m_model->statusMessage(), status);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 
-    // Written whole, as UTF-8, for the owner alone.
+    // Written whole, under the object's own SQL mode, as UTF-8, for the
+    // owner alone.
     const QString path = folder.filePath("nightly.sql");
     QTest::mouseClick(m_sheet->definitionPane()->exportButton(), Qt::LeftButton);
     dialog = saveDialog();
@@ -304,12 +306,13 @@ TEST_F(DatabaseObjectsSheetTest, ExportWritesTheDefinitionIntoTheChosenFile)
     EXPECT_EQ(m_sheet->exportErrorMessage(), std::nullopt);
 }
 
-TEST_F(DatabaseObjectsSheetTest, OpenAsSQLAddsAQueryTabAndCloses)
+TEST_F(DatabaseObjectsSheetTest, OpenAsSQLAddsAQueryTabUnderTheObjectsModeAndCloses)
 {
     addFixtureObjects();
     presentWired();
     chooseKind(Kind::procedure);
-    const QString definition = m_sheet->definitionText();
+    const QString definition = definitionScript(m_sheet->definition());
+    ASSERT_TRUE(definition.contains(m_sheet->definitionText()));
     const qsizetype tabs = m_model->queryTabs().size();
     QTest::mouseClick(m_sheet->definitionPane()->openAsSQLButton(), Qt::LeftButton);
     EXPECT_EQ(m_model->activeTab(), ContentTab::query);

@@ -1,0 +1,220 @@
+#include "service/ObjectReplacement.h"
+
+#include "service/DBError.h"
+#include "service/DatabaseObjectSQL.h"
+#include "service/DatabaseServicePrivate.h"
+#include "service/SqlModeText.h"
+#include "service/StripDefiner.h"
+
+namespace {
+
+using Kind = DatabaseObjectInfo::Kind;
+
+void ignoreRows(const ResultRow &) {}
+
+// Routine and event names are compared without regard to case, trigger
+// names as written.
+bool sameName(Kind kind, const QString &a, const QString &b)
+{
+    return a.compare(b, kind == Kind::trigger ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
+}
+
+ObjectReplacement::ObjectReplacement(DatabaseServicePrivate &d, Kind kind, QString name, QString database)
+    : m_d(d), m_kind(kind), m_name(std::move(name)), m_database(std::move(database))
+{
+}
+
+void ObjectReplacement::replace(const QString &definition)
+{
+    m_previous = readShown();
+    if (m_previous.statement.isEmpty()) {
+        throw DBError::queryFailed(QStringLiteral("The definition of ") + objectText() +
+                                   QStringLiteral(" could not be read; nothing was changed."));
+    }
+    if (m_kind == Kind::trigger)
+        m_place = readTriggerPlace();
+    m_d.selectDatabase(m_database);
+    const QString sessionMode = m_d.collectRows(QStringLiteral("SELECT @@SESSION.sql_mode"), m_database).rows.cell(0, 0);
+    const bool heldBefore = m_d.sessionState.other;
+    try {
+        replaceUnderMode(stripDefiner(definition, !scanOptions().backslashEscapes));
+    } catch (...) {
+        try {
+            setSessionMode(sessionMode);
+        } catch (...) {
+            // The replace's own error is the one to tell; a lost session
+            // took its mode with it.
+        }
+        m_d.sessionState.other = heldBefore;
+        throw;
+    }
+    setSessionMode(sessionMode);
+    m_d.sessionState.other = heldBefore;
+}
+
+DatabaseObjectDecoding::ShownObject ObjectReplacement::readShown()
+{
+    const RowCollector create =
+        m_d.collectRows(DatabaseObjectSQL::showCreate(m_kind, m_database, m_name), m_d.currentDatabase());
+    return DatabaseObjectDecoding::shownObject(m_kind, create.columnNames, create.rows);
+}
+
+ObjectReplacement::TriggerPlace ObjectReplacement::readTriggerPlace()
+{
+    const RowCollector siblings = m_d.collectRows(
+        [this](const SQLQuoting &quoting) { return DatabaseObjectSQL::triggerSiblings(m_database, m_name, quoting); },
+        m_d.currentDatabase());
+    const ResultRows &rows = siblings.rows;
+    TriggerPlace place;
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        if (rows.cell(row, 0) != m_name)
+            continue;
+        place = {rows.cell(row, 1).toUpper(), rows.cell(row, 2).toUpper(), rows.cell(row, 3), {}};
+        if (row > 0)
+            place.clause = QStringLiteral("FOLLOWS ") + quoteIdentifier(rows.cell(row - 1, 0));
+        else if (row + 1 < rows.rowCount())
+            place.clause = QStringLiteral("PRECEDES ") + quoteIdentifier(rows.cell(row + 1, 0));
+    }
+    return place;
+}
+
+void ObjectReplacement::replaceUnderMode(const QString &definition)
+{
+    const std::optional<ObjectStatementHead> head = ObjectStatementHead::read(definition, scanOptions());
+    if (head && !namesThisObject(*head))
+        createThenDropOld(placed(definition, head));
+    else if (head && m_d.connection && m_d.connection->isMariaDB())
+        replaceInPlace(inPlace(definition));
+    else
+        dropAndCreate(placed(definition, head));
+}
+
+bool ObjectReplacement::namesThisObject(const ObjectStatementHead &head) const
+{
+    return head.kind == m_kind && sameName(m_kind, head.name, m_name) && head.database.value_or(m_database) == m_database;
+}
+
+QString ObjectReplacement::placed(const QString &text, const std::optional<ObjectStatementHead> &head) const
+{
+    if (!head || head->orderClauseAt < 0 || m_place.clause.isEmpty() || head->timing != m_place.timing ||
+        head->event != m_place.event || head->table != m_place.table)
+        return text;
+    return text.left(head->orderClauseAt) + u' ' + m_place.clause + text.mid(head->orderClauseAt);
+}
+
+QString ObjectReplacement::inPlace(const QString &text) const
+{
+    const std::optional<ObjectStatementHead> head = ObjectStatementHead::read(text, scanOptions());
+    const QString statement = placed(text, head);
+    if (!head || head->orReplace || !m_d.connection || !m_d.connection->isMariaDB())
+        return statement;
+    // The order clause, if any, went in after CREATE: the position holds.
+    return statement.left(head->createEnd) + QStringLiteral(" OR REPLACE") + statement.mid(head->createEnd);
+}
+
+void ObjectReplacement::replaceInPlace(const QString &statement)
+{
+    try {
+        runUnderMode(statement);
+    } catch (const std::exception &failed) {
+        if (unchanged())
+            throw DBError::queryFailed(errorDescription(failed) + notChangedText());
+        restoreAfter(failed);
+    }
+}
+
+void ObjectReplacement::createThenDropOld(const QString &statement)
+{
+    try {
+        runUnderMode(statement);
+    } catch (const std::exception &failed) {
+        throw DBError::queryFailed(errorDescription(failed) + notChangedText());
+    }
+    try {
+        m_d.runSimpleQuery(DatabaseObjectSQL::drop(m_kind, m_database, m_name), m_database, ignoreRows);
+    } catch (const std::exception &failed) {
+        throw DBError::queryFailed(errorDescription(failed) + QStringLiteral("\n\nThe new definition was created; the ") +
+                                   objectText() + QStringLiteral(" is still there."));
+    }
+}
+
+void ObjectReplacement::dropAndCreate(const QString &statement)
+{
+    m_d.runSimpleQuery(DatabaseObjectSQL::drop(m_kind, m_database, m_name), m_database, ignoreRows);
+    try {
+        runUnderMode(statement);
+    } catch (const std::exception &failed) {
+        restoreAfter(failed);
+    }
+}
+
+bool ObjectReplacement::unchanged()
+{
+    try {
+        const DatabaseObjectDecoding::ShownObject now = readShown();
+        return now.statement == m_previous.statement && now.sqlMode == m_previous.sqlMode;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void ObjectReplacement::restoreAfter(const std::exception &failed)
+{
+    const QString message = errorDescription(failed);
+    throw DBError::queryFailed(message + restoreOutcome());
+}
+
+QString ObjectReplacement::restoreOutcome()
+{
+    try {
+        runUnderMode(inPlace(m_previous.statement));
+        return QStringLiteral("\n\nThe previous definition was restored.");
+    } catch (const std::exception &) {
+        // An account without SUPER or SET USER may not name another definer:
+        // the object comes back as its own, and the text says so.
+    }
+    const bool noBackslashEscapes = !scanOptions().backslashEscapes;
+    const QString stripped = stripDefiner(m_previous.statement, noBackslashEscapes);
+    try {
+        runUnderMode(inPlace(stripped));
+    } catch (const std::exception &restoreFailed) {
+        return QStringLiteral("\n\nThe previous ") + objectText() + QStringLiteral(" could not be restored: ") +
+               errorDescription(restoreFailed) + QStringLiteral("\n\n") + stripped;
+    }
+    const QString owner = m_d.collectRows(QStringLiteral("SELECT CURRENT_USER()"), m_database).rows.cell(0, 0);
+    return QStringLiteral("\n\nThe previous definition was re-created, but its definer is now ") + owner +
+           QStringLiteral(" instead of ") + firstDefiner(m_previous.statement, noBackslashEscapes) + u'.';
+}
+
+void ObjectReplacement::runUnderMode(const QString &sql)
+{
+    setSessionMode(m_previous.sqlMode);
+    // Held by this session only: a statement lost from here on fails
+    // instead of running on a new session under another mode.
+    m_d.sessionState.other = true;
+    m_d.runSimpleQuery(sql, m_database, ignoreRows);
+}
+
+void ObjectReplacement::setSessionMode(const QString &mode)
+{
+    m_d.runSimpleQuery(
+        [&mode](const SQLQuoting &quoting) { return QStringLiteral("SET SESSION sql_mode = ") + quoting.literal(mode); },
+        m_database, ignoreRows);
+}
+
+QString ObjectReplacement::notChangedText() const
+{
+    return QStringLiteral("\n\nThe ") + objectText() + QStringLiteral(" was not changed.");
+}
+
+QString ObjectReplacement::objectText() const
+{
+    return rawValue(m_kind) + u' ' + m_name;
+}
+
+SqlScanner::Options ObjectReplacement::scanOptions() const
+{
+    return SqlScanner::Options{!sqlModeHasNoBackslashEscapes(m_previous.sqlMode), false};
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/DatabaseObjectInfo.h"
+#include "service/DatabaseObjectDecoding.h"
+#include "service/ObjectStatementHead.h"
+
+#include <QString>
+
+#include <optional>
+
+class DatabaseServicePrivate;
+
+// Replaces one trigger, routine or event of a database by a new definition,
+// on the service's worker, without ever losing or silently altering the old
+// object:
+// - every statement runs under the old object's own sql_mode (the text the
+//   editor showed was written for it), and the session's mode is put back;
+// - on MariaDB the object is replaced in place (CREATE OR REPLACE), so a
+//   definition the server refuses leaves the old one as it was; a definition
+//   that names another object is created first and the old one dropped only
+//   after; only where neither works (MySQL, a text that is no CREATE of an
+//   object) is the old one dropped first;
+// - a trigger keeps its place among its table's triggers of the same timing
+//   and event (FOLLOWS or PRECEDES its neighbour);
+// - when the old object had to be re-created, its verbatim definition comes
+//   back under its own definer where the account may name it; otherwise the
+//   error says what differs, and never that it was restored when it was not.
+class ObjectReplacement {
+public:
+    ObjectReplacement(DatabaseServicePrivate &d, DatabaseObjectInfo::Kind kind, QString name, QString database);
+
+    // Throws DBError with the server's message and what became of the old
+    // object when the new definition did not take its place.
+    void replace(const QString &definition);
+
+private:
+    // Where a trigger stands among its table's triggers of the same timing
+    // and event, as the clause that puts a new one there.
+    struct TriggerPlace {
+        QString timing;
+        QString event;
+        QString table;
+        QString clause;  // "FOLLOWS `a`", "PRECEDES `b`" or empty
+    };
+
+    DatabaseObjectDecoding::ShownObject readShown();
+    TriggerPlace readTriggerPlace();
+    void replaceUnderMode(const QString &definition);
+    bool namesThisObject(const ObjectStatementHead &head) const;
+    QString placed(const QString &text, const std::optional<ObjectStatementHead> &head) const;
+    // The text as a CREATE OR REPLACE where the server has it and the head
+    // can be read; the placed text otherwise.
+    QString inPlace(const QString &text) const;
+    void replaceInPlace(const QString &statement);
+    void createThenDropOld(const QString &statement);
+    void dropAndCreate(const QString &statement);
+    bool unchanged();
+    [[noreturn]] void restoreAfter(const std::exception &failed);
+    QString restoreOutcome();
+    void runUnderMode(const QString &sql);
+    void setSessionMode(const QString &mode);
+    QString notChangedText() const;
+    QString objectText() const;
+    SqlScanner::Options scanOptions() const;
+
+    DatabaseServicePrivate &m_d;
+    DatabaseObjectInfo::Kind m_kind;
+    QString m_name;
+    QString m_database;
+    DatabaseObjectDecoding::ShownObject m_previous;
+    TriggerPlace m_place;
+};
