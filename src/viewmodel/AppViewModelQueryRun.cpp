@@ -5,12 +5,14 @@
 #include "service/QueryLog.h"
 #include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
+#include "service/SqlStatementEffects.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
 #include "viewmodel/ProductionQueryPlanner.h"
 #include "viewmodel/QueryResultDiagnostics.h"
 #include "viewmodel/QuerySourceItem.h"
+#include "viewmodel/RerunCheck.h"
 #include "viewmodel/SQLStatementSplitter.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -77,7 +79,9 @@ struct AppViewModel::RunProgress {
     qint64 ran = 0;
     qint64 affectedRows = 0;  // over the statements that were no SELECT
     bool selectRan = false;
-    bool wrote = false;  // a statement ran that is neither a read nor a USE
+    // A statement ran that is neither a read nor a USE, or that assigned a
+    // variable a later condition may use.
+    bool wrote = false;
 };
 
 QCoro::Task<> AppViewModel::runQuery(std::optional<QString> sql, bool skipSafeguards)
@@ -111,6 +115,17 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
     QPointer<AppViewModel> self(this);
     m_queryRunInProgress = true;
     m_queryStopRequested = false;
+
+    if (run.readsOnly) {
+        const std::optional<QString> refusal = co_await ::rerunRefusal(*m_db, run.statements, run.database);
+        if (!self)
+            co_return;
+        if (refusal) {
+            setStatusMessage(*refusal);
+            m_queryRunInProgress = false;
+            co_return;
+        }
+    }
 
     if (!run.skipSafeguards) {
         std::optional<ProductionQueryWarning> warning =
@@ -245,7 +260,7 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
 
     const SqlCode code(statement);
     if (!code.isUse()) {
-        progress.wrote = progress.wrote || !code.readsOnly();
+        progress.wrote = progress.wrote || !code.readsOnly() || statementEffects(statement).assignsVariable;
         co_return true;
     }
     // The USE ran in the session: ask the session where it stands now (no

@@ -37,6 +37,53 @@ protected:
     std::unique_ptr<AppViewModel> m_model;
 };
 
+TEST_F(QueryScripts, ARefreshRepeatsNoSideEffect)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QString note;  // the status after the refresh; empty: not looked at
+    };
+    const QString mayChange = u"The result was not refreshed: it calls the function %1, which may change data. Run the"
+                              " query to refresh it."_qs;
+    const std::vector<Case> cases{
+        {"function that modifies data", u"SELECT bump()"_qs, mayChange.arg(u"bump"_qs)},
+        {"function with the default CONTAINS SQL", u"SELECT 1 + wipe() AS w"_qs, mayChange.arg(u"wipe"_qs)},
+        {"qualified function inside a subquery", u"SELECT (SELECT `%1`.BUMP())"_qs.arg(m_database.name()),
+         mayChange.arg(u"bump"_qs)},
+        {"NEXTVAL", u"SELECT NEXTVAL(s)"_qs, QString()},
+        {"NEXT VALUE FOR", u"SELECT NEXT VALUE FOR s"_qs, QString()},
+        {"INTO a variable", u"SELECT 7 INTO @v"_qs, QString()},
+        {"INTO a variable after WITH", u"WITH x AS (SELECT 8 AS n) SELECT n FROM x INTO @v"_qs, QString()},
+    };
+    for (const Case &c : cases) {
+        m_model->setSelectedQueryTabText(c.text);
+        run(m_model->runQuery());
+        ASSERT_FALSE(selectedTab().result->error) << c.name << ": " << selectedTab().result->error->toStdString();
+        m_model->db().executeQuery(u"SET @v = NULL"_qs).waitForFinished();
+        const QString before = sideEffects();
+        const QUuid shown = selectedTab().result->refreshID;
+        SentStatements sent(m_model->db());
+        run(m_model->refreshSelectedQueryResult());
+        EXPECT_FALSE(sent.taken().contains(c.text)) << c.name;
+        EXPECT_EQ(sideEffects(), before) << c.name;
+        EXPECT_EQ(selectedTab().result->refreshID, shown) << c.name;
+        if (!c.note.isEmpty()) {
+            EXPECT_EQ(m_model->statusMessage(), c.note) << c.name;
+        }
+    }
+}
+
+TEST_F(QueryScripts, ARefreshRepeatsReadsAndFunctionsThatOnlyRead)
+{
+    m_model->setSelectedQueryTabText(u"SELECT peek(), COUNT(*) FROM t"_qs);
+    run(m_model->runQuery());
+    m_database.exec(u"INSERT INTO t VALUES (6, 0)"_qs);
+    run(m_model->refreshSelectedQueryResult());
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 0), u"6"_qs);
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 1), u"6"_qs);
+}
+
 TEST_F(QueryScripts, SelectsThatLimitThemselvesOrNameLockRunWithTheRowLimit)
 {
     m_database.exec(u"CREATE TABLE l (id INT, `lock` INT); INSERT INTO l VALUES (1, 1), (2, 2), (3, 1)"_qs);
