@@ -84,6 +84,66 @@ TEST_F(QueryScripts, ARefreshRepeatsReadsAndFunctionsThatOnlyRead)
     EXPECT_EQ(selectedTab().result->rows.cell(0, 1), u"6"_qs);
 }
 
+TEST_F(QueryScripts, ScriptsAreReadInTheSessionsBackslashMode)
+{
+    run(m_model->runQuery(u"SET sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"_qs));
+    run(m_model->runQuery(u"SELECT 'C:\\' AS p; SELECT 2 AS n;"_qs));
+    ASSERT_FALSE(selectedTab().result->error) << selectedTab().result->error->toStdString();
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 0), u"2"_qs);
+
+    // Set back inside the script: what follows reads backslashes as escapes.
+    run(m_model->runQuery(u"SET @saved = @@sql_mode; SET sql_mode = ''; SELECT 'a\\';b' AS q;"
+                          " SET sql_mode = @saved; SELECT 'D:\\' AS d;"_qs));
+    ASSERT_FALSE(selectedTab().result->error) << selectedTab().result->error->toStdString();
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 0), u"D:\\"_qs);
+    EXPECT_EQ(sessionValue(u"SELECT @@sql_mode LIKE '%NO_BACKSLASH_ESCAPES%'"_qs), u"1"_qs);
+}
+
+TEST_F(QueryScripts, AModeChangeThatCannotBeReadAheadStopsTheScript)
+{
+    SentStatements sent(m_model->db());
+    run(m_model->runQuery(u"SET sql_mode = (SELECT 'NO_BACKSLASH_ESCAPES'); SELECT 'a\\'; SELECT 1"_qs));
+    ASSERT_TRUE(selectedTab().result->error);
+    EXPECT_TRUE(selectedTab().result->error->startsWith(u"Statement 2 was not sent: "_qs))
+        << selectedTab().result->error->toStdString();
+    EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs);
+    EXPECT_FALSE(sent.taken().contains(u"SELECT 'a\\'; SELECT 1"_qs));
+}
+
+TEST_F(QueryScripts, ClientCommandsAreNamedAndNothingIsSent)
+{
+    struct Case {
+        const char *name;
+        QString script;
+        QString error;
+    };
+    const std::vector<Case> cases{
+        {"source", u"INSERT INTO hits VALUES (1);\nsource more.sql\nSELECT 1;"_qs,
+         u"Statement 2 is a command of the mysql command-line client, which SQL Vexel does not run: source more.sql"_qs},
+        {"system", u"INSERT INTO hits VALUES (1); \\! rm -rf x\n"_qs,
+         u"Statement 2 is a command of the mysql command-line client, which SQL Vexel does not run: \\! rm -rf x"_qs},
+        {"connect", u"connect;"_qs,
+         u"Statement 1 is a command of the mysql command-line client, which SQL Vexel does not run: connect"_qs},
+    };
+    for (const Case &c : cases) {
+        SentStatements sent(m_model->db());
+        run(m_model->runQuery(c.script));
+        EXPECT_TRUE(sent.taken().isEmpty()) << c.name;
+        ASSERT_TRUE(selectedTab().result->error) << c.name;
+        EXPECT_EQ(*selectedTab().result->error, c.error) << c.name;
+        EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs) << c.name;
+    }
+    EXPECT_EQ(m_database.value(u"SELECT COUNT(*) FROM hits"_qs), u"0"_qs);
+}
+
+TEST_F(QueryScripts, ClientOnlyCommentsAndSeparatorsAreNotSent)
+{
+    run(m_model->runQuery(u"--note\nSELECT 1 AS a;\n---\nSELECT 2 AS b\\g\nDELIMITER $$\nuse `%1`\n"
+                          "SELECT 3 AS c$$"_qs.arg(m_database.name())));
+    ASSERT_FALSE(selectedTab().result->error) << selectedTab().result->error->toStdString();
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 0), u"3"_qs);
+}
+
 TEST_F(QueryScripts, SelectsThatLimitThemselvesOrNameLockRunWithTheRowLimit)
 {
     m_database.exec(u"CREATE TABLE l (id INT, `lock` INT); INSERT INTO l VALUES (1, 1), (2, 2), (3, 1)"_qs);
