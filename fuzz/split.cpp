@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(statementTexts(script, true) == statementTexts(script, false));
 
     // What lies between the ranges is read on its own: only blanks,
-    // comments, delimiters and lines that set a delimiter may be there.
+    // comments (executable-comment markers too), delimiters and lines that
+    // set a delimiter may be there.
     const QStringList delimiters = possibleDelimiters(script);
     SqlScanner::Options options;
     options.clientDirectives = false;
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         scanner.seek(gapStart);
         while (!scanner.atEnd()) {
             const SqlScanner::Token token = scanner.next();
-            if (token.kind == SqlScanner::Kind::Whitespace || token.kind == SqlScanner::Kind::Comment)
+            if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
+                && token.kind != SqlScanner::Kind::Symbol)
                 continue;
             // A line that sets the delimiter goes whole, whatever quote or
             // comment seems to open on it.
