@@ -19,13 +19,16 @@ qsizetype lineStartOf(QStringView script, qsizetype pos)
     return pos == 0 ? 0 : script.lastIndexOf(u'\n', pos - 1) + 1;
 }
 
-// The line around pos sets the delimiter (DELIMITER or \d) somewhere.
+// The line around pos sets the delimiter: it begins with DELIMITER, or a
+// \d comes at or before pos on it.
 bool onDelimiterLine(QStringView script, qsizetype pos)
 {
     const qsizetype start = lineStartOf(script, pos);
     const qsizetype end = script.indexOf(u'\n', pos);
     const QStringView line = script.mid(start, (end < 0 ? script.size() : end) - start);
-    return line.contains(u"DELIMITER", Qt::CaseInsensitive) || line.contains(u"\\d");
+    const qsizetype backslashD = line.indexOf(u"\\d");
+    return trimmedSql(line).startsWith(u"DELIMITER", Qt::CaseInsensitive)
+        || (backslashD >= 0 && start + backslashD <= pos);
 }
 
 // Every word that follows DELIMITER or \d anywhere, with and without
