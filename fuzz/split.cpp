@@ -32,10 +32,10 @@ bool onDelimiterLine(QStringView script, qsizetype pos)
 }
 
 // Every word that follows DELIMITER or \d anywhere, with and without
-// quotes, and ";": what a delimiter may be.
+// quotes, ";", "\g" and "\G": what may end a statement.
 QStringList possibleDelimiters(QStringView script)
 {
-    QStringList delimiters{QStringLiteral(";")};
+    QStringList delimiters{QStringLiteral(";"), QStringLiteral("\\g"), QStringLiteral("\\G")};
     for (const QStringView keyword : {QStringView(u"DELIMITER"), QStringView(u"\\d")}) {
         for (qsizetype at = script.indexOf(keyword, 0, Qt::CaseInsensitive); at >= 0;
              at = script.indexOf(keyword, at + 1, Qt::CaseInsensitive)) {
