@@ -89,8 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 && token.kind != SqlScanner::Kind::Symbol)
                 continue;
             // A line that sets the delimiter goes whole, whatever quote or
-            // comment seems to open on it.
-            if (onDelimiterLine(script, token.start)) {
+            // comment seems to open on it; so does the rest of a line after
+            // "--", a comment where no statement is pending.
+            const bool dashes =
+                script[token.start] == u'-' && token.start + 1 < gapEnd && script[token.start + 1] == u'-';
+            if (dashes || onDelimiterLine(script, token.start)) {
                 const qsizetype lineEnd = script.indexOf(u'\n', token.start);
                 scanner.seek(lineEnd < 0 || lineEnd >= gapEnd ? gapEnd : lineEnd);
                 continue;
