@@ -1,12 +1,14 @@
 // Every statement of the split input through the safeguard planner and the
-// automatic row limit: a leading comment or another letter case of the code
-// never changes the kind or the WHERE; counts and previews hold no comment
-// and no inner ";"; a limited statement is still one statement.
+// automatic row limit: a leading comment, another letter case of the code or
+// SET STATEMENT ... FOR in front never changes the kind or the WHERE; counts
+// and previews hold no comment and no inner ";"; a limited statement is still
+// one statement; a statement with INTO or a sequence move is no read.
 
 #include "FuzzInput.h"
 
 #include "service/SqlCode.h"
 #include "service/SqlScanner.h"
+#include "service/SqlStatementEffects.h"
 #include "viewmodel/ProductionQueryPlanner.h"
 #include "viewmodel/SQLStatementSplitter.h"
 #include "viewmodel/StatementRowLimit.h"
@@ -74,6 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QString &comment : {QStringLiteral("-- x\n"), QStringLiteral("# x\n"), QStringLiteral("/* x */")})
             FUZZ_CHECK(readingOf(productionQueryPlan(comment + statement)) == reading);
         FUZZ_CHECK(readingOf(productionQueryPlan(withWordCase(statement, true))) == reading);
+        // SET STATEMENT ... FOR hides nothing.
+        const QString behindSetStatement = QStringLiteral("SET STATEMENT max_statement_time=60 FOR ") + statement;
+        FUZZ_CHECK(readingOf(productionQueryPlan(behindSetStatement)) == reading);
+        // A read that assigns or moves a sequence is no read.
+        const SqlStatementEffects effects = statementEffects(statement);
+        if (effects.hasInto || effects.movesSequence)
+            FUZZ_CHECK(!SqlCode(statement).readsOnly());
         FUZZ_CHECK(readingOf(productionQueryPlan(withWordCase(statement, false))) == reading);
         if (plan) {
             checkGeneratedSQL(plan->countSQL);

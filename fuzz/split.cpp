@@ -1,6 +1,8 @@
 // The statement splitter on any text: ranges ascend, are disjoint and in
-// bounds; every text is non-empty, trimmed and lies inside its range; every
-// unit of code outside all ranges belongs to a delimiter or a DELIMITER line.
+// bounds; every text is non-empty, trimmed and no longer than its range; every
+// unit of code outside all ranges belongs to a delimiter or to a line of a
+// client command that sets one. Without a backslash the session's
+// NO_BACKSLASH_ESCAPES changes nothing.
 
 #include "FuzzInput.h"
 
@@ -17,39 +19,35 @@ qsizetype lineStartOf(QStringView script, qsizetype pos)
     return pos == 0 ? 0 : script.lastIndexOf(u'\n', pos - 1) + 1;
 }
 
-// When the line around pos begins with DELIMITER after blanks, where its
-// value word ends; -1 otherwise.
-qsizetype directiveEnd(QStringView script, qsizetype pos)
+// The line around pos sets the delimiter: it begins with DELIMITER, or a
+// \d comes at or before pos on it.
+bool onDelimiterLine(QStringView script, qsizetype pos)
 {
-    qsizetype i = lineStartOf(script, pos);
-    while (i < script.size() && script[i] != u'\n' && SqlScanner::isBlank(script[i]))
-        ++i;
-    if (!script.mid(i).startsWith(u"DELIMITER", Qt::CaseInsensitive))
-        return -1;
-    i += 9;
-    const qsizetype afterKeyword = i;
-    while (i < script.size() && script[i] != u'\n' && SqlScanner::isBlank(script[i]))
-        ++i;
-    const qsizetype valueStart = i;
-    while (i < script.size() && !SqlScanner::isBlank(script[i]) && !script[i].isSurrogate())
-        ++i;
-    return valueStart > afterKeyword && i > valueStart ? i : -1;
+    const qsizetype start = lineStartOf(script, pos);
+    const qsizetype end = script.indexOf(u'\n', pos);
+    const QStringView line = script.mid(start, (end < 0 ? script.size() : end) - start);
+    const qsizetype backslashD = line.indexOf(u"\\d");
+    return trimmedSql(line).startsWith(u"DELIMITER", Qt::CaseInsensitive)
+        || (backslashD >= 0 && start + backslashD <= pos);
 }
 
-// Every word that follows DELIMITER anywhere, and ";": what a delimiter may be.
+// Every word that follows DELIMITER or \d anywhere, with and without
+// quotes, ";", "\g" and "\G": what may end a statement.
 QStringList possibleDelimiters(QStringView script)
 {
-    QStringList delimiters{QStringLiteral(";")};
-    for (qsizetype at = script.indexOf(u"DELIMITER", 0, Qt::CaseInsensitive); at >= 0;
-         at = script.indexOf(u"DELIMITER", at + 1, Qt::CaseInsensitive)) {
-        qsizetype i = at + 9;
-        while (i < script.size() && SqlScanner::isBlank(script[i]) && script[i] != u'\n')
-            ++i;
-        const qsizetype start = i;
-        while (i < script.size() && !SqlScanner::isBlank(script[i]) && !script[i].isSurrogate())
-            ++i;
-        if (i > start)
-            delimiters.append(script.mid(start, i - start).toString());
+    QStringList delimiters{QStringLiteral(";"), QStringLiteral("\\g"), QStringLiteral("\\G")};
+    for (const QStringView keyword : {QStringView(u"DELIMITER"), QStringView(u"\\d")}) {
+        for (qsizetype at = script.indexOf(keyword, 0, Qt::CaseInsensitive); at >= 0;
+             at = script.indexOf(keyword, at + 1, Qt::CaseInsensitive)) {
+            qsizetype i = at + keyword.size();
+            while (i < script.size() && SqlScanner::isBlank(script[i]) && script[i] != u'\n')
+                ++i;
+            const qsizetype start = i;
+            while (i < script.size() && !SqlScanner::isBlank(script[i]))
+                ++i;
+            if (i > start)
+                delimiters.append(script.mid(start, i - start).toString());
+        }
     }
     return delimiters;
 }
@@ -69,59 +67,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         previousEnd = end;
         FUZZ_CHECK(!statement.text.isEmpty());
         FUZZ_CHECK(trimmedSql(statement.text).size() == statement.text.size());
-        FUZZ_CHECK(QStringView(script).mid(start, end - start).indexOf(statement.text) >= 0);
+        FUZZ_CHECK(statement.text.size() <= end - start);
     }
+    if (!script.contains(u'\\'))
+        FUZZ_CHECK(statementTexts(script, true) == statementTexts(script, false));
 
+    // What lies between the ranges is read on its own: only blanks,
+    // comments (executable-comment markers too), delimiters and lines that
+    // set a delimiter may be there.
     const QStringList delimiters = possibleDelimiters(script);
-    const auto covered = [&statements](qsizetype pos) {
-        const auto after = std::upper_bound(
-            statements.begin(), statements.end(), pos,
-            [](qsizetype at, const ParsedSQLStatement &statement) { return at < statement.range.location; });
-        return after != statements.begin()
-            && pos < std::prev(after)->range.location + std::prev(after)->range.length;
-    };
     SqlScanner::Options options;
     options.clientDirectives = false;
-    SqlScanner scanner(script, options);
-    while (!scanner.atEnd()) {
-        const SqlScanner::Token token = scanner.next();
-        qsizetype end = token.start + token.length;
-        // A directive's value ends at a blank even where a quote or comment
-        // would run on; a DELIMITER line counts only where no statement was
-        // pending at its start (inside a statement it is SQL).
-        const auto directiveAt = [&](qsizetype pos) {
-            return covered(lineStartOf(script, pos)) ? -1 : directiveEnd(script, pos);
-        };
-        // Reading starts afresh after a delimiter, also one that ends where
-        // this reading is inside a quote or comment.
-        const auto ending = std::upper_bound(
-            statements.begin(), statements.end(), token.start, [](qsizetype at, const ParsedSQLStatement &statement) {
-                return at < statement.range.location + statement.range.length;
-            });
-        if (ending != statements.end() && ending->range.location + ending->range.length < end) {
-            end = ending->range.location + ending->range.length;
-            scanner.seek(end);
-        }
-        if (!covered(token.start)) {
-            if (const qsizetype directive = directiveAt(token.start); directive > token.start && directive < end) {
-                end = directive;
-                scanner.seek(directive);
+    qsizetype gapStart = 0;
+    for (qsizetype i = 0; i <= statements.size(); ++i) {
+        const qsizetype gapEnd = i < statements.size() ? statements[i].range.location : script.size();
+        SqlScanner scanner(QStringView(script).left(gapEnd), options);
+        scanner.seek(gapStart);
+        while (!scanner.atEnd()) {
+            const SqlScanner::Token token = scanner.next();
+            if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
+                && token.kind != SqlScanner::Kind::Symbol)
+                continue;
+            // A line that sets the delimiter goes whole, whatever quote or
+            // comment seems to open on it; so does the rest of a line after
+            // "--", a comment where no statement is pending.
+            const bool dashes =
+                script[token.start] == u'-' && token.start + 1 < gapEnd && script[token.start + 1] == u'-';
+            if (dashes || onDelimiterLine(script, token.start)) {
+                const qsizetype lineEnd = script.indexOf(u'\n', token.start);
+                scanner.seek(lineEnd < 0 || lineEnd >= gapEnd ? gapEnd : lineEnd);
+                continue;
+            }
+            for (qsizetype pos = token.start; pos < token.start + token.length; ++pos) {
+                // "--" before any code is a comment to the client.
+                const qsizetype from = std::max(lineStartOf(script, pos), gapStart);
+                const qsizetype dashes = script.indexOf(u"--", from);
+                bool explained = onDelimiterLine(script, pos) || (dashes >= 0 && dashes <= pos);
+                for (const QString &delimiter : delimiters)
+                    explained = explained || delimiter.contains(script[pos]);
+                if (!explained)
+                    std::fprintf(stderr, "lost code at %lld\n", static_cast<long long>(pos));
+                FUZZ_CHECK(explained);
             }
         }
-        if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
-            && token.kind != SqlScanner::Kind::Symbol)
-            continue;
-        for (qsizetype pos = token.start; pos < end; ++pos) {
-            if (covered(pos))
-                continue;
-            bool explained = false;
-            for (const QString &delimiter : delimiters)
-                explained = explained || delimiter.contains(script[pos]);
-            explained = explained || directiveAt(pos) > pos;
-            if (!explained)
-                std::fprintf(stderr, "lost code at %lld\n", static_cast<long long>(pos));
-            FUZZ_CHECK(explained);
-        }
+        if (i < statements.size())
+            gapStart = statements[i].range.location + statements[i].range.length;
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang 14 into build-fuzz/ and runs
-# target NAME for SECONDS seconds. Seeds come from fuzz/corpus/NAME; what the
+# target NAME for SECONDS seconds. Seeds come from fuzz/corpus/NAME, words to
+# try from fuzz/NAME.dict when there is one; what the
 # run learns goes to build-fuzz/corpus/NAME. Exits non-zero when the target
 # finds anything, keeping the input under build-fuzz/findings/NAME/.
 #   scripts/fuzz.sh NAME SECONDS
@@ -28,8 +29,11 @@ corpus="$build/corpus/$name"
 findings="$build/findings/$name"
 mkdir -p "$corpus" "$findings"
 vx_log "fuzzing $name for ${seconds}s"
+# A target's dictionary of words worth trying, when it has one.
+dictionary=()
+[[ -f "$VX_ROOT/fuzz/$name.dict" ]] && dictionary=(-dict="$VX_ROOT/fuzz/$name.dict")
 status=0
-"$build/$name" -timeout=2 -max_len=65536 -rss_limit_mb=2048 -max_total_time="$seconds" \
+"$build/$name" -timeout=2 -max_len=65536 -rss_limit_mb=2048 -max_total_time="$seconds" "${dictionary[@]}" \
   -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$VX_ROOT/fuzz/corpus/$name" || status=$?
 if ((status != 0)); then
   vx_log "$name found a fault; the input is kept in $findings"

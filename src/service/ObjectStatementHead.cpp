@@ -40,7 +40,7 @@ qsizetype kindIndex(const SqlCode &code, qsizetype index)
 // mode the server refuses such a name anyway).
 std::optional<QString> nameAt(const SqlCode &code, qsizetype index)
 {
-    if (const std::optional<QString> name = code.identifier(index))
+    if (const std::optional<QString> name = code.identifierAt(index))
         return name;
     if (index >= code.size() || code.tokens()[index].kind != SqlCodeToken::Kind::String)
         return std::nullopt;

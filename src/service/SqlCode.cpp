@@ -2,6 +2,7 @@
 
 #include "model/WholeNumber.h"
 #include "service/SqlCodeReader.h"
+#include "service/SqlStatementEffects.h"
 
 namespace {
 
@@ -108,9 +109,12 @@ bool SqlCode::readsOnly() const
     if (main < 0 || main >= size() || m_tokens[main].kind != Kind::Word)
         return false;
     const QStringView word = tokenText(main);
-    if (isOneOf(word, {u"SELECT", u"SHOW", u"DESCRIBE", u"DESC", u"VALUES"}))
-        return true;
-    return isOneOf(word, {u"EXPLAIN"}) && !isWord(main + 1, u"ANALYZE");
+    const bool reads = isOneOf(word, {u"SELECT", u"SHOW", u"DESCRIBE", u"DESC", u"VALUES"})
+        || (isOneOf(word, {u"EXPLAIN"}) && !isWord(main + 1, u"ANALYZE"));
+    if (!reads)
+        return false;
+    const SqlStatementEffects effects = statementEffects(m_text, m_options);
+    return !effects.hasInto && !effects.movesSequence;
 }
 
 bool SqlCode::isUse() const
@@ -123,19 +127,23 @@ std::optional<QString> SqlCode::usedDatabase() const
     const bool delimited = size() == 3 && isSymbol(2, u';');
     if (!isUse() || (size() != 2 && !delimited) || m_hasExecutableComment)
         return std::nullopt;
-    return identifier(1);
+    return identifierAt(1);
 }
 
-std::optional<QString> SqlCode::identifier(qsizetype index) const
+std::optional<QString> SqlCode::identifierAt(qsizetype index) const
 {
     if (index < 0 || index >= size())
         return std::nullopt;
-    const QStringView name = tokenText(index);
-    if (m_tokens[index].kind == Kind::Word)
-        return name.toString();
-    if (m_tokens[index].kind != Kind::QuotedName || !isClosedQuote(name))
+    return identifierValue(tokenText(index), m_tokens[index].kind);
+}
+
+std::optional<QString> identifierValue(QStringView token, SqlCodeToken::Kind kind)
+{
+    if (kind == Kind::Word)
+        return token.toString();
+    if (kind != Kind::QuotedName || !isClosedQuote(token))
         return std::nullopt;
-    return name.mid(1, name.size() - 2).toString().replace(QStringLiteral("``"), QStringLiteral("`"));
+    return token.mid(1, token.size() - 2).toString().replace(QStringLiteral("``"), QStringLiteral("`"));
 }
 
 QString SqlCode::codeText(qsizetype first, qsizetype last) const

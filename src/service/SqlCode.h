@@ -54,15 +54,17 @@ public:
     // continues the list; 0 for any other statement; -1 when a WITH has none.
     qsizetype mainStatementIndex() const;
     // The statement only reads: SELECT, SHOW, DESCRIBE, DESC, EXPLAIN
-    // without ANALYZE, VALUES, or a WITH whose main statement reads.
+    // without ANALYZE, VALUES, or a WITH whose main statement reads; with no
+    // INTO (a variable or a file) and no move of a sequence anywhere in it.
+    // Stored functions it calls may still write (statementEffects).
     bool readsOnly() const;
     bool isUse() const;
     // The database a USE names, bare or in backticks; none when this is no
     // USE or its name cannot be read.
     std::optional<QString> usedDatabase() const;
-    // The name the token at index gives, bare or in backticks; none for any
-    // other token or past the end.
-    std::optional<QString> identifier(qsizetype index) const;
+    // The name the token at index spells, bare or in backticks (inner
+    // backticks undoubled); none for any other token or an unclosed quote.
+    std::optional<QString> identifierAt(qsizetype index) const;
 
     // The source from token `first` up to, not including, token `last`,
     // with each comment (and executable-comment marker) replaced by one blank.
@@ -78,6 +80,10 @@ private:
     bool m_hasBackslashInString = false;
     bool m_endsInLineComment = false;
 };
+
+// The name a word or a closed backtick-quoted token spells (inner backticks
+// undoubled); none for any other token.
+std::optional<QString> identifierValue(QStringView token, SqlCodeToken::Kind kind);
 
 // A whole number of ASCII digits that fits 64 bits; none for anything else.
 std::optional<qint64> sqlUnsignedNumber(QStringView text);

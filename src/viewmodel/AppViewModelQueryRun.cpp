@@ -5,12 +5,14 @@
 #include "service/QueryLog.h"
 #include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
+#include "service/SqlStatementEffects.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
 #include "viewmodel/ProductionQueryPlanner.h"
 #include "viewmodel/QueryResultDiagnostics.h"
 #include "viewmodel/QuerySourceItem.h"
+#include "viewmodel/RerunCheck.h"
 #include "viewmodel/SQLStatementSplitter.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -47,6 +49,52 @@ bool holdsPassword(const QString &sql)
     return false;
 }
 
+QStringList textsOf(const QList<ScriptStatement> &statements)
+{
+    QStringList texts;
+    for (const ScriptStatement &statement : statements)
+        texts.append(statement.text);
+    return texts;
+}
+
+// The statements of a run's text as the session reads them: from its
+// NO_BACKSLASH_ESCAPES as the script changes it. A run that goes on at
+// statement `first` began before the statements ahead of it ran, which may
+// have changed the mode: it is read from the starting mode under which that
+// statement reads as the session has it now.
+QList<ScriptStatement> runStatements(const QString &text, bool sessionMode, qint64 first)
+{
+    const auto readsAsSession = [sessionMode, first](const QList<ScriptStatement> &statements) {
+        return first > statements.size() || statements[first - 1].noBackslashEscapes == sessionMode;
+    };
+    QList<ScriptStatement> statements = ::scriptStatements(text, sessionMode);
+    if (first <= 1 || readsAsSession(statements))
+        return statements;
+    QList<ScriptStatement> fromOtherMode = ::scriptStatements(text, !sessionMode);
+    return readsAsSession(fromOtherMode) ? fromOtherMode : statements;
+}
+
+// Why statement k must not be sent: a command of the command-line client,
+// or read under another NO_BACKSLASH_ESCAPES than the session has now (a
+// change of sql_mode the script's text did not tell); none when it may go.
+std::optional<QString> statementRefusal(const ScriptStatement &statement, qint64 k, bool sessionNoBackslashEscapes)
+{
+    if (statement.clientCommand) {
+        return QStringLiteral("Statement %1 is a command of the mysql command-line client, which SQL Vexel does not"
+                              " run: %2")
+            .arg(k)
+            .arg(statement.text);
+    }
+    if (statement.noBackslashEscapes == sessionNoBackslashEscapes)
+        return std::nullopt;
+    const auto state = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    return QStringLiteral("Statement %1 was not sent: it was read with NO_BACKSLASH_ESCAPES %2, but the script set"
+                          " sql_mode in a way SQL Vexel could not follow and the session now has it %3. Run the"
+                          " rest of the script again.")
+        .arg(k)
+        .arg(state(statement.noBackslashEscapes), state(sessionNoBackslashEscapes));
+}
+
 std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
 {
     if (!text || text->trimmed().isEmpty())
@@ -60,6 +108,7 @@ std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
 struct AppViewModel::QueryRun {
     QString text;  // trimmed
     QStringList statements;
+    QList<ScriptStatement> parsed;  // the statements with how each was read
     std::optional<QUuid> tab;  // the tab selected when the run began
     QuerySafetyMode mode = QuerySafetyMode::automatic();  // that tab's mode, while it is gone
     bool skipSafeguards = false;
@@ -77,7 +126,9 @@ struct AppViewModel::RunProgress {
     qint64 ran = 0;
     qint64 affectedRows = 0;  // over the statements that were no SELECT
     bool selectRan = false;
-    bool wrote = false;  // a statement ran that is neither a read nor a USE
+    // A statement ran that is neither a read nor a USE, or that assigned a
+    // variable a later condition may use.
+    bool wrote = false;
 };
 
 QCoro::Task<> AppViewModel::runQuery(std::optional<QString> sql, bool skipSafeguards)
@@ -95,7 +146,8 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
         setStatusMessage(alreadyRunning);
         co_return;
     }
-    run.statements = ::statementTexts(run.text);
+    run.parsed = runStatements(run.text, m_db->sqlQuoting().noBackslashEscapes(), run.firstStatement);
+    run.statements = textsOf(run.parsed);
     if (run.statements.isEmpty())
         co_return;
     if (run.readsOnly
@@ -108,9 +160,32 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
     }
     if (run.firstStatement == 1)
         run.database = m_selectedDatabase;
+    if (!run.readsOnly) {
+        // A client command anywhere stops the script before anything is sent.
+        for (qint64 k = 1; k <= run.parsed.size(); ++k) {
+            if (run.parsed[k - 1].clientCommand) {
+                RunProgress refused;
+                refused.last = failedResult(*statementRefusal(run.parsed[k - 1], k, false));
+                finishRun(run, refused);
+                setStatusMessage(QStringLiteral("Query failed"));
+                co_return;
+            }
+        }
+    }
     QPointer<AppViewModel> self(this);
     m_queryRunInProgress = true;
     m_queryStopRequested = false;
+
+    if (run.readsOnly) {
+        const std::optional<QString> refusal = co_await ::rerunRefusal(*m_db, run.statements, run.database);
+        if (!self)
+            co_return;
+        if (refusal) {
+            setStatusMessage(*refusal);
+            m_queryRunInProgress = false;
+            co_return;
+        }
+    }
 
     if (!run.skipSafeguards) {
         std::optional<ProductionQueryWarning> warning =
@@ -145,7 +220,7 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
             break;
         }
         const SqlCode code(run.statements[k - 1]);
-        if (run.readsOnly && !code.readsOnly() && !code.isUse())
+        if (run.readsOnly && (run.parsed[k - 1].clientCommand || (!code.readsOnly() && !code.isUse())))
             continue;
         held = co_await recheckBeforeSending(run, progress, k);
         if (!self)
@@ -215,6 +290,11 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
     const QString &statement = run.statements[k - 1];
     setStatusMessage(total == 1 ? QStringLiteral("Running query…")
                                 : QStringLiteral("Running statement %1 of %2…").arg(k).arg(total));
+    const bool sessionMode = m_db->sqlQuoting().noBackslashEscapes();
+    if (const std::optional<QString> refusal = statementRefusal(run.parsed[k - 1], k, sessionMode)) {
+        progress.last = failedResult(*refusal);
+        co_return false;
+    }
     QuerySafetyMode mode = run.mode;
     for (const QueryTab &tab : m_queryTabs) {
         if (run.tab && tab.id == *run.tab)
@@ -245,7 +325,7 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
 
     const SqlCode code(statement);
     if (!code.isUse()) {
-        progress.wrote = progress.wrote || !code.readsOnly();
+        progress.wrote = progress.wrote || !code.readsOnly() || statementEffects(statement).assignsVariable;
         co_return true;
     }
     // The USE ran in the session: ask the session where it stands now (no

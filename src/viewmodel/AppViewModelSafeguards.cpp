@@ -17,6 +17,33 @@ bool isDDL(Kind kind)
     return kind != Kind::update && kind != Kind::delete_;
 }
 
+// Whether the table a CREATE OR REPLACE TABLE statement names exists now,
+// its name read in database; none when that cannot be told. Only db is
+// used, and only before the first suspension.
+QCoro::Task<std::optional<bool>> replacedTableExists(DatabaseService &db, ReplacedTable table,
+                                                     std::optional<QString> database)
+{
+    const std::optional<QString> schema = table.database ? table.database : database;
+    if (!schema)
+        co_return std::nullopt;
+    const auto count = std::make_shared<std::optional<qint64>>();
+    // GCC 12: named before co_await
+    DatabaseService::SQLBuilder build = [schema = *schema, name = table.name](const SQLQuoting &quoting) {
+        return QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1"
+                              " AND TABLE_NAME = %2")
+            .arg(quoting.literal(schema), quoting.literal(name));
+    };
+    DatabaseService::RowHandler readCount = [count](const ResultRow &row) {
+        if (row.columnCount() > 0 && !row.isNull(0))
+            *count = readWholeNumber(QString::fromUtf8(row.value(0)));
+    };
+    QFuture<void> asking = db.runSimpleQuery(std::move(build), database, std::move(readCount));
+    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
+    if (asked.error || !*count)
+        co_return std::nullopt;
+    co_return **count > 0;
+}
+
 }
 
 std::optional<AppViewModel::ProductionQueryPlan> AppViewModel::productionQueryPlan(const QString &statement)
@@ -103,6 +130,15 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
         co_return held;
     }
     if (databaseUnknown) {
+        held.reason = Reason::estimateUnavailable;
+        co_return held;
+    }
+    // CREATE OR REPLACE TABLE of a table that is not there yet loses nothing;
+    // of one that is (or may be), it is held as unverifiable.
+    if (const std::optional<ReplacedTable> table = replacedTable(held.statement)) {
+        const std::optional<bool> exists = co_await replacedTableExists(*m_db, *table, std::move(database));
+        if (exists == false)
+            co_return std::nullopt;
         held.reason = Reason::estimateUnavailable;
         co_return held;
     }

@@ -27,6 +27,64 @@ qsizetype afterAnalyze(const SqlCode &code, qsizetype index)
     return i;
 }
 
+// A compound statement run outside a stored program, labelled or not:
+// BEGIN NOT ATOMIC, IF, CASE, LOOP, REPEAT, WHILE or FOR.
+bool isCompoundStatement(const SqlCode &code, qsizetype i)
+{
+    if (code.isSymbol(i + 1, u':'))
+        i += 2;
+    if (code.isWord(i, u"BEGIN"))
+        return code.isWord(i + 1, u"NOT") && code.isWord(i + 2, u"ATOMIC");
+    for (const QStringView keyword : {u"IF", u"CASE", u"LOOP", u"REPEAT", u"WHILE", u"FOR"}) {
+        if (code.isWord(i, keyword))
+            return true;
+    }
+    return false;
+}
+
+// CREATE OR REPLACE TABLE (not TEMPORARY): the table of that name goes
+// first, rows and all. The index of the name; -1 for any other statement.
+qsizetype replacedTableIndex(const SqlCode &code, qsizetype i)
+{
+    if (code.isWord(i, u"CREATE") && code.isWord(i + 1, u"OR") && code.isWord(i + 2, u"REPLACE")
+        && code.isWord(i + 3, u"TABLE"))
+        return i + 4;
+    return -1;
+}
+
+// ALTER [ONLINE] [IGNORE] TABLE with a DROP of a column or a partition, or
+// a TRUNCATE PARTITION: data goes with them. Dropping an index, a key, a
+// constraint or a period loses none.
+bool alterDropsData(const SqlCode &code, qsizetype i)
+{
+    if (!code.isWord(i, u"ALTER"))
+        return false;
+    qsizetype j = i + 1;
+    while (code.isWord(j, u"ONLINE") || code.isWord(j, u"IGNORE"))
+        ++j;
+    if (!code.isWord(j, u"TABLE"))
+        return false;
+    for (; j < code.size(); ++j) {
+        if (code.isWord(j, u"TRUNCATE") && code.isWord(j + 1, u"PARTITION"))
+            return true;
+        if (!code.isWord(j, u"DROP"))
+            continue;
+        bool keepsData = false;
+        for (const QStringView what : {u"INDEX", u"KEY", u"PRIMARY", u"FOREIGN", u"CONSTRAINT", u"CHECK", u"PERIOD"})
+            keepsData = keepsData || code.isWord(j + 1, what);
+        if (!keepsData)
+            return true;
+    }
+    return false;
+}
+
+// Statements whose effect on rows no count can tell beforehand.
+bool isUnverifiable(const SqlCode &code, qsizetype i)
+{
+    return code.isWord(i, u"EXECUTE") || code.isWord(i, u"CALL") || isCompoundStatement(code, i)
+        || replacedTableIndex(code, i) >= 0 || alterDropsData(code, i);
+}
+
 std::optional<GuardedStatement> guardedStatement(const SqlCode &code)
 {
     const qsizetype main = code.mainStatementIndex();
@@ -49,6 +107,20 @@ std::optional<GuardedStatement> guardedStatement(const SqlCode &code)
     if (code.isWord(i + 1, u"VIEW"))
         return GuardedStatement{Kind::dropView, i, false};
     return std::nullopt;
+}
+
+// SET STATEMENT name = value [, ...] FOR statement, nested or not: the
+// index of the statement that runs; 0 for any other statement.
+qsizetype setStatementTarget(const SqlCode &code)
+{
+    qsizetype target = 0;
+    while (code.isWord(target, u"SET") && code.isWord(target + 1, u"STATEMENT")) {
+        const qsizetype forWord = code.findTopLevelWord(u"FOR", target + 2);
+        if (forWord < 0 || forWord + 1 >= code.size())
+            break;
+        target = forWord + 1;
+    }
+    return target;
 }
 
 bool isName(const SqlCode &code, qsizetype i)
@@ -208,6 +280,12 @@ std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement)
     if (text.isEmpty())
         return std::nullopt;
     const SqlCode code(text);
+    if (const qsizetype target = setStatementTarget(code); target > 0)
+        return productionQueryPlan(text.mid(code.tokens()[target].start));
+    // Planned as a change with a condition and no count: the preflight holds
+    // it as unverifiable.
+    if (const qsizetype main = code.mainStatementIndex(); main >= 0 && isUnverifiable(code, main))
+        return ProductionQueryPlan{Kind::update, true, std::nullopt, std::nullopt, std::nullopt};
     const std::optional<GuardedStatement> guarded = guardedStatement(code);
     if (!guarded)
         return std::nullopt;
@@ -221,4 +299,22 @@ std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement)
 ProductionQueryPlan dmlProductionQueryPlan(QStringView statement, Kind kind)
 {
     return dmlPlan(SqlCode(statement), kind);
+}
+
+std::optional<ReplacedTable> replacedTable(QStringView statement)
+{
+    const SqlCode code(trimmedSql(statement));
+    const qsizetype main = code.mainStatementIndex();
+    const qsizetype name = main < 0 || code.hasExecutableComment() ? -1 : replacedTableIndex(code, main);
+    if (name < 0)
+        return std::nullopt;
+    const std::optional<QString> first = code.identifierAt(name);
+    if (!first)
+        return std::nullopt;
+    if (!code.isSymbol(name + 1, u'.'))
+        return ReplacedTable{std::nullopt, *first};
+    const std::optional<QString> second = code.identifierAt(name + 2);
+    if (!second)
+        return std::nullopt;
+    return ReplacedTable{first, *second};
 }

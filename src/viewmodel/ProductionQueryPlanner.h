@@ -2,6 +2,7 @@
 
 #include "viewmodel/ProductionQueryPlan.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -10,9 +11,22 @@
 // leading comments, with executable comments as code, keywords in any case
 // and glued to punctuation. TRUNCATE, DROP DATABASE/SCHEMA, DROP
 // TABLE/TABLES, DROP VIEW, DELETE and UPDATE are guarded, also as the main
-// statement of a WITH and behind ANALYZE or EXPLAIN ANALYZE (which run it);
-// anything else (DROP TEMPORARY TABLE included) gets no plan.
+// statement of a WITH, behind ANALYZE or EXPLAIN ANALYZE (which run it) and
+// after SET STATEMENT ... FOR. So are the statements whose effect no count
+// can tell (EXECUTE, CALL, compound statements, CREATE OR REPLACE TABLE, an
+// ALTER TABLE that drops a column or a partition's rows): they are planned
+// as an UPDATE with a condition and without a count, which the preflight
+// holds as unverifiable. Anything else (DROP TEMPORARY TABLE included) gets
+// no plan.
 std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement);
+
+// The table a CREATE OR REPLACE TABLE names; none for any other statement
+// or a name that cannot be read with certainty.
+struct ReplacedTable {
+    std::optional<QString> database;  // none: the statement's database
+    QString name;
+};
+std::optional<ReplacedTable> replacedTable(QStringView statement);
 
 // The plan of an UPDATE or DELETE (trimmed, without its delimiter). A count
 // and a preview come only from the single-table forms "DELETE FROM name ..."

@@ -1,56 +1,146 @@
 #include "viewmodel/SQLStatementSplitter.h"
 
 #include "service/SqlCode.h"
+#include "service/SqlCodeReader.h"
+#include "service/SqlModeTracker.h"
 #include "service/SqlScanner.h"
 
 #include <optional>
 
 namespace {
 
-bool isLineBlank(QChar c)
-{
-    return c != u'\n' && SqlScanner::isBlank(c);
-}
-
-struct DelimiterDirective {
-    QString delimiter;
-    qsizetype resume = 0;  // just after the value; the rest of the line is SQL
+// A command of the mysql command-line client: its name, the letter of its
+// backslash form, and whether it takes an argument.
+struct ClientCommand {
+    QStringView name;
+    char16_t letter;
+    bool takesArgument;
 };
 
-// "DELIMITER", blanks and a value on the same line: the value is its first
-// word, ended by a blank or a surrogate unit.
-std::optional<DelimiterDirective> delimiterDirectiveAt(QStringView script, qsizetype pos)
+constexpr ClientCommand clientCommands[] = {
+    {u"?", u'?', true},          {u"charset", u'C', true},  {u"clear", u'c', false},   {u"connect", u'r', true},
+    {u"delimiter", u'd', true},  {u"edit", u'e', false},    {u"ego", u'G', false},     {u"exit", u'q', false},
+    {u"go", u'g', false},        {u"help", u'h', true},     {u"nopager", u'n', false}, {u"notee", u't', false},
+    {u"nowarning", u'w', false}, {u"pager", u'P', true},    {u"print", u'p', false},   {u"prompt", u'R', true},
+    {u"quit", u'q', false},      {u"rehash", u'#', false},  {u"sandbox", u'-', false}, {u"source", u'.', true},
+    {u"status", u's', false},    {u"system", u'!', true},   {u"tee", u'T', true},      {u"use", u'u', true},
+    {u"warnings", u'W', false},
+};
+
+const ClientCommand *commandNamed(QStringView word)
 {
-    static constexpr QStringView keyword = u"DELIMITER";
-    if (!script.mid(pos, keyword.size()).startsWith(keyword, Qt::CaseInsensitive)
-        || script.size() - pos < keyword.size())
-        return std::nullopt;
-    qsizetype i = pos + keyword.size();
-    if (i >= script.size() || !isLineBlank(script[i]))
-        return std::nullopt;
-    while (i < script.size() && isLineBlank(script[i]))
+    for (const ClientCommand &command : clientCommands) {
+        if (word.compare(command.name, Qt::CaseInsensitive) == 0)
+            return &command;
+    }
+    return nullptr;
+}
+
+const ClientCommand *commandWithLetter(QChar letter)
+{
+    for (const ClientCommand &command : clientCommands) {
+        if (letter == command.letter)
+            return &command;
+    }
+    return nullptr;
+}
+
+bool isCommand(const ClientCommand *command, QStringView name)
+{
+    return command && command->name == name;
+}
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+qsizetype lineEndFrom(QStringView script, qsizetype pos)
+{
+    const qsizetype end = script.indexOf(u'\n', pos);
+    return end < 0 ? script.size() : end;
+}
+
+// The argument of a client command from pos on its line, as the client
+// reads it: after blanks, up to the matching quote when it begins with one,
+// else up to the next blank. Empty when there is none.
+QStringView commandArgument(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && SqlScanner::isBlank(line[i]))
         ++i;
-    const qsizetype valueStart = i;
-    while (i < script.size() && !SqlScanner::isBlank(script[i]) && !script[i].isSurrogate())
-        ++i;
-    if (i == valueStart)
+    if (i == line.size())
+        return {};
+    const QChar first = line[i];
+    if (first == u'\'' || first == u'"' || first == u'`') {
+        const qsizetype close = line.indexOf(first, i + 1);
+        return line.mid(i + 1, (close < 0 ? line.size() : close) - i - 1);
+    }
+    qsizetype end = i;
+    while (end < line.size() && !SqlScanner::isBlank(line[end]))
+        ++end;
+    return line.mid(i, end - i);
+}
+
+// A client command that fills a line of its own, read where no statement is
+// pending: its first word (up to a space or a tab) names a command, which
+// takes an argument when one follows. A line holding "\g", or the delimiter
+// (unless it sets the delimiter), is left to the statement reader.
+struct LineCommand {
+    const ClientCommand *command = nullptr;
+    QStringView argumentText;  // the rest of the line
+    qsizetype lineEnd = 0;
+};
+
+std::optional<LineCommand> lineCommandAt(QStringView script, qsizetype pos, QStringView delimiter)
+{
+    const qsizetype lineEnd = lineEndFrom(script, pos);
+    QStringView line = script.mid(pos, lineEnd - pos);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    qsizetype wordEnd = 0;
+    while (wordEnd < line.size() && !isSpaceOrTab(line[wordEnd]))
+        ++wordEnd;
+    const ClientCommand *command = commandNamed(line.left(wordEnd));
+    if (!command || line.contains(u"\\g") || (!isCommand(command, u"delimiter") && line.contains(delimiter)))
         return std::nullopt;
-    return DelimiterDirective{script.mid(valueStart, i - valueStart).toString(), i};
+    const QStringView rest = line.mid(wordEnd);
+    if (!command->takesArgument && !trimmedSql(rest).isEmpty())
+        return std::nullopt;
+    return LineCommand{command, rest, lineEnd};
+}
+
+// A statement the client takes for one of its commands once it is complete:
+// its first word names one, and an argument follows only where the command
+// takes one. USE goes to the server as it is, and so does HELP with a topic,
+// which the server answers.
+bool isClientCommandStatement(QStringView text)
+{
+    SqlCodeReader reader(text);
+    const std::optional<SqlCodeToken> word = reader.next();
+    if (!word || word->kind != SqlCodeToken::Kind::Word)
+        return false;
+    const ClientCommand *command = commandNamed(text.mid(word->start, word->length));
+    const bool argument = reader.next().has_value();
+    if (!command || isCommand(command, u"use") || (argument && !command->takesArgument))
+        return false;
+    return !(argument && (isCommand(command, u"help") || isCommand(command, u"?")));
 }
 
 class Splitter {
 public:
-    explicit Splitter(QStringView script) : m_script(script), m_scanner(script, noDirectives()) {}
+    Splitter(QStringView script, bool noBackslashEscapes)
+        : m_script(script), m_scanner(script, optionsFor(noBackslashEscapes)), m_modes(noBackslashEscapes)
+    {
+    }
 
-    QList<ParsedSQLStatement> split()
+    QList<ScriptStatement> split()
     {
         qsizetype pos = 0;
         while (pos < m_script.size()) {
             if (m_atLineStart && !m_pending) {
-                if (const auto directive = delimiterDirectiveAt(m_script, pos)) {
-                    m_delimiter = directive->delimiter;
-                    pos = m_start = directive->resume;
-                    m_atLineStart = false;
+                if (const std::optional<LineCommand> command = lineCommandAt(m_script, pos, m_delimiter)) {
+                    pos = runLineCommand(*command, pos);
                     continue;
                 }
             }
@@ -62,11 +152,35 @@ public:
     }
 
 private:
-    static SqlScanner::Options noDirectives()
+    static SqlScanner::Options optionsFor(bool noBackslashEscapes)
     {
         SqlScanner::Options options;
+        options.backslashEscapes = !noBackslashEscapes;
         options.clientDirectives = false;
         return options;
+    }
+
+    // A line command at pos: the delimiter is set (or left, with no value),
+    // USE becomes a statement, any other is a statement never sent.
+    qsizetype runLineCommand(const LineCommand &line, qsizetype pos)
+    {
+        if (isCommand(line.command, u"delimiter")) {
+            setDelimiter(commandArgument(line.argumentText));
+            m_start = m_textStart = line.lineEnd;
+            return line.lineEnd;
+        }
+        m_textStart = pos;
+        m_clientCommand = !isCommand(line.command, u"use");
+        m_pending = true;
+        append(line.lineEnd, line.lineEnd);
+        return line.lineEnd;
+    }
+
+    // The client refuses an empty delimiter and one with a backslash.
+    void setDelimiter(QStringView value)
+    {
+        if (!value.isEmpty() && !value.contains(u'\\'))
+            m_delimiter = value.toString();
     }
 
     // Handles the token at pos; returns where scanning goes on.
@@ -89,10 +203,20 @@ private:
             m_atLineStart = false;
             m_pending = true;
             return end;
+        case SqlScanner::Kind::Symbol:
+            if (m_script[token.start] == u'\\')
+                return backslashCommand(token.start);
+            // Before any code of a statement the client takes "--" for a
+            // comment, blank after it or not.
+            if (!m_pending && m_script[token.start] == u'-' && m_script.mid(end).startsWith(u'-')) {
+                m_atLineStart = false;
+                m_textStart = lineEndFrom(m_script, end);
+                return m_textStart;
+            }
+            break;
         case SqlScanner::Kind::ExecutableCommentEnd:
         case SqlScanner::Kind::ClientDirective:
         case SqlScanner::Kind::Word:
-        case SqlScanner::Kind::Symbol:
             break;
         }
         m_atLineStart = false;
@@ -103,53 +227,162 @@ private:
                 continue;
             if (i > token.start && token.kind != SqlScanner::Kind::ExecutableCommentEnd)
                 m_pending = true;
-            const qsizetype after = i + m_delimiter.size();
-            if (m_pending)
-                append(i, after);
-            m_start = after;
-            m_pending = false;
-            return after;
+            return endStatement(i, i + m_delimiter.size());
         }
         if (token.kind != SqlScanner::Kind::ExecutableCommentEnd)
             m_pending = true;
         return end;
     }
 
+    // A backslash outside strings and comments: "\g" and "\G" end the
+    // statement, "\d" sets the delimiter, other client commands are noted,
+    // anything else ("\N") is code.
+    qsizetype backslashCommand(qsizetype pos)
+    {
+        m_atLineStart = false;
+        const QChar letter = pos + 1 < m_script.size() ? m_script[pos + 1] : QChar();
+        const ClientCommand *command = commandWithLetter(letter);
+        if (!command) {
+            m_pending = true;
+            return pos + 1;
+        }
+        if (letter == u'g' || letter == u'G')
+            return endStatement(pos, pos + 2);
+        // Sandbox mode (dumps begin with it) only forbids what is never run
+        // here: the client drops the two characters and reads on.
+        if (letter == u'-') {
+            m_cuts.append({pos, pos + 2});
+            return pos + 2;
+        }
+        const qsizetype lineEnd = lineEndFrom(m_script, pos);
+        if (letter == u'd')
+            setDelimiter(commandArgument(m_script.mid(pos + 2, lineEnd - pos - 2)));
+        // An argument runs to the next delimiter on the line, which it takes.
+        qsizetype resume = pos + 2;
+        if (command->takesArgument) {
+            const qsizetype next = m_script.mid(resume, lineEnd - resume).indexOf(m_delimiter);
+            resume = next < 0 ? lineEnd : resume + next + m_delimiter.size();
+        }
+        if (letter == u'd') {
+            if (m_pending)
+                m_cuts.append({pos, resume});
+            else
+                m_start = m_textStart = resume;
+            return resume;
+        }
+        // A command before any code is a statement of its own; within a
+        // statement it marks the statement.
+        m_clientCommand = true;
+        if (!m_pending) {
+            m_textStart = pos;
+            append(resume, resume);
+        }
+        return resume;
+    }
+
+    // The statement up to textEnd, its delimiter running to rangeEnd.
+    qsizetype endStatement(qsizetype textEnd, qsizetype rangeEnd)
+    {
+        if (m_pending)
+            append(textEnd, rangeEnd);
+        m_start = m_textStart = rangeEnd;
+        m_pending = false;
+        return rangeEnd;
+    }
+
     // The statement from the statement start to textEnd, its range running
-    // to rangeEnd.
+    // to rangeEnd; the next one starts there.
     void append(qsizetype textEnd, qsizetype rangeEnd)
     {
-        ParsedSQLStatement statement;
+        ScriptStatement statement;
         statement.range = {m_start, rangeEnd - m_start};
-        statement.text = trimmedSql(m_script.mid(m_start, textEnd - m_start)).toString();
-        m_statements.append(std::move(statement));
+        statement.text = textUpTo(textEnd);
+        statement.noBackslashEscapes = m_modes.noBackslashEscapes();
+        statement.clientCommand = m_clientCommand || isClientCommandStatement(statement.text);
+        m_clientCommand = false;
+        m_pending = false;
+        m_cuts.clear();
+        m_start = m_textStart = rangeEnd;
+        if (!statement.clientCommand)
+            followMode(statement.text);
+        if (!statement.text.isEmpty())
+            m_statements.append(std::move(statement));
+    }
+
+    // The pending statement's text up to textEnd, without what the client
+    // cut from it, trimmed.
+    QString textUpTo(qsizetype textEnd) const
+    {
+        qsizetype at = std::min(m_textStart, textEnd);
+        if (m_cuts.isEmpty())
+            return trimmedSql(m_script.mid(at, textEnd - at)).toString();
+        QString text;
+        for (const auto &[from, to] : m_cuts) {
+            if (from < at || to > textEnd)
+                continue;
+            text += m_script.mid(at, from - at);
+            at = to;
+        }
+        text += m_script.mid(at, textEnd - at);
+        return trimmedSql(text).toString();
+    }
+
+    // A SET of sql_mode changes how what follows is read.
+    void followMode(QStringView text)
+    {
+        const bool before = m_modes.noBackslashEscapes();
+        m_modes.afterStatement(text);
+        if (m_modes.noBackslashEscapes() == before)
+            return;
+        const bool inExecutableComment = m_scanner.inExecutableComment();
+        m_scanner = SqlScanner(m_script, optionsFor(m_modes.noBackslashEscapes()));
+        m_scanner.seek(0, inExecutableComment);
     }
 
     QStringView m_script;
     SqlScanner m_scanner;
-    QList<ParsedSQLStatement> m_statements;
+    SqlModeTracker m_modes;
+    QList<ScriptStatement> m_statements;
     QString m_delimiter = QStringLiteral(";");
     qsizetype m_start = 0;
+    qsizetype m_textStart = 0;  // past "--" comments the server would not take
     bool m_atLineStart = true;
     bool m_pending = false;  // code since the statement start
+    bool m_clientCommand = false;  // the pending statement holds a client command
+    QList<std::pair<qsizetype, qsizetype>> m_cuts;  // of the pending statement, in order
 };
 
 }
 
-QList<ParsedSQLStatement> splitSQLStatements(QStringView script)
+QList<ScriptStatement> readScript(QStringView script, bool noBackslashEscapes)
 {
-    return Splitter(script).split();
+    return Splitter(script, noBackslashEscapes).split();
 }
 
-QStringList statementTexts(QStringView script)
+QList<ParsedSQLStatement> splitSQLStatements(QStringView script, bool noBackslashEscapes)
+{
+    const QList<ScriptStatement> read = readScript(script, noBackslashEscapes);
+    return QList<ParsedSQLStatement>(read.cbegin(), read.cend());
+}
+
+QList<ScriptStatement> scriptStatements(QStringView script, bool noBackslashEscapes)
+{
+    QList<ScriptStatement> statements = readScript(script, noBackslashEscapes);
+    const QStringView whole = trimmedSql(script);
+    if (statements.isEmpty() && !whole.isEmpty()) {
+        ScriptStatement statement;
+        statement.range = {0, script.size()};
+        statement.text = whole.toString();
+        statement.noBackslashEscapes = noBackslashEscapes;
+        statements.append(std::move(statement));
+    }
+    return statements;
+}
+
+QStringList statementTexts(QStringView script, bool noBackslashEscapes)
 {
     QStringList texts;
-    for (const ParsedSQLStatement &statement : splitSQLStatements(script))
+    for (const ScriptStatement &statement : scriptStatements(script, noBackslashEscapes))
         texts.append(statement.text);
-    if (texts.isEmpty()) {
-        const QStringView whole = trimmedSql(script);
-        if (!whole.isEmpty())
-            texts.append(whole.toString());
-    }
     return texts;
 }

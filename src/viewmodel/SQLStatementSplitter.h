@@ -6,15 +6,40 @@
 #include <QStringList>
 #include <QStringView>
 
-// Cuts a script into statements the way the mysql command-line client does:
-// at the current delimiter (";" until a DELIMITER line sets another) outside
-// strings, quoted names and comments, with the server's rules for those
-// (see SqlScanner). A DELIMITER line counts only while no statement text is
-// pending; its value is the first word, and the rest of the line begins the
-// next statement. A piece of blanks and comments alone is no statement.
-// Linear in the length of the script.
-QList<ParsedSQLStatement> splitSQLStatements(QStringView script);
+// A statement of a script and how the client reads it.
+struct ScriptStatement : ParsedSQLStatement {
+    // Read with a backslash in strings as a plain character: the session's
+    // NO_BACKSLASH_ESCAPES as the script had left it by then.
+    bool noBackslashEscapes = false;
+    // A command of the command-line client (source, system, connect, \c...)
+    // or a statement that holds one: it is not for the server.
+    bool clientCommand = false;
+};
 
-// The texts of splitSQLStatements; when there are none, the whole script
+// Cuts a script into statements the way the mariadb command-line client
+// does: at the current delimiter (";" until a DELIMITER line or "\d" sets
+// another; quotes around the value are dropped) and at "\g" or "\G", outside
+// strings, quoted names and comments, with the server's rules for those (see
+// SqlScanner). Inside strings a backslash escapes the next character unless
+// NO_BACKSLASH_ESCAPES is on: the session's mode when the script starts,
+// changed by the SET sql_mode statements of the script (SqlModeTracker).
+// Before any code of a statement, "--" opens a comment whether a blank
+// follows or not; that comment is left out of the statement's text.
+// Client commands are read where the client reads them: a whole line that
+// names one while no statement is pending (DELIMITER sets the delimiter and
+// the rest of its line goes; a DELIMITER without a value changes nothing;
+// USE is a statement like any other), a backslash form anywhere in code, or
+// a statement that names one when it ends. "\d" and "\-" (sandbox) leave
+// the statement's text as the client does; any other command marks its
+// statement clientCommand. A piece of blanks and comments alone is no
+// statement.
+// Linear in the length of the script.
+QList<ScriptStatement> readScript(QStringView script, bool noBackslashEscapes = false);
+// The same without how each was read.
+QList<ParsedSQLStatement> splitSQLStatements(QStringView script, bool noBackslashEscapes = false);
+
+// The statements of readScript; when there are none, the whole script
 // trimmed as one statement, or nothing when that is empty too.
-QStringList statementTexts(QStringView script);
+QList<ScriptStatement> scriptStatements(QStringView script, bool noBackslashEscapes = false);
+// Their texts.
+QStringList statementTexts(QStringView script, bool noBackslashEscapes = false);

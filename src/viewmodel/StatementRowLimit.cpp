@@ -10,17 +10,37 @@ namespace {
 
 constexpr qint64 maximumRowLimit = 100000;
 
+// A keyword at i, not a name after "." (t.lock, t.for).
+bool isKeyword(const SqlCode &code, qsizetype i, QStringView keyword)
+{
+    return code.isWord(i, keyword) && !code.isSymbol(i - 1, u'.');
+}
+
 // The first token of a top-level FOR UPDATE, FOR SHARE or LOCK IN SHARE
 // MODE; -1 when there is none.
 qsizetype lockingClauseIndex(const SqlCode &code)
 {
     for (qsizetype i = 0; i + 1 < code.size(); ++i) {
-        if (code.isWord(i, u"FOR") && (code.isWord(i + 1, u"UPDATE") || code.isWord(i + 1, u"SHARE")))
+        if (isKeyword(code, i, u"FOR") && (code.isWord(i + 1, u"UPDATE") || code.isWord(i + 1, u"SHARE")))
             return i;
-        if (code.isWord(i, u"LOCK") && code.isWord(i + 1, u"IN"))
+        if (isKeyword(code, i, u"LOCK") && code.isWord(i + 1, u"IN") && code.isWord(i + 2, u"SHARE")
+            && code.isWord(i + 3, u"MODE"))
             return i;
     }
     return -1;
+}
+
+// OFFSET n ROW[S] or FETCH FIRST|NEXT at the top level: the statement
+// limits its rows the standard way, and a LIMIT beside that is an error.
+bool hasStandardRowLimit(const SqlCode &code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (isKeyword(code, i, u"FETCH") && (code.isWord(i + 1, u"FIRST") || code.isWord(i + 1, u"NEXT")))
+            return true;
+        if (isKeyword(code, i, u"OFFSET") && (code.isWord(i + 2, u"ROWS") || code.isWord(i + 2, u"ROW")))
+            return true;
+    }
+    return false;
 }
 
 }
@@ -75,7 +95,7 @@ LimitedStatement applyAutomaticRowLimit(const QString &statement, const QuerySaf
         return unchanged;
     const SqlCode code(trimmed);
     if (code.firstKeyword() != u"SELECT" || code.findTopLevelWord(u"LIMIT") >= 0
-        || code.findTopLevelWord(u"INTO") >= 0 || code.hasInnerSemicolon())
+        || code.findTopLevelWord(u"INTO") >= 0 || code.hasInnerSemicolon() || hasStandardRowLimit(code))
         return unchanged;
     const qint64 limit = mode.kind() == QuerySafetyMode::Case::custom
         ? std::clamp<qint64>(mode.customLimit(), 1, maximumRowLimit)

@@ -24,8 +24,8 @@ std::optional<qint64> statementLimitValue(QStringView text);
 // The automatic row limit of a setting ("preferences.querySafetyLimit"):
 // 1000 for 0, otherwise the setting within 50...100000.
 qint64 automaticRowLimit(qint64 setting);
-// A statement whose first keyword is SELECT, without a top-level LIMIT or
-// INTO, gets "LIMIT n" appended (before a trailing locking clause), n being
+// A statement whose first keyword is SELECT, without a top-level LIMIT,
+// OFFSET ... ROWS, FETCH FIRST/NEXT or INTO, gets "LIMIT n" appended (before a trailing locking clause), n being
 // the tab's own limit within 1...100000 or the automatic one. Every other
 // statement, and every statement of an unlimited tab, stays as it is.
 LimitedStatement applyAutomaticRowLimit(const QString &statement, const QuerySafetyMode &mode,

@@ -1,4 +1,5 @@
 #include "service/SqlCode.h"
+#include "service/SqlStatementEffects.h"
 #include "service/SqlCodeReader.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,16 @@ TEST(SqlCode, AnswersWhatTheStatementIs)
         {"WITH that reads", u"WITH a(x) AS (SELECT 1), b AS (SELECT 2) SELECT * FROM a"_qs, u"WITH"_qs, true},
         {"WITH that deletes", u"WITH a AS (SELECT 1) DELETE FROM t"_qs, u"WITH"_qs, false},
         {"DELETE glued to a comment", u"DELETE/**/FROM t"_qs, u"DELETE"_qs, false},
+        {"INTO OUTFILE", u"SELECT * FROM t INTO OUTFILE '/tmp/x'"_qs, u"SELECT"_qs, false},
+        {"INTO DUMPFILE", u"select a from t into dumpfile 'x'"_qs, u"SELECT"_qs, false},
+        {"INTO a variable", u"SELECT 200 INTO @cut"_qs, u"SELECT"_qs, false},
+        {"INTO after WITH", u"WITH a AS (SELECT 1) SELECT * FROM a INTO OUTFILE 'x'"_qs, u"WITH"_qs, false},
+        {"NEXTVAL", u"SELECT NEXTVAL(s)"_qs, u"SELECT"_qs, false},
+        {"NEXT VALUE FOR in a subquery", u"SELECT (SELECT NEXT VALUE FOR s)"_qs, u"SELECT"_qs, false},
+        {"SETVAL", u"select setval(s, 100)"_qs, u"SELECT"_qs, false},
+        {"name.NEXTVAL", u"SELECT s.nextval"_qs, u"SELECT"_qs, false},
+        {"LASTVAL reads", u"SELECT LASTVAL(s)"_qs, u"SELECT"_qs, true},
+        {"INTO only in a string", u"SELECT 'INTO @x', `nextval`(1)"_qs, u"SELECT"_qs, true},
         {"parenthesis first", u"(SELECT 1)"_qs, QString(), false},
         {"nothing", u"  "_qs, QString(), false},
     };
@@ -138,4 +149,19 @@ TEST(SqlCode, TopLevelClausesAndCodeText)
     EXPECT_FALSE(SqlCode(u"a;"_qs).hasInnerSemicolon());
     EXPECT_TRUE(SqlCode(u"SELECT 1 -- x"_qs).endsInLineComment());
     EXPECT_FALSE(SqlCode(u"SELECT 1 -- x\n"_qs).endsInLineComment());
+}
+
+TEST(SqlStatementEffects, FindsAssignmentsAndTheFunctionsAStatementCalls)
+{
+    const SqlStatementEffects effects =
+        statementEffects(u"SELECT @a := 1, f(x), db.g (1), `d``b`.`h`(2), F(3), COUNT(*), 'k(' FROM t -- m(\n"_qs);
+    EXPECT_TRUE(effects.assignsVariable);
+    EXPECT_FALSE(effects.hasInto);
+    EXPECT_FALSE(effects.movesSequence);
+    const QList<SqlFunctionCall> expected{{std::nullopt, u"f"_qs},
+                                          {u"db"_qs, u"g"_qs},
+                                          {u"d`b"_qs, u"h"_qs},
+                                          {std::nullopt, u"COUNT"_qs}};
+    EXPECT_EQ(effects.functionCalls, expected);
+    EXPECT_FALSE(statementEffects(u"SELECT @a = 1, a: = 2"_qs).assignsVariable);
 }

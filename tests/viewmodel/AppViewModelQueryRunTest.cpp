@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "support/GTestQtAssertions.h"
+#include "support/SentStatements.h"
 #include "support/TempDatabase.h"
 
 #include <QElapsedTimer>
@@ -12,30 +13,6 @@
 namespace {
 
 using Reason = ProductionQueryWarning::Reason;
-
-// Every statement the view model's service sends, as it goes out.
-class SentStatements {
-public:
-    explicit SentStatements(DatabaseService &db) : m_db(db)
-    {
-        m_db.setStatementObserver([this](const QString &sql) {
-            const QMutexLocker lock(&m_mutex);
-            m_sent.append(sql);
-        });
-    }
-    ~SentStatements() { m_db.setStatementObserver({}); }
-
-    QStringList taken()
-    {
-        const QMutexLocker lock(&m_mutex);
-        return std::exchange(m_sent, {});
-    }
-
-private:
-    DatabaseService &m_db;
-    QMutex m_mutex;
-    QStringList m_sent;
-};
 
 }
 

@@ -1,4 +1,5 @@
 #include "viewmodel/AppViewModel.h"
+#include "viewmodel/SQLStatementSplitter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ const std::vector<SplitCase> &splitCases()
         {"hash comment", u"SELECT 1 # a;b\n; SELECT 2"_qs, {u"SELECT 1 # a;b"_qs, u"SELECT 2"_qs}},
         {"block comment", u"SELECT /* ; */ 1; SELECT 2"_qs, {u"SELECT /* ; */ 1"_qs, u"SELECT 2"_qs}},
         {"two dashes without a blank are a subtraction", u"SELECT 5--1; SELECT 2"_qs, {u"SELECT 5--1"_qs, u"SELECT 2"_qs}},
+        {"two dashes without a blank before any code are a comment",
+         u"--note\nSELECT 1;\n---\nSELECT 2; --x\n  --y; z\n/* c */--w\nSELECT 3"_qs,
+         {u"SELECT 1"_qs, u"SELECT 2"_qs, u"SELECT 3"_qs}},
+        {"two dashes without a blank after code are code", u"SELECT 3\n--note\n;"_qs, {u"SELECT 3\n--note"_qs}},
         {"two dashes before a control character comment", u"SELECT 5--\u0001;\n; SELECT 2"_qs,
          {u"SELECT 5--\u0001;"_qs, u"SELECT 2"_qs}},
         {"stored procedure",
@@ -39,12 +44,14 @@ const std::vector<SplitCase> &splitCases()
          {u"SELECT a,\ndelimiter FROM t"_qs}},
         {"directive after a comment-only piece", u"SELECT 1;\n-- procs\nDELIMITER $$\nSELECT 2$$"_qs,
          {u"SELECT 1"_qs, u"SELECT 2"_qs}},
-        {"directive value is its first word", u"DELIMITER $$ -- procs\nSELECT 1$$\nDELIMITER ;\nSELECT 2;"_qs,
-         {u"-- procs\nSELECT 1"_qs, u"SELECT 2"_qs}},
+        {"directive value is its first word, the rest of its line goes",
+         u"DELIMITER $$ -- procs\nSELECT 1$$\nDELIMITER ; SELECT 0;\nSELECT 2;"_qs, {u"SELECT 1"_qs, u"SELECT 2"_qs}},
         {"directive on the line of a semicolon is SQL", u"SELECT 1; DELIMITER $$"_qs, {u"SELECT 1"_qs, u"DELIMITER $$"_qs}},
         {"directive alone", u"DELIMITER $$"_qs, {u"DELIMITER $$"_qs}},
-        {"directive at the very end", u"SELECT 1;\nDELIMITER"_qs, {u"SELECT 1"_qs, u"DELIMITER"_qs}},
-        {"non-BMP delimiter is no directive", u"DELIMITER 😀\nSELECT 1😀"_qs, {u"DELIMITER 😀\nSELECT 1😀"_qs}},
+        {"directive without a value at the very end", u"SELECT 1;\nDELIMITER"_qs, {u"SELECT 1"_qs}},
+        {"directive without a value changes nothing", u"delimiter\nSELECT 1;\nSELECT 2;"_qs,
+         {u"SELECT 1"_qs, u"SELECT 2"_qs}},
+        {"non-BMP delimiter", u"DELIMITER 😀\nSELECT 1😀"_qs, {u"SELECT 1"_qs}},
         {"blanks only", u" \n\t "_qs, {}},
         {"three semicolons", u";;;"_qs, {u";;;"_qs}},
         {"two semicolons", u";;"_qs, {u";;"_qs}},
@@ -103,4 +110,109 @@ TEST(StatementSplitter, ScriptsWithoutStatementsGiveNoParsedStatements)
 {
     for (const QString &script : {u""_qs, u";;"_qs, u"DELIMITER $$"_qs, u"-- only\n/* comments */"_qs})
         EXPECT_TRUE(AppViewModel::splitSQLStatements(script).isEmpty()) << script.toStdString();
+}
+
+namespace {
+
+struct ReadStatement {
+    QString text;
+    bool clientCommand = false;
+};
+
+struct ClientCase {
+    const char *name;
+    QString script;
+    std::vector<ReadStatement> statements;
+};
+
+void expectStatements(const char *name, const QList<ScriptStatement> &parsed,
+                      const std::vector<ReadStatement> &expected)
+{
+    ASSERT_EQ(size_t(parsed.size()), expected.size()) << name;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(parsed[qsizetype(i)].text, expected[i].text) << name;
+        EXPECT_EQ(parsed[qsizetype(i)].clientCommand, expected[i].clientCommand) << name << " " << i;
+    }
+}
+
+}
+
+TEST(StatementSplitter, ReadsClientCommandsWhereTheClientDoes)
+{
+    const std::vector<ClientCase> cases{
+        {"\\g and \\G end statements", u"SELECT 4\\g SELECT 5\\G\nSELECT 6"_qs,
+         {{u"SELECT 4"_qs}, {u"SELECT 5"_qs}, {u"SELECT 6"_qs}}},
+        {"\\d sets the delimiter", u"\\d $$\nSELECT 1; SELECT 2$$\n\\d ;\nSELECT 3;"_qs,
+         {{u"SELECT 1; SELECT 2"_qs}, {u"SELECT 3"_qs}}},
+        {"\\d takes its line up to the new delimiter", u"SELECT 0; \\d $$ SELECT 1$$ SELECT 2$$"_qs,
+         {{u"SELECT 0"_qs}, {u"SELECT 1"_qs}, {u"SELECT 2"_qs}}},
+        {"\\d inside a statement leaves its text", u"SELECT 1 \\d $$\n, 2$$"_qs, {{u"SELECT 1 \n, 2"_qs}}},
+        {"sandbox mode at the head of a dump",
+         u"/*M!999999\\- enable the sandbox mode */ \n-- MariaDB dump\n/*!40101 SET NAMES utf8mb4 */;"_qs,
+         {{u"/*M!999999 enable the sandbox mode */ \n-- MariaDB dump\n/*!40101 SET NAMES utf8mb4 */"_qs}}},
+        {"quoted delimiters lose their quotes", u"delimiter 'XY'\nSELECT 1XY\ndelimiter \"//\"\nSELECT 2//"_qs,
+         {{u"SELECT 1"_qs}, {u"SELECT 2"_qs}}},
+        {"USE under a custom delimiter is a line of its own", u"DELIMITER $$\nuse db\nSELECT 1$$"_qs,
+         {{u"use db"_qs}, {u"SELECT 1"_qs}}},
+        {"USE inside a statement is SQL", u"DELIMITER $$\nSELECT 0\nuse db\nSELECT 1$$"_qs,
+         {{u"SELECT 0\nuse db\nSELECT 1"_qs}}},
+        {"source on a line", u"source x.sql\nSELECT 1;"_qs, {{u"source x.sql"_qs, true}, {u"SELECT 1"_qs}}},
+        {"system in backslash form", u"SELECT 1;\n\\! ls\nSELECT 2;"_qs,
+         {{u"SELECT 1"_qs}, {u"\\! ls"_qs, true}, {u"SELECT 2"_qs}}},
+        {"a backslash command inside a statement", u"SELECT 1 \\c\n;"_qs, {{u"SELECT 1 \\c"_qs, true}}},
+        {"a command ended by the delimiter", u"connect;\nSELECT 1;"_qs, {{u"connect"_qs, true}, {u"SELECT 1"_qs}}},
+        {"a command that takes no argument is SQL with one", u"status x;"_qs, {{u"status x"_qs}}},
+        {"HELP with a topic is for the server", u"HELP 'SELECT';"_qs, {{u"HELP 'SELECT'"_qs}}},
+        {"\\N is NULL", u"SELECT 1, \\N;"_qs, {{u"SELECT 1, \\N"_qs}}},
+        {"backslash commands do not count in strings", u"SELECT '\\g', `\\G`;"_qs, {{u"SELECT '\\g', `\\G`"_qs}}},
+    };
+    for (const ClientCase &c : cases)
+        expectStatements(c.name, readScript(c.script), c.statements);
+}
+
+TEST(StatementSplitter, FollowsTheSessionsBackslashMode)
+{
+    struct ModeCase {
+        const char *name;
+        QString script;
+        bool noBackslashEscapes;  // when the script starts
+        QStringList texts;
+        QList<bool> modes;  // how each was read
+    };
+    const std::vector<ModeCase> cases{
+        {"mode on", u"SELECT 'C:\\' AS p; SELECT 2;"_qs, true, {u"SELECT 'C:\\' AS p"_qs, u"SELECT 2"_qs}, {true, true}},
+        {"mode off", u"SELECT 'C:\\' AS p; SELECT 2;"_qs, false, {u"SELECT 'C:\\' AS p; SELECT 2;"_qs}, {false}},
+        {"SET sql_mode to a literal",
+         u"SET sql_mode='NO_BACKSLASH_ESCAPES'; SELECT 'C:\\'; SELECT 2"_qs, false,
+         {u"SET sql_mode='NO_BACKSLASH_ESCAPES'"_qs, u"SELECT 'C:\\'"_qs, u"SELECT 2"_qs}, {false, true, true}},
+        {"saved and restored through a variable",
+         u"/*!50003 SET @saved = @@sql_mode */ ;\n/*!50003 SET sql_mode = 'ansi,no_backslash_escapes' */ ;\n"
+         "SELECT 'a\\';\n/*!50003 SET sql_mode = @saved */ ;\nSELECT 'b\\';c';"_qs,
+         false,
+         {u"/*!50003 SET @saved = @@sql_mode */"_qs, u"/*!50003 SET sql_mode = 'ansi,no_backslash_escapes' */"_qs,
+          u"SELECT 'a\\'"_qs, u"/*!50003 SET sql_mode = @saved */"_qs, u"SELECT 'b\\';c'"_qs},
+         {false, false, true, true, false}},
+        {"CONCAT onto the session's mode",
+         u"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES'); SELECT '\\'; SELECT 1"_qs, false,
+         {u"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"_qs, u"SELECT '\\'"_qs,
+          u"SELECT 1"_qs},
+         {false, true, true}},
+        {"a mode turned off", u"SET @@session.sql_mode = ''; SELECT '\\'; x'"_qs, true,
+         {u"SET @@session.sql_mode = ''"_qs, u"SELECT '\\'; x'"_qs}, {true, false}},
+        {"GLOBAL leaves the session", u"SET GLOBAL sql_mode = 'NO_BACKSLASH_ESCAPES'; SELECT '\\'; SELECT 1'"_qs,
+         false, {u"SET GLOBAL sql_mode = 'NO_BACKSLASH_ESCAPES'"_qs, u"SELECT '\\'; SELECT 1'"_qs}, {false, false}},
+        {"SET STATEMENT leaves the session",
+         u"SET STATEMENT sql_mode = 'NO_BACKSLASH_ESCAPES' FOR SELECT 1; SELECT '\\'; x'"_qs, false,
+         {u"SET STATEMENT sql_mode = 'NO_BACKSLASH_ESCAPES' FOR SELECT 1"_qs, u"SELECT '\\'; x'"_qs}, {false, false}},
+    };
+    for (const ModeCase &c : cases) {
+        QStringList texts;
+        QList<bool> modes;
+        for (const ScriptStatement &statement : readScript(c.script, c.noBackslashEscapes)) {
+            texts.append(statement.text);
+            modes.append(statement.noBackslashEscapes);
+        }
+        EXPECT_EQ(texts, c.texts) << c.name;
+        EXPECT_EQ(modes, c.modes) << c.name;
+    }
 }

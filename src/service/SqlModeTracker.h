@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Follows a session's NO_BACKSLASH_ESCAPES through the statements of a
+// script as far as their text tells, so the script can be read as the
+// server will read it. Understood: SET [SESSION | LOCAL] sql_mode, or
+// @@[SESSION. | LOCAL.]sql_mode, set to a string literal, to @@sql_mode, to a
+// user variable the script set to one of these, or to CONCAT of them. A
+// value it cannot tell (DEFAULT, a number, another function) leaves the mode
+// as it was: whoever runs the statements checks the session's own flag.
+class SqlModeTracker {
+public:
+    explicit SqlModeTracker(bool noBackslashEscapes) : m_noBackslashEscapes(noBackslashEscapes) {}
+
+    bool noBackslashEscapes() const { return m_noBackslashEscapes; }
+    // Takes in the effect of one statement (read under the current mode).
+    void afterStatement(QStringView statement);
+
+private:
+    bool m_noBackslashEscapes;
+    // User variables holding a mode, by lower-case name: whether it has
+    // NO_BACKSLASH_ESCAPES.
+    QHash<QString, bool> m_variables;
+};

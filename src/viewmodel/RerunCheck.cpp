@@ -1,0 +1,81 @@
+#include "viewmodel/RerunCheck.h"
+
+#include "service/SQLQuoting.h"
+#include "service/SqlCode.h"
+#include "service/SqlStatementEffects.h"
+#include "viewmodel/Attempt.h"
+#include "viewmodel/AwaitFuture.h"
+
+#include <memory>
+
+namespace {
+
+struct ResolvedCall {
+    QString database;
+    QString name;
+};
+
+// The calls of the reads among statements, each with the database it is
+// looked up in (a USE before it moves that); none when a USE names a
+// database that cannot be read, so the calls after it cannot be placed.
+std::optional<QList<ResolvedCall>> callsOfReads(const QStringList &statements, std::optional<QString> database)
+{
+    QList<ResolvedCall> calls;
+    for (const QString &statement : statements) {
+        const SqlCode code(statement);
+        if (code.isUse()) {
+            database = code.usedDatabase();
+            if (!database)
+                return std::nullopt;
+            continue;
+        }
+        if (!code.readsOnly())
+            continue;
+        for (const SqlFunctionCall &call : statementEffects(statement).functionCalls) {
+            // A bare name without a database is no stored function.
+            if (call.database || database)
+                calls.append({call.database ? *call.database : *database, call.name});
+        }
+    }
+    return calls;
+}
+
+QString refusalText(const QString &reason)
+{
+    return QStringLiteral("The result was not refreshed: ") + reason + QStringLiteral(" Run the query to refresh it.");
+}
+
+}
+
+QCoro::Task<std::optional<QString>> rerunRefusal(DatabaseService &db, QStringList statements,
+                                                 std::optional<QString> database)
+{
+    const std::optional<QList<ResolvedCall>> calls = callsOfReads(statements, std::move(database));
+    if (!calls)
+        co_return refusalText(QStringLiteral("the functions it calls could not be checked."));
+    if (calls->isEmpty())
+        co_return std::nullopt;
+    // GCC 12: named before co_await
+    DatabaseService::SQLBuilder build = [calls = *calls](const SQLQuoting &quoting) {
+        QStringList pairs;
+        for (const ResolvedCall &call : calls)
+            pairs.append(QStringLiteral("(%1, %2)").arg(quoting.literal(call.database), quoting.literal(call.name)));
+        return QStringLiteral("SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE = 'FUNCTION'"
+                              " AND SQL_DATA_ACCESS NOT IN ('NO SQL', 'READS SQL DATA')"
+                              " AND (ROUTINE_SCHEMA, ROUTINE_NAME) IN (")
+            + pairs.join(QStringLiteral(", ")) + QStringLiteral(") LIMIT 1");
+    };
+    const auto writer = std::make_shared<std::optional<QString>>();
+    DatabaseService::RowHandler readWriter = [writer](const ResultRow &row) {
+        if (row.columnCount() > 0 && !row.isNull(0))
+            *writer = QString::fromUtf8(row.value(0));
+    };
+    QFuture<void> asking = db.runSimpleQuery(std::move(build), std::nullopt, std::move(readWriter));
+    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
+    if (asked.error)
+        co_return refusalText(QStringLiteral("the functions it calls could not be checked."));
+    if (*writer)
+        co_return refusalText(QStringLiteral("it calls the function ") + **writer
+                              + QStringLiteral(", which may change data."));
+    co_return std::nullopt;
+}
