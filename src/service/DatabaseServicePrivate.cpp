@@ -27,6 +27,11 @@ const QString sessionLostText = QStringLiteral(
 // The cancel connection must not hold up the statement it stops for long.
 constexpr int cancelTimeoutSeconds = 5;
 constexpr qint64 alwaysLoggedStatements = 5;
+// Far beyond what any real server's list of databases, tables, columns or
+// objects holds: a server that sends more is not answering a catalogue read,
+// and reading on would only fill memory.
+constexpr qsizetype catalogueRowLimit = 1000000;
+constexpr qsizetype catalogueByteLimit = qsizetype(256) * 1024 * 1024;
 constexpr qint64 slowStatementMs = 1000;
 
 ServerConnection::TlsUse tlsUse(SavedConnection::TLSMode mode)
@@ -456,7 +461,14 @@ RowCollector DatabaseServicePrivate::collectRows(const SQLBuilder &build,
                                                  Resend resend)
 {
     RowCollector collector;
-    runSimpleQuery(build, database, [&](const ResultRow &row) { collector.append(row); }, resend);
+    const auto collect = [&](const ResultRow &row) {
+        if (collector.rows.rowCount() >= catalogueRowLimit || collector.rows.allocatedBytes() >= catalogueByteLimit)
+            throw DBError::queryFailed(QStringLiteral(
+                "The server sent more than any catalogue holds (%1 rows); the read was stopped.")
+                                           .arg(collector.rows.rowCount()));
+        collector.append(row);
+    };
+    runSimpleQuery(build, database, collect, resend);
     return collector;
 }
 
