@@ -150,7 +150,9 @@ public:
     QFuture<void> runSimpleQuery(SQLBuilder build, const std::optional<QString> &database,
                                  RowHandler onRow);
     // Stops the statement executeQuery is running, over a second connection.
-    // false when none was running (nothing is killed then).
+    // false when none was running (nothing is killed then). When the KILL
+    // cannot be delivered in time (a server gone silent), the statement's
+    // own connection is closed instead and its result says so.
     QFuture<bool> cancelRunningQuery();
     // The TLS cipher of the connection; empty without TLS.
     QFuture<QString> negotiatedTLSCipher();

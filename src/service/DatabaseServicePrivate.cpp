@@ -26,9 +26,20 @@ const QString transactionLostText =
 const QString sessionLostText = QStringLiteral(
     "The connection was lost; the session's locks, temporary tables and variables were reset by "
     "the server.");
+const QString commitUnknownText = QStringLiteral(
+    "The connection was lost while a statement that may commit ran; whether the open transaction was "
+    "committed or rolled back is not known.");
+const QString closedByCancelText = QStringLiteral(
+    "The server did not take the cancel in time, so the connection was closed; the statement may "
+    "or may not have run.");
 // The cancel connection must not hold up the statement it stops for long.
 constexpr int cancelTimeoutSeconds = 5;
 constexpr qint64 alwaysLoggedStatements = 5;
+// Far beyond what any real server's list of databases, tables, columns or
+// objects holds: a server that sends more is not answering a catalogue read,
+// and reading on would only fill memory.
+constexpr qsizetype catalogueRowLimit = 1000000;
+constexpr qsizetype catalogueByteLimit = qsizetype(256) * 1024 * 1024;
 constexpr qint64 slowStatementMs = 1000;
 
 ServerConnection::TlsUse tlsUse(SavedConnection::TLSMode mode)
@@ -229,6 +240,9 @@ void DatabaseServicePrivate::failConnect()
 
 void DatabaseServicePrivate::reconnect(const std::optional<QString> &database)
 {
+    // The new session does not change what the lost one held.
+    std::optional<QString> report = std::exchange(lostSessionReport, std::nullopt);
+    const auto keep = qScopeGuard([&] { lostSessionReport = std::move(report); });
     std::optional<ConnectionConfig> config;
     QString selected;
     setConnectionID(std::nullopt);
@@ -239,7 +253,21 @@ void DatabaseServicePrivate::reconnect(const std::optional<QString> &database)
     }
     if (!config)
         throw DBError::notConnected();
-    connect(*config, selected, [] { return false; });
+    try {
+        connect(*config, selected, [] { return false; });
+    } catch (...) {
+        // Still connected in intent: the next statement tries again (a
+        // restarting server is soon back) rather than finding the service
+        // not connected for good while the tab shows it connected.
+        if (!abortPending()) {
+            legacyQueryReconnectMode = true;
+            const QMutexLocker lock(&mutex);
+            shared.connectionConfig = config;
+            if (!selected.isEmpty())
+                shared.currentDatabase = selected;
+        }
+        throw;
+    }
 }
 
 void DatabaseServicePrivate::disconnect()
@@ -249,6 +277,7 @@ void DatabaseServicePrivate::disconnect()
     legacyQueryReconnectMode = false;
     simpleQuerySequenceNumber = 0;
     sessionState = {};
+    lostSessionReport.reset();
     // isExecutingQuery stays: a reconnect inside executeQuery passes here,
     // and the statement it then sends must stay cancelable.
     setConnectionID(std::nullopt);
@@ -263,7 +292,14 @@ void DatabaseServicePrivate::disconnect()
 
 void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &onRow)
 {
-    sendStatement(sql.toUtf8(), [&sql] { return sql; }, onRow);
+    try {
+        sendStatement(sql.toUtf8(), [&sql] { return sql; }, onRow);
+    } catch (const MySQLError &error) {
+        // A procedure may have left its state before it failed.
+        if (error.isServerError() && connection)
+            sessionState.other = sessionState.other || setsSessionState(sql);
+        throw;
+    }
     noteSessionState(sql);
 }
 
@@ -299,8 +335,32 @@ void DatabaseServicePrivate::sendOnConnection(const std::function<QString()> &te
     } catch (const DBError &) {
         // Stopped while waiting for the reply: the reply is still due, so
         // the session cannot go on.
+        noteSessionLost(mayCommit(text()));
         abandonConnection();
         throw;
+    } catch (const MySQLError &error) {
+        if (error.isServerError())
+            readSessionFlagsAfterError();
+        else if (isConnectionLostError(error))
+            noteSessionLost(error.mayHaveRun() && mayCommit(text()));
+        const QMutexLocker lock(&mutex);
+        if (std::exchange(shared.closedByCancel, false))
+            throw DBError::queryFailed(closedByCancelText);
+        throw;
+    }
+}
+
+void DatabaseServicePrivate::readSessionFlagsAfterError()
+{
+    // Still the statement on the wire for an abort: called from its send.
+    try {
+        connection->query("DO 0", ignoreRow, operationCanceled);
+        noteSessionFlags();
+    } catch (const DBError &) {
+        abandonConnection();
+    } catch (const std::exception &) {
+        // A session that cannot answer is found lost by the next statement,
+        // with what it was known to hold.
     }
 }
 
@@ -327,15 +387,25 @@ void DatabaseServicePrivate::noteSessionFlags()
     sessionState.autocommitOff = !connection->autocommit();
 }
 
-void DatabaseServicePrivate::failIfSessionStateLost()
+void DatabaseServicePrivate::noteSessionLost(bool lostStatementMayCommit)
 {
-    if (!sessionState.held())
+    if (!sessionState.held() || lostSessionReport)
         return;
     const bool transaction = sessionState.inTransaction;
     sessionState = {};
-    // The next statement reconnects; this one reports what the loss took.
-    connection.reset();
-    throw DBError::queryFailed(transaction ? transactionLostText : sessionLostText);
+    if (transaction && lostStatementMayCommit)
+        lostSessionReport = commitUnknownText;
+    else
+        lostSessionReport = transaction ? transactionLostText : sessionLostText;
+}
+
+void DatabaseServicePrivate::failIfSessionLost()
+{
+    if (!lostSessionReport)
+        return;
+    const QString report = *lostSessionReport;
+    lostSessionReport.reset();
+    throw DBError::queryFailed(report);
 }
 
 void DatabaseServicePrivate::runSimpleQuery(const QString &sql,
@@ -382,11 +452,16 @@ void DatabaseServicePrivate::runNumbered(const Send &send, const std::optional<Q
     } catch (const std::exception &error) {
         // Send again only what cannot run twice: never a statement of the
         // user's that may already have reached the server.
-        if (rowCount != 0 || !isConnectionLostError(error) || !mayResend(error, resend)
-            || abortPending())
+        if (!isConnectionLostError(error))
+            throw;
+        noteSessionLost(false);
+        if (rowCount != 0 || !mayResend(error, resend) || abortPending())
             throw;
     }
-    failIfSessionStateLost();
+    // The app's own reads go on over a new session; the user's statement
+    // reports what the old one lost instead.
+    if (userStatementDue)
+        failIfSessionLost();
     qCInfo(serviceLog, "Reconnecting after stale MySQL session while executing query");
     reconnect(database);
     log(send(counting), true);
@@ -458,7 +533,14 @@ RowCollector DatabaseServicePrivate::collectRows(const SQLBuilder &build,
                                                  Resend resend)
 {
     RowCollector collector;
-    runSimpleQuery(build, database, [&](const ResultRow &row) { collector.append(row); }, resend);
+    const auto collect = [&](const ResultRow &row) {
+        if (collector.rows.rowCount() >= catalogueRowLimit || collector.rows.allocatedBytes() >= catalogueByteLimit)
+            throw DBError::queryFailed(QStringLiteral(
+                "The server sent more than any catalogue holds (%1 rows); the read was stopped.")
+                                           .arg(collector.rows.rowCount()));
+        collector.append(row);
+    };
+    runSimpleQuery(build, database, collect, resend);
     return collector;
 }
 
@@ -527,15 +609,19 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
         result.executionTime = double(timer.nsecsElapsed()) / 1e9;
         return result;
     };
-    if (legacyQueryReconnectMode && (!connection || !connection->isChannelActive())
-        && !abortPending()) {
-        try {
-            failIfSessionStateLost();
-        } catch (const DBError &error) {
-            return fail(error);
-        }
-        reconnect(effective);
+    userStatementDue = true;
+    const auto sent = qScopeGuard([this] { userStatementDue = false; });
+    const bool lost = legacyQueryReconnectMode && (!connection || !connection->isChannelActive())
+        && !abortPending();
+    if (lost)
+        noteSessionLost(false);
+    try {
+        failIfSessionLost();
+    } catch (const DBError &error) {
+        return fail(error);
     }
+    if (lost)
+        reconnect(effective);
 
     setExecuting(true);
     const auto done = qScopeGuard([this] { setExecuting(false); });
@@ -555,6 +641,7 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
     } catch (const std::exception &error) {
         return fail(error);
     }
+    userStatementDue = false;
     result.matchedRows = matchedRowsFromInfo(build(SQLQuoting()), connection->lastStatementInfo());
     collector.noteColumns(connection->lastResultColumns());
     // Quoting never changes how a statement begins.
@@ -602,6 +689,7 @@ void DatabaseServicePrivate::setExecuting(bool executing)
     const QMutexLocker killLock(&killMutex);
     const QMutexLocker lock(&mutex);
     shared.isExecutingQuery = executing;
+    shared.closedByCancel = false;
     if (executing)
         ++shared.executionSerial;
 }
@@ -644,21 +732,37 @@ bool DatabaseServicePrivate::cancelRunningQuery()
     if (!settings)
         return false;
     settings->ioTimeoutSeconds = cancelTimeoutSeconds;
-    const std::unique_ptr<ServerConnection> killer =
-        ServerConnection::open(*settings, [this] { return destroying.load(); });
-    // Under the lock the worker cannot end this statement and start the next
-    // one, nor change connections, so the KILL reaches the statement it was
-    // meant for or nothing. The id is read here: a reconnect inside the
-    // statement's run may have replaced it since.
-    const QMutexLocker lock(&killMutex);
-    {
-        const QMutexLocker stateLock(&mutex);
-        if (!shared.isExecutingQuery || shared.executionSerial != serial)
+    try {
+        const std::unique_ptr<ServerConnection> killer =
+            ServerConnection::open(*settings, [this] { return destroying.load(); });
+        // Under the lock the worker cannot end this statement and start the
+        // next one, nor change connections, so the KILL reaches the statement
+        // it was meant for or nothing. The id is read here: a reconnect inside
+        // the statement's run may have replaced it since.
+        const QMutexLocker lock(&killMutex);
+        {
+            const QMutexLocker stateLock(&mutex);
+            if (!shared.isExecutingQuery || shared.executionSerial != serial)
+                return false;
+            id = shared.currentConnectionID;
+        }
+        if (!id)
             return false;
-        id = shared.currentConnectionID;
+        killer->query(QStringLiteral("KILL QUERY %1").arg(*id).toUtf8(), ignoreRow);
+        return true;
+    } catch (const std::exception &error) {
+        // A server that does not answer would hold the statement for good.
+        qCWarning(serviceLog).noquote() << "Could not stop the statement on the server:" << errorDescription(error);
+        return closeCanceledStatement(serial);
     }
-    if (!id)
+}
+
+bool DatabaseServicePrivate::closeCanceledStatement(quint64 serial)
+{
+    const QMutexLocker lock(&mutex);
+    if (!shared.isExecutingQuery || shared.executionSerial != serial || !shared.busyConnection)
         return false;
-    killer->query(QStringLiteral("KILL QUERY %1").arg(*id).toUtf8(), ignoreRow);
+    shared.closedByCancel = true;
+    shared.busyConnection->shutdownSocket();
     return true;
 }

@@ -68,6 +68,8 @@ public:
         quint64 executionSerial = 0;
         // The connection while a statement is on the wire, for an abort.
         ServerConnection *busyConnection = nullptr;
+        // A cancel whose KILL could not be delivered closed that connection.
+        bool closedByCancel = false;
         // Disconnects asked for and not yet done: no reconnects meanwhile.
         int pendingAborts = 0;
         DatabaseService::StatementObserver statementObserver;
@@ -114,6 +116,8 @@ public:
     WriteResult executeBulkWrite(const QByteArray &statement, const DatabaseService::BulkRowsBuilder &rows,
                                  const std::optional<QString> &database, DatabaseService::WriteSequence *sequence);
     QString negotiatedTLSCipher();
+    // Throws the report of a lost session once, when one waits.
+    void failIfSessionLost();
     bool isConnectionLostError(const std::exception &error) const;
     std::optional<QString> currentDatabase() const;
     SQLQuoting sqlQuoting() const;
@@ -152,6 +156,13 @@ public:
     // Worker only.
     std::unique_ptr<ServerConnection> connection;
     SessionState sessionState;
+    // What a lost session held, for the user's next statement (the query
+    // editor's, a row edit), whoever noticed the loss: the app's own reads
+    // go on over a new session, the user's statement fails with it once.
+    std::optional<QString> lostSessionReport;
+    // A user's operation runs and its statement has not been sent: a lost
+    // session then fails it rather than reconnecting under it.
+    bool userStatementDue = false;
     // The running operation's: true once its future was canceled (a time
     // limit), which stops a statement waiting for its reply.
     CancelCheck operationCanceled;
@@ -187,11 +198,21 @@ private:
     void setConnectionID(std::optional<quint32> id);
     void noteSessionState(const QString &sql);
     void noteSessionFlags();
-    void failIfSessionStateLost();
+    // An error reply carries no status flags: asks the session for them
+    // with a statement of no effect.
+    void readSessionFlagsAfterError();
+    // The connection was found lost: what the session held becomes the
+    // report for the user's next statement. lostStatementMayCommit: the
+    // statement lost on the wire may have committed the open transaction.
+    void noteSessionLost(bool lostStatementMayCommit);
     void abandonConnection();
     // Under mutex: KILL QUERY for the statement on the wire, from a cancel
     // thread; nothing when none is.
     void killBusyStatementLocked();
+    // From a cancel whose KILL failed: shuts the socket of the statement of
+    // run serial, the way a disconnect ends its wait. False when that run
+    // has ended.
+    bool closeCanceledStatement(quint64 serial);
 };
 
 template <typename T, typename Fn>

@@ -72,6 +72,10 @@ WriteResult writeOutcome(DatabaseServicePrivate &service, DatabaseService::Write
     if (sequence && sequence->failed)
         return notSentAfterFailure();
     try {
+        // A row edit is the user's statement: it reports a lost session.
+        service.userStatementDue = true;
+        const auto sent = qScopeGuard([&service] { service.userStatementDue = false; });
+        service.failIfSessionLost();
         send();
     } catch (const std::exception &error) {
         if (sequence)

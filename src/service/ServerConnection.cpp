@@ -117,18 +117,19 @@ int readiness(const pollfd &fd)
     return ready;
 }
 
-// Drives a non-blocking connect to its end. Returns false when canceled,
-// with the handle already closed.
-bool driveConnect(MYSQL *mysql, MYSQL **result, int status,
-                  const ServerConnection::CancelCheck &isCanceled)
+// Drives a non-blocking call of the library to its end: status is what its
+// start returned, resume continues it with the events that came and returns
+// the next status. Returns false, the call unfinished and status what it
+// waits for, once isCanceled turns true.
+bool drive(MYSQL *mysql, int &status, const std::function<int(int)> &resume,
+           const ServerConnection::CancelCheck &isCanceled)
 {
     QDeadlineTimer libraryDeadline = QDeadlineTimer::Forever;
     while (status != 0) {
-        if (isCanceled()) {
-            mysql_close(mysql);
+        if (isCanceled && isCanceled())
             return false;
-        }
-        if (status & MYSQL_WAIT_TIMEOUT)
+        // The library's own limit runs from the start of its wait.
+        if ((status & MYSQL_WAIT_TIMEOUT) && libraryDeadline.isForever())
             libraryDeadline.setRemainingTime(mysql_get_timeout_value_ms(mysql));
         pollfd fd{mysql_get_socket(mysql), 0, 0};
         if (status & MYSQL_WAIT_READ)
@@ -137,18 +138,31 @@ bool driveConnect(MYSQL *mysql, MYSQL **result, int status,
             fd.events |= POLLOUT;
         if (status & MYSQL_WAIT_EXCEPT)
             fd.events |= POLLPRI;
-        const qint64 wait = qMin<qint64>(cancelPollMilliseconds, libraryDeadline.remainingTime());
+        const qint64 wait = libraryDeadline.isForever()
+            ? cancelPollMilliseconds
+            : qMin<qint64>(cancelPollMilliseconds, libraryDeadline.remainingTime());
         const int polled = poll(&fd, 1, int(qMax<qint64>(wait, 0)));
         int ready = polled > 0 ? readiness(fd) : 0;
         if ((status & MYSQL_WAIT_TIMEOUT) && libraryDeadline.hasExpired())
             ready |= MYSQL_WAIT_TIMEOUT;
         if (ready != 0) {
-            status = mysql_real_connect_cont(result, mysql, ready);
-            if (!(status & MYSQL_WAIT_TIMEOUT))
-                libraryDeadline = QDeadlineTimer::Forever;
+            status = resume(ready);
+            libraryDeadline = QDeadlineTimer::Forever;
         }
     }
     return true;
+}
+
+// Drives a non-blocking connect to its end. Returns false when canceled,
+// with the handle already closed.
+bool driveConnect(MYSQL *mysql, MYSQL **result, int status,
+                  const ServerConnection::CancelCheck &isCanceled)
+{
+    const auto resume = [&](int ready) { return mysql_real_connect_cont(result, mysql, ready); };
+    if (drive(mysql, status, resume, isCanceled))
+        return true;
+    mysql_close(mysql);
+    return false;
 }
 
 MYSQL *attempt(const ServerConnection::Settings &settings, bool tls,
@@ -305,15 +319,16 @@ bool ServerConnection::isMariaDB() const
     return mariadb_connection(m_mysql);
 }
 
-void ServerConnection::waitForReply(const CancelCheck &isCanceled)
+void ServerConnection::finish(int status, const std::function<int(int)> &resume,
+                              const CancelCheck &isCanceled)
 {
-    // The previous reply was read to its end, so nothing of this one sits in
-    // the library's or TLS's buffers: the socket tells when it starts.
-    pollfd fd{socket(), POLLIN, 0};
-    while (poll(&fd, 1, cancelPollMilliseconds) == 0) {
-        if (isCanceled())
-            throw DBError::queryFailed(QStringLiteral("The statement was stopped."));
-    }
+    if (drive(m_mysql, status, resume, isCanceled))
+        return;
+    // The rest of the reply is still due: the connection cannot go on. With
+    // its socket shut the call ends at once.
+    shutdownSocket();
+    drive(m_mysql, status, resume, {});
+    throw DBError::queryFailed(QStringLiteral("The statement was stopped."));
 }
 
 void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
@@ -323,14 +338,15 @@ void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
         throw MySQLError::closedBeforeSending();
     if (mysql_send_query(m_mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
         throw lastError(m_mysql, false);
-    if (isCanceled)
-        waitForReply(isCanceled);
     forgetReply();
-    if (mysql_read_query_result(m_mysql) != 0)
+    my_bool failed = 0;
+    finish(mysql_read_query_result_start(&failed, m_mysql),
+           [&](int ready) { return mysql_read_query_result_cont(&failed, m_mysql, ready); }, isCanceled);
+    if (failed)
         throw lastError(m_mysql);
     const my_ulonglong affected = mysql_affected_rows(m_mysql);
     noteReply(affected == my_ulonglong(-1) ? -1 : qint64(affected));
-    readResultSets(onRow);
+    readResultSets(onRow, isCanceled);
 }
 
 MYSQL_STMT *ServerConnection::preparedBulkStatement(QByteArrayView statement)
@@ -384,7 +400,7 @@ void ServerConnection::executeBulk(QByteArrayView statement, const BulkRows &row
     noteReply(qint64(mysql_stmt_affected_rows(stmt)));
 }
 
-void ServerConnection::readResultSets(const RowHandler &onRow)
+void ServerConnection::readResultSets(const RowHandler &onRow, const CancelCheck &isCanceled)
 {
     m_lastResultColumns.clear();
     bool first = true;
@@ -393,7 +409,8 @@ void ServerConnection::readResultSets(const RowHandler &onRow)
         if (!result && mysql_field_count(m_mysql) != 0)
             throw lastError(m_mysql);
         if (result) {
-            // Frees (and drains) the result also when onRow throws.
+            // Frees the result also when reading stops early (the socket is
+            // shut then, so nothing is left to drain).
             const std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES *)> guard(result, mysql_free_result);
             const unsigned count = mysql_num_fields(result);
             const MYSQL_FIELD *fields = mysql_fetch_fields(result);
@@ -404,19 +421,38 @@ void ServerConnection::readResultSets(const RowHandler &onRow)
             if (first)
                 m_lastResultColumns = columns;
             // Rows of later result sets (a procedure's) are read and dropped.
-            while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            MYSQL_ROW row = nullptr;
+            const auto resumeFetch = [&](int ready) { return mysql_fetch_row_cont(&row, result, ready); };
+            for (;;) {
+                finish(mysql_fetch_row_start(&row, result), resumeFetch, isCanceled);
+                if (!row)
+                    break;
                 if (first)
-                    onRow(ResultRow(columns, row, mysql_fetch_lengths(result)));
+                    handRow(onRow, ResultRow(columns, row, mysql_fetch_lengths(result)));
             }
             if (mysql_errno(m_mysql) != 0)
                 throw lastError(m_mysql);
             first = false;
         }
-        const int next = mysql_next_result(m_mysql);
+        int next = 0;
+        finish(mysql_next_result_start(&next, m_mysql),
+               [&](int ready) { return mysql_next_result_cont(&next, m_mysql, ready); }, isCanceled);
         if (next > 0)
             throw lastError(m_mysql);
         if (next < 0)
             return;
+    }
+}
+
+void ServerConnection::handRow(const RowHandler &onRow, const ResultRow &row)
+{
+    try {
+        onRow(row);
+    } catch (...) {
+        // Freeing the result would read the rest of it first, which may
+        // never end: the connection goes instead.
+        shutdownSocket();
+        throw;
     }
 }
 

@@ -86,9 +86,10 @@ public:
 
     // Sends one statement and hands every row of its first result set to
     // onRow as it arrives. Throws MySQLError; mayHaveRun() tells whether the
-    // statement can have reached the server. While it waits for the reply it
-    // polls isCanceled; once that turns true it throws DBError, and the
-    // connection is unusable after (its reply is still due).
+    // statement can have reached the server. While it reads the reply, rows
+    // included, it polls isCanceled; once that turns true it throws DBError,
+    // and the connection is unusable after (the rest of its reply is still
+    // due). When onRow throws, the connection is unusable too.
     void query(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled = {});
 
     // Runs statement, which holds one ? per parameter of rows, once for
@@ -105,13 +106,17 @@ public:
 private:
     explicit ServerConnection(st_mysql *mysql);
     unsigned serverStatus() const;
-    void waitForReply(const CancelCheck &isCanceled);
+    // Drives the library's non-blocking call begun with status to its end;
+    // when isCanceled turns true first, ends it by shutting the socket and
+    // throws DBError.
+    void finish(int status, const std::function<int(int)> &resume, const CancelCheck &isCanceled);
+    void handRow(const RowHandler &onRow, const ResultRow &row);
     // Keeps what the reply just read says about its statement.
     void noteReply(qint64 affectedRows);
     void forgetReply();
     st_mysql_stmt *preparedBulkStatement(QByteArrayView statement);
     void forgetBulkStatement();
-    void readResultSets(const RowHandler &onRow);
+    void readResultSets(const RowHandler &onRow, const CancelCheck &isCanceled);
 
     st_mysql *m_mysql;
     QList<ResultColumn> m_lastResultColumns;

@@ -73,9 +73,19 @@ QCoro::Task<> AppViewModel::connect(SavedConnection connection)
         setDatabases(*listed.value);
     } else if (mentionsClosedConnection(listed.error)) {
         co_await retryDatabaseList(std::move(filled), disconnects);
-        co_return;
+        if (!self || abandonedByDisconnect(disconnects) || !m_isConnected)
+            co_return;
     } else {
         markDatabaseListUnavailableIfEmpty();
+    }
+    // The default database is selected by the connect: its tables and views
+    // are shown as when it is picked, under the connect's own status.
+    if (m_selectedDatabase) {
+        const QString status = m_statusMessage;
+        co_await loadDatabaseObjectLists(*m_selectedDatabase);
+        if (!self || abandonedByDisconnect(disconnects))
+            co_return;
+        setStatusMessage(status);
     }
     setIsLoading(false);
 }
@@ -106,7 +116,6 @@ QCoro::Task<> AppViewModel::retryDatabaseList(SavedConnection filled, quint64 di
         markDatabaseListUnavailableIfEmpty();
     else
         setStatusMessage(connectedPrefix + m_connectedHost);
-    setIsLoading(false);
 }
 
 QCoro::Task<> AppViewModel::failConnect(std::exception_ptr error, quint64 disconnects)

@@ -25,11 +25,13 @@ QCoro::Task<> AppViewModel::useDatabase(QPointer<AppViewModel> self, QString nam
 {
     if (!self)
         co_return;
+    const quint64 disconnects = self->m_disconnects;
     // One worker operation, ahead of anything asked for after it.
     const Attempt<void> outcome = co_await attempt(awaitFuture(self->m_db->selectDatabase(name)));
     if (!self)
         co_return;
-    if (outcome.error)
+    // A USE the user's disconnect overtook failed for that reason alone.
+    if (outcome.error && self->m_disconnects == disconnects)
         self->setErrorMessage(describeError(outcome.error));
 }
 

@@ -67,6 +67,10 @@ QCoro::Task<> AppViewModel::refreshContent()
     switch (m_activeTab) {
     case ContentTab::content:
         co_await loadTableContent(item, 0, false);
+        // Rows the refresh could not read again are stale (a table dropped
+        // from outside): the load's error stands alone, as for a first load.
+        if (self && m_errorMessage && isSelectedItem(item))
+            setTableData(std::nullopt);
         co_return;
     case ContentTab::query:
         co_return;

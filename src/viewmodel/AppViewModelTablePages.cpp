@@ -137,8 +137,7 @@ QCoro::Task<> AppViewModel::loadTableContent(SidebarItem item, qint64 page, bool
     }
     const qint64 kept = publishPage(load, std::move(*fetched.value));
     setIsLoading(false);
-    if (!load.hadStructure)
-        preloadContentStructure(item);
+    preloadContentStructure(item);
     if (load.preview && m_latestTableContentRequestID == load.requestID && isSelectedItem(item))
         loadFullPageAfterPreview(item, load.requestID, sizes.full);
     logPageLoad(load, kept);
@@ -171,8 +170,7 @@ QCoro::Task<> AppViewModel::loadFullPageAfterPreview(SidebarItem item, QUuid req
         co_return;
     }
     publishPage(load, std::move(*fetched.value));
-    if (!load.hadStructure)
-        preloadContentStructure(item);
+    preloadContentStructure(item);
 }
 
 bool AppViewModel::isSelectedItem(const SidebarItem &item) const

@@ -137,7 +137,9 @@ QList<IndexInfo> AppViewModel::cachedIndexes(const SidebarItem &item) const
 
 void AppViewModel::preloadContentStructure(std::optional<SidebarItem> item)
 {
-    if (!item || !cachedStructure(*item).isEmpty())
+    // The selected item's columns and keys are loaded on every visit, cache
+    // or not: Add Row, Edit and Filter read them.
+    if (!item || (isSelectedItem(*item) ? !m_tableStructure.isEmpty() : !cachedStructure(*item).isEmpty()))
         return;
     const SidebarItemKey key = item->key();
     if (m_contentStructurePreloadTasks.contains(key))

@@ -1,6 +1,10 @@
 #include "ServiceTestSupport.h"
 
+#include "support/TroubleRelay.h"
+
 #include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <functional>
@@ -157,4 +161,28 @@ TEST(DatabaseServiceAbort, CancelReachesAStatementSentOverAReopenedConnection)
     EXPECT_TRUE(await(service->cancelRunningQuery()));
     EXPECT_TRUE(await(std::move(running)).error.has_value());
     EXPECT_TRUE(waitUntilGone(admin, longStatement));
+}
+
+TEST(DatabaseServiceAbort, CancelOnASilentServerClosesTheStatementsConnection)
+{
+    // A relay plays the server that goes silent once the statement is sent:
+    // no reply, and new connections (the cancel's) are never answered.
+    const TestServer server = TestServers::plainMariaDb();
+    TroubleRelay relay(server.host, server.port);
+    DatabaseService::ConnectionConfig config = plainConfig();
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = relay.port();
+    DatabaseService service;
+    ASSERT_EQ(failureText(service.connect(config, QString())).toStdString(), "");
+    relay.troubleOn("SLEEP(2)", TroubleRelay::Trouble::silence);
+    QFuture<QueryResult> running = service.executeQuery(QStringLiteral("SELECT SLEEP(2)"));
+    QFutureWatcher<QueryResult> watcher;
+    QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
+    watcher.setFuture(running);
+
+    EXPECT_TRUE(await(service.cancelRunningQuery()));
+    EXPECT_TRUE(finished.count() > 0 || finished.wait(5000));
+    EXPECT_EQ(running.result().error,
+              QStringLiteral("The server did not take the cancel in time, so the connection was closed; the "
+                             "statement may or may not have run."));
 }

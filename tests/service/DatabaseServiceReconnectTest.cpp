@@ -1,5 +1,7 @@
 #include "ServiceTestSupport.h"
 
+#include "service/DBError.h"
+#include "support/TroubleRelay.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,25 @@ namespace {
 QString connectionId(DatabaseService &service)
 {
     return rowsOf(service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
+}
+
+const QString transactionLost =
+    QStringLiteral("The connection was lost; the open transaction was rolled back by the server.");
+const QString commitUnknown = QStringLiteral(
+    "The connection was lost while a statement that may commit ran; whether the open transaction was "
+    "committed or rolled back is not known.");
+const QString mayHaveRun =
+    QStringLiteral("MySQL error: The connection was lost; the statement may or may not have run.");
+
+// A service whose connections go through the relay.
+std::unique_ptr<DatabaseService> serviceThrough(const TroubleRelay &relay, const QString &database)
+{
+    DatabaseService::ConnectionConfig config = plainConfig();
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = relay.port();
+    auto service = std::make_unique<DatabaseService>();
+    EXPECT_EQ(failureText(service->connect(config, database)).toStdString(), "");
+    return service;
 }
 
 }
@@ -108,9 +129,19 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
         {{QStringLiteral("LOCK TABLES t WRITE")}, sessionLost},
         {{QStringLiteral("CREATE TEMPORARY TABLE tt (a INT)")}, sessionLost},
         {{QStringLiteral("SET @kept = 1")}, sessionLost},
+        {{QStringLiteral("SELECT @kept := 1")}, sessionLost},
+        {{QStringLiteral("SELECT v INTO @kept FROM t")}, sessionLost},
+        {{QStringLiteral("SELECT GET_LOCK('kept', 0)")}, sessionLost},
+        {{QStringLiteral("PREPARE kept FROM 'SELECT 1'")}, sessionLost},
+        {{QStringLiteral("SET SESSION sql_safe_updates = 1")}, sessionLost},
+        {{QStringLiteral("SET foreign_key_checks = 0")}, sessionLost},
+        {{QStringLiteral("SET SESSION TRANSACTION READ ONLY")}, sessionLost},
+        {{QStringLiteral("CALL keep()")}, sessionLost},
     };
     TempDatabase temp;
-    temp.exec(QStringLiteral("CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1)"));
+    temp.exec(QStringLiteral(
+        "CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1);"
+        "CREATE PROCEDURE keep() BEGIN CREATE TEMPORARY TABLE kept (a INT); SET @inside = 1; END"));
     TestConnection admin(TestServers::plainMariaDb());
     for (const auto &[statements, expected] : cases) {
         SCOPED_TRACE(statements.join(QStringLiteral("; ")).toStdString());
@@ -139,4 +170,136 @@ TEST(DatabaseServiceReconnect, SessionWithoutStateReconnectsSilently)
     rowsOf(*service, QStringLiteral("COMMIT"));
     killConnection(admin, connectionId(*service));
     EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT v FROM t")), QList<QStringList>{{"1"}});
+}
+
+TEST(DatabaseServiceReconnect, LostTransactionReachesTheUserWhicheverReadNoticedItFirst)
+{
+    // Each of the app's own reads notices the killed session before the
+    // user's COMMIT does.
+    const QList<std::pair<const char *, std::function<void(DatabaseService &, const QString &)>>> reads{
+        {"table list", [](DatabaseService &service, const QString &db) { service.listTables(db).waitForFinished(); }},
+        {"row count",
+         [](DatabaseService &service, const QString &db) {
+             service.countTableRows(db, QStringLiteral("t"), QString(), {}, TableFilterJoinMode::and_, {})
+                 .waitForFinished();
+         }},
+        {"table page",
+         [](DatabaseService &service, const QString &) {
+             await(service.runSimpleQuery(QStringLiteral("SELECT * FROM t"), std::nullopt, [](const ResultRow &) {}));
+         }},
+    };
+    TempDatabase temp;
+    temp.exec(QStringLiteral("CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1)"));
+    TestConnection admin(TestServers::plainMariaDb());
+    for (const auto &[name, read] : reads) {
+        SCOPED_TRACE(name);
+        auto service = connectedService(temp.name());
+        rowsOf(*service, QStringLiteral("START TRANSACTION"));
+        rowsOf(*service, QStringLiteral("UPDATE t SET v = 2"));
+        killConnection(admin, connectionId(*service));
+        try {
+            read(*service, temp.name());
+        } catch (const std::exception &) {
+            // Whether the read itself went on is not the point.
+        }
+        EXPECT_EQ(await(service->executeQuery(QStringLiteral("COMMIT"))).error, transactionLost);
+        EXPECT_EQ(temp.value(QStringLiteral("SELECT v FROM t")), QStringLiteral("1"));
+        EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT v FROM t")), QList<QStringList>{{"1"}});
+    }
+}
+
+TEST(DatabaseServiceReconnect, LostTransactionReachesTheNextRowEdit)
+{
+    TempDatabase temp;
+    temp.exec(QStringLiteral("CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1)"));
+    TestConnection admin(TestServers::plainMariaDb());
+    auto service = connectedService(temp.name());
+    rowsOf(*service, QStringLiteral("START TRANSACTION"));
+    rowsOf(*service, QStringLiteral("UPDATE t SET v = 2"));
+    killConnection(admin, connectionId(*service));
+    service->listTables(temp.name()).waitForFinished();
+    const WriteResult edit = await(service->executeWrite(
+        [](const SQLQuoting &) { return QByteArray("UPDATE t SET v = 3"); }, temp.name()));
+    EXPECT_EQ(edit.failure, WriteResult::Failure::notSent);
+    EXPECT_EQ(edit.error, transactionLost);
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT v FROM t")), QStringLiteral("1"));
+}
+
+TEST(DatabaseServiceReconnect, TransactionLeftOpenByAFailedCallIsReportedWhenLost)
+{
+    TempDatabase temp;
+    temp.exec(QStringLiteral(
+        "CREATE TABLE t (v INT) ENGINE=InnoDB;"
+        "CREATE PROCEDURE p() BEGIN START TRANSACTION; INSERT INTO t VALUES (2); "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'half way'; END"));
+    TestConnection admin(TestServers::plainMariaDb());
+    auto service = connectedService(temp.name());
+    EXPECT_TRUE(await(service->executeQuery(QStringLiteral("CALL p()"))).error.has_value());
+    killConnection(admin, connectionId(*service));
+    EXPECT_EQ(await(service->executeQuery(QStringLiteral("COMMIT"))).error, transactionLost);
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
+}
+
+TEST(DatabaseServiceReconnect, DropDuringTheCountAfterAnUpdateFailsTheCommit)
+{
+    // A relay, since no real server drops at exactly this moment.
+    TempDatabase temp;
+    temp.exec(QStringLiteral("CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1)"));
+    const TestServer server = TestServers::plainMariaDb();
+    TroubleRelay relay(server.host, server.port);
+    auto service = serviceThrough(relay, temp.name());
+    rowsOf(*service, QStringLiteral("START TRANSACTION"));
+    relay.troubleOn("ROW_COUNT", TroubleRelay::Trouble::drop);
+    const QueryResult update = await(service->executeQuery(QStringLiteral("UPDATE t SET v = 2")));
+    EXPECT_FALSE(update.error.has_value());
+    EXPECT_EQ(await(service->executeQuery(QStringLiteral("COMMIT"))).error, transactionLost);
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT v FROM t")), QStringLiteral("1"));
+}
+
+TEST(DatabaseServiceReconnect, StatementLostAfterTheServerRanItTellsWhatIsKnownOfTheTransaction)
+{
+    // A relay passes the statement and drops the server's reply to it.
+    const QList<std::tuple<QString, QString, QString>> cases{
+        {QStringLiteral("COMMIT"), commitUnknown, QStringLiteral("2")},
+        {QStringLiteral("CREATE TABLE other (a INT)"), commitUnknown, QStringLiteral("2")},
+        {QStringLiteral("ROLLBACK"), transactionLost, QStringLiteral("1")},
+        {QStringLiteral("UPDATE t SET v = v + 10"), transactionLost, QStringLiteral("1")},
+    };
+    const TestServer server = TestServers::plainMariaDb();
+    for (const auto &[lost, report, kept] : cases) {
+        SCOPED_TRACE(lost.toStdString());
+        TempDatabase temp;
+        temp.exec(QStringLiteral("CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1)"));
+        TroubleRelay relay(server.host, server.port);
+        auto service = serviceThrough(relay, temp.name());
+        rowsOf(*service, QStringLiteral("START TRANSACTION"));
+        rowsOf(*service, QStringLiteral("UPDATE t SET v = 2"));
+        relay.troubleOn(lost.toUtf8(), TroubleRelay::Trouble::dropReply);
+        EXPECT_EQ(await(service->executeQuery(lost)).error, mayHaveRun);
+        EXPECT_EQ(await(service->executeQuery(QStringLiteral("SELECT v FROM t"))).error, report);
+        EXPECT_EQ(temp.value(QStringLiteral("SELECT v FROM t")), kept);
+    }
+}
+
+TEST(DatabaseServiceReconnect, ReconnectThatFailedWhileTheServerRestartedIsTriedAgain)
+{
+    // A relay plays the restart: it drops its connections and takes none
+    // until it is up again.
+    TempDatabase temp;
+    const TestServer server = TestServers::plainMariaDb();
+    TroubleRelay relay(server.host, server.port);
+    auto service = serviceThrough(relay, temp.name());
+    relay.setDown(true);
+    const auto failure = [&] {
+        try {
+            return await(service->executeQuery(QStringLiteral("SELECT 1"))).error.value_or(QString());
+        } catch (const std::exception &error) {
+            return errorDescription(error);
+        }
+    };
+    EXPECT_FALSE(failure().isEmpty());
+    const QString again = failure();
+    EXPECT_TRUE(again.startsWith(QStringLiteral("Connection failed: "))) << again.toStdString();
+    relay.setDown(false);
+    EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT DATABASE()")), QList<QStringList>{{temp.name()}});
 }

@@ -3,6 +3,7 @@
 #include "support/ShortenedLimit.h"
 #include "support/SilentListener.h"
 #include "support/TempDatabase.h"
+#include "support/TroubleRelay.h"
 #include "viewmodel/WithTimeout.h"
 
 #include <QElapsedTimer>
@@ -42,6 +43,45 @@ TEST_F(AppViewModelConnect, ANewViewModelConnectsWithTheKeychainPasswordOfASaved
     EXPECT_TRUE(fresh->isConnected()) << fresh->errorMessage().value_or(QString()).toStdString();
     EXPECT_EQ(fresh->currentConnectionConfig()->password, connection.password);
     run(fresh->deleteConnection(connection.id));
+}
+
+TEST_F(AppViewModelConnect, DefaultDatabaseShowsItsTablesAndViews)
+{
+    TempDatabase database;
+    database.exec(QStringLiteral("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT a FROM t"));
+    auto model = newViewModel();
+    run(model->connect(serverConnection(database.name())));
+    EXPECT_EQ(model->tablesForDatabase().value(database.name()), QStringList{QStringLiteral("t")});
+    EXPECT_EQ(model->viewsForDatabase().value(database.name()), QStringList{QStringLiteral("v")});
+    EXPECT_FALSE(model->isLoading());
+}
+
+TEST_F(AppViewModelConnect, RefreshDuringARestartSaysSoAndRefreshAfterItReconnects)
+{
+    // A relay plays the server's restart: connections drop and none are
+    // taken until it is up again.
+    TempDatabase database;
+    database.exec(QStringLiteral("CREATE TABLE t (a INT)"));
+    TroubleRelay relay(TestServers::plainMariaDb().host, TestServers::plainMariaDb().port);
+    SavedConnection connection = serverConnection(database.name());
+    connection.host = QStringLiteral("127.0.0.1");
+    connection.port = relay.port();
+    auto model = newViewModel();
+    run(model->connect(connection));
+    ASSERT_TRUE(model->isConnected());
+
+    relay.setDown(true);
+    run(model->loadDatabaseObjectListsIfNeeded());
+    EXPECT_TRUE(model->errorMessage().has_value());
+    run(model->loadDatabaseObjectListsIfNeeded());
+    EXPECT_TRUE(model->errorMessage().value_or(QString()).startsWith(QStringLiteral("Connection failed: ")))
+        << model->errorMessage().value_or(QString()).toStdString();
+
+    relay.setDown(false);
+    model->setErrorMessage(std::nullopt);
+    run(model->loadDatabaseObjectListsIfNeeded());
+    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    EXPECT_EQ(model->tablesForDatabase().value(database.name()), QStringList{QStringLiteral("t")});
 }
 
 TEST_F(AppViewModelConnect, WithoutDefaultDatabaseSelectsNone)

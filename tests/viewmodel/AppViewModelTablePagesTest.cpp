@@ -401,3 +401,36 @@ TEST_F(AppViewModelTablePages, SelectingClearsTheItemsStateAndLoadsWhatTheModeSh
     EXPECT_EQ(m_model->tableData()->rows.rowCount(), 30);
     EXPECT_EQ(m_model->tableData()->filterText, QStringLiteral("zzz"));
 }
+
+TEST_F(AppViewModelTablePages, RefreshOfATableDroppedFromOutsideShowsTheLoadError)
+{
+    run(m_model->selectSidebarItem(table(QStringLiteral("few"))));
+    QTRY_COMPARE(m_model->tableData()->pageSize, 100);
+    ASSERT_TRUE(admin()->exec(QStringLiteral("DROP TABLE few")));
+    run(m_model->refreshContent());
+    EXPECT_FALSE(m_model->tableData().has_value());
+    EXPECT_TRUE(m_model->errorMessage().value_or(QString()).contains(QStringLiteral("doesn't exist")))
+        << m_model->errorMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(m_model->isLoading());
+}
+
+TEST_F(AppViewModelTablePages, ARevisitAfterAReconnectLoadsTheColumnsThePageNeeds)
+{
+    run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
+    QTRY_COMPARE(m_model->tableStructure().size(), 3);
+    run(m_model->selectSidebarItem(table(QStringLiteral("few"))));
+    QTRY_COMPARE(m_model->tableStructure().size(), 1);
+    QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
+
+    const QString id = tabQuery(QStringLiteral("SELECT CONNECTION_ID()")).rows.cell(0, 0);
+    const auto other = admin();
+    ASSERT_TRUE(other->exec(QStringLiteral("KILL ") + id));
+    QTRY_COMPARE(other->value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ") + id),
+                 QStringLiteral("0"));
+
+    m_log.clear();
+    run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
+    QTRY_COMPARE(m_model->tableStructure().size(), 3);
+    EXPECT_FALSE(m_model->tableIndexes().isEmpty());
+    EXPECT_FALSE(m_log.containing(QStringLiteral("DESCRIBE")).isEmpty()) << m_log.statements().join('\n').toStdString();
+}
