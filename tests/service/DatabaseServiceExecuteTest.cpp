@@ -102,7 +102,7 @@ TEST_F(DatabaseServiceExecute, ServerErrorsAreWordedByNumber)
     const QList<Case> cases{
         {QStringLiteral("SELEC 1"), QStringLiteral("MySQL error: Invalid syntax: You have an error")},
         {QStringLiteral("INSERT INTO t VALUES (1, 'again')"),
-         QStringLiteral("MySQL error: Duplicate entry: Duplicate entry '1' for key 'PRIMARY'")},
+         QStringLiteral("MySQL error: Duplicate entry '1' for key 'PRIMARY'")},
         {QStringLiteral("SELECT * FROM missing_table"),
          QStringLiteral("MySQL error: Server error: Table '")},
     };
