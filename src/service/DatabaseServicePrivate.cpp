@@ -557,6 +557,7 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
         return fail(error);
     }
     result.matchedRows = matchedRowsFromInfo(connection->lastStatementInfo());
+    result.unshownResultSets = connection->droppedResultSets();
     collector.noteColumns(connection->lastResultColumns());
     // Quoting never changes how a statement begins.
     if (isSelectLike(build(SQLQuoting()))) {

@@ -360,6 +360,7 @@ void ServerConnection::executeBulk(QByteArrayView statement, const BulkRows &row
 void ServerConnection::readResultSets(const RowHandler &onRow)
 {
     m_lastResultColumns.clear();
+    m_droppedResultSets = 0;
     bool first = true;
     for (;;) {
         MYSQL_RES *result = mysql_use_result(m_mysql);
@@ -376,6 +377,8 @@ void ServerConnection::readResultSets(const RowHandler &onRow)
                 columns.append(resultColumn(fields[i]));
             if (first)
                 m_lastResultColumns = columns;
+            else
+                ++m_droppedResultSets;
             // Rows of later result sets (a procedure's) are read and dropped.
             while (MYSQL_ROW row = mysql_fetch_row(result)) {
                 if (first)

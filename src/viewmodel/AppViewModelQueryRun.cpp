@@ -78,6 +78,7 @@ struct AppViewModel::RunProgress {
     qint64 affectedRows = 0;  // over the statements that were no SELECT
     bool selectRan = false;
     bool wrote = false;  // a statement ran that is neither a read nor a USE
+    qint64 resultSets = 0;  // result sets the statements returned, shown or not
 };
 
 QCoro::Task<> AppViewModel::runQuery(std::optional<QString> sql, bool skipSafeguards)
@@ -238,6 +239,7 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
         progress.selectRan = true;
     else
         progress.affectedRows += result.affectedRows;
+    progress.resultSets += (result.isSelect ? 1 : 0) + result.unshownResultSets;
     const bool failed = result.error.has_value();
     progress.last = std::move(result);
     if (failed)
@@ -281,6 +283,8 @@ QueryResult AppViewModel::finishRun(const QueryRun &run, const RunProgress &prog
         combined.sourceItem = final.sourceItem;
         final = std::move(combined);
     }
+    if (!final.error)
+        final.unshownResultSets = progress.resultSets - (final.isSelect ? 1 : 0);
     if (run.tab) {
         editQueryTab(*run.tab, [&final](QueryTab &tab) {
             tab.resultPage = 0;

@@ -152,6 +152,9 @@ TEST_F(DatabaseServiceExecute, ProcedureWithSeveralResultSetsKeepsTheFirstAndThe
     EXPECT_FALSE(result.error.has_value()) << result.error.value_or(QString()).toStdString();
     EXPECT_EQ(result.columns, QStringList{"a"});
     EXPECT_EQ(result.rows.rowCount(), 1);
+    // The second SELECT is counted; the procedure's closing status is no result set.
+    EXPECT_EQ(result.unshownResultSets, 1);
+    EXPECT_EQ(run(QStringLiteral("SELECT 4")).unshownResultSets, 0);
     EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT 4")), QList<QStringList>{{"4"}});
 }
 

@@ -120,6 +120,35 @@ TEST_F(AppViewModelQueryRun, AFailedStatementEndsTheScript)
     EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs);
 }
 
+TEST_F(AppViewModelQueryRun, ResultSetsNotShownAreCounted)
+{
+    m_database.exec(u"CREATE PROCEDURE two() BEGIN SELECT 1 AS a; SELECT 2 AS b; END"_qs);
+    struct Case {
+        QString sql;
+        qint64 unshown;
+        bool shownIsSelect;
+    };
+    const QList<Case> cases{
+        {u"CALL two()"_qs, 1, true},
+        {u"SELECT 1; SELECT 2; INSERT INTO t VALUES (8, 0)"_qs, 2, false},
+        {u"CALL two(); SELECT 3"_qs, 2, true},
+        {u"SELECT id FROM t"_qs, 0, true},
+        {u"UPDATE t SET v = 5; UPDATE t SET v = 6"_qs, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        run(m_model->runQuery(c.sql));
+        ASSERT_TRUE(selectedTab().result);
+        EXPECT_EQ(selectedTab().result->error, std::nullopt);
+        EXPECT_EQ(selectedTab().result->unshownResultSets, c.unshown);
+        EXPECT_EQ(selectedTab().result->isSelect, c.shownIsSelect);
+        EXPECT_EQ(m_model->statusMessage(), selectedTab().result->summaryText());
+    }
+    run(m_model->runQuery(u"SELECT 1; SELECT 2; INSERT INTO t VALUES (9, 0)"_qs));
+    EXPECT_TRUE(m_model->statusMessage().endsWith(u" · 2 more result sets were not shown"_qs))
+        << m_model->statusMessage().toStdString();
+}
+
 TEST_F(AppViewModelQueryRun, CancelEndsASleepAndStopsAScriptEarly)
 {
     QElapsedTimer clock;
