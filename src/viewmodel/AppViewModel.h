@@ -991,6 +991,9 @@ private:
     // Runs the selected tab's reads again and keeps its page, or moves it to
     // the new result's last page when that is shorter.
     QCoro::Task<> refreshQueryResultKeepingPage();
+    // In a script of several statements, makes the failed statement k's error
+    // say which statement it was and how many before it ran.
+    void noteScriptFailure(const QueryRun &run, RunProgress &progress, qint64 k);
     // Puts the run's final result into its tab and logs it.
     QueryResult finishRun(const QueryRun &run, const RunProgress &progress);
     // Edits the query tab with id as one change of queryTabs; false when no

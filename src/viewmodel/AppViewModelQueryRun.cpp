@@ -20,6 +20,7 @@
 namespace {
 
 constexpr qsizetype historyLength = 100;
+constexpr qsizetype statementStartLength = 40;
 
 const QString alreadyRunning = QStringLiteral("A query is already running");
 
@@ -45,6 +46,19 @@ bool holdsPassword(const QString &sql)
             return true;
     }
     return false;
+}
+
+// The error of statement k of a script: which statement failed, how it
+// begins, and how many statements before it ran (their effects stay).
+QString scriptFailure(const QString &error, const QString &statement, qint64 k, qint64 total, qint64 ranBefore)
+{
+    const QString before = ranBefore == 0 ? QStringLiteral("No statement before it ran.")
+        : ranBefore == 1                  ? QStringLiteral("1 statement before it ran.")
+                                          : QStringLiteral("%1 statements before it ran.").arg(ranBefore);
+    return QStringLiteral("Statement %1 of %2 failed (%3): %4 %5")
+        .arg(k)
+        .arg(total)
+        .arg(shortenedSQL(statement, statementStartLength), error, before);
 }
 
 std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
@@ -242,8 +256,10 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
     progress.resultSets += (result.isSelect ? 1 : 0) + result.unshownResultSets;
     const bool failed = result.error.has_value();
     progress.last = std::move(result);
-    if (failed)
+    if (failed) {
+        noteScriptFailure(run, progress, k);
         co_return false;
+    }
 
     const SqlCode code(statement);
     if (!code.isUse()) {
@@ -266,11 +282,22 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
         co_return false;
     if (asked.error) {
         progress.last = failedResult(describeError(asked.error));
+        noteScriptFailure(run, progress, k);
         co_return false;
     }
     progress.database = *current;
     co_await attempt(awaitFuture(m_db->setCurrentDatabase(progress.database)));
     co_return bool(self);
+}
+
+void AppViewModel::noteScriptFailure(const QueryRun &run, RunProgress &progress, qint64 k)
+{
+    const qint64 total = run.statements.size();
+    if (total < 2)
+        return;
+    // Statements before the run's first one ran in an earlier part of it.
+    const qint64 ranBefore = run.firstStatement - 1 + progress.ran - 1;
+    progress.last->error = scriptFailure(*progress.last->error, run.statements[k - 1], k, total, ranBefore);
 }
 
 QueryResult AppViewModel::finishRun(const QueryRun &run, const RunProgress &progress)
