@@ -11,7 +11,7 @@
 #include "views/structure/StructureColumnGrid.h"
 #include "views/structure/StructureColumnModel.h"
 #include "views/structure/StructureDetailsPanel.h"
-#include "views/structure/StructureErrorBanner.h"
+#include "views/common/ErrorMessageBanner.h"
 #include "views/structure/StructureFooterBar.h"
 #include "views/structure/StructureHeaderBar.h"
 #include "views/structure/StructurePlaceholders.h"
