@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -96,6 +97,22 @@ TEST_F(SidebarRows, ClickOpensTheTableAndDrawsItCurrent)
     EXPECT_EQ(barColor(QStringLiteral("orders")).rgb(), accent.rgb());
     EXPECT_NE(barColor(QStringLiteral("a")).rgb(), accent.rgb());
     picture.save(QStringLiteral("/tmp/sidebar-rows.png"));
+}
+
+TEST_F(SidebarRows, ASecondClickOnTheOpenTableChangesNothing)
+{
+    // a is empty: its page is its columns alone.
+    clickRow(QStringLiteral("a"));
+    QTRY_VERIFY(m_vm->tableData().has_value() && !m_vm->isLoading() && m_vm->contentStructurePreloadTasks().isEmpty());
+    ASSERT_EQ(m_vm->tableData()->columns, QStringList{"id"});
+    QSignalSpy pages(m_vm.get(), &AppViewModel::tableDataChanged);
+    QSignalSpy structures(m_vm.get(), &AppViewModel::tableStructureChanged);
+    clickRow(QStringLiteral("a"));
+    EXPECT_EQ(pages.count(), 0);
+    EXPECT_EQ(structures.count(), 0);
+    EXPECT_FALSE(m_vm->isLoading());
+    EXPECT_EQ(m_vm->tableData()->columns, QStringList{"id"});
+    EXPECT_EQ(selectedNames(), QStringList{"a"});
 }
 
 TEST_F(SidebarRows, ModifiersOfThePressSelectRangesAndToggles)
