@@ -115,6 +115,17 @@ TEST_F(SidebarRows, ASecondClickOnTheOpenTableChangesNothing)
     EXPECT_EQ(selectedNames(), QStringList{"a"});
 }
 
+TEST_F(SidebarRows, AClickRightAfterTheListReloadsIsTaken)
+{
+    // The rows before orders keep their places when z joins the list.
+    const QRect orders = rowRect(QStringLiteral("orders"));
+    m_view->itemList()->itemModel()->setNames(m_database.name(), {"a", "b", "c", "orders", "z"}, {"v"});
+    QTest::mouseClick(m_view->itemList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(orders.right() - 4, orders.center().y()));
+    EXPECT_EQ(selectedNames(), QStringList{"orders"});
+    QTRY_COMPARE(m_vm->selectedItem(), std::optional<SidebarItem>(item(QStringLiteral("orders"))));
+}
+
 TEST_F(SidebarRows, ModifiersOfThePressSelectRangesAndToggles)
 {
     clickRow(QStringLiteral("a"));
