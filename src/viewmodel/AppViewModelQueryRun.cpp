@@ -93,6 +93,8 @@ struct AppViewModel::RunProgress {
     bool selectRan = false;
     bool wrote = false;  // a statement ran that is neither a read nor a USE
     qint64 resultSets = 0;  // result sets the statements returned, shown or not
+    bool changedObjects = false;  // a CREATE, DROP, RENAME or ALTER ran
+    bool changedDatabases = false;  // one of them named a DATABASE or SCHEMA
 };
 
 QCoro::Task<> AppViewModel::runQuery(std::optional<QString> sql, bool skipSafeguards)
@@ -192,6 +194,11 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
                 appendQueryHistory(run.text, m_selectedDatabase);
         }
     }
+    if (progress.changedObjects) {
+        co_await relistAfterScript(progress.changedDatabases, progress.database);
+        if (!self)
+            co_return;
+    }
     setIsLoading(false);
     setIsRunningQuery(false);
     m_queryRunInProgress = false;
@@ -264,6 +271,7 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
     const SqlCode code(statement);
     if (!code.isUse()) {
         progress.wrote = progress.wrote || !code.readsOnly();
+        noteCatalogueChange(code, progress);
         co_return true;
     }
     // The USE ran in the session: ask the session where it stands now (no
@@ -288,6 +296,17 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
     progress.database = *current;
     co_await attempt(awaitFuture(m_db->setCurrentDatabase(progress.database)));
     co_return bool(self);
+}
+
+void AppViewModel::noteCatalogueChange(const SqlCode &code, RunProgress &progress)
+{
+    static const QStringList changing{QStringLiteral("CREATE"), QStringLiteral("DROP"), QStringLiteral("RENAME"),
+                                      QStringLiteral("ALTER")};
+    if (!changing.contains(code.firstKeyword()))
+        return;
+    progress.changedObjects = true;
+    if (code.findTopLevelWord(u"DATABASE") >= 0 || code.findTopLevelWord(u"SCHEMA") >= 0)
+        progress.changedDatabases = true;
 }
 
 void AppViewModel::noteScriptFailure(const QueryRun &run, RunProgress &progress, qint64 k)

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -151,6 +152,40 @@ TEST_F(AppViewModelQueryRun, ResultSetsNotShownAreCounted)
     run(m_model->runQuery(u"SELECT 1; SELECT 2; INSERT INTO t VALUES (9, 0)"_qs));
     EXPECT_TRUE(m_model->statusMessage().endsWith(u" · 2 more result sets were not shown"_qs))
         << m_model->statusMessage().toStdString();
+}
+
+TEST_F(AppViewModelQueryRun, ScriptsThatChangeTheCatalogueReloadTheLists)
+{
+    run(m_model->loadDatabaseObjectLists(m_database.name()));
+    const QString extra = m_database.name() + u"_extra"_qs;
+    const auto dropExtra = qScopeGuard([&] { m_database.exec(u"DROP DATABASE IF EXISTS `"_qs + extra + u'`'); });
+    struct Case {
+        QString sql;
+        QStringList tables;
+        QStringList views;
+        bool extraListed;
+    };
+    const QList<Case> cases{
+        {u"CREATE TABLE made (id INT); CREATE VIEW mv AS SELECT 1 AS one"_qs, {u"made"_qs, u"t"_qs}, {u"mv"_qs}, false},
+        {u"SELECT 1; RENAME TABLE made TO renamed"_qs, {u"renamed"_qs, u"t"_qs}, {u"mv"_qs}, false},
+        {u"DROP TABLE renamed; DROP VIEW mv"_qs, {u"t"_qs}, {}, false},
+        {u"CREATE DATABASE `"_qs + extra + u'`', {u"t"_qs}, {}, true},
+        {u"DROP SCHEMA `"_qs + extra + u'`', {u"t"_qs}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        run(m_model->runQuery(c.sql));
+        ASSERT_TRUE(selectedTab().result);
+        EXPECT_EQ(selectedTab().result->error, std::nullopt);
+        QStringList tables = m_model->tablesForDatabase().value(m_database.name());
+        tables.sort();
+        EXPECT_EQ(tables, c.tables);
+        EXPECT_EQ(m_model->viewsForDatabase().value(m_database.name()), c.views);
+        EXPECT_EQ(m_model->databases().contains(extra), c.extraListed);
+        // The status line keeps the run's outcome.
+        EXPECT_EQ(m_model->statusMessage(), selectedTab().result->summaryText());
+        EXPECT_FALSE(m_model->isLoading());
+    }
 }
 
 TEST_F(AppViewModelQueryRun, CancelEndsASleepAndStopsAScriptEarly)
