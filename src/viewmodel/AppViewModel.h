@@ -735,7 +735,8 @@ public:
     // (another column starts ascending) and reloads the first page in full.
     QCoro::Task<> toggleSort(std::optional<QString> column);
     // Lists the selected database's objects again and reloads the selected
-    // item in the current mode (the first page in the Content mode).
+    // item in the current mode (the first page in the Content mode), unless
+    // another item or database was chosen while the lists loaded.
     QCoro::Task<> refreshContent();
 
     // Completion columns (AppViewModelCompletionColumns.cpp).
