@@ -58,6 +58,9 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
 {
     setObjectName(QStringLiteral("queryResults"));
     const QPalette &colours = palette();
+    // The footer belongs under the grid, which takes it over: until then it
+    // must not lie loose over the other states.
+    footer_->hide();
 
     // Running.
     auto *runningBox = new QWidget(this);
@@ -407,6 +410,7 @@ void QueryResultsPane::applyGrid(const QueryResult &result)
     value.onSelectionChange = [this](const RowIndexSet &rows) { state_.selectedResultRowIndexes = rows; };
     value.onColumnHeaderClick = [this](const QString &column) { toggleResultSort(column); };
     grid_->apply(value);
+    footer_->show();
     syncFooter();
 }
 
