@@ -120,6 +120,21 @@ TEST_F(QueryResultsView, TheFooterLiesUnderTheGridAloneAtEverySize)
     }
 }
 
+TEST_F(QueryResultsView, TheEmptyStateKeepsEveryLineOfItsInvitationAtEverySize)
+{
+    const auto *invitation = pane()->findChild<QLabel *>(QStringLiteral("emptyStateInvitation"));
+    ASSERT_NE(invitation, nullptr);
+    for (const QSize size : {QSize(900, 620), QSize(1900, 1100)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(pane()->shown(), QueryResultsPane::Shown::empty);
+        EXPECT_GE(invitation->height(), invitation->heightForWidth(invitation->width()));
+        EXPECT_LE(invitation->width(), 420);
+        EXPECT_GE(invitation->heightForWidth(invitation->width()), 2 * invitation->fontMetrics().height());
+    }
+}
+
 TEST_F(QueryResultsView, PagesClampAndTheFooterReadsTheRange)
 {
     showResult(numbered(250));

@@ -4,6 +4,7 @@
 #include "views/common/CheckBox.h"
 #include "views/common/IconButton.h"
 #include "views/common/SegmentedControl.h"
+#include "views/content/WrappedTextLabel.h"
 #include "views/common/ErrorRow.h"
 #include "views/structure/ColumnEditorSheet.h"
 #include "views/structure/FooterSymbolButton.h"
@@ -204,6 +205,27 @@ TEST_F(TableStructureViewTest, DetailsShowTheServersValuesUnknownAndView)
     EXPECT_EQ(details->value(QStringLiteral("Engine")), QStringLiteral("View"));
     m_vm->setTableDetails(std::nullopt);
     EXPECT_FALSE(details->isVisibleTo(m_view.get()));
+}
+
+TEST_F(TableStructureViewTest, DetailValuesKeepTheirUnderscoresAtEverySize)
+{
+    for (const int width : {900, 1640}) {
+        SCOPED_TRACE(width);
+        showView(width, 700);
+        select(item(QStringLiteral("items")));
+        QTRY_COMPARE(m_view->page(), Page::main);
+        const QString collation = m_view->detailsPanel()->value(QStringLiteral("Collation"));
+        ASSERT_TRUE(collation.contains(u'_')) << collation.toStdString();
+        const WrappedTextLabel *shown = nullptr;
+        for (const WrappedTextLabel *label : m_view->detailsPanel()->findChildren<WrappedTextLabel *>()) {
+            if (label->text() == collation)
+                shown = label;
+        }
+        ASSERT_NE(shown, nullptr);
+        // An underscore lies on the row under the font's height.
+        EXPECT_GE(shown->height(), shown->fontMetrics().height() + 1);
+        EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()));
+    }
 }
 
 TEST_F(TableStructureViewTest, BannerShowsThreeLinesAndDismissClearsTheError)
