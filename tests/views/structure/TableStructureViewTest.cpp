@@ -311,24 +311,31 @@ TEST_F(TableStructureViewTest, GridCellsStripesSelectionAndFooter)
     QTRY_COMPARE(m_describes->load(), before + 1);
 }
 
-TEST_F(TableStructureViewTest, TheGridScrollsSidewaysOnlyBelowItsMinimumWidth)
+TEST_F(TableStructureViewTest, TheRowActionsStayInViewAndTheGridScrollsOnlyBelowItsMinimumWidth)
 {
     showView(1000, 600);
     select(item(QStringLiteral("items")));
     QTRY_COMPARE(m_view->page(), Page::main);
-    // The view's width less the grid's 12 px inset on each side is the viewport's.
+    // The view's width less the grid's 12 px inset on each side is the
+    // viewport's; 876 is what the smallest window leaves it. The text
+    // columns give up to half their 1016 px, the others keep their 302.
     const struct {
         int viewport;
         int scrollRange;
-    } cases[] = {{1000, 318}, {1318, 0}, {1376, 0}, {1500, 0}, {1100, 218}};
+    } cases[] = {{700, 110}, {810, 0}, {876, 0}, {1000, 0}, {1318, 0}, {1640, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.viewport);
         m_view->resize(c.viewport + 24, 600);
         QTRY_COMPARE(m_view->grid()->viewport()->width(), c.viewport);
         QTRY_COMPARE(m_view->grid()->horizontalScrollBar()->maximum(), c.scrollRange);
-        // The rows span the viewport, or the grid's 1318 when it is narrower.
+        // The rows span the viewport, or the grid's 810 when it is narrower.
         EXPECT_EQ(cellRect(0, StructureColumnModel::filler).right() + 1 + m_view->grid()->horizontalScrollBar()->value(),
-                  qMax(c.viewport, 1318));
+                  qMax(c.viewport, 810));
+        if (c.scrollRange == 0) {
+            const QRect actions = cellRect(0, StructureColumnModel::actions);
+            EXPECT_LE(StructureColumnDelegate::deleteSquare(actions).right(), c.viewport);
+            EXPECT_GE(StructureColumnDelegate::editSquare(actions).left(), 0);
+        }
     }
 }
 
