@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AppDelegate.h"
 #include "app/ContentView.h"
 
 MainWindow::MainWindow(ContentView *content, QWidget *parent)
@@ -8,6 +9,9 @@ MainWindow::MainWindow(ContentView *content, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("SQL Vexel"));
     setCentralWidget(content);
+    // Held from the start, not only once a window manager activates the
+    // window: below it controls of the modes fall out of reach.
+    setMinimumSize(AppDelegate::minimumWindowSize);
     resize(defaultSize);
 }
 

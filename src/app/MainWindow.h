@@ -4,7 +4,8 @@
 
 class ContentView;
 
-// A workspace window: the menu bar over the window content.
+// A workspace window: the menu bar over the window content, never smaller
+// than AppDelegate::minimumWindowSize.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 

@@ -28,10 +28,14 @@ struct QueryResult {
     std::optional<QString> error;  // present exactly when the statement failed
     std::optional<qint64> autoAppliedLimit;  // the row limit appended on the user's behalf
     std::optional<SidebarItem> sourceItem;  // the one table result rows can be edited against
+    // Result sets the statement or script returned besides the one shown
+    // (a procedure's further SELECTs, a script's earlier ones).
+    qint64 unshownResultSets = 0;
     // New for every result value that is built, so that a view notices a
     // result replaced after a row edit.
     QUuid refreshID = QUuid::createUuid();
 
-    // "3 rows in 0.0123s", "1 row affected in 0.5000s" or "Error: " and the message.
+    // "3 rows in 0.0123s", "1 row affected in 0.5000s" or "Error: " and the
+    // message; " · 2 more result sets were not shown" follows when some were not.
     QString summaryText() const;
 };

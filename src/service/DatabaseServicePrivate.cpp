@@ -643,6 +643,7 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
     }
     userStatementDue = false;
     result.matchedRows = matchedRowsFromInfo(build(SQLQuoting()), connection->lastStatementInfo());
+    result.unshownResultSets = connection->droppedResultSets();
     collector.noteColumns(connection->lastResultColumns());
     // Quoting never changes how a statement begins.
     if (isSelectLike(build(SQLQuoting()))) {

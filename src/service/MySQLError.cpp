@@ -37,10 +37,10 @@ QString MySQLError::description() const
         return text + QStringLiteral("The connection was lost; the statement may or may not have run.");
     if (isConnectionClosed())
         return text + QStringLiteral("Connection closed.");
-    if (!isServerError())
+    // A duplicate key's message already says "Duplicate entry"; a second
+    // prefix would only repeat it.
+    if (!isServerError() || m_code == duplicateEntry)
         return text + m_message;
-    if (m_code == duplicateEntry)
-        return text + QStringLiteral("Duplicate entry: ") + m_message;
     if (m_code == syntaxError)
         return text + QStringLiteral("Invalid syntax: ") + m_message;
     return text + QStringLiteral("Server error: ") + m_message;

@@ -36,14 +36,19 @@ QString maskedSQLForLog(QStringView sql, bool noBackslashEscapes)
 
 QString shortenedSQLForLog(const QString &sql)
 {
+    return shortenedSQL(sql, logLength);
+}
+
+QString shortenedSQL(const QString &sql, qsizetype length)
+{
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
     QString text = QString(sql).replace(whitespace, QStringLiteral(" ")).trimmed();
-    if (text.size() <= logLength)
+    if (text.size() <= length)
         return text;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (graphemes.toNextBoundary() != -1) {
-        if (++count == logLength) {
+        if (++count == length) {
             if (graphemes.position() == text.size())
                 return text;
             return text.left(graphemes.position()) + QStringLiteral("...");

@@ -12,6 +12,9 @@ Q_DECLARE_LOGGING_CATEGORY(serviceLog)
 // literals are read as the connection's SQL mode reads them.
 QString maskedSQLForLog(QStringView sql, bool noBackslashEscapes = false);
 
-// Runs of whitespace as one space, trimmed, cut after 140 characters (as a
-// reader counts them) with "..." appended.
+// Runs of whitespace as one space, trimmed, cut after length characters (as
+// a reader counts them) with "..." appended.
+QString shortenedSQL(const QString &sql, qsizetype length);
+
+// shortenedSQL at 140 characters.
 QString shortenedSQLForLog(const QString &sql);

@@ -403,6 +403,7 @@ void ServerConnection::executeBulk(QByteArrayView statement, const BulkRows &row
 void ServerConnection::readResultSets(const RowHandler &onRow, const CancelCheck &isCanceled)
 {
     m_lastResultColumns.clear();
+    m_droppedResultSets = 0;
     bool first = true;
     for (;;) {
         MYSQL_RES *result = mysql_use_result(m_mysql);
@@ -420,6 +421,8 @@ void ServerConnection::readResultSets(const RowHandler &onRow, const CancelCheck
                 columns.append(resultColumn(fields[i]));
             if (first)
                 m_lastResultColumns = columns;
+            else
+                ++m_droppedResultSets;
             // Rows of later result sets (a procedure's) are read and dropped.
             MYSQL_ROW row = nullptr;
             const auto resumeFetch = [&](int ready) { return mysql_fetch_row_cont(&row, result, ready); };

@@ -69,6 +69,9 @@ public:
     // The columns of the last statement's first result set, rows or not;
     // empty when it gave none.
     const QList<ResultColumn> &lastResultColumns() const;
+    // Result sets with columns the last statement returned after its first
+    // (a procedure's further SELECTs): read and dropped.
+    qint64 droppedResultSets() const { return m_droppedResultSets; }
     // Rows the last statement changed, as the server counts them (an
     // ON DUPLICATE KEY UPDATE that changed a row counts it twice); -1 for a
     // statement that returned rows.
@@ -120,6 +123,7 @@ private:
 
     st_mysql *m_mysql;
     QList<ResultColumn> m_lastResultColumns;
+    qint64 m_droppedResultSets = 0;
     // Read from the statement's own reply: reading its results resets them.
     qint64 m_affectedRows = 0;
     unsigned m_warningCount = 0;

@@ -57,6 +57,7 @@
 #include <utility>
 
 class ExportTextWriter;
+class SqlCode;
 
 // The view model of one workspace tab: the single source of truth for every
 // view of the tab. Main thread only.
@@ -756,7 +757,8 @@ public:
     // (another column starts ascending) and reloads the first page in full.
     QCoro::Task<> toggleSort(std::optional<QString> column);
     // Lists the selected database's objects again and reloads the selected
-    // item in the current mode (the first page in the Content mode).
+    // item in the current mode (the first page in the Content mode), unless
+    // another item or database was chosen while the lists loaded.
     QCoro::Task<> refreshContent();
 
     // Completion columns (AppViewModelCompletionColumns.cpp).
@@ -863,6 +865,13 @@ private:
     // The database's table names and view names, asked for at once; throws
     // the tables' error first. Touches no state of the view model.
     QCoro::Task<std::pair<QStringList, QStringList>> listTablesAndViews(QString database);
+    // Lists database's tables and views into the lists without a word on
+    // the status line; false with errorMessage set when that failed.
+    QCoro::Task<bool> relistDatabaseObjects(QString database);
+    // After a script changed the catalogue: the database list when a
+    // database came or went (forgetting the gone ones), then the object
+    // lists already held of the selected database and of runDatabase.
+    QCoro::Task<> relistAfterScript(bool databasesChanged, std::optional<QString> runDatabase);
 
     // Import steps.
     void finishImport();
@@ -1025,6 +1034,13 @@ private:
     // Runs the selected tab's reads again and keeps its page, or moves it to
     // the new result's last page when that is shorter.
     QCoro::Task<> refreshQueryResultKeepingPage();
+    // Notes what a statement that ran changed of the sidebar's lists: tables
+    // and views after CREATE, DROP, RENAME or ALTER, databases when it names
+    // a DATABASE or SCHEMA.
+    static void noteCatalogueChange(const SqlCode &code, RunProgress &progress);
+    // In a script of several statements, makes the failed statement k's error
+    // say which statement it was and how many before it ran.
+    void noteScriptFailure(const QueryRun &run, RunProgress &progress, qint64 k);
     // Puts the run's final result into its tab and logs it.
     QueryResult finishRun(const QueryRun &run, const RunProgress &progress);
     // Edits the query tab with id as one change of queryTabs; false when no

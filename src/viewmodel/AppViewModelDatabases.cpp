@@ -39,13 +39,23 @@ QCoro::Task<> AppViewModel::loadDatabaseObjectLists(QString database)
 {
     QPointer<AppViewModel> self(this);
     setIsLoading(true);
-    const Attempt<std::pair<QStringList, QStringList>> lists = co_await attempt(listTablesAndViews(database));
+    const bool listed = co_await relistDatabaseObjects(database);
     if (!self)
         co_return;
+    if (listed)
+        setStatusMessage(QStringLiteral("Connected — ") + database);
+    setIsLoading(false);
+}
+
+QCoro::Task<bool> AppViewModel::relistDatabaseObjects(QString database)
+{
+    QPointer<AppViewModel> self(this);
+    const Attempt<std::pair<QStringList, QStringList>> lists = co_await attempt(listTablesAndViews(database));
+    if (!self)
+        co_return false;
     if (lists.error) {
         setErrorMessage(describeError(lists.error));
-        setIsLoading(false);
-        co_return;
+        co_return false;
     }
     QHash<QString, QStringList> tablesByDatabase = m_tablesForDatabase;
     tablesByDatabase.insert(database, lists.value->first);
@@ -53,8 +63,35 @@ QCoro::Task<> AppViewModel::loadDatabaseObjectLists(QString database)
     QHash<QString, QStringList> viewsByDatabase = m_viewsForDatabase;
     viewsByDatabase.insert(database, lists.value->second);
     setViewsForDatabase(std::move(viewsByDatabase));
-    setStatusMessage(QStringLiteral("Connected — ") + database);
-    setIsLoading(false);
+    co_return true;
+}
+
+QCoro::Task<> AppViewModel::relistAfterScript(bool databasesChanged, std::optional<QString> runDatabase)
+{
+    QPointer<AppViewModel> self(this);
+    if (databasesChanged) {
+        const Attempt<QStringList> listed = co_await attempt(awaitFuture(m_db->listDatabases()));
+        if (!self)
+            co_return;
+        if (listed.value) {
+            const QStringList before = m_databases;
+            for (const QString &known : before) {
+                if (!listed.value->contains(known))
+                    forgetDatabase(known);
+            }
+            setDatabases(*listed.value);
+        }
+    }
+    QStringList shown;
+    for (const std::optional<QString> &database : {m_selectedDatabase, runDatabase}) {
+        if (database && m_tablesForDatabase.contains(*database) && !shown.contains(*database))
+            shown.append(*database);
+    }
+    for (const QString &database : shown) {
+        co_await relistDatabaseObjects(database);
+        if (!self)
+            co_return;
+    }
 }
 
 QCoro::Task<std::pair<QStringList, QStringList>> AppViewModel::listTablesAndViews(QString database)

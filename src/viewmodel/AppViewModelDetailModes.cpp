@@ -61,9 +61,9 @@ QCoro::Task<> AppViewModel::refreshContent()
     const SidebarItem item = *m_selectedItem;
     QPointer<AppViewModel> self(this);
     co_await loadDatabaseObjectListsIfNeeded();
-    if (!self)
+    // A click made meanwhile wins: only the item still selected reloads.
+    if (!self || m_selectedItem != item)
         co_return;
-    setSelectedItem(item);
     switch (m_activeTab) {
     case ContentTab::content:
         co_await loadTableContent(item, 0, false);

@@ -46,8 +46,10 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
                                                      QueryResult result)
 {
     QPointer<AppViewModel> self(this);
-    if (isView(result.sourceItem))
+    if (isView(result.sourceItem)) {
+        setErrorMessage(QStringLiteral("Cannot edit: the rows of a view are not edited here."));
         co_return false;
+    }
     if (!result.sourceItem) {
         setErrorMessage(noIdentity);
         co_return false;

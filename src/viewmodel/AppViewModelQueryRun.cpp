@@ -22,6 +22,7 @@
 namespace {
 
 constexpr qsizetype historyLength = 100;
+constexpr qsizetype statementStartLength = 40;
 
 const QString alreadyRunning = QStringLiteral("A query is already running");
 
@@ -95,6 +96,19 @@ std::optional<QString> statementRefusal(const ScriptStatement &statement, qint64
         .arg(state(statement.noBackslashEscapes), state(sessionNoBackslashEscapes));
 }
 
+// The error of statement k of a script: which statement failed, how it
+// begins, and how many statements before it ran (their effects stay).
+QString scriptFailure(const QString &error, const QString &statement, qint64 k, qint64 total, qint64 ranBefore)
+{
+    const QString before = ranBefore == 0 ? QStringLiteral("No statement before it ran.")
+        : ranBefore == 1                  ? QStringLiteral("1 statement before it ran.")
+                                          : QStringLiteral("%1 statements before it ran.").arg(ranBefore);
+    return QStringLiteral("Statement %1 of %2 failed (%3): %4 %5")
+        .arg(k)
+        .arg(total)
+        .arg(shortenedSQL(statement, statementStartLength), error, before);
+}
+
 std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
 {
     if (!text || text->trimmed().isEmpty())
@@ -129,6 +143,9 @@ struct AppViewModel::RunProgress {
     // A statement ran that is neither a read nor a USE, or that assigned a
     // variable a later condition may use.
     bool wrote = false;
+    qint64 resultSets = 0;  // result sets the statements returned, shown or not
+    bool changedObjects = false;  // a CREATE, DROP, RENAME or ALTER ran
+    bool changedDatabases = false;  // one of them named a DATABASE or SCHEMA
 };
 
 QCoro::Task<> AppViewModel::runQuery(std::optional<QString> sql, bool skipSafeguards)
@@ -252,6 +269,11 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
                 appendQueryHistory(run.text, m_selectedDatabase);
         }
     }
+    if (progress.changedObjects) {
+        co_await relistAfterScript(progress.changedDatabases, progress.database);
+        if (!self)
+            co_return;
+    }
     setIsLoading(false);
     setIsRunningQuery(false);
     m_queryRunInProgress = false;
@@ -318,14 +340,18 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
         progress.selectRan = true;
     else
         progress.affectedRows += result.affectedRows;
+    progress.resultSets += (result.isSelect ? 1 : 0) + result.unshownResultSets;
     const bool failed = result.error.has_value();
     progress.last = std::move(result);
-    if (failed)
+    if (failed) {
+        noteScriptFailure(run, progress, k);
         co_return false;
+    }
 
     const SqlCode code(statement);
     if (!code.isUse()) {
         progress.wrote = progress.wrote || !code.readsOnly() || statementEffects(statement).assignsVariable;
+        noteCatalogueChange(code, progress);
         co_return true;
     }
     // The USE ran in the session: ask the session where it stands now (no
@@ -344,11 +370,33 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
         co_return false;
     if (asked.error) {
         progress.last = failedResult(describeError(asked.error));
+        noteScriptFailure(run, progress, k);
         co_return false;
     }
     progress.database = *current;
     co_await attempt(awaitFuture(m_db->setCurrentDatabase(progress.database)));
     co_return bool(self);
+}
+
+void AppViewModel::noteCatalogueChange(const SqlCode &code, RunProgress &progress)
+{
+    static const QStringList changing{QStringLiteral("CREATE"), QStringLiteral("DROP"), QStringLiteral("RENAME"),
+                                      QStringLiteral("ALTER")};
+    if (!changing.contains(code.firstKeyword()))
+        return;
+    progress.changedObjects = true;
+    if (code.findTopLevelWord(u"DATABASE") >= 0 || code.findTopLevelWord(u"SCHEMA") >= 0)
+        progress.changedDatabases = true;
+}
+
+void AppViewModel::noteScriptFailure(const QueryRun &run, RunProgress &progress, qint64 k)
+{
+    const qint64 total = run.statements.size();
+    if (total < 2)
+        return;
+    // Statements before the run's first one ran in an earlier part of it.
+    const qint64 ranBefore = run.firstStatement - 1 + progress.ran - 1;
+    progress.last->error = scriptFailure(*progress.last->error, run.statements[k - 1], k, total, ranBefore);
 }
 
 QueryResult AppViewModel::finishRun(const QueryRun &run, const RunProgress &progress)
@@ -361,6 +409,8 @@ QueryResult AppViewModel::finishRun(const QueryRun &run, const RunProgress &prog
         combined.sourceItem = final.sourceItem;
         final = std::move(combined);
     }
+    if (!final.error)
+        final.unshownResultSets = progress.resultSets - (final.isSelect ? 1 : 0);
     if (run.tab) {
         editQueryTab(*run.tab, [&final](QueryTab &tab) {
             tab.resultPage = 0;

@@ -117,6 +117,16 @@ TEST_F(WorkspaceWindowTest, MainWindowsAreHeldToTheMinimumSize)
     EXPECT_EQ(sheet.size(), QSize(300, 200));
 }
 
+TEST_F(WorkspaceWindowTest, AWindowNoManagerActivatedIsHeldToTheMinimumSizeToo)
+{
+    MainWindow bare(nullptr);
+    EXPECT_EQ(bare.minimumSize(), AppDelegate::minimumWindowSize);
+    for (const QSize asked : {QSize(400, 300), QSize(640, 900)}) {
+        bare.resize(asked);
+        EXPECT_EQ(bare.size(), asked.expandedTo(AppDelegate::minimumWindowSize));
+    }
+}
+
 TEST_F(WorkspaceWindowTest, ShortcutsPostTheirCommandsOnlyWhileEnabled)
 {
     QSignalSpy posted(&CommandCenter::instance(), &CommandCenter::posted);

@@ -33,15 +33,19 @@ TEST(QueryResult, SummaryText)
         double executionTime;
         std::optional<QString> error;
         const char *summary;
+        qint64 unshown;
     } cases[] = {
-        {"rows", true, 3, 0, 0.0123, {}, "3 rows in 0.0123s"},
-        {"one row", true, 1, 7, 0.5, {}, "1 row in 0.5000s"},
-        {"no rows", true, 0, 0, 0.00004, {}, "0 rows in 0.0000s"},
-        {"rounds to nearest", true, 2, 0, 0.00005001, {}, "2 rows in 0.0001s"},
-        {"affected one", false, 5, 1, 1.23456, {}, "1 row affected in 1.2346s"},
-        {"affected none", false, 0, 0, 0.5, {}, "0 rows affected in 0.5000s"},
-        {"no grouping", false, 0, 1234567, 2, {}, "1234567 rows affected in 2.0000s"},
-        {"error wins over rows", true, 4, 0, 1, QString("Duplicate entry: x"), "Error: Duplicate entry: x"},
+        {"rows", true, 3, 0, 0.0123, {}, "3 rows in 0.0123s", 0},
+        {"one row", true, 1, 7, 0.5, {}, "1 row in 0.5000s", 0},
+        {"no rows", true, 0, 0, 0.00004, {}, "0 rows in 0.0000s", 0},
+        {"rounds to nearest", true, 2, 0, 0.00005001, {}, "2 rows in 0.0001s", 0},
+        {"affected one", false, 5, 1, 1.23456, {}, "1 row affected in 1.2346s", 0},
+        {"affected none", false, 0, 0, 0.5, {}, "0 rows affected in 0.5000s", 0},
+        {"no grouping", false, 0, 1234567, 2, {}, "1234567 rows affected in 2.0000s", 0},
+        {"error wins over rows", true, 4, 0, 1, QString("Duplicate entry: x"), "Error: Duplicate entry: x", 0},
+        {"one more set unshown", true, 1, 0, 0.5, {}, "1 row in 0.5000s · 1 more result set was not shown", 1},
+        {"more sets unshown", false, 0, 1, 0.5, {}, "1 row affected in 0.5000s · 2 more result sets were not shown", 2},
+        {"error says no more", true, 0, 0, 1, QString("x"), "Error: x", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +55,8 @@ TEST(QueryResult, SummaryText)
         result.affectedRows = c.affectedRows;
         result.executionTime = c.executionTime;
         result.error = c.error;
-        EXPECT_EQ(result.summaryText(), c.summary);
+        result.unshownResultSets = c.unshown;
+        EXPECT_EQ(result.summaryText(), QString::fromUtf8(c.summary));
     }
 }
 

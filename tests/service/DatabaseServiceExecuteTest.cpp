@@ -108,7 +108,7 @@ TEST_F(DatabaseServiceExecute, ServerErrorsAreWordedByNumber)
     const QList<Case> cases{
         {QStringLiteral("SELEC 1"), QStringLiteral("MySQL error: Invalid syntax: You have an error")},
         {QStringLiteral("INSERT INTO t VALUES (1, 'again')"),
-         QStringLiteral("MySQL error: Duplicate entry: Duplicate entry '1' for key 'PRIMARY'")},
+         QStringLiteral("MySQL error: Duplicate entry '1' for key 'PRIMARY'")},
         {QStringLiteral("SELECT * FROM missing_table"),
          QStringLiteral("MySQL error: Server error: Table '")},
     };
@@ -158,6 +158,9 @@ TEST_F(DatabaseServiceExecute, ProcedureWithSeveralResultSetsKeepsTheFirstAndThe
     EXPECT_FALSE(result.error.has_value()) << result.error.value_or(QString()).toStdString();
     EXPECT_EQ(result.columns, QStringList{"a"});
     EXPECT_EQ(result.rows.rowCount(), 1);
+    // The second SELECT is counted; the procedure's closing status is no result set.
+    EXPECT_EQ(result.unshownResultSets, 1);
+    EXPECT_EQ(run(QStringLiteral("SELECT 4")).unshownResultSets, 0);
     EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT 4")), QList<QStringList>{{"4"}});
 }
 

@@ -223,3 +223,41 @@ TEST_F(AppViewModelDetailModes, RefreshListsTheObjectsAgainAndShowsTheFirstPage)
     run(m_model->refreshContent());
     EXPECT_TRUE(selects().filter(QStringLiteral("`t`")).isEmpty());
 }
+
+TEST_F(AppViewModelDetailModes, AChoiceMadeWhileRefreshListsWins)
+{
+    const SidebarItem t = table(QStringLiteral("t"));
+    const SidebarItem few = table(QStringLiteral("few"));
+    struct Choice {
+        const char *name;
+        std::function<QCoro::Task<>()> choose;
+        std::optional<SidebarItem> selected;
+    };
+    const QList<Choice> choices{
+        {"another table", [&] { return m_model->selectSidebarItem(few); }, few},
+        {"another database", [&] { return m_model->selectDatabase(QStringLiteral("information_schema")); },
+         std::nullopt},
+    };
+    for (const Choice &choice : choices) {
+        SCOPED_TRACE(choice.name);
+        run(m_model->selectDatabase(m_database.name()));
+        selectQuietly(t, ContentTab::content);
+        run(m_model->loadTableContent(t, 0, false));
+        m_log.holdNext(QStringLiteral("SHOW FULL TABLES"));
+        QCoro::Task<> refreshing = m_model->refreshContent();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_log.isHolding(); }, 20000));
+        QCoro::Task<> choosing = choice.choose();
+        m_log.release();
+        run(std::move(refreshing));
+        run(std::move(choosing));
+        QTRY_VERIFY(!m_model->isLoading());
+        EXPECT_EQ(m_model->selectedItem(), choice.selected);
+        if (choice.selected) {
+            ASSERT_TRUE(m_model->tableData().has_value());
+            EXPECT_EQ(m_model->tableData()->rows.rowCount(), 10);
+        } else {
+            EXPECT_FALSE(m_model->tableData().has_value());
+            EXPECT_EQ(m_model->selectedDatabase(), QStringLiteral("information_schema"));
+        }
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -85,7 +86,11 @@ TEST_F(AppViewModelQueryRun, AFailedStatementEndsTheScript)
     EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs);
     ASSERT_TRUE(selectedTab().result);
     ASSERT_TRUE(selectedTab().result->error);
+    EXPECT_TRUE(selectedTab().result->error->startsWith(
+        u"Statement 2 of 3 failed (INSERT INTO nowhere VALUES (1)): MySQL error: "_qs))
+        << selectedTab().result->error->toStdString();
     EXPECT_TRUE(selectedTab().result->error->contains(u"nowhere"_qs));
+    EXPECT_TRUE(selectedTab().result->error->endsWith(u". 1 statement before it ran."_qs));
     EXPECT_EQ(value(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM t WHERE id > 5"_qs), u"6"_qs);
     EXPECT_EQ(m_model->queryHistory(), historyBefore);
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
@@ -95,6 +100,69 @@ TEST_F(AppViewModelQueryRun, AFailedStatementEndsTheScript)
     EXPECT_EQ(status.count(), 0);
     run(m_model->runQuery(u";;"_qs));
     EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs);
+}
+
+TEST_F(AppViewModelQueryRun, ResultSetsNotShownAreCounted)
+{
+    m_database.exec(u"CREATE PROCEDURE two() BEGIN SELECT 1 AS a; SELECT 2 AS b; END"_qs);
+    struct Case {
+        QString sql;
+        qint64 unshown;
+        bool shownIsSelect;
+    };
+    const QList<Case> cases{
+        {u"CALL two()"_qs, 1, true},
+        {u"SELECT 1; SELECT 2; INSERT INTO t VALUES (8, 0)"_qs, 2, false},
+        {u"CALL two(); SELECT 3"_qs, 2, true},
+        {u"SELECT id FROM t"_qs, 0, true},
+        {u"UPDATE t SET v = 5; UPDATE t SET v = 6"_qs, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        run(m_model->runQuery(c.sql));
+        ASSERT_TRUE(selectedTab().result);
+        EXPECT_EQ(selectedTab().result->error, std::nullopt);
+        EXPECT_EQ(selectedTab().result->unshownResultSets, c.unshown);
+        EXPECT_EQ(selectedTab().result->isSelect, c.shownIsSelect);
+        EXPECT_EQ(m_model->statusMessage(), selectedTab().result->summaryText());
+    }
+    run(m_model->runQuery(u"SELECT 1; SELECT 2; INSERT INTO t VALUES (9, 0)"_qs));
+    EXPECT_TRUE(m_model->statusMessage().endsWith(u" · 2 more result sets were not shown"_qs))
+        << m_model->statusMessage().toStdString();
+}
+
+TEST_F(AppViewModelQueryRun, ScriptsThatChangeTheCatalogueReloadTheLists)
+{
+    run(m_model->loadDatabaseObjectLists(m_database.name()));
+    const QString extra = m_database.name() + u"_extra"_qs;
+    const auto dropExtra = qScopeGuard([&] { m_database.exec(u"DROP DATABASE IF EXISTS `"_qs + extra + u'`'); });
+    struct Case {
+        QString sql;
+        QStringList tables;
+        QStringList views;
+        bool extraListed;
+    };
+    const QList<Case> cases{
+        {u"CREATE TABLE made (id INT); CREATE VIEW mv AS SELECT 1 AS one"_qs, {u"made"_qs, u"t"_qs}, {u"mv"_qs}, false},
+        {u"SELECT 1; RENAME TABLE made TO renamed"_qs, {u"renamed"_qs, u"t"_qs}, {u"mv"_qs}, false},
+        {u"DROP TABLE renamed; DROP VIEW mv"_qs, {u"t"_qs}, {}, false},
+        {u"CREATE DATABASE `"_qs + extra + u'`', {u"t"_qs}, {}, true},
+        {u"DROP SCHEMA `"_qs + extra + u'`', {u"t"_qs}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        run(m_model->runQuery(c.sql));
+        ASSERT_TRUE(selectedTab().result);
+        EXPECT_EQ(selectedTab().result->error, std::nullopt);
+        QStringList tables = m_model->tablesForDatabase().value(m_database.name());
+        tables.sort();
+        EXPECT_EQ(tables, c.tables);
+        EXPECT_EQ(m_model->viewsForDatabase().value(m_database.name()), c.views);
+        EXPECT_EQ(m_model->databases().contains(extra), c.extraListed);
+        // The status line keeps the run's outcome.
+        EXPECT_EQ(m_model->statusMessage(), selectedTab().result->summaryText());
+        EXPECT_FALSE(m_model->isLoading());
+    }
 }
 
 TEST_F(AppViewModelQueryRun, CancelEndsASleepAndStopsAScriptEarly)

@@ -286,7 +286,7 @@ TEST_F(AppViewModelRowEditing, UniqueIndexesIdentifyAndDuplicatesAreRefused)
     EXPECT_EQ(stored(QStringLiteral("SELECT note FROM uniq WHERE b = 2")), QStringLiteral("y"));
 
     EXPECT_FALSE(done(m_model->insertRow({{"a", "5"}, {"b", "3"}, {"c", "3"}})));
-    EXPECT_TRUE(error().startsWith(QStringLiteral("MySQL error: Duplicate entry: Duplicate entry '5' for key 'a'")))
+    EXPECT_TRUE(error().startsWith(QStringLiteral("MySQL error: Duplicate entry '5' for key 'a'")))
         << error().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM uniq")), QStringLiteral("2"));
 }

@@ -2,6 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
+#include "views/content/WrappedTextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +11,7 @@
 
 AlertDialog::AlertDialog(const QString &title, QWidget *parent)
     : QDialog(parent)
-    , m_message(new QLabel(this))
+    , m_message(new WrappedTextLabel(this))
     , m_buttons(new QHBoxLayout)
     , m_content(new QVBoxLayout)
 {
@@ -26,9 +27,6 @@ AlertDialog::AlertDialog(const QString &title, QWidget *parent)
     titleLabel->setFont(Typography::font(Typography::Style::headline, QFont::Bold));
 
     m_message->setObjectName(QStringLiteral("alertMessage"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->hide();
 
     m_buttons->setSpacing(8);

@@ -6,13 +6,14 @@
 
 #include <functional>
 
-class QLabel;
 class QPushButton;
 class QHBoxLayout;
+class WrappedTextLabel;
 
 // A small window-modal alert: a bold title, an optional message, and buttons in
 // the order given. Title and message are plain text (they may hold server or
-// user text). Every way of closing it runs the cancel button's action, once.
+// user text); the message breaks inside a word too long for a line (a long
+// table name). Every way of closing it runs the cancel button's action, once.
 class AlertDialog : public QDialog {
     Q_OBJECT
 
@@ -37,7 +38,7 @@ private:
     void finish(std::function<void()> action);
     void reject() override;
 
-    QLabel *m_message;
+    WrappedTextLabel *m_message;
     QHBoxLayout *m_buttons;
     class QVBoxLayout *m_content;
     std::function<void()> m_cancelAction;

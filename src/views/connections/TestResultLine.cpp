@@ -38,10 +38,14 @@ void TestResultLine::setResult(const QString &result)
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, color);
     m_text->setPalette(palette);
-    m_text->setText(result);
+    m_result = result;
+    QString shown = result;
+    if (shown.startsWith(QStringLiteral("✓")) || shown.startsWith(QStringLiteral("✗")))
+        shown = shown.sliced(1).trimmed();
+    m_text->setText(shown);
 }
 
-QString TestResultLine::text() const
+QString TestResultLine::shownText() const
 {
     return m_text->text();
 }

@@ -3,6 +3,7 @@
 #include "grid/ContextMenuTableView.h"
 #include "viewmodel/AppViewModel.h"
 #include "views/common/AlertDialog.h"
+#include "views/common/ErrorMessageBanner.h"
 #include "views/content/ContentFooterBar.h"
 #include "views/content/ContentFooterControls.h"
 #include "views/content/ContentLoadingState.h"
@@ -51,7 +52,9 @@ TableContentView::TableContentView(AppViewModel &vm, CSVImportSheetFactory csvIm
     , m_state(new TableContentViewState(vm, this))
     , m_csvImportSheet(std::move(csvImportSheet))
     , m_stack(new QStackedLayout(this))
-    , m_grids(new QStackedWidget(this))
+    , m_page(new QWidget(this))
+    , m_banner(new ErrorMessageBanner(vm, m_page))
+    , m_grids(new QStackedWidget(m_page))
     , m_dataGrid(new NativeDataGrid(m_grids))
     , m_emptyGrid(new NativeDataGrid(m_grids))
     , m_dataFooter(new ContentFooterBar(ContentFooterBar::Placement::underGrid))
@@ -100,7 +103,13 @@ TableContentView::TableContentView(AppViewModel &vm, CSVImportSheetFactory csvIm
     for (ContentFooterBar *bar : {m_dataFooter, m_emptyFooter, m_stateFooter})
         new ContentFooterControls(*m_state, *bar);
 
-    m_stack->addWidget(m_grids);
+    auto *pageLayout = new QVBoxLayout(m_page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(m_banner);
+    pageLayout->addWidget(m_grids, 1);
+
+    m_stack->addWidget(m_page);
     m_stack->addWidget(m_noPage);
 
     TableContentViewState *state = m_state;
@@ -171,7 +180,7 @@ TableContentView::~TableContentView()
 
 NativeDataGrid *TableContentView::shownGrid() const
 {
-    if (m_stack->currentWidget() != m_grids)
+    if (m_stack->currentWidget() != m_page)
         return nullptr;
     return static_cast<NativeDataGrid *>(m_grids->currentWidget());
 }
@@ -259,7 +268,7 @@ void TableContentView::syncContent()
     if (!m_vm)
         return;
     const bool hasPage = m_vm->tableData().has_value();
-    m_stack->setCurrentWidget(hasPage ? static_cast<QWidget *>(m_grids) : m_noPage);
+    m_stack->setCurrentWidget(hasPage ? m_page : m_noPage);
     syncGrids();
     syncStates();
     syncOverlays();

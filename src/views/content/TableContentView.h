@@ -12,6 +12,7 @@ class AppViewModel;
 class ContentFooterBar;
 class ContentLoadingState;
 class ContentStatePanel;
+class ErrorMessageBanner;
 class PagingIndicator;
 class PresentationSlot;
 class QDialog;
@@ -50,6 +51,9 @@ public:
     ContentStatePanel *statePanel() const { return m_statePanel; }
     // The footer bar on show: under the shown grid, or under the states.
     ContentFooterBar *footerBar() const;
+    // The view model's error over the rows: a refused or failed edit,
+    // delete or copy says why here while the page stays on show.
+    ErrorMessageBanner *errorBanner() const { return m_banner; }
 
     // The presentations while open; null otherwise.
     QDialog *addRowSheet() const;
@@ -80,6 +84,8 @@ private:
     GridCallbacks m_dataCallbacks;
 
     QStackedLayout *m_stack;
+    QWidget *m_page;
+    ErrorMessageBanner *m_banner;
     QStackedWidget *m_grids;
     NativeDataGrid *m_dataGrid;
     NativeDataGrid *m_emptyGrid;

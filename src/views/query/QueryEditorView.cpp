@@ -6,6 +6,7 @@
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
 #include "views/common/AlertDialog.h"
+#include "views/common/ErrorMessageBanner.h"
 #include "views/connections/SeparatorLine.h"
 #include "views/content/FocusedCellEditorSheet.h"
 #include "views/content/PresentationSlot.h"
@@ -56,6 +57,7 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
     , factories_(QuerySheetFactories::standard())
     , toolbar_(buildToolbarRow())
     , strip_(new QueryTabStrip(this))
+    , banner_(new ErrorMessageBanner(vm, this))
     , toolbarContent_(new QueryToolbar(vm, preferences, toolbar_))
     , editor_(new SQLEditor(this))
     , results_(new QueryResultsPane(vm, preferences, state_, this))
@@ -76,6 +78,7 @@ QueryEditorView::QueryEditorView(AppViewModel &vm, Preferences &preferences, QWi
     layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
     layout->addWidget(strip_);
     layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
+    layout->addWidget(banner_);
     layout->addWidget(workArea_, 1);
 
     // The toolbar.

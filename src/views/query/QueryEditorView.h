@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 class AppViewModel;
+class ErrorMessageBanner;
 class PresentationSlot;
 class QDialog;
 class QueryResultActions;
@@ -55,6 +56,9 @@ public:
     QWidget *toolbarRow() const { return toolbar_; }
     QHBoxLayout *toolbarLayout() const { return toolbarLayout_; }
     QueryResultsPane *resultsPane() const { return results_; }
+    // The view model's error over the editor: a refused or failed result
+    // edit, or any action taken from the sidebar meanwhile, says why here.
+    ErrorMessageBanner *errorBanner() const { return banner_; }
     QuerySheetHost &sheets() const { return *sheets_; }
     AppViewModel *viewModel() const;
 
@@ -130,6 +134,7 @@ private:
     QHBoxLayout *toolbarLayout_;  // made with the toolbar row
     QWidget *toolbar_;
     QueryTabStrip *strip_;
+    ErrorMessageBanner *banner_;
     QueryToolbar *toolbarContent_;
     SQLEditor *editor_;
     QueryResultsPane *results_;

@@ -180,12 +180,21 @@ QCoro::Task<> QueryResultActions::commitResultCellEdit(Page page, qint64 row, qi
         co_return;
 
     const std::optional<EditedColumn> edited = editedColumnOf(*page, column, edit->editable);
-    if (!edited || !edited->column)
+    if (!edited)
         co_return;
     const QStringList &cells = edit->cells;
     const QString old = edited->index < cells.size() ? cells.at(edited->index) : QString();
     if (text == old)
         co_return;
+    if (!edited->column) {
+        // A column of no table, of a view, or one the server numbers.
+        if (edit->vm)
+            edit->vm->setErrorMessage(
+                QStringLiteral("Cannot edit: this column of the result is not an editable column of its table."));
+        if (m_pane)
+            m_pane->rebuildResultRowCaches();
+        co_return;
+    }
     QHash<QString, QString> values =
         AppViewModel::initialRowValues(cells, queryResultTableColumns(page->result), edit->editable);
     values[edited->column->field] = text;

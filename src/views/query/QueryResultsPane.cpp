@@ -4,6 +4,7 @@
 #include "model/Preferences.h"
 #include "viewmodel/AppViewModel.h"
 #include "views/common/Appearance.h"
+#include "views/common/BoundedWrapLabel.h"
 #include "views/common/CentredPage.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
@@ -31,9 +32,9 @@ QLabel *symbolLabel(IconFactory::Symbol symbol, const QColor &color, int size, Q
     return label;
 }
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+// Centred plain text in a font and colour.
+QLabel *styled(QLabel *label, const QString &text, const QFont &font, const QColor &color)
 {
-    auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
@@ -42,6 +43,11 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
+}
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    return styled(new QLabel(parent), text, font, color);
 }
 
 }
@@ -58,6 +64,9 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
 {
     setObjectName(QStringLiteral("queryResults"));
     const QPalette &colours = palette();
+    // The footer belongs under the grid, which takes it over: until then it
+    // must not lie loose over the other states.
+    footer_->hide();
 
     // Running.
     auto *runningBox = new QWidget(this);
@@ -72,20 +81,21 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
     running_ = centredPage(runningBox, this);
     running_->setObjectName(QStringLiteral("runningState"));
 
-    // Empty.
-    auto *emptyBox = new QWidget(this);
-    auto *emptyLayout = new QVBoxLayout(emptyBox);
+    // Empty: a layout, not a box the page aligns, so the wrapped invitation
+    // gets the height of the width it is given.
+    auto *emptyLayout = new QVBoxLayout;
     emptyLayout->setSpacing(12);
-    emptyLayout->addWidget(symbolLabel(IconFactory::Symbol::textAlignleft, Appearance::tertiaryLabel(colours), 40, emptyBox));
+    emptyLayout->addWidget(symbolLabel(IconFactory::Symbol::textAlignleft, Appearance::tertiaryLabel(colours), 40, this));
     emptyLayout->addWidget(plainLabel(QStringLiteral("Run a Query"), Typography::font(Typography::Style::title3, QFont::DemiBold),
-                                      Appearance::primaryLabel(colours), emptyBox));
-    QLabel *invitation = plainLabel(
+                                      Appearance::primaryLabel(colours), this));
+    QLabel *invitation = styled(
+        new BoundedWrapLabel(QString(), this),
         QStringLiteral("Type some SQL above and run it. Results, errors, and row counts will show up here."),
-        Typography::font(Typography::Style::callout), Appearance::secondaryLabel(colours), emptyBox);
-    invitation->setWordWrap(true);
+        Typography::font(Typography::Style::callout), Appearance::secondaryLabel(colours));
+    invitation->setObjectName(QStringLiteral("emptyStateInvitation"));
     invitation->setMaximumWidth(420);
-    emptyLayout->addWidget(invitation, 0, Qt::AlignHCenter);
-    empty_ = centredPage(emptyBox, this);
+    emptyLayout->addWidget(invitation);
+    empty_ = centredPage(emptyLayout, this);
     empty_->setObjectName(QStringLiteral("emptyState"));
 
     // Error: red, monospaced, selectable plain text that scrolls.
@@ -413,6 +423,7 @@ void QueryResultsPane::applyGrid(const QueryResult &result)
     value.onSelectionChange = [this](const RowIndexSet &rows) { state_.selectedResultRowIndexes = rows; };
     value.onColumnHeaderClick = [this](const QString &column) { toggleResultSort(column); };
     grid_->apply(value);
+    footer_->show();
     syncFooter();
 }
 

@@ -62,6 +62,9 @@ void QueryTabStrip::setTabs(const QList<Tab> &tabs, const std::optional<QUuid> &
         QObject::connect(chip, &QueryTabChip::selectRequested, this, &QueryTabStrip::selectRequested);
         QObject::connect(chip, &QueryTabChip::closeRequested, this, &QueryTabStrip::closeRequested);
         rowLayout_->addWidget(chip);
+        // Shown now, not when the layout would show it later: a hidden chip
+        // counts for nothing in the row's height taken just below.
+        chip->setVisible(true);
     }
     setFixedHeight(row_->sizeHint().height());
     row_->adjustSize();

@@ -192,9 +192,11 @@ void SaveQuerySheet::keyPressEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool escape = event->key() == Qt::Key_Escape;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (escape && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+    // Like every sheet: Ctrl+Escape cancels, plain Escape keeps what was typed.
+    if (escape) {
         event->accept();
-        reject();
+        if (modifiers == Qt::ControlModifier)
+            reject();
         return;
     }
     if (enter && modifiers == Qt::ControlModifier) {

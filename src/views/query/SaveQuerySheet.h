@@ -22,9 +22,9 @@ class QToolButton;
 // before Save; Save hands the fields as typed to the view model, which trims
 // them, and closes the sheet whatever the view model did.
 //
-// Build one per presentation. Cancel, Escape and Ctrl+Escape close it
-// unsaved; Ctrl+Return saves when Save is enabled; Return in a field does
-// nothing.
+// Build one per presentation. Cancel and Ctrl+Escape close it unsaved (plain
+// Escape does nothing, as in every sheet); Ctrl+Return saves when Save is
+// enabled; Return in a field does nothing.
 class SaveQuerySheet : public QDialog {
     Q_OBJECT
 

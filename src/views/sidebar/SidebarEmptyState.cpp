@@ -1,6 +1,7 @@
 #include "views/sidebar/SidebarEmptyState.h"
 
 #include "views/common/Appearance.h"
+#include "views/common/BoundedWrapLabel.h"
 #include "views/common/Typography.h"
 #include "views/connections/BusySpinner.h"
 
@@ -20,10 +21,8 @@ QVBoxLayout *centredColumn(QWidget *owner, int spacing)
 
 QLabel *explanation(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new BoundedWrapLabel(text, parent);
     label->setObjectName(QStringLiteral("emptyStateText"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     label->setFont(Typography::font(Typography::Style::callout));
     label->setMaximumWidth(220);
@@ -49,7 +48,7 @@ SidebarEmptyState::SidebarEmptyState(IconFactory::Symbol symbol, const QString &
     m_title->setFont(Typography::font(Typography::Style::title3, QFont::DemiBold));
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
     m_text = explanation(text, this);
-    layout->addWidget(m_text, 0, Qt::AlignHCenter);
+    layout->addWidget(m_text);
     layout->addStretch(1);
 }
 
@@ -59,7 +58,7 @@ SidebarEmptyState::SidebarEmptyState(const QString &text, QWidget *parent)
     QVBoxLayout *layout = centredColumn(this, 10);
     layout->addWidget(new BusySpinner(14, this), 0, Qt::AlignHCenter);
     m_text = explanation(text, this);
-    layout->addWidget(m_text, 0, Qt::AlignHCenter);
+    layout->addWidget(m_text);
     layout->addStretch(1);
 }
 

@@ -134,7 +134,8 @@ public:
     // plain click selects the row alone. True when the item is to open;
     // in the Query mode nothing changes and nothing opens.
     bool applyItemTap(const SidebarItem &item, Qt::KeyboardModifiers modifiers);
-    // applyItemTap, then opens the item in a task nobody awaits.
+    // applyItemTap, then opens the item in a task nobody awaits; a plain
+    // click on the item already open and alone selected does neither.
     void handleItemTap(const SidebarItem &item, Qt::KeyboardModifiers modifiers);
     // The row's menu: none for a view; the dump of the context items when
     // they are two or more tables; else the single-table commands.

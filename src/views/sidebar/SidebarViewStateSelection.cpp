@@ -104,7 +104,11 @@ bool SidebarViewState::applyItemTap(const SidebarItem &item, Qt::KeyboardModifie
 
 void SidebarViewState::handleItemTap(const SidebarItem &item, Qt::KeyboardModifiers modifiers)
 {
-    if (!applyItemTap(item, modifiers))
+    // A plain click on the item already open and alone selected changes
+    // nothing: opening it again would drop its page and structure.
+    const bool again = modifiers == Qt::NoModifier && m_vm->selectedItem() == item
+        && m_selectedSidebarItemIDs == QSet<QString>{item.id()};
+    if (!applyItemTap(item, modifiers) || again)
         return;
     // Runs on by itself; a later click starts its own and cancels nothing.
     m_vm->selectSidebarItem(item);

@@ -116,9 +116,10 @@ void StructureColumnGrid::fitSections()
 {
     QHeaderView *header = horizontalHeader();
     int fixed = 0;
+    const QList<int> widths = StructureColumnModel::fittedSectionWidths(viewport()->width());
     for (int column = 0; column < StructureColumnModel::filler; ++column) {
-        header->resizeSection(column, StructureColumnModel::sectionWidth(column));
-        fixed += StructureColumnModel::sectionWidth(column);
+        header->resizeSection(column, widths[column]);
+        fixed += widths[column];
     }
     // The filler takes what the viewport has beyond the fixed columns, so a
     // wide grid's rows span it and a narrow one scrolls sideways.

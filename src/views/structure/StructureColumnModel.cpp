@@ -2,6 +2,8 @@
 
 #include "views/structure/StructureText.h"
 
+#include <algorithm>
+
 StructureColumnModel::StructureColumnModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -11,6 +13,22 @@ int StructureColumnModel::sectionWidth(int column)
 {
     static constexpr int widths[] = {360, 200, 70, 82, 190, 170, 78};
     return column >= 0 && column < actions + 1 ? widths[column] + 24 : 0;
+}
+
+QList<int> StructureColumnModel::fittedSectionWidths(int available)
+{
+    const auto isText = [](int column) {
+        return column == field || column == type || column == defaultValue || column == extra;
+    };
+    int text = 0;
+    int rest = 0;
+    for (int column = 0; column < filler; ++column)
+        (isText(column) ? text : rest) += sectionWidth(column);
+    const double scale = std::clamp(double(available - rest) / text, 0.5, 1.0);
+    QList<int> widths;
+    for (int column = 0; column < filler; ++column)
+        widths.append(isText(column) ? int(sectionWidth(column) * scale) : sectionWidth(column));
+    return widths;
 }
 
 void StructureColumnModel::setColumns(QList<ColumnInfo> columns)

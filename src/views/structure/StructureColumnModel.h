@@ -21,9 +21,13 @@ public:
 
     explicit StructureColumnModel(QObject *parent = nullptr);
 
-    // The fixed widths of the first seven columns: their content widths plus
+    // The full widths of the first seven columns: their content widths plus
     // 12 on each side.
     static int sectionWidth(int column);
+    // The widths of the first seven columns within `available`: the text
+    // columns (name, type, default, extra) give up to half their width so
+    // the row actions stay in view; below that the grid scrolls sideways.
+    static QList<int> fittedSectionWidths(int available);
 
     // Replaces every row.
     void setColumns(QList<ColumnInfo> columns);

@@ -3,6 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
 #include "views/connections/SeparatorLine.h"
+#include "views/content/WrappedTextLabel.h"
 #include "views/structure/StructureText.h"
 
 #include "viewmodel/AppViewModel.h"
@@ -19,7 +20,7 @@ constexpr int cellCount = 8;
 // One cell: the label over the value, on a rounded rectangle.
 class DetailCell : public QWidget {
 public:
-    DetailCell(QLabel *label, QLabel *value, QWidget *parent)
+    DetailCell(QLabel *label, QWidget *value, QWidget *parent)
         : QWidget(parent)
     {
         auto *layout = new QVBoxLayout(this);
@@ -70,10 +71,11 @@ StructureDetailsPanel::StructureDetailsPanel(AppViewModel &vm, QWidget *parent)
     for (int i = 0; i < cellCount; ++i) {
         QLabel *label =
             plainLabel(Typography::font(Typography::Style::caption, QFont::DemiBold), &Appearance::secondaryLabel, m_panel);
-        QLabel *value = plainLabel(Typography::monospacedFont(12, QFont::Medium), &Appearance::primaryLabel, m_panel);
+        auto *value = new WrappedTextLabel(m_panel);
+        value->setFont(Typography::monospacedFont(12, QFont::Medium));
+        value->setColorRole(&Appearance::primaryLabel);
         // At most two lines: a value is a name or a server text, rarely long.
-        value->setWordWrap(true);
-        value->setMaximumHeight(QFontMetrics(value->font()).lineSpacing() * 2 + 2);
+        value->setMaxLines(2);
         m_labels.append(label);
         m_values.append(value);
         grid->addWidget(new DetailCell(label, value, m_panel), i / 4, i % 4);

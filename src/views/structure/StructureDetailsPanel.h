@@ -6,10 +6,13 @@
 
 class AppViewModel;
 class QLabel;
+class WrappedTextLabel;
 
 // The selected table's details under the header: eight cells in four
 // columns (Object, Rows, Collation, Engine; Created, Updated, Schema, Name)
 // and, when the table has a comment that is not blank, the comment as stored.
+// A value takes at most two lines, broken inside a long name if need be, and
+// keeps the strokes below its baseline (the underscores of a collation).
 // Hidden, with its divider, while there are no details or no selection.
 class StructureDetailsPanel : public QWidget {
     Q_OBJECT
@@ -31,7 +34,7 @@ private:
     QPointer<AppViewModel> m_vm;
     QWidget *m_panel;
     QList<QLabel *> m_labels;
-    QList<QLabel *> m_values;
+    QList<WrappedTextLabel *> m_values;
     QWidget *m_commentBlock;
     QLabel *m_comment;
 };

@@ -16,7 +16,7 @@
 #include "views/structure/StructureColumnGrid.h"
 #include "views/structure/StructureColumnModel.h"
 #include "views/structure/StructureDetailsPanel.h"
-#include "views/structure/StructureErrorBanner.h"
+#include "views/common/ErrorMessageBanner.h"
 #include "views/structure/StructureFooterBar.h"
 #include "views/structure/StructureHeaderBar.h"
 #include "views/structure/StructurePlaceholders.h"
@@ -121,7 +121,7 @@ QWidget *TableStructureView::buildMainLayout()
     AppViewModel &vm = *m_vm;
     auto *main = new QWidget(this);
     m_header = new StructureHeaderBar(vm, main);
-    m_banner = new StructureErrorBanner(vm, main);
+    m_banner = new ErrorMessageBanner(vm, main);
     m_details = new StructureDetailsPanel(vm, main);
     m_grid = new StructureColumnGrid(main);
     m_footer = new StructureFooterBar(main);

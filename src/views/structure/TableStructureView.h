@@ -17,7 +17,7 @@ class QDialog;
 class QStackedLayout;
 class StructureColumnGrid;
 class StructureDetailsPanel;
-class StructureErrorBanner;
+class ErrorMessageBanner;
 class StructureFailureView;
 class StructureFooterBar;
 class StructureHeaderBar;
@@ -47,7 +47,7 @@ public:
     std::optional<ColumnInfo> selectedColumn() const;
 
     StructureHeaderBar *headerBar() const { return m_header; }
-    StructureErrorBanner *errorBanner() const { return m_banner; }
+    ErrorMessageBanner *errorBanner() const { return m_banner; }
     StructureDetailsPanel *detailsPanel() const { return m_details; }
     StructureColumnGrid *grid() const { return m_grid; }
     StructureFooterBar *footerBar() const { return m_footer; }
@@ -101,7 +101,7 @@ private:
     QWidget *m_automaticLoad;
     QWidget *m_empty;
     StructureHeaderBar *m_header = nullptr;
-    StructureErrorBanner *m_banner = nullptr;
+    ErrorMessageBanner *m_banner = nullptr;
     StructureDetailsPanel *m_details = nullptr;
     StructureColumnGrid *m_grid = nullptr;
     StructureFooterBar *m_footer = nullptr;

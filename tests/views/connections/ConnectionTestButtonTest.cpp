@@ -30,6 +30,8 @@ TEST_F(ConnectionViewTest, TestConnectionOfFilledFormSucceeds)
 
     QTRY_COMPARE_WITH_TIMEOUT(resultText(*m_view), QStringLiteral("✓ Connection successful"), 15000);
     EXPECT_TRUE(m_view->findChild<TestResultLine *>()->isSuccess());
+    // The icon is the tick: the words stand alone next to it.
+    EXPECT_EQ(m_view->findChild<TestResultLine *>()->shownText(), QStringLiteral("Connection successful"));
     EXPECT_FALSE(state().isTestingConnection());
     EXPECT_FALSE(child(QStringLiteral("testSpinner"))->isVisible());
     EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("testConnectionButton"))->isEnabled());
@@ -48,6 +50,7 @@ TEST_F(ConnectionViewTest, WrongPasswordShowsTheServersMessage)
     EXPECT_TRUE(text.startsWith(QStringLiteral("✗ Connection failed: "))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Access denied"))) << text.toStdString();
     EXPECT_FALSE(m_view->findChild<TestResultLine *>()->isSuccess());
+    EXPECT_TRUE(m_view->findChild<TestResultLine *>()->shownText().startsWith(QStringLiteral("Connection failed: ")));
     EXPECT_EQ(state().draft().password, QStringLiteral("not the password"));
 }
 

@@ -3,6 +3,7 @@
 #include "views/common/AlertDialog.h"
 #include "views/connections/ConnectionDrop.h"
 #include "views/connections/SavedConnectionRow.h"
+#include "views/content/WrappedTextLabel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -202,7 +203,8 @@ TEST_F(ConnectionViewStateTest, ErrorAlertShowsTheMessageAndOkClearsIt)
     AlertDialog *alert = dialog(QStringLiteral("errorAlert"));
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->message(), QStringLiteral("<b>Access denied</b>"));
-    EXPECT_EQ(alert->findChild<QLabel *>(QStringLiteral("alertMessage"))->textFormat(), Qt::PlainText);
+    // Drawn as the characters it holds, never read as markup.
+    EXPECT_NE(alert->findChild<WrappedTextLabel *>(QStringLiteral("alertMessage")), nullptr);
     press(alert, QStringLiteral("OK"));
     EXPECT_FALSE(m_vm->errorMessage().has_value());
 

@@ -2,18 +2,22 @@
 
 #include "app/MenuRules.h"
 #include "views/common/CommandCenter.h"
+#include "views/common/ErrorMessageBanner.h"
+#include "views/common/ErrorRow.h"
 #include "views/common/MenuCommand.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/content/TableFilterSheet.h"
 #include "views/content/TableFilterSheetState.h"
 #include "model/TableFilterOperator.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 using TableContentCopies = TableContentFixture;
 using TableContentDelete = TableContentFixture;
 using TableContentResets = TableContentFixture;
 using TableContentFilters = TableContentFixture;
+using TableContentFailures = TableContentFixture;
 
 namespace {
 
@@ -25,6 +29,17 @@ QPushButton *button(QDialog *dialog, const QString &text)
     }
     return nullptr;
 }
+
+// An action on the shown page that the server or the view model refuses,
+// and a part of the reason the user must read over the rows.
+struct RefusedAction {
+    const char *name;
+    const char *table;
+    // Changes the server behind the view model's back before the action.
+    const char *before;
+    std::function<void()> act;
+    const char *reason;
+};
 
 }
 
@@ -245,4 +260,53 @@ TEST_F(TableContentFilters, ApplyReloadsPageZeroAndSavedFiltersStay)
     const std::unique_ptr<AppViewModel> other = newViewModel();
     ASSERT_EQ(other->savedFiltersForCurrentTable(table("many")).size(), 1);
     EXPECT_EQ(other->savedFiltersForCurrentTable(table("many")).first().joinMode, TableFilterJoinMode::or_);
+}
+
+TEST_F(TableContentFailures, RefusedActionsSayWhyOverTheRowsAndKeepThePage)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE parent (id INT PRIMARY KEY);"
+                                   "CREATE TABLE child (id INT PRIMARY KEY, p INT, FOREIGN KEY (p) REFERENCES parent (id));"
+                                   "INSERT INTO parent VALUES (1); INSERT INTO child VALUES (1, 1)"));
+    const auto typeInto = [this](int row, const char *column, const QString &text) {
+        doubleClick(row, columnOf(QString::fromLatin1(column)));
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    const QList<RefusedAction> cases{
+        {"server refuses an inline edit", "items", "ALTER TABLE items ADD CONSTRAINT short_name CHECK (CHAR_LENGTH(name) < 5)",
+         [typeInto] { typeInto(0, "name", QStringLiteral("far too long")); },
+         "short_name"},
+        {"foreign key refuses a delete", "parent", nullptr,
+         [this] {
+             runMenu(0, 0, QStringLiteral("Delete Row\u2026"));
+             QDialog *confirm = m_view->deleteConfirmation();
+             ASSERT_NE(confirm, nullptr);
+             QTest::mouseClick(button(confirm, QStringLiteral("Delete")), Qt::LeftButton);
+         },
+         "foreign key constraint fails"},
+        {"foreign key refuses a truncate", "parent", nullptr, [this] { m_vm->truncateTable(table("parent")); },
+         "foreign key constraint"},
+        {"copy data with no common columns", "nokey", nullptr,
+         [this] { m_vm->copyTableData(table("nokey"), QStringLiteral("parent")); }, "No compatible columns"},
+    };
+    for (const RefusedAction &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(table(QString::fromLatin1(c.table)));
+        m_vm->setErrorMessage(std::nullopt);
+        if (c.before)
+            ASSERT_TRUE(admin()->exec(QString::fromLatin1(c.before)));
+        c.act();
+        ErrorMessageBanner *banner = m_view->errorBanner();
+        QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 20000);
+        EXPECT_TRUE(banner->row()->text().contains(QString::fromLatin1(c.reason)))
+            << banner->row()->text().toStdString();
+        EXPECT_EQ(m_view->shownGrid(), m_view->dataGrid());
+        QTest::mouseClick(banner->dismissButton(), Qt::LeftButton);
+        EXPECT_FALSE(banner->isVisible());
+        EXPECT_EQ(m_vm->errorMessage(), std::nullopt);
+    }
+    EXPECT_EQ(admin()->value(QStringLiteral("SELECT COUNT(*) FROM parent")), QStringLiteral("1"));
 }

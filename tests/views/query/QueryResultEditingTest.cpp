@@ -1,5 +1,7 @@
 #include "QueryResultEditingFixture.h"
 
+#include "views/common/ErrorMessageBanner.h"
+#include "views/common/ErrorRow.h"
 #include "views/content/FocusedCellEditorSheet.h"
 #include "views/content/RawTextEdit.h"
 #include "views/content/RowEditorSheet.h"
@@ -269,4 +271,38 @@ TEST_F(QueryResultEditing, AnInlineEditCommittedAfterTheRowsChangedWritesNothing
     run(m_vm->refreshSelectedQueryResult());
     EXPECT_TRUE(updates().isEmpty()) << updates().join(u'\n').toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT n FROM t WHERE id = 1")), QStringLiteral("10"));
+}
+
+TEST_F(QueryResultEditing, RefusedEditsSayWhyOverTheEditor)
+{
+    struct Case {
+        const char *name;
+        QString sql;
+        int column;
+        QString text;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {"a word in a number column", QStringLiteral("SELECT id, n, name FROM t ORDER BY id"), 1,
+         QStringLiteral("abc"), QStringLiteral("expects an integer")},
+        {"a column the table numbers itself", QStringLiteral("SELECT id, name FROM t ORDER BY id"), 0,
+         QStringLiteral("9"), QStringLiteral("Cannot edit")},
+        {"a column of no table", QStringLiteral("SELECT id, n + 1 AS more FROM t ORDER BY id"), 1,
+         QStringLiteral("5"), QStringLiteral("Cannot edit")},
+    };
+    const QString before = tableT();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        runSQL(c.sql);
+        m_vm->setErrorMessage(std::nullopt);
+        m_log.clear();
+        editInline(0, c.column, c.text);
+        QTRY_VERIFY(m_view->errorBanner()->isVisible());
+        EXPECT_TRUE(m_view->errorBanner()->row()->text().contains(c.reason))
+            << m_view->errorBanner()->row()->text().toStdString();
+        // The grid shows the stored value again.
+        QTRY_COMPARE(shown(0, c.column), shownResult()->rows.cell(0, c.column));
+        EXPECT_TRUE(updates().isEmpty()) << updates().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(tableT(), before);
 }

@@ -88,6 +88,53 @@ TEST_F(QueryResultsView, StatesFollowTheResultFirstMatchWins)
     EXPECT_EQ(pane()->shown(), Shown::grid);
 }
 
+TEST_F(QueryResultsView, TheFooterLiesUnderTheGridAloneAtEverySize)
+{
+    QueryResult failed;
+    failed.error = QStringLiteral("MySQL error: Invalid syntax: near 'SELEC'");
+    QueryResult update;
+    update.affectedRows = 1;
+    for (const QSize size : {QSize(1120, 620), QSize(1900, 1100)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        // Before any grid, and after one: the empty, failed and summary
+        // states show no footer, least of all over their text.
+        for (const bool afterGrid : {false, true}) {
+            if (afterGrid) {
+                showResult(numbered(3));
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(footer()->isVisibleTo(pane()));
+                const QRect at(footer()->mapTo(pane(), QPoint(0, 0)), footer()->size());
+                EXPECT_EQ(at.bottom(), pane()->rect().bottom());
+                EXPECT_EQ(at.width(), pane()->width());
+            }
+            for (const std::optional<QueryResult> &result : {std::optional<QueryResult>(), std::optional(failed),
+                                                             std::optional(update)}) {
+                showResult(result.value_or(QueryResult()));
+                if (!result)
+                    vm.setSelectedQueryTabResult(std::nullopt);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(footer()->isVisibleTo(pane())) << int(pane()->shown());
+            }
+        }
+    }
+}
+
+TEST_F(QueryResultsView, TheEmptyStateKeepsEveryLineOfItsInvitationAtEverySize)
+{
+    const auto *invitation = pane()->findChild<QLabel *>(QStringLiteral("emptyStateInvitation"));
+    ASSERT_NE(invitation, nullptr);
+    for (const QSize size : {QSize(900, 620), QSize(1900, 1100)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(pane()->shown(), QueryResultsPane::Shown::empty);
+        EXPECT_GE(invitation->height(), invitation->heightForWidth(invitation->width()));
+        EXPECT_LE(invitation->width(), 420);
+        EXPECT_GE(invitation->heightForWidth(invitation->width()), 2 * invitation->fontMetrics().height());
+    }
+}
+
 TEST_F(QueryResultsView, PagesClampAndTheFooterReadsTheRange)
 {
     showResult(numbered(250));

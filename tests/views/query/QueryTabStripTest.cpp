@@ -118,6 +118,30 @@ TEST_F(QueryTabStripView, ManyTabsScrollSidewaysWithTheAddButtonInView)
     EXPECT_TRUE(view->rect().contains(add->mapTo(view, add->rect().bottomRight())));
 }
 
+TEST_F(QueryTabStripView, TheStripKeepsItsHeightAsTabsComeAndGoAtEverySize)
+{
+    QueryTabStrip *strip = view->tabStrip();
+    const int height = strip->height();
+    ASSERT_GE(height, 28);
+    for (const QSize size : {QSize(1120, 620), QSize(1900, 1100)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        makeTabs({{"Query 1", ""}});
+        QTest::mouseClick(strip->addButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(strip->chips().size(), 2);
+        EXPECT_EQ(strip->height(), height);
+        for (QWidget *part : {static_cast<QWidget *>(strip->addButton()), static_cast<QWidget *>(strip->chips().last())}) {
+            const QRect inStrip(part->mapTo(strip, QPoint(0, 0)), part->size());
+            EXPECT_TRUE(strip->rect().contains(inStrip)) << part->metaObject()->className();
+        }
+        view->closeQueryTabFromStrip(vm.queryTabs().last().id);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(strip->chips().size(), 1);
+        EXPECT_EQ(strip->height(), height);
+    }
+}
+
 TEST_F(QueryTabStripView, TheAddButtonLightsUpUnderThePointer)
 {
     AddQueryTabButton *add = view->tabStrip()->addButton();

@@ -162,14 +162,17 @@ TEST_F(SaveQuerySheetTest, EditingAQueryDeletedMeanwhileChangesNothingAndCloses)
 
 TEST_F(SaveQuerySheetTest, CancelEscapeAndCtrlEscapeStoreNothing)
 {
-    for (int way = 0; way < 3; ++way) {
+    for (int way = 0; way < 2; ++way) {
         openSaveSheet(u"SELECT 1"_qs);
         QTest::keyClicks(m_saveSheet->nameField(), u"kept?"_qs);
+        // Plain Escape closes nothing and keeps what was typed.
+        QTest::keyClick(m_saveSheet->nameField(), Qt::Key_Escape);
+        EXPECT_TRUE(m_saveSheet->isVisible());
+        EXPECT_EQ(m_saveSheet->nameField()->text(), u"kept?"_qs);
         if (way == 0)
             click(m_saveSheet->cancelButton());
         else
-            QTest::keyClick(m_saveSheet->nameField(), Qt::Key_Escape,
-                            way == 1 ? Qt::NoModifier : Qt::ControlModifier);
+            QTest::keyClick(m_saveSheet->nameField(), Qt::Key_Escape, Qt::ControlModifier);
         EXPECT_FALSE(m_saveSheet->isVisible());
         EXPECT_EQ(m_saveSheet->result(), QDialog::Rejected);
     }

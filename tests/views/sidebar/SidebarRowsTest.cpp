@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -97,6 +98,33 @@ TEST_F(SidebarRows, ClickOpensTheTableAndDrawsItCurrent)
     EXPECT_EQ(barColor(QStringLiteral("orders")).rgb(), accent.rgb());
     EXPECT_NE(barColor(QStringLiteral("a")).rgb(), accent.rgb());
     picture.save(WidgetPictures::path(QStringLiteral("sidebar-rows.png")));
+}
+
+TEST_F(SidebarRows, ASecondClickOnTheOpenTableChangesNothing)
+{
+    // a is empty: its page is its columns alone.
+    clickRow(QStringLiteral("a"));
+    QTRY_VERIFY(m_vm->tableData().has_value() && !m_vm->isLoading() && m_vm->contentStructurePreloadTasks().isEmpty());
+    ASSERT_EQ(m_vm->tableData()->columns, QStringList{"id"});
+    QSignalSpy pages(m_vm.get(), &AppViewModel::tableDataChanged);
+    QSignalSpy structures(m_vm.get(), &AppViewModel::tableStructureChanged);
+    clickRow(QStringLiteral("a"));
+    EXPECT_EQ(pages.count(), 0);
+    EXPECT_EQ(structures.count(), 0);
+    EXPECT_FALSE(m_vm->isLoading());
+    EXPECT_EQ(m_vm->tableData()->columns, QStringList{"id"});
+    EXPECT_EQ(selectedNames(), QStringList{"a"});
+}
+
+TEST_F(SidebarRows, AClickRightAfterTheListReloadsIsTaken)
+{
+    // The rows before orders keep their places when z joins the list.
+    const QRect orders = rowRect(QStringLiteral("orders"));
+    m_view->itemList()->itemModel()->setNames(m_database.name(), {"a", "b", "c", "orders", "z"}, {"v"});
+    QTest::mouseClick(m_view->itemList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(orders.right() - 4, orders.center().y()));
+    EXPECT_EQ(selectedNames(), QStringList{"orders"});
+    QTRY_COMPARE(m_vm->selectedItem(), std::optional<SidebarItem>(item(QStringLiteral("orders"))));
 }
 
 TEST_F(SidebarRows, ModifiersOfThePressSelectRangesAndToggles)

@@ -1,7 +1,7 @@
 #include "views/structure/StructureViewFixture.h"
 
 #include "views/structure/StructureAutoscroll.h"
-#include "views/structure/StructureErrorBanner.h"
+#include "views/common/ErrorMessageBanner.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -4,6 +4,7 @@
 #include "views/common/CheckBox.h"
 #include "views/common/IconButton.h"
 #include "views/common/SegmentedControl.h"
+#include "views/content/WrappedTextLabel.h"
 #include "views/common/ErrorRow.h"
 #include "views/structure/ColumnEditorSheet.h"
 #include "views/structure/FooterSymbolButton.h"
@@ -11,7 +12,7 @@
 #include "views/structure/StructureColumnGrid.h"
 #include "views/structure/StructureColumnModel.h"
 #include "views/structure/StructureDetailsPanel.h"
-#include "views/structure/StructureErrorBanner.h"
+#include "views/common/ErrorMessageBanner.h"
 #include "views/structure/StructureFooterBar.h"
 #include "views/structure/StructureHeaderBar.h"
 #include "views/structure/StructurePlaceholders.h"
@@ -206,6 +207,27 @@ TEST_F(TableStructureViewTest, DetailsShowTheServersValuesUnknownAndView)
     EXPECT_FALSE(details->isVisibleTo(m_view.get()));
 }
 
+TEST_F(TableStructureViewTest, DetailValuesKeepTheirUnderscoresAtEverySize)
+{
+    for (const int width : {900, 1640}) {
+        SCOPED_TRACE(width);
+        showView(width, 700);
+        select(item(QStringLiteral("items")));
+        QTRY_COMPARE(m_view->page(), Page::main);
+        const QString collation = m_view->detailsPanel()->value(QStringLiteral("Collation"));
+        ASSERT_TRUE(collation.contains(u'_')) << collation.toStdString();
+        const WrappedTextLabel *shown = nullptr;
+        for (const WrappedTextLabel *label : m_view->detailsPanel()->findChildren<WrappedTextLabel *>()) {
+            if (label->text() == collation)
+                shown = label;
+        }
+        ASSERT_NE(shown, nullptr);
+        // An underscore lies on the row under the font's height.
+        EXPECT_GE(shown->height(), shown->fontMetrics().height() + 1);
+        EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()));
+    }
+}
+
 TEST_F(TableStructureViewTest, BannerShowsThreeLinesAndDismissClearsTheError)
 {
     showView();
@@ -289,24 +311,31 @@ TEST_F(TableStructureViewTest, GridCellsStripesSelectionAndFooter)
     QTRY_COMPARE(m_describes->load(), before + 1);
 }
 
-TEST_F(TableStructureViewTest, TheGridScrollsSidewaysOnlyBelowItsMinimumWidth)
+TEST_F(TableStructureViewTest, TheRowActionsStayInViewAndTheGridScrollsOnlyBelowItsMinimumWidth)
 {
     showView(1000, 600);
     select(item(QStringLiteral("items")));
     QTRY_COMPARE(m_view->page(), Page::main);
-    // The view's width less the grid's 12 px inset on each side is the viewport's.
+    // The view's width less the grid's 12 px inset on each side is the
+    // viewport's; 876 is what the smallest window leaves it. The text
+    // columns give up to half their 1016 px, the others keep their 302.
     const struct {
         int viewport;
         int scrollRange;
-    } cases[] = {{1000, 318}, {1318, 0}, {1376, 0}, {1500, 0}, {1100, 218}};
+    } cases[] = {{700, 110}, {810, 0}, {876, 0}, {1000, 0}, {1318, 0}, {1640, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.viewport);
         m_view->resize(c.viewport + 24, 600);
         QTRY_COMPARE(m_view->grid()->viewport()->width(), c.viewport);
         QTRY_COMPARE(m_view->grid()->horizontalScrollBar()->maximum(), c.scrollRange);
-        // The rows span the viewport, or the grid's 1318 when it is narrower.
+        // The rows span the viewport, or the grid's 810 when it is narrower.
         EXPECT_EQ(cellRect(0, StructureColumnModel::filler).right() + 1 + m_view->grid()->horizontalScrollBar()->value(),
-                  qMax(c.viewport, 1318));
+                  qMax(c.viewport, 810));
+        if (c.scrollRange == 0) {
+            const QRect actions = cellRect(0, StructureColumnModel::actions);
+            EXPECT_LE(StructureColumnDelegate::deleteSquare(actions).right(), c.viewport);
+            EXPECT_GE(StructureColumnDelegate::editSquare(actions).left(), 0);
+        }
     }
 }
 

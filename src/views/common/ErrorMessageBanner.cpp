@@ -1,4 +1,4 @@
-#include "views/structure/StructureErrorBanner.h"
+#include "views/common/ErrorMessageBanner.h"
 
 #include "views/common/ErrorRow.h"
 #include "views/common/Typography.h"
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-StructureErrorBanner::StructureErrorBanner(AppViewModel &vm, QWidget *parent)
+ErrorMessageBanner::ErrorMessageBanner(AppViewModel &vm, QWidget *parent)
     : QWidget(parent)
     , m_vm(&vm)
     , m_row(new ErrorRow(this))
@@ -29,16 +29,16 @@ StructureErrorBanner::StructureErrorBanner(AppViewModel &vm, QWidget *parent)
     layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
     layout->addWidget(m_row);
 
-    QObject::connect(&vm, &AppViewModel::errorMessageChanged, this, &StructureErrorBanner::follow);
+    QObject::connect(&vm, &AppViewModel::errorMessageChanged, this, &ErrorMessageBanner::follow);
     follow();
 }
 
-QPushButton *StructureErrorBanner::dismissButton() const
+QPushButton *ErrorMessageBanner::dismissButton() const
 {
     return m_row->dismissButton();
 }
 
-void StructureErrorBanner::follow()
+void ErrorMessageBanner::follow()
 {
     const std::optional<QString> message = m_vm ? m_vm->errorMessage() : std::nullopt;
     m_row->setText(message.value_or(QString()));
