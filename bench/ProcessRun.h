@@ -30,8 +30,10 @@ struct ProcessRun {
     qint64 peakBytes = 0;
 };
 
-// Runs a program with its standard output going to outputPath (created 0600).
-inline ProcessRun runProcess(const std::vector<std::string> &arguments, const QString &outputPath)
+// Runs a program with its standard output going to outputPath (created 0600),
+// and its error output to errorPath when one is given.
+inline ProcessRun runProcess(const std::vector<std::string> &arguments, const QString &outputPath,
+                             const QString &errorPath = {})
 {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
@@ -41,6 +43,9 @@ inline ProcessRun runProcess(const std::vector<std::string> &arguments, const QS
     posix_spawn_file_actions_init(&actions);
     const QByteArray output = QFile::encodeName(outputPath);
     posix_spawn_file_actions_addopen(&actions, 1, output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const QByteArray errors = QFile::encodeName(errorPath);
+    if (!errorPath.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;

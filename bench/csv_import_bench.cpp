@@ -9,7 +9,9 @@
 // csv_import_runner, built with this benchmark. The order swaps every round
 // and each figure is the median of the per-round figures, as the machine is
 // shared and noisy. Dropping and creating the target tables between runs is
-// not timed.
+// not timed. Every import runs at the import window's default settings (its
+// batch size among them), on a server that holds 5,000 other tables besides
+// (ManyTables), as a user's server does.
 //
 // Files: 100,000 rows of five columns made here, and the million-row
 // benchmark table written out by the app's own CSV export (every field
@@ -18,7 +20,8 @@
 // The overhead figure compares importCSV with the floor under it: a plain
 // Connector/C loop that sends the very batches the engine makes (statement
 // and bound rows), made before its clock starts (csv_import_runner loop),
-// both timed inside their process from the first batch to the last reply.
+// both timed inside their process from the first batch to the last reply,
+// on the million-row file.
 // The engine's time also holds what the loop leaves out: the table's engine
 // lookup, making each batch, the progress updates and the reload of the
 // table's page at the end.
@@ -33,10 +36,12 @@
 #include "support/TestConnection.h"
 #include "support/TestSavedConnection.h"
 
+#include "ManyTables.h"
 #include "ProcessRun.h"
 
 #include "service/SQLQuoting.h"
 #include "viewmodel/AppViewModel.h"
+#include "viewmodel/CSVImportOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,12 +109,13 @@ void exportLargeFile(const TestServer &server, const QString &path)
         throw std::runtime_error("the table export wrote nothing");
 }
 
-// One set of rounds: a file, the tables' definition and the batch size.
+const int batchSize = CSVImportOptions().batchSize;
+
+// One set of rounds: a file and the tables' definition.
 struct Set {
     QString path;
     QString tableDefinition;  // after "CREATE TABLE name "
     qint64 rows = 0;
-    int batchSize = 200;
     bool withLoop = false;
 };
 
@@ -169,8 +175,8 @@ public:
                 figures.engineSend.push_back(engineSend / 1e6);
                 figures.loopSend.push_back(loopSend / 1e6);
             }
-            std::fprintf(stderr, "%s batch %d round %d: ours %.3f s, mariadb-import %.3f s%s\n",
-                         qPrintable(QFileInfo(set.path).dir().dirName()), set.batchSize, round + 1, us.seconds,
+            std::fprintf(stderr, "%s round %d: ours %.3f s, mariadb-import %.3f s%s\n",
+                         qPrintable(QFileInfo(set.path).dir().dirName()), round + 1, us.seconds,
                          them.seconds,
                          set.withLoop ? qPrintable(QStringLiteral(", importCSV %1 s, plain loop %2 s")
                                                        .arg(engineSend / 1e6, 0, 'f', 3)
@@ -201,7 +207,7 @@ private:
     {
         recreate(ourTable, set);
         const ProcessRun process = runProcess({m_runner, mode, set.path.toStdString(), database.toStdString(),
-                                               ourTable.toStdString(), std::to_string(set.batchSize)},
+                                               ourTable.toStdString(), std::to_string(batchSize)},
                                               m_report);
         const QHash<QByteArray, qint64> report = runnerReport(m_report, "csv_import_runner", {"send_us", "max_stall_us"});
         expectRows(ourTable, set);
@@ -238,10 +244,21 @@ QString secondsDetail(const SetFigures &figures)
         .arg(median(figures.toolSeconds), 0, 'f', 3);
 }
 
+// Tables on the server outside the system databases and the benchmark's own.
+qint64 otherTables(TestConnection &admin)
+{
+    return admin
+        .value(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA NOT IN "
+                              "('information_schema', 'mysql', 'performance_schema', 'sys', '%1')")
+                   .arg(database))
+        .toLongLong();
+}
+
 int benchmark(int rounds)
 {
     const TestServer server = BenchmarkTable::server();
     BenchmarkTable::ensure(server);
+    ManyTables::ensure(server);
     CSVImportBenchmark bench(server, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("csv_import_runner")));
 
     const QString smallPath = bench.folder(QStringLiteral("rows100k")) + u'/' + toolTable + QStringLiteral(".csv");
@@ -252,28 +269,26 @@ int benchmark(int rounds)
         QStringLiteral("(id INT PRIMARY KEY, name VARCHAR(64), email VARCHAR(128), amount DECIMAL(12,2), created DATETIME)");
     const QString largeTable = QStringLiteral("LIKE ") + qualifiedTableName(BenchmarkTable::database, BenchmarkTable::table);
 
-    const SetFigures small = bench.measure(Set{smallPath, smallTable, smallRows, 200, false}, rounds);
-    const SetFigures large = bench.measure(Set{largePath, largeTable, BenchmarkTable::rowCount, 1000, false}, rounds);
-    const SetFigures large200 = bench.measure(Set{largePath, largeTable, BenchmarkTable::rowCount, 200, true}, rounds);
+    const SetFigures small = bench.measure(Set{smallPath, smallTable, smallRows, false}, rounds);
+    const SetFigures large = bench.measure(Set{largePath, largeTable, BenchmarkTable::rowCount, true}, rounds);
 
-    std::vector<double> stalls = large.stalls;
-    stalls.insert(stalls.end(), large200.stalls.begin(), large200.stalls.end());
+    TestConnection admin(server);
     std::printf("csv_import.rounds: %d  (ours and mariadb-import alternating first; medians of per-round figures)\n",
                 rounds);
-    figure("rows100k_ratio", median(small.ratios), "at most 1.5",
-           QStringLiteral("100,000 rows x 5 columns, batch 200, %1 MB; ").arg(QFileInfo(smallPath).size() / 1e6, 0, 'f', 1)
+    std::printf("csv_import.other_tables: %lld  (target: at least %d; tables on the server beside the import's)\n",
+                static_cast<long long>(otherTables(admin)), ManyTables::count);
+    std::printf("csv_import.batch_size: %d  (the import window's default rows per statement)\n", batchSize);
+    figure("rows100k_ratio", median(small.ratios), "at most 1.4",
+           QStringLiteral("100,000 rows x 5 columns, %1 MB; ").arg(QFileInfo(smallPath).size() / 1e6, 0, 'f', 1)
                + secondsDetail(small));
-    figure("rows1m_ratio", median(large.ratios), "at most 1.5",
-           QStringLiteral("the exported million-row table, batch 1000, %1 MB; ")
-                   .arg(QFileInfo(largePath).size() / 1e6, 0, 'f', 1)
+    figure("rows1m_ratio", median(large.ratios), "at most 1.4",
+           QStringLiteral("the exported million-row table, %1 MB; ").arg(QFileInfo(largePath).size() / 1e6, 0, 'f', 1)
                + secondsDetail(large));
-    figure("rows1m_ratio_batch200", median(large200.ratios), "at most 2.0",
-           QStringLiteral("the same file, batch 200; ") + secondsDetail(large200));
-    figure("overhead_ratio", median(large200.overheads), "at most 1.15",
-           QStringLiteral("importCSV %1 s against a plain loop sending its batches %2 s, 1M rows, batch 200")
-               .arg(median(large200.engineSend), 0, 'f', 3)
-               .arg(median(large200.loopSend), 0, 'f', 3));
-    figure("max_ui_stall_ms", median(stalls), "at most 100",
+    figure("overhead_ratio", median(large.overheads), "at most 1.15",
+           QStringLiteral("importCSV %1 s against a plain loop sending its batches %2 s, 1M rows")
+               .arg(median(large.engineSend), 0, 'f', 3)
+               .arg(median(large.loopSend), 0, 'f', 3));
+    figure("max_ui_stall_ms", median(large.stalls), "at most 100",
            QStringLiteral("longest gap of a 5 ms main-thread timer during a million-row import"));
     return 0;
 }

@@ -6,10 +6,13 @@
 // the machine is shared and noisy. Wall time and peak resident memory come
 // from the kernel (wait4).
 //
-// What the figures leave out: both sides pay the same server; the client
-// throws each row away once printed while the app keeps the whole result, so
-// the memory figures compare our memory with the size of the text the client
-// printed, not with the client's own (tiny) peak, which is shown alongside.
+// What the figures leave out: both sides pay the same server; the streaming
+// client throws each row away once printed while the app keeps the whole
+// result, so the peak is compared twice: with the size of the text the client
+// printed, and with the peak of the same client holding the whole result
+// (without --quick), the fair peer of a result kept for a grid. That third
+// process runs in every round too, its place in the order turning with the
+// others'; the time ratio is against the streaming client.
 #include "support/BenchmarkTable.h"
 #include "support/ClientOptionFile.h"
 
@@ -44,6 +47,8 @@ int benchmark(int rounds)
     BenchmarkTable::ensure(server);
     const ClientOptionFile options(server);
     const std::vector<std::string> client = clientSelectAllCommand(options);
+    std::vector<std::string> holdingClient = client;
+    std::erase(holdingClient, std::string("--quick"));
     const std::vector<std::string> ours{siblingProgram(QStringLiteral("fetch_runner"))};
 
     QTemporaryDir folder;
@@ -55,16 +60,24 @@ int benchmark(int rounds)
     runProcess(ours, reportPath);
     const double textBytes = double(QFileInfo(textPath).size());
 
-    std::vector<double> timeRatios, peakRatios, ourSeconds, clientSeconds, ourPeaks, clientPeaks, afterFree;
+    std::vector<double> timeRatios, peakRatios, holdingPeakRatios, ourSeconds, clientSeconds, ourPeaks, clientPeaks,
+        holdingPeaks, afterFree;
     double held = 0;
     for (int round = 0; round < rounds; ++round) {
-        ProcessRun us, them;
-        if (round % 2 == 0) {
-            us = runProcess(ours, reportPath);
-            them = runProcess(client, QStringLiteral("/dev/null"));
-        } else {
-            them = runProcess(client, QStringLiteral("/dev/null"));
-            us = runProcess(ours, reportPath);
+        ProcessRun us, them, holding;
+        const auto runOurs = [&] { us = runProcess(ours, reportPath); };
+        const auto runClient = [&] { them = runProcess(client, QStringLiteral("/dev/null")); };
+        const auto runHolding = [&] { holding = runProcess(holdingClient, QStringLiteral("/dev/null")); };
+        switch (round % 3) {
+        case 0:
+            runOurs(), runClient(), runHolding();
+            break;
+        case 1:
+            runClient(), runHolding(), runOurs();
+            break;
+        default:
+            runHolding(), runOurs(), runClient();
+            break;
         }
         const QHash<QByteArray, qint64> report = runnerReport(reportPath, "fetch_runner", {"held", "before", "after_free"});
         held = double(report["held"]);
@@ -74,9 +87,14 @@ int benchmark(int rounds)
         clientSeconds.push_back(them.seconds);
         ourPeaks.push_back(double(us.peakBytes));
         clientPeaks.push_back(double(them.peakBytes));
+        holdingPeakRatios.push_back(double(us.peakBytes) / double(holding.peakBytes));
+        holdingPeaks.push_back(double(holding.peakBytes));
         afterFree.push_back(double(report["after_free"] - report["before"]) / mib);
-        std::fprintf(stderr, "round %d: ours %.3f s %.0f MiB peak, mariadb %.3f s %.0f MiB peak\n", round + 1,
-                     us.seconds, us.peakBytes / mib, them.seconds, them.peakBytes / mib);
+        std::fprintf(stderr,
+                     "round %d: ours %.3f s %.0f MiB peak, mariadb %.3f s %.0f MiB peak, "
+                     "mariadb holding the result %.0f MiB peak\n",
+                     round + 1, us.seconds, us.peakBytes / mib, them.seconds, them.peakBytes / mib,
+                     holding.peakBytes / mib);
     }
 
     std::printf("fetch.rounds: %d  (ours and mariadb alternating first; medians of per-round figures)\n", rounds);
@@ -89,6 +107,10 @@ int benchmark(int rounds)
                .arg(median(ourPeaks) / mib, 0, 'f', 1)
                .arg(textBytes / mib, 0, 'f', 1)
                .arg(median(clientPeaks) / mib, 0, 'f', 1));
+    figure("peak_vs_client_ratio", median(holdingPeakRatios), "at most 1.0",
+           QStringLiteral("our peak %1 MiB against mariadb's %2 MiB holding the whole result (without --quick)")
+               .arg(median(ourPeaks) / mib, 0, 'f', 1)
+               .arg(median(holdingPeaks) / mib, 0, 'f', 1));
     figure("held_ratio", held / textBytes, "at most 1.4",
            QStringLiteral("the result holds %1 MiB").arg(held / mib, 0, 'f', 1));
     figure("after_free_mib", median(afterFree), "at most 16",

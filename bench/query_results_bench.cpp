@@ -1,6 +1,6 @@
 // The Query view's results on the 1,000,000-row, 8-column benchmark table,
 // fetched once through DatabaseService::executeQuery and put into a query tab
-// of a shown QueryEditorView (offscreen). Medians of 5 rounds:
+// of a shown QueryEditorView (offscreen). Medians of 15 rounds:
 //   first_page_ratio: from storing the result in the tab to the grid holding
 //     page 1's display texts, against the same for the table's first 1,000
 //     rows (first_page_ms beside it);
@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int rounds = 5;
+constexpr int rounds = 15;
 
 void putResult(AppViewModel &vm, const QueryResult &result)
 {

@@ -34,10 +34,12 @@ QString keyword(Kind kind)
 
 namespace DatabaseObjectSQL {
 
+// A trigger lives in its table's database. The server looks triggers up by
+// their table's schema; filtered by TRIGGER_SCHEMA it reads every database.
 QString listTriggers(const QString &database, const SQLQuoting &quoting)
 {
     return listing(QStringLiteral("SELECT TRIGGER_NAME, EVENT_OBJECT_TABLE, ACTION_TIMING"),
-                   QStringLiteral("FROM information_schema.TRIGGERS"), QStringLiteral("TRIGGER_SCHEMA"),
+                   QStringLiteral("FROM information_schema.TRIGGERS"), QStringLiteral("EVENT_OBJECT_SCHEMA"),
                    QStringLiteral("ORDER BY TRIGGER_NAME"), database, quoting);
 }
 

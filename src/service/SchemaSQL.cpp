@@ -29,8 +29,14 @@ QString listIndexes(const QString &database, const QString &table)
     return QStringLiteral("SHOW INDEX FROM ") + qualifiedTableName(database, table);
 }
 
+// Both catalogue tables are filtered by the constant schema and table, so the
+// server opens only this table's definition: filtered through the join alone,
+// REFERENTIAL_CONSTRAINTS would read every table of every database. Within one
+// table a foreign key's name is unique.
 QString listForeignKeys(const QString &database, const QString &table, const SQLQuoting &quoting)
 {
+    const QString schemaLiteral = quoting.literal(database);
+    const QString tableLiteral = quoting.literal(table);
     return QStringList{
         QStringLiteral("SELECT"),
         QStringLiteral("    kcu.CONSTRAINT_NAME,"),
@@ -43,11 +49,11 @@ QString listForeignKeys(const QString &database, const QString &table, const SQL
         QStringLiteral("    kcu.ORDINAL_POSITION"),
         QStringLiteral("FROM information_schema.KEY_COLUMN_USAGE kcu"),
         QStringLiteral("JOIN information_schema.REFERENTIAL_CONSTRAINTS rc"),
-        QStringLiteral("  ON rc.CONSTRAINT_SCHEMA = kcu.CONSTRAINT_SCHEMA"),
-        QStringLiteral(" AND rc.TABLE_NAME = kcu.TABLE_NAME"),
-        QStringLiteral(" AND rc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME"),
-        QStringLiteral("WHERE kcu.TABLE_SCHEMA = ") + quoting.literal(database),
-        QStringLiteral("  AND kcu.TABLE_NAME = ") + quoting.literal(table),
+        QStringLiteral("  ON rc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME"),
+        QStringLiteral("WHERE kcu.TABLE_SCHEMA = ") + schemaLiteral,
+        QStringLiteral("  AND kcu.TABLE_NAME = ") + tableLiteral,
+        QStringLiteral("  AND rc.CONSTRAINT_SCHEMA = ") + schemaLiteral,
+        QStringLiteral("  AND rc.TABLE_NAME = ") + tableLiteral,
         QStringLiteral("  AND kcu.REFERENCED_TABLE_NAME IS NOT NULL"),
         QStringLiteral("ORDER BY kcu.CONSTRAINT_NAME, kcu.ORDINAL_POSITION"),
     }.join(u'\n');
@@ -63,6 +69,12 @@ QString tableInformation(const QString &database, const QString &table, const SQ
             + quoting.literal(table),
         QStringLiteral("LIMIT 1"),
     }.join(u'\n');
+}
+
+QString tableEngine(const QString &database, const QString &table, const SQLQuoting &quoting)
+{
+    return QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = ") + quoting.literal(database)
+           + QStringLiteral(" AND TABLE_NAME = ") + quoting.literal(table);
 }
 
 QString showCreate(const QString &database, const QString &table, bool isView)

@@ -16,6 +16,7 @@ QString describeColumns(const QString &database, const QString &table);
 QString listIndexes(const QString &database, const QString &table);
 QString listForeignKeys(const QString &database, const QString &table, const SQLQuoting &quoting);
 QString tableInformation(const QString &database, const QString &table, const SQLQuoting &quoting);
+QString tableEngine(const QString &database, const QString &table, const SQLQuoting &quoting);
 QString showCreate(const QString &database, const QString &table, bool isView);
 
 }

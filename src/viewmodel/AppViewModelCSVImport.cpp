@@ -1,6 +1,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "model/AppError.h"
+#include "service/SchemaSQL.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/CSVColumnMapping.h"
 #include "viewmodel/CSVImportStatement.h"
@@ -265,8 +266,7 @@ void AppViewModel::finishCSVImport()
 QCoro::Task<QString> AppViewModel::csvImportTableEngine(SidebarItem table)
 {
     const DatabaseService::SQLBuilder build = [table](const SQLQuoting &quoting) {
-        return QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = ")
-            + quoting.literal(table.database) + QStringLiteral(" AND TABLE_NAME = ") + quoting.literal(table.name);
+        return SchemaSQL::tableEngine(table.database, table.name, quoting);
     };
     auto engine = std::make_shared<QString>();
     const DatabaseService::RowHandler onRow = [engine](const ResultRow &row) {

@@ -3,6 +3,8 @@
 // letters and a leading "--".
 #include "ServiceTestSupport.h"
 
+#include "service/DatabaseObjectSQL.h"
+#include "service/SchemaSQL.h"
 #include "support/TestConnection.h"
 
 #include <QRandomGenerator>
@@ -206,6 +208,36 @@ TEST_F(DatabaseServiceSchema, ListsForeignKeysWithEveryRule)
     };
     EXPECT_EQ(await(service().listForeignKeys(db, childTable)), expected);
     EXPECT_TRUE(await(service().listForeignKeys(db, parentTable)).isEmpty());
+}
+
+// A catalogue read for one table or one database must cost the same however
+// many tables the server holds elsewhere: the server's plan names how many
+// databases it reads for each catalogue table ("Scanned 0 databases" when it
+// opens the named table only), and none may read them all.
+TEST_F(DatabaseServiceSchema, CatalogueReadsOpenOnlyTheirOwnDatabase)
+{
+    const QString db = fixture.name();
+    const SQLQuoting quoting(false);
+    const struct {
+        const char *read;
+        QString sql;
+    } reads[] = {
+        {"foreign keys", SchemaSQL::listForeignKeys(db, childTable, quoting)},
+        {"table information", SchemaSQL::tableInformation(db, parentTable, quoting)},
+        {"table engine", SchemaSQL::tableEngine(db, parentTable, quoting)},
+        {"triggers", DatabaseObjectSQL::listTriggers(db, quoting)},
+        {"routines", DatabaseObjectSQL::listRoutines(db, quoting)},
+        {"events", DatabaseObjectSQL::listEvents(db, quoting)},
+    };
+    TestConnection connection(TestServers::plainMariaDb());
+    ASSERT_TRUE(connection.isOpen()) << connection.error().toStdString();
+    for (const auto &read : reads) {
+        const std::optional<QList<QStringList>> plan = connection.rows(QStringLiteral("EXPLAIN ") + read.sql);
+        ASSERT_TRUE(plan) << read.read << ": " << connection.error().toStdString();
+        for (const QStringList &step : *plan)
+            EXPECT_FALSE(step.last().contains(QStringLiteral("Scanned all databases")))
+                << read.read << ": " << step.join(u' ').toStdString();
+    }
 }
 
 TEST_F(DatabaseServiceSchema, LoadsTableAndViewDetails)

@@ -54,11 +54,11 @@ TEST(SchemaSQL, InformationSchemaStatementsQuoteNamesAsLiterals)
               "    kcu.ORDINAL_POSITION\n"
               "FROM information_schema.KEY_COLUMN_USAGE kcu\n"
               "JOIN information_schema.REFERENTIAL_CONSTRAINTS rc\n"
-              "  ON rc.CONSTRAINT_SCHEMA = kcu.CONSTRAINT_SCHEMA\n"
-              " AND rc.TABLE_NAME = kcu.TABLE_NAME\n"
-              " AND rc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME\n"
+              "  ON rc.CONSTRAINT_NAME = kcu.CONSTRAINT_NAME\n"
               "WHERE kcu.TABLE_SCHEMA = 'd`b''x\\\\'\n"
               "  AND kcu.TABLE_NAME = 't`1'\n"
+              "  AND rc.CONSTRAINT_SCHEMA = 'd`b''x\\\\'\n"
+              "  AND rc.TABLE_NAME = 't`1'\n"
               "  AND kcu.REFERENCED_TABLE_NAME IS NOT NULL\n"
               "ORDER BY kcu.CONSTRAINT_NAME, kcu.ORDINAL_POSITION");
     EXPECT_EQ(SchemaSQL::tableInformation(oddDatabase, oddTable, quoting).toStdString(),
@@ -66,9 +66,11 @@ TEST(SchemaSQL, InformationSchemaStatementsQuoteNamesAsLiterals)
               "FROM information_schema.TABLES\n"
               "WHERE TABLE_SCHEMA = 'd`b''x\\\\' AND TABLE_NAME = 't`1'\n"
               "LIMIT 1");
+    EXPECT_EQ(SchemaSQL::tableEngine(oddDatabase, oddTable, quoting).toStdString(),
+              "SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'd`b''x\\\\' AND TABLE_NAME = 't`1'");
     EXPECT_EQ(DatabaseObjectSQL::listTriggers(oddDatabase, quoting).toStdString(),
               "SELECT TRIGGER_NAME, EVENT_OBJECT_TABLE, ACTION_TIMING\nFROM information_schema.TRIGGERS\n"
-              "WHERE TRIGGER_SCHEMA = 'd`b''x\\\\'\nORDER BY TRIGGER_NAME");
+              "WHERE EVENT_OBJECT_SCHEMA = 'd`b''x\\\\'\nORDER BY TRIGGER_NAME");
     EXPECT_EQ(DatabaseObjectSQL::listRoutines("s", quoting).toStdString(),
               "SELECT ROUTINE_TYPE, ROUTINE_NAME\nFROM information_schema.ROUTINES\n"
               "WHERE ROUTINE_SCHEMA = 's'\nORDER BY ROUTINE_TYPE, ROUTINE_NAME");

@@ -1,0 +1,42 @@
+// One side of the dump benchmark as a whole process, as the app does it:
+// connects through the database service, dumps the named tables with the
+// options of a table's Dump entry (DatabaseService::dumpDatabase, which runs
+// mysqldump), and exits once the file is in place.
+//   dump_runner FILE DATABASE TABLE...
+// dump_bench starts it afresh every round and times it from its start to
+// its end, connecting included.
+#include "service/DatabaseService.h"
+#include "support/BenchmarkTable.h"
+#include "viewmodel/AppViewModel.h"
+
+#include "BenchMain.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+namespace {
+
+int dump()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 4)
+        throw std::runtime_error("usage: dump_runner FILE DATABASE TABLE...");
+    QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.info=false"));
+    const auto service = BenchmarkTable::connectedService(BenchmarkTable::server());
+    QList<DatabaseDumpObject> objects;
+    for (const QString &table : arguments.mid(3))
+        objects.append(DatabaseDumpObject{table, DatabaseDumpObject::Kind::table});
+    QFuture<void> dumped =
+        service->dumpDatabase(arguments.at(2), objects, AppViewModel::objectDumpOptions(), arguments.at(1));
+    dumped.waitForFinished();  // rethrows a failure
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return runBenchmark<QCoreApplication>(argc, argv, "dump_runner", dump);
+}
