@@ -87,7 +87,8 @@ TEST(MySQLToolArguments, PasswordIsNeverOnTheCommandLine)
 TEST(MySQLToolArguments, ImportRunsSandboxedOverTcp)
 {
     const QStringList expected = connectionPart
-        + QStringList{"--default-character-set=utf8mb4", "--sandbox", "--local-infile=0", "--", "shop"};
+        + QStringList{"--default-character-set=utf8mb4", "--batch", "--binary-mode", "--sandbox",
+                      "--local-infile=0", "--", "shop"};
     EXPECT_EQ(MySQLToolArguments::import(plainConnection(), "shop"), expected);
 }
 

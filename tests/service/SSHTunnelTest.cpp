@@ -1,4 +1,5 @@
 #include "service/SSHTunnel.h"
+#include "support/ProcessList.h"
 #include "support/SilentListener.h"
 #include "support/TestConnection.h"
 #include "support/TestServers.h"
@@ -17,38 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-// Command lines (and environments) of the processes whose command line holds
-// marker.
-struct ProcessInfo {
-    QByteArray commandLine;
-    QByteArray environment;
-};
-
-QList<ProcessInfo> processesMentioning(const QString &marker)
-{
-    QList<ProcessInfo> found;
-    const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        QFile commandLine("/proc/" + pid + "/cmdline");
-        if (!commandLine.open(QIODevice::ReadOnly))
-            continue;
-        ProcessInfo info{commandLine.readAll(), {}};
-        if (!info.commandLine.contains(marker.toUtf8()) || pid.toLongLong() == QCoreApplication::applicationPid())
-            continue;
-        QFile environment("/proc/" + pid + "/environ");
-        if (environment.open(QIODevice::ReadOnly))
-            info.environment = environment.readAll();
-        found << info;
-    }
-    return found;
-}
-
-bool noProcessLeft(const QString &marker)
-{
-    // The ssh under expect ends on the hang-up that follows expect's end.
-    return QTest::qWaitFor([&] { return processesMentioning(marker).isEmpty(); }, 3000);
-}
 
 class SSHTunnelTest : public ::testing::Test {
 protected:
@@ -113,9 +82,8 @@ TEST_F(SSHTunnelTest, PasswordLoginStaysUpWhileIdle)
     ASSERT_EQ(processes.size(), 2);  // expect and the ssh it spawned
     for (const ProcessInfo &process : processes) {
         EXPECT_FALSE(process.commandLine.contains(ssh.password.toUtf8()));
-        if (!process.commandLine.startsWith("/usr/bin/expect")) {
-            EXPECT_FALSE(process.environment.contains("TUNNEL_SSH_PASSWORD"));
-        }
+        // The test's own environment holds the password under another name.
+        EXPECT_FALSE(process.environment.contains("TUNNEL_SSH_PASSWORD"));
     }
 
     // Longer than any time limit of the password script.
@@ -262,7 +230,6 @@ TEST(SSHTunnelArguments, ScriptNeverAnswersAHostKeyQuestionNorTimesOutAfterLogin
     const QString script = SSHTunnel::expectScript();
     EXPECT_FALSE(script.contains("\"yes"));
     EXPECT_TRUE(script.contains("set timeout -1"));
-    EXPECT_TRUE(script.contains("unset env(TUNNEL_SSH_PASSWORD)"));
 }
 
 }
