@@ -12,7 +12,11 @@ QStringList tlsArguments(const MySQLToolConnection &connection)
     case Tls::off:
         // The MariaDB client tries TLS on its own unless told not to. An
         // unverified server gets only methods that never hand it the password.
+        if (connection.pathVerified)
+            return {QStringLiteral("--skip-ssl")};
         return {QStringLiteral("--skip-ssl"), QStringLiteral("--plugin-dir=") + ChallengeAuthPlugins::folder()};
+    case Tls::unchecked:
+        return {QStringLiteral("--ssl")};
     case Tls::verified:
         arguments = {QStringLiteral("--ssl"), QStringLiteral("--ssl-verify-server-cert")};
         break;

@@ -188,6 +188,12 @@ QStringList SSHTunnel::sshArguments(const SSHTunnelConfig &config, int localPort
     return arguments << QStringLiteral("--") << login(config);
 }
 
+bool SSHTunnel::reachesItsOwnHost(const QString &databaseHost)
+{
+    return databaseHost == QLatin1String("127.0.0.1") || databaseHost == QLatin1String("::1")
+        || databaseHost.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
 QString SSHTunnel::expectScript()
 {
     // Each prompt is answered once: the same prompt again means the password

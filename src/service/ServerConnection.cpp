@@ -58,7 +58,7 @@ void applyOptions(MYSQL *mysql, const ServerConnection::Settings &settings, bool
     }
     // Without a verified server only methods that never give it the
     // password may run.
-    const QByteArray methods = ChallengeAuthPlugins::allowedMethods(tls);
+    const QByteArray methods = ChallengeAuthPlugins::allowedMethods(tls || settings.pathVerified);
     if (mysql_optionsv(mysql, MARIADB_OPT_RESTRICTED_AUTH, methods.constData()) != 0)
         throw DBError::connectionFailed(QStringLiteral("Could not limit the authentication methods."));
     if (!tls)

@@ -1,7 +1,10 @@
 #include "ServiceTestSupport.h"
+#include "service/SSHTunnel.h"
 #include "support/OneClientServer.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtEndian>
 
@@ -27,10 +30,11 @@ public:
     // method, its NUL and its data; empty for the bare pre-4.1 request);
     // none sends no switch. connections: 2 for a client that tries TLS first
     // (this server offers none).
-    HostileAuthServer(QByteArray greetingMethod, std::optional<QByteArray> switchRequest, int connections)
+    HostileAuthServer(QByteArray greetingMethod, std::optional<QByteArray> switchRequest, int connections,
+                      const char *address = "127.0.0.1")
         : m_greetingMethod(std::move(greetingMethod)),
           m_switchRequest(std::move(switchRequest)),
-          m_server([this](int client) { serve(client); }, connections)
+          m_server([this](int client) { serve(client); }, connections, address)
     {
     }
 
@@ -226,4 +230,32 @@ TEST(DatabaseServiceAuth, Ed25519LoginWorksWithoutTls)
     EXPECT_EQ(failureText(service.connect(config, QString())), QString());
     EXPECT_EQ(rowsOf(service, QStringLiteral("SELECT CURRENT_USER() LIKE 'vx_ed_%'")), QList<QStringList>{{"1"}});
     root.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));
+}
+
+// ssh checked the host key, so a database on the SSH host itself is reached
+// over an authenticated path; one elsewhere behind the tunnel is not.
+TEST(DatabaseServiceAuth, TunnelToTheDatabasesOwnHostAllowsEveryMethod)
+{
+    QTemporaryDir home;
+    SSHTunnel::setKnownHostsFile(home.filePath(QStringLiteral("known_hosts")));
+    const auto forget = qScopeGuard([] { SSHTunnel::setKnownHostsFile(QString()); });
+    const QString password = QStringLiteral("secret-for-the-fake");
+    const struct {
+        const char *address;
+        bool getsPassword;
+    } cases[] = {{"127.0.0.1", true}, {"127.0.0.2", false}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.address);
+        HostileAuthServer server("mysql_native_password", switchTo("mysql_clear_password"), 1, each.address);
+        TestServer fake = TestServers::plainMariaDb();
+        fake.host = QString::fromLatin1(each.address);
+        fake.port = server.port();
+        DatabaseService::ConnectionConfig config = throughTunnel(fake);
+        config.password = password;
+        DatabaseService service;
+        const QString failure = failureText(service.connect(config, QString()));
+        EXPECT_EQ(server.received().contains(password.toUtf8()), each.getsPassword) << failure.toStdString();
+        EXPECT_EQ(failure.contains(QStringLiteral("The server asked for ")), !each.getsPassword)
+            << failure.toStdString();
+    }
 }

@@ -101,6 +101,17 @@ TEST(MySQLToolArguments, TlsFollowsTheConnection)
               (QStringList{"--ssl", "--ssl-verify-server-cert", "--ssl-ca=/etc/ca.pem"}));
 }
 
+// ssh authenticated the path to a database on its own host: no certificate
+// check and no limit on the login methods.
+TEST(MySQLToolArguments, TunnelToTheDatabasesOwnHostTakesEveryLoginMethod)
+{
+    MySQLToolConnection connection = plainConnection();
+    connection.pathVerified = true;
+    EXPECT_EQ(MySQLToolArguments::connection(connection).mid(4), QStringList{"--skip-ssl"});
+    connection.tls = MySQLToolConnection::Tls::unchecked;
+    EXPECT_EQ(MySQLToolArguments::connection(connection).mid(4), QStringList{"--ssl"});
+}
+
 TEST(MySQLToolArguments, PlainConnectionsTakeOnlyChallengeLoginMethods)
 {
     const QString folder = ChallengeAuthPlugins::folder();

@@ -225,6 +225,14 @@ TEST(SSHTunnelArguments, ForwardFromLoopbackAndLoginAfterEndOfOptions)
     EXPECT_TRUE(SSHTunnel::sshArguments(config, 40000, &error).contains("127.0.0.1:40000:[fd00::17]:3307"));
 }
 
+TEST(SSHTunnelArguments, OnlyLoopbackNamesAreTheSshHostItself)
+{
+    for (const char *host : {"127.0.0.1", "::1", "localhost", "LocalHost"})
+        EXPECT_TRUE(SSHTunnel::reachesItsOwnHost(QString::fromLatin1(host))) << host;
+    for (const char *host : {"127.0.0.2", "db.internal", "localhost.example", "10.0.0.1", ""})
+        EXPECT_FALSE(SSHTunnel::reachesItsOwnHost(QString::fromLatin1(host))) << host;
+}
+
 TEST(SSHTunnelArguments, ScriptNeverAnswersAHostKeyQuestionNorTimesOutAfterLogin)
 {
     const QString script = SSHTunnel::expectScript();
