@@ -7,7 +7,11 @@
 #include "app/MainWindow.h"
 #include "app/WorkspaceManager.h"
 
+#include "model/Preferences.h"
+
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 
 SQLVexelApp::SQLVexelApp(Preferences &preferences, AppStores stores, QVariantMap bundleInfo, WorkspaceAreas areas,
                          QObject *parent)
@@ -19,6 +23,20 @@ SQLVexelApp::SQLVexelApp(Preferences &preferences, AppStores stores, QVariantMap
 {
     window_ = std::make_unique<MainWindow>(new ContentView(*workspaces_, preferences_, std::move(areas)));
     menu_ = new MainMenu(window_->menuBar(), *workspaces_, *appDelegate_, appUpdater(), this);
+    // Settings that cannot be kept are told to the user, not only the log.
+    QObject::connect(&preferences_, &Preferences::saveFailed, this,
+                     [this](const QString &message) { showSettingsProblem(message); });
+    if (!preferences_.problem().isEmpty())
+        QTimer::singleShot(0, this, [this] { showSettingsProblem(preferences_.problem()); });
+}
+
+void SQLVexelApp::showSettingsProblem(const QString &message)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Settings"), message, QMessageBox::Ok,
+                                window_.get());
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 SQLVexelApp::~SQLVexelApp() = default;

@@ -34,6 +34,8 @@ public:
     MainMenu *menu() const;
 
 private:
+    void showSettingsProblem(const QString &message);
+
     Preferences &preferences_;
     QVariantMap bundleInfo_;
     std::unique_ptr<WorkspaceManager> workspaces_;

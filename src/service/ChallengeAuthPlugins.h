@@ -1,24 +1,36 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-// The client authentication plugins a server may ask for when it was not
-// verified by TLS: only methods that never hand the server the password
-// itself. The native password method is built into the client library;
-// ed25519 is loaded from a private 0700 folder that holds nothing else, so
-// a request for the clear-text, dialog, sha256 or caching_sha2 method (which
-// send the password in clear or under the server's own RSA key) fails to
-// load its plugin instead.
+// The client authentication methods a server may ask for. Over a verified
+// path (TLS with a verified or pinned certificate) every method but the
+// pre-4.1 one, whose answer a listener can turn back into the password.
+// Otherwise only methods that never hand the server the password itself:
+// native password and ed25519; a request for clear text, the PAM dialog,
+// sha256 or caching_sha2 (the password in clear or under the server's own
+// RSA key) is refused.
 namespace ChallengeAuthPlugins {
 
-// The folder, made once per process; empty when it could not be made.
+// The list a connection's library is limited to (its restricted-auth
+// option), decided per connection: the library keeps every plugin it loaded
+// for the whole process, so what an earlier connection loaded must not
+// widen a later one.
+QByteArray allowedMethods(bool verifiedPath);
+
+// A private 0700 folder that holds the ed25519 plugin alone, for the client
+// tools: a tool is a process of its own, so naming this folder as its plugin
+// folder keeps every other loadable method out of it. Made once per
+// process; empty when it could not be made.
 QString folder();
 
-// The method a failed connect's message says could not be loaded: the one
-// the server asked for and the folder refused. Empty for other messages.
+// The method a failed connect's message says was refused: not in the
+// allowed list, or not loadable from the tools' folder. Empty for other
+// messages.
 QString refusedMethod(const QString &libraryMessage);
 
-// What the user reads for a refused method.
+// What the user reads for a refused method; names it when the name can be
+// trusted.
 QString refusalText(const QString &method);
 
 }

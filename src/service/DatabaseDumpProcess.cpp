@@ -1,18 +1,12 @@
 #include "service/DatabaseDumpProcess.h"
 
+#include "service/ChildProcess.h"
 #include "service/DumpProcessController.h"
 #include "service/MySQLToolArguments.h"
 #include "service/ProcessThread.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QTimer>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 DatabaseDumpProcess::Command DatabaseDumpProcess::command(const QString &executable,
                                                           const MySQLToolConnection &connection,
@@ -94,23 +88,12 @@ QString DatabaseDumpProcess::failureText(const QString &errorOutput)
 
 bool DatabaseDumpProcess::createWorkFile(QString *error)
 {
-    const QFileInfo destination(command_.outputPath);
-    QTemporaryFile file(destination.dir().filePath(QStringLiteral(".") + destination.fileName()
-                                                   + QStringLiteral(".XXXXXX")));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        *error = file.errorString();
-        return false;
-    }
-    workPath_ = file.fileName();
-    return true;
-}
-
-void DatabaseDumpProcess::removeWorkFile()
-{
-    if (!workPath_.isEmpty())
-        QFile::remove(workPath_);
-    workPath_.clear();
+    work_ = std::make_unique<PrivateSaveFile>(command_.outputPath);
+    if (work_->open())
+        return true;
+    *error = work_->errorString();
+    work_.reset();
+    return false;
 }
 
 void DatabaseDumpProcess::begin()
@@ -149,12 +132,12 @@ void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput
     const QString resultFile = QStringLiteral("--result-file=") + command_.outputPath;
     const qsizetype resultAt = toolArguments.indexOf(resultFile);
     if (resultAt >= 0 && resultAt < toolArguments.indexOf(QStringLiteral("--")))
-        toolArguments[resultAt] = QStringLiteral("--result-file=") + workPath_;
+        toolArguments[resultAt] = QStringLiteral("--result-file=") + work_->writePath();
     process->setArguments(toolArguments);
-    optionFile_->passTo(*process);
+    ChildProcess::prepare(*process, {optionFile_->descriptor(), work_->descriptor()});
     process->setStandardInputFile(QProcess::nullDevice());
     if (inHeader_ || appendOutput)
-        process->setStandardOutputFile(workPath_, appendOutput ? QIODevice::Append : QIODevice::Truncate);
+        process->setStandardOutputFile(work_->writePath(), appendOutput ? QIODevice::Append : QIODevice::Truncate);
     else
         process->setStandardOutputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::readyReadStandardError, process, [this] { readErrorOutput(); });
@@ -214,20 +197,18 @@ void DatabaseDumpProcess::processEnded(int exitCode)
     // A tool that ended well has finished the dump, whatever cancel came
     // after its end.
     if (!failed && !inHeader_) {
-        if (std::rename(QFile::encodeName(workPath_).constData(),
-                        QFile::encodeName(command_.outputPath).constData())
-            != 0) {
-            const QString error = QString::fromLocal8Bit(std::strerror(errno));
-            removeWorkFile();
+        if (!work_->commit()) {
+            const QString error = work_->errorString();
+            work_.reset();
             finish(QStringLiteral("The dump could not be saved to %1: %2").arg(command_.outputPath, error));
             return;
         }
-        workPath_.clear();
+        work_.reset();
         currentObject_.reset();
         report(QStringLiteral("Export complete"), command_.trackedObjects.size(), size);
         finish(std::nullopt);
     } else if (controller_->isCanceled()) {
-        removeWorkFile();
+        work_.reset();
         report(QStringLiteral("Export canceled"), seenObjects_.size(), size);
         finish(QStringLiteral("Dump canceled."));
     } else {
@@ -248,7 +229,7 @@ void DatabaseDumpProcess::finish(const std::optional<QString> &failure)
     }
     process_ = nullptr;
     optionFile_.reset();
-    removeWorkFile();
+    work_.reset();
     controller_->clearProcess(this);
     const auto keepAlive = std::move(self_);
     completion_(failure);
@@ -262,5 +243,5 @@ void DatabaseDumpProcess::report(const QString &detail, qint64 completed, qint64
 
 qint64 DatabaseDumpProcess::outputSize() const
 {
-    return QFileInfo(workPath_.isEmpty() ? command_.outputPath : workPath_).size();
+    return work_ ? work_->size() : QFileInfo(command_.outputPath).size();
 }

@@ -2,6 +2,7 @@
 
 #include "model/DatabaseDumpOptions.h"
 #include "model/DatabaseDumpProgress.h"
+#include "model/PrivateSaveFile.h"
 #include "service/MySQLToolConnection.h"
 #include "service/ToolOptionFile.h"
 
@@ -17,9 +18,10 @@ class DumpProcessController;
 class QTimer;
 
 // One run of mysqldump into a file, watched for progress. The tool writes a
-// private (0600) file next to the destination, renamed into place only when
-// the dump succeeded, so a failed or canceled dump leaves whatever was at the
-// destination as it was. Everything after
+// private (0600) unnamed file in the destination's folder (PrivateSaveFile),
+// put in place only when the dump succeeded, so a failed, canceled or killed
+// dump leaves whatever was at the destination as it was, and nothing beside
+// it. The tool dies with the app (ChildProcess). Everything after
 // start() happens on the process thread (ProcessThread): the error-output
 // reader, the 0.75 s file-size timer and the end of the process, so the
 // dump's own state needs no lock. Progress and completion are called there;
@@ -81,7 +83,6 @@ private:
     void report(const QString &detail, qint64 completed, qint64 bytes);
     qint64 outputSize() const;
     bool createWorkFile(QString *error);
-    void removeWorkFile();
 
     std::shared_ptr<DatabaseDumpProcess> self_;
     Command command_;
@@ -91,7 +92,7 @@ private:
 
     std::unique_ptr<ToolOptionFile> optionFile_;
     // Where the tool writes until the dump has succeeded.
-    QString workPath_;
+    std::unique_ptr<PrivateSaveFile> work_;
     QProcess *process_ = nullptr;
     QTimer *timer_ = nullptr;
     bool inHeader_ = false;

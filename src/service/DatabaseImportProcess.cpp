@@ -1,11 +1,14 @@
 #include "service/DatabaseImportProcess.h"
 
+#include "service/ChildProcess.h"
 #include "service/MySQLToolArguments.h"
 #include "service/ProcessThread.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
 
 DatabaseImportProcess::Command DatabaseImportProcess::command(const QString &executable,
                                                               const MySQLToolConnection &connection,
@@ -45,6 +48,16 @@ std::optional<qint64> DatabaseImportProcess::standardInputOffset(qint64 processI
     return std::nullopt;
 }
 
+QProcessEnvironment DatabaseImportProcess::toolEnvironment()
+{
+    // The client's editor and pager commands are off; should one still run,
+    // it finds nothing it could start.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {QStringLiteral("EDITOR"), QStringLiteral("VISUAL"), QStringLiteral("PAGER")})
+        environment.insert(name, QStringLiteral("/dev/null"));
+    return environment;
+}
+
 void DatabaseImportProcess::begin()
 {
     report(QStringLiteral("Preparing import…"), 0);
@@ -67,11 +80,12 @@ void DatabaseImportProcess::begin()
     process_ = new QProcess(ProcessThread::context());
     process_->setProgram(command_.executable);
     process_->setArguments(QStringList{optionFile_->argument()} + command_.arguments);
-    optionFile_->passTo(*process_);
+    ChildProcess::prepare(*process_, {optionFile_->descriptor()});
+    process_->setProcessEnvironment(toolEnvironment());
     process_->setStandardInputFile(command_.inputPath);
     process_->setStandardOutputFile(QProcess::nullDevice());
     QObject::connect(process_, &QProcess::readyReadStandardError, process_,
-                     [this] { capturedErrorOutput_ += process_->readAllStandardError(); });
+                     [this] { keepErrorOutput(process_->readAllStandardError()); });
     QObject::connect(process_, &QProcess::finished, process_,
                      [this](int exitCode, QProcess::ExitStatus exitStatus) { processEnded(exitCode, exitStatus); });
     process_->start();
@@ -101,8 +115,9 @@ void DatabaseImportProcess::watch()
 
 void DatabaseImportProcess::processEnded(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    capturedErrorOutput_ += process_->readAllStandardError();
-    const QString errorOutput = QString::fromUtf8(capturedErrorOutput_).trimmed();
+    keepErrorOutput(process_->readAllStandardError());
+    const QString errorOutput =
+        QString::fromUtf8(errorHead_ + (errorCut_ ? QByteArray("…\n") : QByteArray()) + errorTail_).trimmed();
     if (exitStatus == QProcess::NormalExit && exitCode == 0) {
         report(QStringLiteral("Import complete"), command_.totalBytes);
         finish(std::nullopt);
@@ -115,16 +130,41 @@ void DatabaseImportProcess::processEnded(int exitCode, QProcess::ExitStatus exit
     }
 }
 
+void DatabaseImportProcess::keepErrorOutput(const QByteArray &chunk)
+{
+    errorTail_ += chunk;
+    const qsizetype toHead = std::min(keptErrorBytes - errorHead_.size(), errorTail_.size());
+    if (!errorCut_ && toHead > 0) {
+        errorHead_ += errorTail_.left(toHead);
+        errorTail_.remove(0, toHead);
+    }
+    if (errorTail_.size() > keptErrorBytes) {
+        errorTail_.remove(0, errorTail_.size() - keptErrorBytes);
+        errorCut_ = true;
+    }
+}
+
 QString DatabaseImportProcess::failureText(const QString &errorOutput)
 {
     QStringList errors;
     QStringList rest;
     for (const QString &line : errorOutput.split(QLatin1Char('\n')))
         (line.startsWith(QStringLiteral("ERROR")) ? errors : rest) << line;
-    const QString others = rest.join(QLatin1Char('\n')).trimmed();
+    QString others = rest.join(QLatin1Char('\n')).trimmed();
     if (errors.isEmpty() || others.isEmpty())
-        return errorOutput.trimmed();
-    return errors.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + others;
+        return excerpt(errorOutput.trimmed());
+    return excerpt(errors.join(QLatin1Char('\n'))) + QStringLiteral("\n\n") + excerpt(others);
+}
+
+QString DatabaseImportProcess::excerpt(const QString &text)
+{
+    if (text.size() <= excerptCharacters)
+        return text;
+    // Not inside a surrogate pair.
+    qsizetype end = excerptCharacters;
+    if (text.at(end).isLowSurrogate())
+        --end;
+    return text.left(end) + QStringLiteral("… (cut)");
 }
 
 void DatabaseImportProcess::finish(const std::optional<QString> &failure)

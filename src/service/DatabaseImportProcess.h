@@ -46,12 +46,19 @@ public:
     // What a failed run reports of the client's error output: its "ERROR"
     // lines first, then the rest as it came. The client writes the failed
     // statement (which may be megabytes long) before the error that names
-    // the line, and that error must be what a short status line shows.
+    // the line, and that error must be what a short status line shows; each
+    // part is cut to an excerpt, marked "… (cut)", so a window can show it.
     static QString failureText(const QString &errorOutput);
+    static constexpr qsizetype excerptCharacters = 400;
 
 private:
     DatabaseImportProcess(Command command, ProgressHandler progress, Completion completion);
 
+    static QProcessEnvironment toolEnvironment();
+    static QString excerpt(const QString &text);
+    // Keeps the error output's start and its end, where the error stands:
+    // the tool echoes a failing statement whole.
+    void keepErrorOutput(const QByteArray &chunk);
     void begin();
     void watch();
     void processEnded(int exitCode, QProcess::ExitStatus exitStatus);
@@ -66,5 +73,8 @@ private:
     std::unique_ptr<ToolOptionFile> optionFile_;
     QProcess *process_ = nullptr;
     QTimer *watcher_ = nullptr;
-    QByteArray capturedErrorOutput_;
+    static constexpr qsizetype keptErrorBytes = 16 * 1024;
+    QByteArray errorHead_;
+    QByteArray errorTail_;
+    bool errorCut_ = false;
 };

@@ -65,6 +65,7 @@ ServerConnection::Settings connectionSettings(const DatabaseService::ConnectionC
     settings.password = config.password;
     settings.tls = tlsUse(config.tlsMode);
     settings.extraCAFile = DatabaseService::extraTrustedCAFile();
+    settings.pathVerified = config.usesSSHTunnel && SSHTunnel::reachesItsOwnHost(config.host);
     return settings;
 }
 

@@ -69,13 +69,16 @@ MySQLToolConnection DatabaseServicePrivate::toolConnection(const ConnectionConfi
         || (config.tlsMode == SavedConnection::TLSMode::preferred && !negotiatedTLSCipher().isEmpty());
     // Through a tunnel the tools reach 127.0.0.1, which the certificate does
     // not name, and they take no pinned certificate: they cannot check the
-    // server, so they do not get the password.
-    if (encrypted && config.usesSSHTunnel)
+    // server, so they get the password only when the tunnel ends on the
+    // database's own host, whose path ssh authenticated.
+    connection.pathVerified = config.usesSSHTunnel && SSHTunnel::reachesItsOwnHost(config.host);
+    if (encrypted && config.usesSSHTunnel && !connection.pathVerified)
         throw DBError::queryFailed(QStringLiteral(
-            "mysqldump and mysql cannot verify the server's TLS certificate through an SSH tunnel; "
-            "connect without the tunnel to dump or import over TLS."));
+            "mysqldump and mysql cannot verify the server's TLS certificate through an SSH tunnel to another "
+            "host; connect without the tunnel to dump or import over TLS."));
     if (encrypted)
-        connection.tls = MySQLToolConnection::Tls::verified;
+        connection.tls =
+            connection.pathVerified ? MySQLToolConnection::Tls::unchecked : MySQLToolConnection::Tls::verified;
     return connection;
 }
 

@@ -12,7 +12,11 @@ QStringList tlsArguments(const MySQLToolConnection &connection)
     case Tls::off:
         // The MariaDB client tries TLS on its own unless told not to. An
         // unverified server gets only methods that never hand it the password.
+        if (connection.pathVerified)
+            return {QStringLiteral("--skip-ssl")};
         return {QStringLiteral("--skip-ssl"), QStringLiteral("--plugin-dir=") + ChallengeAuthPlugins::folder()};
+    case Tls::unchecked:
+        return {QStringLiteral("--ssl")};
     case Tls::verified:
         arguments = {QStringLiteral("--ssl"), QStringLiteral("--ssl-verify-server-cert")};
         break;
@@ -65,13 +69,16 @@ QStringList MySQLToolArguments::createDatabaseHeader(const MySQLToolConnection &
 
 QStringList MySQLToolArguments::import(const MySQLToolConnection &connection, const QString &database)
 {
-    // --sandbox refuses the client's own commands that reach the file system
-    // or a shell (source, tee, system), which a dump file could contain; it
-    // lets LOAD DATA LOCAL INFILE through, which would copy a local file of
-    // the user's into the server: --local-infile=0 refuses that. A file
-    // without SET NAMES (an INSERT export) is read as utf8mb4, as it was
-    // written, so characters beyond the basic plane arrive whole.
+    // No line of the file may start a process or open another connection.
+    // --batch with --binary-mode turns off every client command but \C and
+    // DELIMITER (edit, system, connect, pager, source, tee, ...), whatever
+    // the standard input is; --sandbox refuses those that reach the file
+    // system or a shell should one get through. --local-infile=0 refuses
+    // LOAD DATA LOCAL INFILE, which would copy a local file of the user's
+    // into the server. A file without SET NAMES (an INSERT export) is read
+    // as utf8mb4, as it was written, so characters beyond the basic plane
+    // arrive whole.
     return MySQLToolArguments::connection(connection) << QStringLiteral("--default-character-set=utf8mb4")
-           << QStringLiteral("--sandbox") << QStringLiteral("--local-infile=0") << QStringLiteral("--")
-           << database;
+           << QStringLiteral("--batch") << QStringLiteral("--binary-mode") << QStringLiteral("--sandbox")
+           << QStringLiteral("--local-infile=0") << QStringLiteral("--") << database;
 }

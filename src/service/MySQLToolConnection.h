@@ -10,6 +10,9 @@ struct MySQLToolConnection {
         off,
         // Certificate chain and host name checked, as the service does directly.
         verified,
+        // Encrypted without a check of the certificate: only on a verified
+        // path (pathVerified).
+        unchecked,
     };
 
     QString host;
@@ -18,4 +21,7 @@ struct MySQLToolConnection {
     QString password;
     Tls tls = Tls::off;
     QString certificateAuthorityFile;  // empty: the system's trust roots
+    // An SSH tunnel to the database's own host: the tools may use every
+    // authentication method.
+    bool pathVerified = false;
 };

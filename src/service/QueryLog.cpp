@@ -11,6 +11,34 @@ namespace {
 
 constexpr qsizetype logLength = 140;
 
+// 0x... and 0b... literals, whose digits are a value.
+bool isHexOrBitLiteral(QStringView word)
+{
+    return word.size() > 2 && word[0] == u'0' && QStringView(u"xXbB").contains(word[1]);
+}
+
+QString maskedToken(SqlScanner::Kind kind, QStringView text)
+{
+    switch (kind) {
+    case SqlScanner::Kind::Quoted:
+        if (text.front() != u'`')
+            return text.front() + QStringLiteral("***") + text.front();
+        break;
+    case SqlScanner::Kind::Comment:
+        if (text.startsWith(u"/*"))
+            return QStringLiteral("/* *** */");
+        return text.left(text.startsWith(u'#') ? 1 : 2).toString() + QStringLiteral(" ***")
+               + (text.endsWith(u'\n') ? QStringLiteral("\n") : QString());
+    case SqlScanner::Kind::Word:
+        if (isHexOrBitLiteral(text))
+            return text.left(2).toString() + QStringLiteral("***");
+        break;
+    default:
+        break;
+    }
+    return text.toString();  // identifiers and code stay readable
+}
+
 }
 
 QString maskedSQLForLog(QStringView sql, bool noBackslashEscapes)
@@ -24,12 +52,7 @@ QString maskedSQLForLog(QStringView sql, bool noBackslashEscapes)
     SqlScanner scanner(sql, options);
     while (!scanner.atEnd()) {
         const SqlScanner::Token token = scanner.next();
-        const QStringView text = sql.mid(token.start, token.length);
-        const QChar quote = text.front();
-        if (token.kind == SqlScanner::Kind::Quoted && quote != u'`')
-            masked += quote + QStringLiteral("***") + quote;
-        else
-            masked += text;  // identifiers and code stay readable
+        masked += maskedToken(token.kind, sql.mid(token.start, token.length));
     }
     return masked;
 }

@@ -1,5 +1,6 @@
 #include "service/SSHTunnel.h"
 
+#include "service/ChildProcess.h"
 #include "service/ExternalToolLocator.h"
 #include "service/ProcessThread.h"
 
@@ -10,20 +11,38 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 const QString expectPath = QStringLiteral("/usr/bin/expect");
+
+// The read end of a pipe that holds the password and nothing else;
+// close-on-exec, and -1 when it cannot be made.
+int passwordPipe(const QString &password)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    // A password is far smaller than a pipe's buffer: one write takes it.
+    const QByteArray bytes = password.toUtf8();
+    const bool written = ::write(ends[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(ends[1]);
+    if (written)
+        return ends[0];
+    ::close(ends[0]);
+    return -1;
+}
 
 QMutex knownHostsLock;
 QString knownHostsFile;
@@ -169,6 +188,12 @@ QStringList SSHTunnel::sshArguments(const SSHTunnelConfig &config, int localPort
     return arguments << QStringLiteral("--") << login(config);
 }
 
+bool SSHTunnel::reachesItsOwnHost(const QString &databaseHost)
+{
+    return databaseHost == QLatin1String("127.0.0.1") || databaseHost == QLatin1String("::1")
+        || databaseHost.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
 QString SSHTunnel::expectScript()
 {
     // Each prompt is answered once: the same prompt again means the password
@@ -178,9 +203,10 @@ QString SSHTunnel::expectScript()
     // until it is stopped.
     return QStringLiteral(R"(log_user 0
 set timeout %1
-set password $env(TUNNEL_SSH_PASSWORD)
-unset env(TUNNEL_SSH_PASSWORD)
-set sshArguments [lassign $argv ssh]
+set sshArguments [lassign $argv passwordPath ssh]
+set passwordFile [open $passwordPath r]
+set password [read $passwordFile]
+close $passwordFile
 spawn -noecho $ssh {*}$sshArguments
 set answered {}
 expect {
@@ -308,16 +334,24 @@ SSHTunnel::OpenResult SSHTunnel::open(const SSHTunnelConfig &config, const std::
     }
 
     result.error = ProcessThread::call([&] {
+        // The script reads the password from this pipe and closes it before
+        // ssh starts: it stays in no environment and no open descriptor for
+        // the tunnel's life.
+        const int passwordDescriptor = usesPassword ? passwordPipe(password) : -1;
+        if (usesPassword && passwordDescriptor < 0)
+            return QStringLiteral("Could not start SSH tunnel: the password could not be handed to expect.");
+        const auto closePassword = qScopeGuard([passwordDescriptor] {
+            if (passwordDescriptor >= 0)
+                ::close(passwordDescriptor);
+        });
         auto *process = new QProcess(ProcessThread::context());
         if (usesPassword) {
             // expect's own options end at "--"; the script comes on its
             // standard input, so nothing secret is on any command line.
             process->setProgram(expectPath);
-            process->setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("-"), QStringLiteral("--"), *ssh}
+            process->setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("-"), QStringLiteral("--"),
+                                              QStringLiteral("/dev/fd/%1").arg(passwordDescriptor), *ssh}
                                   + arguments);
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("TUNNEL_SSH_PASSWORD"), password);
-            process->setProcessEnvironment(environment);
         } else {
             process->setProgram(*ssh);
             process->setArguments(QStringList{QStringLiteral("-o"), QStringLiteral("BatchMode=yes")} + arguments);
@@ -326,7 +360,7 @@ SSHTunnel::OpenResult SSHTunnel::open(const SSHTunnelConfig &config, const std::
         process->setStandardOutputFile(QProcess::nullDevice());
         // A tunnel never outlives the program, even one that crashed: expect
         // ignores SIGTERM, not SIGKILL.
-        process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        ChildProcess::prepare(*process, usesPassword ? QList<int>{passwordDescriptor} : QList<int>{});
         process->start();
         if (!process->waitForStarted()) {
             const QString error = QStringLiteral("Could not start SSH tunnel: ") + process->errorString();

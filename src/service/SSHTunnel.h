@@ -21,7 +21,7 @@ struct SSHTunnelConfig {
 
 // An ssh local port forward from a free port on 127.0.0.1 to the database
 // server. With a password, ssh runs under /usr/bin/expect, which answers the
-// password prompt; the password reaches expect only in its environment.
+// password prompt; the password reaches expect through a pipe it reads once.
 // Another local user can see the port in ssh's arguments and race for it, so
 // the tunnel counts as open only once the listener on the port is proven to
 // be a socket of its own ssh (or expect) process. The processes die with the
@@ -65,6 +65,12 @@ public:
     // Whether the socket listening on 127.0.0.1:port belongs to the process
     // or one of its descendants.
     static bool listenerBelongsTo(int port, qint64 processId);
+    // Whether a tunnel to databaseHost ends on the SSH server itself (a
+    // loopback name as that server reads it). ssh refuses a host key other
+    // than the one it knows, so the whole path to such a database is then
+    // authenticated; a host elsewhere behind the tunnel is reached in the
+    // clear from the SSH server.
+    static bool reachesItsOwnHost(const QString &databaseHost);
 
     static constexpr int startPauseMs = 400;
     // How long ssh may take to log in and listen before the server counts as

@@ -6,7 +6,6 @@
 #include "service/MySQLError.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QList>
 
 #include <errmsg.h>
@@ -79,16 +78,13 @@ void applyOptions(MYSQL *mysql, const ServerConnection::Settings &settings, bool
         mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &seconds);
         mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
     }
-    if (!tls) {
-        // Without a verified server only methods that never give it the
-        // password may run.
-        const QByteArray plugins = QFile::encodeName(ChallengeAuthPlugins::folder());
-        if (plugins.isEmpty())
-            throw DBError::connectionFailed(
-                QStringLiteral("Could not prepare the folder of authentication methods."));
-        mysql_options(mysql, MYSQL_PLUGIN_DIR, plugins.constData());
+    // Without a verified server only methods that never give it the
+    // password may run.
+    const QByteArray methods = ChallengeAuthPlugins::allowedMethods(tls || settings.pathVerified);
+    if (mysql_optionsv(mysql, MARIADB_OPT_RESTRICTED_AUTH, methods.constData()) != 0)
+        throw DBError::connectionFailed(QStringLiteral("Could not limit the authentication methods."));
+    if (!tls)
         return;
-    }
     const my_bool on = 1;
     mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
     if (settings.tls == ServerConnection::TlsUse::pinned) {
@@ -202,7 +198,7 @@ MYSQL *attempt(const ServerConnection::Settings &settings, bool tls,
     mysql_close(mysql);
     if (tlsMissing)
         throw TlsNotOffered();
-    if (const QString method = ChallengeAuthPlugins::refusedMethod(error.message()); !tls && !method.isEmpty())
+    if (const QString method = ChallengeAuthPlugins::refusedMethod(error.message()); !method.isEmpty())
         throw MySQLError(CR_AUTH_PLUGIN_CANNOT_LOAD, ChallengeAuthPlugins::refusalText(method), false);
     throw error;
 }

@@ -39,6 +39,9 @@ public:
         TlsUse tls = TlsUse::off;
         QString extraCAFile;  // trusted next to the system's roots
         QByteArray pinnedCertificate;  // SHA-1 fingerprint in hex, for pinned
+        // The path to the server is authenticated without TLS (an SSH tunnel
+        // to the database's own host): every method may hand it the password.
+        bool pathVerified = false;
         // Limit of the connect and of each network read and write; 0 waits
         // as long as it takes.
         int ioTimeoutSeconds = 0;

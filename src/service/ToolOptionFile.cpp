@@ -1,7 +1,5 @@
 #include "service/ToolOptionFile.h"
 
-#include <QProcess>
-
 #include <cerrno>
 #include <cstring>
 
@@ -64,14 +62,6 @@ ToolOptionFile::~ToolOptionFile()
 QString ToolOptionFile::argument() const
 {
     return QStringLiteral("--defaults-file=/dev/fd/%1").arg(descriptor_);
-}
-
-void ToolOptionFile::passTo(QProcess &process) const
-{
-    // Runs in the forked child just before exec, so the descriptor keeps its
-    // number there.
-    const int descriptor = descriptor_;
-    process.setChildProcessModifier([descriptor] { ::fcntl(descriptor, F_SETFD, 0); });
 }
 
 QString ToolOptionFile::quotedValue(const QString &value)

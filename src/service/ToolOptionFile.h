@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class QProcess;
-
 // A private option file that hands the password to mysqldump or mysql: never
 // on the command line (visible in ps) nor in MYSQL_PWD (visible in
 // /proc/PID/environ and inherited). It lives in memory only (a memfd, 0600),
@@ -24,9 +22,9 @@ public:
 
     // The tool's first argument.
     QString argument() const;
-    // Lets the process (not yet started) inherit the descriptor that
-    // argument() names.
-    void passTo(QProcess &process) const;
+    // The descriptor argument() names, for the tool to inherit
+    // (ChildProcess::prepare).
+    int descriptor() const { return descriptor_; }
 
     // A value in option-file syntax: double-quoted, with the escapes the
     // client library undoes.

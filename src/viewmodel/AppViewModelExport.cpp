@@ -1,6 +1,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "model/FileWriteError.h"
+#include "model/PrivateSaveFile.h"
 #include "model/StrictUtf8.h"
 #include "model/TablePageSizes.h"
 #include "service/DBError.h"
@@ -14,7 +15,6 @@
 #include "viewmodel/RowIdentityCandidates.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -63,7 +63,7 @@ QString fileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-void writeOrThrow(QSaveFile &file, const QByteArray &bytes, const QString &fileName)
+void writeOrThrow(PrivateSaveFile &file, const QByteArray &bytes, const QString &fileName)
 {
     if (!bytes.isEmpty() && file.write(bytes) != bytes.size())
         throw FileWriteError{fileName, file.errorString()};
@@ -238,7 +238,7 @@ namespace {
 // (else code 6), the other formats through its text, so bytes that are not
 // UTF-8 come out as that conversion makes them. The batch is emptied, its
 // buffer kept for the next.
-void writeExportBatch(QSaveFile &file, ExportTextWriter &writer, QueryExportFormat format, const QString &fileName)
+void writeExportBatch(PrivateSaveFile &file, ExportTextWriter &writer, QueryExportFormat format, const QString &fileName)
 {
     QByteArray &bytes = writer.output();
     if (isUtf8(bytes)) {
@@ -255,29 +255,23 @@ void writeExportRows(ExportTextWriter &writer, const QString &path, const QStrin
                      const std::vector<qint32> *rowNumbers, QueryExportFormat format)
 {
     const QString fileName = fileNameOf(path);
-    // Written next to the destination and put in its place at commit;
-    // private, since it holds the result's data.
-    QSaveFile file(path);
-    try {
-        if (!file.open(QIODevice::WriteOnly)
-            || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw FileWriteError{fileName, file.errorString()};
-        writer.begin(columns);
-        const qsizetype count = rowNumbers ? qsizetype(rowNumbers->size()) : rows.rowCount();
-        for (qsizetype first = 0; first < count; first += AppViewModel::exportBatchRows) {
-            const qsizetype end = std::min(count, first + AppViewModel::exportBatchRows);
-            for (qsizetype i = first; i < end; ++i)
-                writer.writeRow(rows, rowNumbers ? (*rowNumbers)[size_t(i)] : i);
-            writeExportBatch(file, writer, format, fileName);
-        }
-        writer.finish();
+    // Put in the destination's place at commit; private, since it holds the
+    // result's data.
+    PrivateSaveFile file(path);
+    if (!file.open())
+        throw FileWriteError{fileName, file.errorString()};
+    writer.begin(columns);
+    const qsizetype count = rowNumbers ? qsizetype(rowNumbers->size()) : rows.rowCount();
+    for (qsizetype first = 0; first < count; first += AppViewModel::exportBatchRows) {
+        const qsizetype end = std::min(count, first + AppViewModel::exportBatchRows);
+        for (qsizetype i = first; i < end; ++i)
+            writer.writeRow(rows, rowNumbers ? (*rowNumbers)[size_t(i)] : i);
         writeExportBatch(file, writer, format, fileName);
-        if (!file.commit())
-            throw FileWriteError{fileName, file.errorString()};
-    } catch (...) {
-        file.cancelWriting();
-        throw;
     }
+    writer.finish();
+    writeExportBatch(file, writer, format, fileName);
+    if (!file.commit())
+        throw FileWriteError{fileName, file.errorString()};
 }
 
 }
@@ -373,10 +367,10 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
             bytes.append(column.isBinaryLike() ? CellBytes::hex : CellBytes::none);
         const std::unique_ptr<ExportTextWriter> writer = exportWriter(format, item, bytes);
 
-        // Written next to the destination and put in its place at commit;
-        // private, since it holds the table's data.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        // Put in the destination's place at commit; private, since it holds
+        // the table's data.
+        PrivateSaveFile file(path);
+        if (!file.open())
             throw FileWriteError{fileName, file.errorString()};
 
         const qint64 batch = page.pageSize;
@@ -430,10 +424,9 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         QFuture<bool> committing = QtConcurrent::run([&writer = *writer, &file, &fileName] {
             writer.finish();
             writeOrThrow(file, writer.takeOutput(), fileName);
-            // What is still buffered is written by the flush: its failure
-            // (a full disk, a size limit) must stop the commit, which would
-            // otherwise put a cut file in the destination's place.
-            return file.flush() && file.commit();
+            // The commit writes what is still buffered first; its failure
+            // (a full disk, a size limit) leaves the destination as it was.
+            return file.commit();
         });
         const bool committed = co_await awaitFuture(std::move(committing));
         if (!committed)

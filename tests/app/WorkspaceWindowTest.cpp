@@ -32,7 +32,10 @@
 #include <QAction>
 #include <QCoroTask>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -410,4 +413,17 @@ TEST_F(WorkspaceWindowTest, ModeTabBarLoadsWhatEachModeLacks)
     QCoro::waitFor(vm.disconnect());
 }
 
+}
+
+TEST_F(WorkspaceWindowTest, SettingsThatCannotBeSavedAreToldInAWindow)
+{
+    const QString file = temp.preferences().filePath();
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::link(file + ".elsewhere", file));
+    temp.preferences().setValue(QStringLiteral("flag"), true);
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window()->findChild<QMessageBox *>()) != nullptr; }, 5000));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("symbolic link"))) << box->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file + ".elsewhere"));
+    box->close();
 }

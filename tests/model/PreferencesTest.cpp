@@ -3,11 +3,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,4 +169,75 @@ TEST(Preferences, ReadableFileIsNotCopiedAside)
     temp.preferences().setValue(QStringLiteral("flag"), true);
     EXPECT_TRUE(temp.reopen().unreadableCopyPath().isEmpty());
     EXPECT_EQ(QDir(temp.folderPath()).entryList({QStringLiteral("*.unreadable-*")}).size(), 0);
+}
+
+TEST(Preferences, FolderIsMadePrivate)
+{
+    QTemporaryDir home;
+    const QString fresh = home.filePath("fresh/SQLVexel");
+    const QString open = home.filePath("open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFile::Permissions(0x7777)));
+    for (const QString &folder : {fresh, open}) {
+        Preferences preferences(folder + "/sqlvexel.prefs");
+        EXPECT_EQ(preferences.problem(), QString());
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << folder.toStdString();
+    }
+}
+
+// Another user's folder could swap the file for a link or plant settings.
+TEST(Preferences, FolderOfAnotherUserIsRefused)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath("SQLVexel");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Preferences(folder + "/sqlvexel.prefs").setValue("planted", true);
+    const QByteArray planted = fileContents(folder + "/sqlvexel.prefs");
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+
+    Preferences preferences(folder + "/sqlvexel.prefs");
+    EXPECT_TRUE(preferences.problem().contains("belongs to another user")) << preferences.problem().toStdString();
+    EXPECT_FALSE(preferences.contains("planted"));
+    preferences.setValue("flag", true);
+    EXPECT_EQ(preferences.value("flag"), QVariant(true));
+    EXPECT_EQ(fileContents(folder + "/sqlvexel.prefs"), planted);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"sqlvexel.prefs"});
+}
+
+TEST(Preferences, SymlinkInPlaceOfTheFileIsNotWrittenThrough)
+{
+    TempPreferences temp;
+    const QString target = temp.folderPath() + "/target";
+    writeFile(target, "keep");
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling);
+        QFile::remove(temp.filePath());
+        ASSERT_TRUE(QFile::link(dangling ? temp.folderPath() + "/absent" : target, temp.filePath()));
+        Preferences &preferences = temp.reopen();
+        QSignalSpy failures(&preferences, &Preferences::saveFailed);
+        preferences.setValue("flag", !dangling);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.first().first().toString().contains("symbolic link"));
+        EXPECT_EQ(fileContents(target), "keep");
+        EXPECT_FALSE(QFileInfo::exists(temp.folderPath() + "/absent"));
+    }
+}
+
+TEST(Preferences, ModifyWithoutTheLockSavesNothing)
+{
+    TempPreferences temp;
+    QLockFile other(temp.filePath() + ".modify-lock");
+    ASSERT_TRUE(other.lock());
+    QSignalSpy failures(&temp.preferences(), &Preferences::saveFailed);
+    bool ran = false;
+    temp.preferences().modify([&] {
+        ran = true;
+        temp.preferences().setValue("flag", true);
+    });
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().first().toString().startsWith("The change was not saved"));
+    EXPECT_FALSE(temp.reopen().contains("flag"));
 }

@@ -3,7 +3,9 @@
 #include "service/DumpProcessController.h"
 #include "service/ExternalToolLocator.h"
 #include "service/ProcessThread.h"
+#include "support/ProcessList.h"
 #include "support/TempDatabase.h"
+#include "support/TestConnection.h"
 #include "support/TestFiles.h"
 #include "ToolProcessTestSupport.h"
 
@@ -16,11 +18,21 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QProcess>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <future>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -453,15 +465,168 @@ TEST(DatabaseImportProcessFailureText, PutsTheClientsErrorLinesFirst)
         EXPECT_EQ(DatabaseImportProcess::failureText(each.output), each.expected) << each.output.toStdString();
 }
 
-TEST_F(DatabaseDumpProcessTest, ImportRefusesClientCommandsThatReachTheSystem)
+TEST(DatabaseImportProcessFailureText, CutsALongStatementToAnExcerpt)
+{
+    const QString statement = "SELECT '" + QString(100000, 'x') + "'";
+    const QString error = "ERROR 1146 (42S02) at line 1: Table 'd.t' doesn't exist";
+    const QString text = DatabaseImportProcess::failureText("--------------\n" + statement + "\n--------------\n\n" + error + "\n");
+    EXPECT_EQ(text, error + "\n\n--------------\n" + statement.left(DatabaseImportProcess::excerptCharacters - 15) + "… (cut)");
+}
+
+// Listens on 127.0.0.2 at the given port: where a file's "connect" would
+// send the user's login.
+class ElsewhereListener {
+public:
+    explicit ElsewhereListener(int port)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(0x7f000002);
+        const int one = 1;
+        ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(m_socket, 4), 0);
+    }
+    ~ElsewhereListener() { ::close(m_socket); }
+    bool wasCalled() const
+    {
+        pollfd fd{m_socket, POLLIN, 0};
+        return ::poll(&fd, 1, 0) == 1;
+    }
+
+private:
+    int m_socket = -1;
+};
+
+TEST_F(DatabaseDumpProcessTest, NoLineOfAnImportedFileStartsAProcessOrAConnection)
 {
     TempDatabase target;
-    const QString marker = folder.filePath("shell-ran");
+    const QString marker = folder.filePath("ran");
+    // An editor or pager the user's environment names would run the rest of
+    // the file; the tool must not start it.
+    const QString editor = writeFile("editor", ("#!/bin/sh\ntouch " + marker + "\n").toUtf8());
+    QFile::setPermissions(editor, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto restore = qScopeGuard([old = qgetenv("EDITOR")] { qputenv("EDITOR", old); });
+    qputenv("EDITOR", QFile::encodeName(editor));
+    writeFile("sourced.sql", "CREATE TABLE sourced (id INT);\n");
+    ElsewhereListener elsewhere(connection.port);
+    const QByteArray touch = "touch " + QFile::encodeName(marker);
+    const QByteArray db = target.name().toUtf8();
+    const struct {
+        const char *name;
+        QByteArray line;
+    } cases[] = {
+        {"edit escape", "\\e"},
+        {"edit word", "edit"},
+        {"shell escape", "\\! " + touch},
+        {"system word", "system " + touch},
+        {"connect word", "connect " + db + " 127.0.0.2"},
+        {"reconnect escape", "\\r " + db + " 127.0.0.2"},
+        {"pager word", "pager " + touch},
+        {"source word", "source " + QFile::encodeName(folder.filePath("sourced.sql"))},
+        {"tee word", "tee " + QFile::encodeName(marker)},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        ImportRecorder recorder;
+        const auto failure = import(target.name(), writeFile("hostile.sql", each.line + "\nSELECT 1;\n"), recorder);
+        EXPECT_TRUE(failure.has_value());
+        EXPECT_FALSE(QFileInfo::exists(marker));
+        EXPECT_FALSE(elsewhere.wasCalled());
+    }
+    EXPECT_EQ(tableNames(target), QStringList());
+}
+
+TEST_F(DatabaseDumpProcessTest, ImportKeepsDelimitersLineEndsAndNulBytes)
+{
+    TempDatabase target;
+    const QByteArray sql = "CREATE TABLE t (id INT, v VARBINARY(20));\r\n"
+                           "DELIMITER //\r\n"
+                           "CREATE PROCEDURE fill() BEGIN INSERT INTO t VALUES (1, 'a\r\nb'); END//\r\n"
+                           "DELIMITER ;\r\n"
+                           "CALL fill();\r\n"
+                           "INSERT INTO t VALUES (2, 'x\0y');\n"_qba;
     ImportRecorder recorder;
-    const auto failure = import(target.name(), writeFile("shell.sql", ("\\! touch " + marker + "\n").toUtf8()),
-                                recorder);
-    EXPECT_TRUE(failure.has_value());
-    EXPECT_FALSE(QFileInfo::exists(marker));
+    ASSERT_EQ(import(target.name(), writeFile("crlf.sql", sql), recorder), std::nullopt);
+    EXPECT_EQ(target.rows("SELECT id, HEX(v) FROM t ORDER BY id"),
+              (QList<QStringList>{{"1", "610D0A62"}, {"2", "780079"}}));
+}
+
+// Run only as the child of ToolsDieWithTheProgramEvenWhenItIsKilled: starts
+// an import and a dump that both wait on the server, then waits to be killed.
+TEST_F(DatabaseDumpProcessTest, DISABLED_RunsToolsUntilKilled)
+{
+    const QString database = qEnvironmentVariable("SQLVEXEL_TOOL_DATABASE");
+    const QString place = qEnvironmentVariable("SQLVEXEL_TOOL_FOLDER");
+    output = place + "/dump.sql";
+    std::promise<void> importing;
+    DatabaseImportProcess::start(
+        DatabaseImportProcess::command(importTool, connection, database, place + "/slow.sql"),
+        [&, started = false](const DatabaseImportProgress &progress) mutable {
+            if (progress.detail.startsWith("Importing") && !std::exchange(started, true))
+                importing.set_value();
+        },
+        [](const std::optional<QString> &) {});
+    std::promise<void> dumping;
+    controller->beginDump();
+    DatabaseDumpProcess::start(
+        DatabaseDumpProcess::command(dumpTool, connection, database, {"t"}, {}, output), controller,
+        [&, started = false](const DatabaseDumpProgress &progress) mutable {
+            if (progress.detail != "Preparing export…" && !std::exchange(started, true))
+                dumping.set_value();
+        },
+        [](const std::optional<QString> &) {});
+    importing.get_future().wait();
+    dumping.get_future().wait();
+    std::printf("TOOLS up\n");
+    std::fflush(stdout);
+    QThread::sleep(60);
+}
+
+TEST_F(DatabaseDumpProcessTest, ToolsDieWithTheProgramEvenWhenItIsKilled)
+{
+    TempDatabase source;
+    source.exec("CREATE TABLE t (id INT); INSERT INTO t VALUES (1)");
+    // Holds the dump at its read lock.
+    TestConnection locker(TestServers::plainMariaDbSocketRoot());
+    ASSERT_TRUE(locker.exec("LOCK TABLES `" + source.name() + "`.t WRITE")) << locker.error().toStdString();
+    writeFile("slow.sql", "SELECT SLEEP(30);\n");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SQLVEXEL_TOOL_DATABASE", source.name());
+    environment.insert("SQLVEXEL_TOOL_FOLDER", folder.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=DatabaseDumpProcessTest.DISABLED_RunsToolsUntilKilled"});
+    QByteArray childOutput;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            child.waitForReadyRead(50);
+            childOutput += child.readAllStandardOutput();
+            return childOutput.contains("TOOLS up");
+        },
+        60000))
+        << childOutput.toStdString();
+    EXPECT_EQ(processesMentioning(source.name()).size(), 2);  // mysql and mysqldump
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+    EXPECT_TRUE(noProcessLeft(source.name()));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"slow.sql"});
+}
+
+// The tool echoes a failing statement whole; a window can show only an
+// excerpt of it without freezing.
+TEST_F(DatabaseDumpProcessTest, FailedLongStatementIsReportedAsAnExcerpt)
+{
+    TempDatabase target;
+    ImportRecorder recorder;
+    const QByteArray statement = "SELECT '" + QByteArray(600 * 1024, 'x') + "' FROM no_such_table;\n";
+    const auto failure = import(target.name(), writeFile("long.sql", statement), recorder);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->startsWith("ERROR 1146")) << failure->left(200).toStdString();
+    EXPECT_LT(failure->size(), 2 * DatabaseImportProcess::excerptCharacters + 200);
 }
 
 TEST_F(DatabaseDumpProcessTest, MissingImportFileReportsTheSystemError)

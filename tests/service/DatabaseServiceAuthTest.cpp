@@ -1,11 +1,16 @@
 #include "ServiceTestSupport.h"
+#include "service/SSHTunnel.h"
 #include "support/OneClientServer.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <mysql.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -15,21 +20,27 @@ using namespace ServiceTest;
 namespace {
 
 // A fake server on loopback (no real one can be made to ask for these): it
-// greets with the native password method, then asks the client to switch to
-// the method under test and keeps whatever the client answers. Hostile on
-// purpose; it never lets the client in.
-class SwitchingAuthServer
+// greets naming one method, may then ask the client to switch to another,
+// and keeps everything the client sends. Hostile on purpose; it never lets
+// the client in.
+class HostileAuthServer
 {
 public:
-    // connections: 2 for a client that tries TLS first (this server offers none).
-    SwitchingAuthServer(QByteArray method, int connections)
-        : m_method(std::move(method)), m_server([this](int client) { serve(client); }, connections)
+    // switchRequest: what follows the 0xfe of an auth-switch request (a
+    // method, its NUL and its data; empty for the bare pre-4.1 request);
+    // none sends no switch. connections: 2 for a client that tries TLS first
+    // (this server offers none).
+    HostileAuthServer(QByteArray greetingMethod, std::optional<QByteArray> switchRequest, int connections,
+                      const char *address = "127.0.0.1")
+        : m_greetingMethod(std::move(greetingMethod)),
+          m_switchRequest(std::move(switchRequest)),
+          m_server([this](int client) { serve(client); }, connections, address)
     {
     }
 
     int port() const { return m_server.port(); }
-    // What the client sent after the switch; valid once the connect ended.
-    QByteArray answer() const { return m_answer; }
+    // All the client sent after the greetings; valid once the connect ended.
+    QByteArray received() const { return m_received; }
 
 private:
     void serve(int client)
@@ -49,13 +60,20 @@ private:
         greeting += char((capabilities >> 24) & 0xff);
         greeting += char(21);
         greeting += QByteArray(10, '\0');
-        greeting += scramble.mid(8) + '\0' + QByteArray("mysql_native_password") + '\0';
+        greeting += scramble.mid(8) + '\0' + m_greetingMethod + '\0';
         send(client, 0, greeting);
-        if (read(client)) {
-            send(client, 2, '\xfe' + m_method + '\0' + scramble + '\0');
-            if (const auto answer = read(client))
-                m_answer = *answer;
+        const auto response = read(client);
+        if (!response)
+            return;
+        m_received += *response;
+        if (m_switchRequest) {
+            send(client, 2, '\xfe' + *m_switchRequest);
+            const auto answer = read(client);
+            if (!answer)
+                return;
+            m_received += *answer;
         }
+        send(client, m_switchRequest ? 4 : 2, QByteArray("\xff\x15\x04#28000Access denied"));
     }
 
     static void send(int client, int sequence, const QByteArray &payload)
@@ -96,35 +114,102 @@ private:
         return data;
     }
 
-    QByteArray m_method;
-    QByteArray m_answer;
+    QByteArray m_greetingMethod;
+    std::optional<QByteArray> m_switchRequest;
+    QByteArray m_received;
     // Last: its thread ends before the members it uses go.
     OneClientServer m_server;
 };
+
+// Logs in to the verified TLS server once with each method that hands the
+// server the password, so the process holds their plugins, as after a user's
+// earlier connection to a server of their own over verified TLS.
+void useEveryPasswordMethodOverVerifiedTls()
+{
+    const TestServer server = TestServers::tlsMariaDb();
+    const QByteArray ca = TestServers::tlsCaPath().toLocal8Bit();
+    for (const char *method : {"mysql_clear_password", "dialog", "sha256_password", "caching_sha2_password"}) {
+        MYSQL *mysql = mysql_init(nullptr);
+        const my_bool on = 1;
+        mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        mysql_options(mysql, MYSQL_OPT_SSL_CA, ca.constData());
+        mysql_options(mysql, MYSQL_DEFAULT_AUTH, method);
+        const bool connected = mysql_real_connect(mysql, server.host.toUtf8().constData(),
+                                                  server.user.toUtf8().constData(),
+                                                  server.password.toUtf8().constData(), nullptr,
+                                                  unsigned(server.port), nullptr, 0)
+            != nullptr;
+        EXPECT_TRUE(connected) << method << ": " << mysql_error(mysql);
+        mysql_close(mysql);
+    }
+}
+
+struct HostileRequest {
+    const char *name;
+    QByteArray greetingMethod;
+    std::optional<QByteArray> switchRequest;
+    // The method the refusal names.
+    QString method;
+};
+
+QByteArray switchTo(const QByteArray &method)
+{
+    return method + '\0' + QByteArray("abcdefghijklmnopqrst") + '\0';
+}
+
+QList<HostileRequest> hostileRequests()
+{
+    QList<HostileRequest> requests;
+    // Clear text, the PAM dialog, the two that send the password under the
+    // server's own RSA key, and the pre-4.1 method built into the library.
+    for (const char *method : {"mysql_clear_password", "dialog", "sha256_password", "caching_sha2_password",
+                               "mysql_old_password"}) {
+        requests.append({"greeting", method, std::nullopt, QString::fromLatin1(method)});
+        requests.append({"switch", "mysql_native_password", switchTo(method), QString::fromLatin1(method)});
+    }
+    requests.append({"bare pre-4.1 switch", "mysql_native_password", QByteArray(),
+                     QStringLiteral("mysql_old_password")});
+    return requests;
+}
 
 }
 
 TEST(DatabaseServiceAuth, UnverifiedServerGetsNoMethodThatHandsItThePassword)
 {
+    useEveryPasswordMethodOverVerifiedTls();
     const QString password = QStringLiteral("secret-for-the-fake");
-    // Clear text, the PAM dialog, and the two that send the password under
-    // the server's own RSA key.
-    for (const QByteArray &method : {QByteArray("mysql_clear_password"), QByteArray("dialog"),
-                                    QByteArray("sha256_password"), QByteArray("caching_sha2_password")}) {
-        SCOPED_TRACE(method.toStdString());
-        for (const auto mode : {SavedConnection::TLSMode::disabled, SavedConnection::TLSMode::preferred}) {
-            SwitchingAuthServer server(method, mode == SavedConnection::TLSMode::preferred ? 2 : 1);
+    for (const HostileRequest &request : hostileRequests()) {
+        for (const auto mode : {SavedConnection::TLSMode::disabled, SavedConnection::TLSMode::preferred,
+                                SavedConnection::TLSMode::required}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2, TLS mode %3")
+                             .arg(QLatin1String(request.name), request.method)
+                             .arg(int(mode))
+                             .toStdString());
+            // The library refuses a greeting that names the pre-4.1 method
+            // before it looks at TLS, so there is no plain second attempt.
+            const bool secondAttempt = mode == SavedConnection::TLSMode::preferred
+                && request.greetingMethod != "mysql_old_password";
+            HostileAuthServer server(request.greetingMethod, request.switchRequest, secondAttempt ? 2 : 1);
             DatabaseService::ConnectionConfig config = plainConfig();
             config.port = server.port();
             config.password = password;
             config.tlsMode = mode;
             DatabaseService service;
             const QString failure = failureText(service.connect(config, QString()));
-            EXPECT_TRUE(failure.contains(QStringLiteral("The server asked for the authentication method ")
-                                         + QString::fromLatin1(method)))
-                << failure.toStdString();
-            EXPECT_FALSE(server.answer().contains(password.toUtf8()));
-            EXPECT_TRUE(server.answer().isEmpty()) << server.answer().toHex().toStdString();
+            EXPECT_FALSE(server.received().contains(password.toUtf8())) << server.received().toHex().toStdString();
+            // A greeting that names a refused method stops the connect
+            // before TLS is even tried.
+            const bool refused = failure.contains(QStringLiteral("The server asked for "));
+            if (mode == SavedConnection::TLSMode::required) {
+                EXPECT_TRUE(failure.contains(QStringLiteral("TLS is required")) || refused) << failure.toStdString();
+                EXPECT_TRUE(server.received().isEmpty());
+            } else {
+                EXPECT_TRUE(refused) << failure.toStdString();
+            }
+            if (!request.switchRequest && refused) {
+                EXPECT_TRUE(failure.contains(QStringLiteral("the authentication method ") + request.method))
+                    << failure.toStdString();
+            }
         }
     }
 }
@@ -145,4 +230,32 @@ TEST(DatabaseServiceAuth, Ed25519LoginWorksWithoutTls)
     EXPECT_EQ(failureText(service.connect(config, QString())), QString());
     EXPECT_EQ(rowsOf(service, QStringLiteral("SELECT CURRENT_USER() LIKE 'vx_ed_%'")), QList<QStringList>{{"1"}});
     root.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));
+}
+
+// ssh checked the host key, so a database on the SSH host itself is reached
+// over an authenticated path; one elsewhere behind the tunnel is not.
+TEST(DatabaseServiceAuth, TunnelToTheDatabasesOwnHostAllowsEveryMethod)
+{
+    QTemporaryDir home;
+    SSHTunnel::setKnownHostsFile(home.filePath(QStringLiteral("known_hosts")));
+    const auto forget = qScopeGuard([] { SSHTunnel::setKnownHostsFile(QString()); });
+    const QString password = QStringLiteral("secret-for-the-fake");
+    const struct {
+        const char *address;
+        bool getsPassword;
+    } cases[] = {{"127.0.0.1", true}, {"127.0.0.2", false}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.address);
+        HostileAuthServer server("mysql_native_password", switchTo("mysql_clear_password"), 1, each.address);
+        TestServer fake = TestServers::plainMariaDb();
+        fake.host = QString::fromLatin1(each.address);
+        fake.port = server.port();
+        DatabaseService::ConnectionConfig config = throughTunnel(fake);
+        config.password = password;
+        DatabaseService service;
+        const QString failure = failureText(service.connect(config, QString()));
+        EXPECT_EQ(server.received().contains(password.toUtf8()), each.getsPassword) << failure.toStdString();
+        EXPECT_EQ(failure.contains(QStringLiteral("The server asked for ")), !each.getsPassword)
+            << failure.toStdString();
+    }
 }

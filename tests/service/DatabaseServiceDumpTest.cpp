@@ -172,10 +172,11 @@ TEST_F(DatabaseServiceDump, BadImportFilesEndWithTheirOwnText)
     } cases[] = {
         {"a folder", folder.filePath("a folder"), "directory"},
         {"not SQL", write("junk.sql", QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00 garbage;\n")), "ERROR"},
+        // Client commands are off: the server or the tool refuses the line.
         {"source", write("source.sql", "source " + write("inner.sql", "INSERT INTO t VALUES ('inner');\n").toUtf8() + "\n"),
-         "sandbox"},
-        {"shell", write("shell.sql", "\\! touch " + marker.toUtf8() + "\n"), "sandbox"},
-        {"system", write("system.sql", "system touch " + marker.toUtf8() + "\n"), "sandbox"},
+         "ERROR"},
+        {"shell", write("shell.sql", "\\! touch " + marker.toUtf8() + "\n"), "ERROR"},
+        {"system", write("system.sql", "system touch " + marker.toUtf8() + "\n"), "ERROR"},
     };
     auto service = connectedService();
     for (const auto &each : cases) {

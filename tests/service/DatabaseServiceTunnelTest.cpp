@@ -80,20 +80,20 @@ TEST_F(DatabaseServiceTunnel, CancelGoesThroughTheSameTunnelAndTls)
     EXPECT_TRUE(await(std::move(running)).error.has_value());
 }
 
-TEST_F(DatabaseServiceTunnel, ToolsThatCannotCheckTheCertificateThroughTheTunnelDoNotRun)
+// ssh checked the path to the database on its own host; the tools' TLS
+// cannot check the name there, and need not.
+TEST_F(DatabaseServiceTunnel, ToolsRunOverTlsThroughATunnelToTheDatabasesOwnHost)
 {
     TempDatabase temp(TestServers::tlsMariaDb());
-    temp.exec(QStringLiteral("CREATE TABLE t (v INT)"));
+    temp.exec(QStringLiteral("CREATE TABLE t (v INT); INSERT INTO t VALUES (7)"));
     DatabaseService service;
     await(service.connect(throughTunnel(TestServers::tlsMariaDb(), TLSMode::required), temp.name()));
     QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("dump.sql"));
-    const QString refused = QStringLiteral(
-        "mysqldump and mysql cannot verify the server's TLS certificate through an SSH tunnel; connect without "
-        "the tunnel to dump or import over TLS.");
     EXPECT_EQ(failureText(service.dumpDatabase(temp.name(), {{QStringLiteral("t"), DatabaseDumpObject::Kind::table}},
                                                {}, output)),
-              refused);
-    EXPECT_FALSE(QFile::exists(output));
-    EXPECT_EQ(failureText(service.importSQLFile(temp.name(), output)), refused);
+              QString());
+    temp.exec(QStringLiteral("DROP TABLE t"));
+    EXPECT_EQ(failureText(service.importSQLFile(temp.name(), output)), QString());
+    EXPECT_EQ(temp.value(QStringLiteral("SELECT v FROM t")), QStringLiteral("7"));
 }

@@ -87,7 +87,8 @@ TEST(MySQLToolArguments, PasswordIsNeverOnTheCommandLine)
 TEST(MySQLToolArguments, ImportRunsSandboxedOverTcp)
 {
     const QStringList expected = connectionPart
-        + QStringList{"--default-character-set=utf8mb4", "--sandbox", "--local-infile=0", "--", "shop"};
+        + QStringList{"--default-character-set=utf8mb4", "--batch", "--binary-mode", "--sandbox",
+                      "--local-infile=0", "--", "shop"};
     EXPECT_EQ(MySQLToolArguments::import(plainConnection(), "shop"), expected);
 }
 
@@ -98,6 +99,17 @@ TEST(MySQLToolArguments, TlsFollowsTheConnection)
     connection.certificateAuthorityFile = "/etc/ca.pem";
     EXPECT_EQ(MySQLToolArguments::connection(connection).mid(4),
               (QStringList{"--ssl", "--ssl-verify-server-cert", "--ssl-ca=/etc/ca.pem"}));
+}
+
+// ssh authenticated the path to a database on its own host: no certificate
+// check and no limit on the login methods.
+TEST(MySQLToolArguments, TunnelToTheDatabasesOwnHostTakesEveryLoginMethod)
+{
+    MySQLToolConnection connection = plainConnection();
+    connection.pathVerified = true;
+    EXPECT_EQ(MySQLToolArguments::connection(connection).mid(4), QStringList{"--skip-ssl"});
+    connection.tls = MySQLToolConnection::Tls::unchecked;
+    EXPECT_EQ(MySQLToolArguments::connection(connection).mid(4), QStringList{"--ssl"});
 }
 
 TEST(MySQLToolArguments, PlainConnectionsTakeOnlyChallengeLoginMethods)

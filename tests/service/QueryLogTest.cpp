@@ -27,6 +27,9 @@ TEST(QueryLog, MasksStringLiteralsButNotIdentifiers)
          QStringLiteral("UPDATE u SET pw = '***' WHERE `it's` = \"***\"")},
         {QStringLiteral("SELECT 'a''b', 'c\\'d', 'e'"), QStringLiteral("SELECT '***', '***', '***'")},
         {QStringLiteral("SELECT 'unterminated"), QStringLiteral("SELECT '***'")},
+        {QStringLiteral("SELECT 0x5345435245, 0b1011, 0xZZ, x0y, 10"), QStringLiteral("SELECT 0x***, 0b***, 0x***, x0y, 10")},
+        {QStringLiteral("SELECT 1 -- pw secret\nFROM t # note secret\n/* secret */ /*!50100 LIMIT 1 */"),
+         QStringLiteral("SELECT 1 -- ***\nFROM t # ***\n/* *** */ /*!50100 LIMIT 1 */")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(maskedSQLForLog(c.sql), c.masked) << c.sql.toStdString();

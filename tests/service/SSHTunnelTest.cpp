@@ -1,4 +1,5 @@
 #include "service/SSHTunnel.h"
+#include "support/ProcessList.h"
 #include "support/ShortenedLimit.h"
 #include "support/SilentListener.h"
 #include "support/TestConnection.h"
@@ -18,38 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-// Command lines (and environments) of the processes whose command line holds
-// marker.
-struct ProcessInfo {
-    QByteArray commandLine;
-    QByteArray environment;
-};
-
-QList<ProcessInfo> processesMentioning(const QString &marker)
-{
-    QList<ProcessInfo> found;
-    const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        QFile commandLine("/proc/" + pid + "/cmdline");
-        if (!commandLine.open(QIODevice::ReadOnly))
-            continue;
-        ProcessInfo info{commandLine.readAll(), {}};
-        if (!info.commandLine.contains(marker.toUtf8()) || pid.toLongLong() == QCoreApplication::applicationPid())
-            continue;
-        QFile environment("/proc/" + pid + "/environ");
-        if (environment.open(QIODevice::ReadOnly))
-            info.environment = environment.readAll();
-        found << info;
-    }
-    return found;
-}
-
-bool noProcessLeft(const QString &marker)
-{
-    // The ssh under expect ends on the hang-up that follows expect's end.
-    return QTest::qWaitFor([&] { return processesMentioning(marker).isEmpty(); }, 3000);
-}
 
 class SSHTunnelTest : public ::testing::Test {
 protected:
@@ -115,9 +84,8 @@ TEST_F(SSHTunnelTest, PasswordLoginStaysUpWhileIdle)
     ASSERT_EQ(processes.size(), 2);  // expect and the ssh it spawned
     for (const ProcessInfo &process : processes) {
         EXPECT_FALSE(process.commandLine.contains(ssh.password.toUtf8()));
-        if (!process.commandLine.startsWith("/usr/bin/expect")) {
-            EXPECT_FALSE(process.environment.contains("TUNNEL_SSH_PASSWORD"));
-        }
+        // The test's own environment holds the password under another name.
+        EXPECT_FALSE(process.environment.contains("TUNNEL_SSH_PASSWORD"));
     }
 
     // Longer than any time limit of the password script.
@@ -260,12 +228,19 @@ TEST(SSHTunnelArguments, ForwardFromLoopbackAndLoginAfterEndOfOptions)
     EXPECT_TRUE(SSHTunnel::sshArguments(config, 40000, &error).contains("127.0.0.1:40000:[fd00::17]:3307"));
 }
 
+TEST(SSHTunnelArguments, OnlyLoopbackNamesAreTheSshHostItself)
+{
+    for (const char *host : {"127.0.0.1", "::1", "localhost", "LocalHost"})
+        EXPECT_TRUE(SSHTunnel::reachesItsOwnHost(QString::fromLatin1(host))) << host;
+    for (const char *host : {"127.0.0.2", "db.internal", "localhost.example", "10.0.0.1", ""})
+        EXPECT_FALSE(SSHTunnel::reachesItsOwnHost(QString::fromLatin1(host))) << host;
+}
+
 TEST(SSHTunnelArguments, ScriptNeverAnswersAHostKeyQuestionNorTimesOutAfterLogin)
 {
     const QString script = SSHTunnel::expectScript();
     EXPECT_FALSE(script.contains("\"yes"));
     EXPECT_TRUE(script.contains("set timeout -1"));
-    EXPECT_TRUE(script.contains("unset env(TUNNEL_SSH_PASSWORD)"));
 }
 
 }

@@ -1,3 +1,4 @@
+#include "service/ChildProcess.h"
 #include "service/ExternalToolLocator.h"
 #include "service/MySQLToolArguments.h"
 #include "service/ToolOptionFile.h"
@@ -34,7 +35,7 @@ TEST(ToolOptionFile, LivesInMemoryAndReachesOnlyTheToolHandedIt)
     for (const bool handed : {false, true}) {
         QProcess cat;
         if (handed)
-            file->passTo(cat);
+            ChildProcess::prepare(cat, {file->descriptor()});
         cat.start(QStringLiteral("cat"), {path, path});
         ASSERT_TRUE(cat.waitForFinished(30000));
         // Read twice: the dump launches its tool twice on one file.
@@ -60,7 +61,7 @@ TEST(ToolOptionFile, PasswordWithOptionFileSyntaxLogsIn)
     MySQLToolConnection connection = toolConnection(TestServers::plainMariaDb());
     connection.user = user;
     QProcess mysql;
-    file->passTo(mysql);
+    ChildProcess::prepare(mysql, {file->descriptor()});
     mysql.start(*ExternalToolLocator::locate(ExternalToolLocator::mysql()),
                 QStringList{file->argument()} + MySQLToolArguments::connection(connection)
                     + QStringList{"--batch", "--skip-column-names", "-e", "SELECT CURRENT_USER()"});

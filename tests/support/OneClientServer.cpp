@@ -6,16 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-OneClientServer::OneClientServer(std::function<void(int client)> talk, int connections)
+OneClientServer::OneClientServer(std::function<void(int client)> talk, int connections, const char *address)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-    m_port = ntohs(address.sin_port);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, address, &local.sin_addr);
+    ::bind(m_listener, reinterpret_cast<sockaddr *>(&local), sizeof local);
+    socklen_t length = sizeof local;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&local), &length);
+    m_port = ntohs(local.sin_port);
     ::listen(m_listener, 1);
     m_thread = std::thread([this, talk = std::move(talk), connections] {
         for (int i = 0; i < connections; ++i) {

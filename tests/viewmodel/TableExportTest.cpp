@@ -281,6 +281,26 @@ TEST_F(TableExport, AFailedExportLeavesTheDestinationAsItWas)
     onlyTheDestinationExists();
 }
 
+// A link at the destination is replaced, as the dump replaces it; the file
+// it named keeps its bytes and its mode.
+TEST_F(TableExport, ExportToASymlinkReplacesTheLinkNotItsTarget)
+{
+    const QString target = path(QStringLiteral("target.csv"));
+    writeFile(target, "the user's own file\n");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString destination = path(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(target, destination));
+    select(table("big"));
+    const Attempt<void> outcome = exportTo(destination, QueryExportFormat::csv);
+    ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+    EXPECT_FALSE(QFileInfo(destination).isSymLink());
+    EXPECT_TRUE(fileBytes(destination).contains("name")) << fileBytes(destination).left(80).toStdString();
+    EXPECT_EQ(fileBytes(target), "the user's own file\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
 TEST_F(TableExport, RefusesBeforeTouchingAnything)
 {
     // No selection: code 3 for the count and the export.

@@ -1,0 +1,99 @@
+#include "model/PrivateSaveFile.h"
+#include "model/PrivateTextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0;
+}
+
+enum class Destination { absent, file, linkToFile, danglingLink };
+
+struct Case {
+    const char *name;
+    Destination destination;
+};
+
+// Lays out the folder: a target file of another mode, and the destination.
+void prepare(const QTemporaryDir &folder, Destination destination)
+{
+    const QString target = folder.filePath("target");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("target");
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString path = folder.filePath("out");
+    switch (destination) {
+    case Destination::absent: break;
+    case Destination::file: ASSERT_TRUE(QFile::copy(target, path)); break;
+    case Destination::linkToFile: ASSERT_TRUE(QFile::link(target, path)); break;
+    case Destination::danglingLink: ASSERT_TRUE(QFile::link(folder.filePath("absent"), path)); break;
+    }
+}
+
+const Case cases[] = {
+    {"absent", Destination::absent},
+    {"file", Destination::file},
+    {"link to a file", Destination::linkToFile},
+    {"dangling link", Destination::danglingLink},
+};
+
+}
+
+TEST(PrivateSaveFile, CommitReplacesTheDestinationItselfAndNeverItsLinkTarget)
+{
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir folder;
+        prepare(folder, each.destination);
+        writePrivateTextFile(folder.filePath("out"), QStringLiteral("new"));
+        EXPECT_FALSE(QFileInfo(folder.filePath("out")).isSymLink());
+        EXPECT_EQ(contents(folder.filePath("out")), "new");
+        EXPECT_EQ(modeOf(folder.filePath("out")), 0600u);
+        EXPECT_EQ(contents(folder.filePath("target")), "target");
+        EXPECT_EQ(modeOf(folder.filePath("target")), 0644u);
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("absent")));
+        QStringList expected{"out", "target"};
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
+    }
+}
+
+// Written but not committed, as when the program is killed: nothing is left
+// beside the destination, even while it is being written.
+TEST(PrivateSaveFile, UncommittedBytesLeaveNothingBehind)
+{
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir folder;
+        prepare(folder, each.destination);
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        {
+            PrivateSaveFile file(folder.filePath("out"));
+            ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+            ASSERT_EQ(file.write("partial"), 7);
+            ASSERT_TRUE(file.flush());
+            EXPECT_EQ(file.size(), 7);
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+        EXPECT_EQ(contents(folder.filePath("target")), "target");
+    }
+}
