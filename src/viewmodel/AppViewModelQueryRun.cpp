@@ -100,13 +100,13 @@ std::optional<QString> statementRefusal(const ScriptStatement &statement, qint64
 // begins, and how many statements before it ran (their effects stay).
 QString scriptFailure(const QString &error, const QString &statement, qint64 k, qint64 total, qint64 ranBefore)
 {
-    const QString before = ranBefore == 0 ? QStringLiteral("No statement before it ran.")
-        : ranBefore == 1                  ? QStringLiteral("1 statement before it ran.")
-                                          : QStringLiteral("%1 statements before it ran.").arg(ranBefore);
-    return QStringLiteral("Statement %1 of %2 failed (%3): %4 %5")
+    const QString before = ranBefore == 0 ? QStringLiteral("no statement before it ran")
+        : ranBefore == 1                  ? QStringLiteral("1 statement before it ran")
+                                          : QStringLiteral("%1 statements before it ran").arg(ranBefore);
+    return QStringLiteral("Statement %1 of %2 failed (%3), %4: %5")
         .arg(k)
         .arg(total)
-        .arg(shortenedSQL(statement, statementStartLength), error, before);
+        .arg(shortenedSQL(statement, statementStartLength), before, error);
 }
 
 std::optional<QString> trimmedOrNone(const std::optional<QString> &text)

@@ -87,10 +87,9 @@ TEST_F(AppViewModelQueryRun, AFailedStatementEndsTheScript)
     ASSERT_TRUE(selectedTab().result);
     ASSERT_TRUE(selectedTab().result->error);
     EXPECT_TRUE(selectedTab().result->error->startsWith(
-        u"Statement 2 of 3 failed (INSERT INTO nowhere VALUES (1)): MySQL error: "_qs))
+        u"Statement 2 of 3 failed (INSERT INTO nowhere VALUES (1)), 1 statement before it ran: MySQL error: "_qs))
         << selectedTab().result->error->toStdString();
     EXPECT_TRUE(selectedTab().result->error->contains(u"nowhere"_qs));
-    EXPECT_TRUE(selectedTab().result->error->endsWith(u". 1 statement before it ran."_qs));
     EXPECT_EQ(value(u"SELECT GROUP_CONCAT(id ORDER BY id) FROM t WHERE id > 5"_qs), u"6"_qs);
     EXPECT_EQ(m_model->queryHistory(), historyBefore);
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);

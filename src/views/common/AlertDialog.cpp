@@ -47,6 +47,9 @@ void AlertDialog::setMessage(const QString &message)
 {
     m_message->setText(message);
     m_message->setVisible(!message.isEmpty());
+    // The width is fixed: the message gets the height of all its lines there.
+    const QMargins margins = layout()->contentsMargins();
+    m_message->setMinimumHeight(m_message->heightForWidth(width() - margins.left() - margins.right()));
     adjustSize();
 }
 

@@ -94,7 +94,12 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
         Typography::font(Typography::Style::callout), Appearance::secondaryLabel(colours));
     invitation->setObjectName(QStringLiteral("emptyStateInvitation"));
     invitation->setMaximumWidth(420);
-    emptyLayout->addWidget(invitation);
+    // Centred by the stretches: an alignment would cost it its last lines.
+    auto *invitationRow = new QHBoxLayout;
+    invitationRow->addStretch(1);
+    invitationRow->addWidget(invitation);
+    invitationRow->addStretch(1);
+    emptyLayout->addLayout(invitationRow);
     empty_ = centredPage(emptyLayout, this);
     empty_->setObjectName(QStringLiteral("emptyState"));
 

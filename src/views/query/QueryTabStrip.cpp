@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 QueryTabStrip::QueryTabStrip(QWidget *parent)
     : QWidget(parent)
     , scroll_(new QScrollArea(this))
@@ -62,11 +64,14 @@ void QueryTabStrip::setTabs(const QList<Tab> &tabs, const std::optional<QUuid> &
         QObject::connect(chip, &QueryTabChip::selectRequested, this, &QueryTabStrip::selectRequested);
         QObject::connect(chip, &QueryTabChip::closeRequested, this, &QueryTabStrip::closeRequested);
         rowLayout_->addWidget(chip);
-        // Shown now, not when the layout would show it later: a hidden chip
-        // counts for nothing in the row's height taken just below.
-        chip->setVisible(true);
     }
-    setFixedHeight(row_->sizeHint().height());
+    // From the chips themselves: the layout shows them only later, and a
+    // hidden chip counts for nothing in the row's own size hint.
+    int chipHeight = 0;
+    for (QueryTabChip *chip : chips())
+        chipHeight = std::max(chipHeight, chip->sizeHint().height());
+    const QMargins margins = rowLayout_->contentsMargins();
+    setFixedHeight(chipHeight + margins.top() + margins.bottom());
     row_->adjustSize();
     scrollToSelected();
     // Once laid out, in case the strip has not been sized yet.

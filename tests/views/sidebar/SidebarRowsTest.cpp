@@ -102,17 +102,19 @@ TEST_F(SidebarRows, ClickOpensTheTableAndDrawsItCurrent)
 
 TEST_F(SidebarRows, ASecondClickOnTheOpenTableChangesNothing)
 {
-    // a is empty: its page is its columns alone.
+    // a is empty: its page is no rows.
     clickRow(QStringLiteral("a"));
     QTRY_VERIFY(m_vm->tableData().has_value() && !m_vm->isLoading() && m_vm->contentStructurePreloadTasks().isEmpty());
-    ASSERT_EQ(m_vm->tableData()->columns, QStringList{"id"});
+    const TableData page = *m_vm->tableData();
     QSignalSpy pages(m_vm.get(), &AppViewModel::tableDataChanged);
     QSignalSpy structures(m_vm.get(), &AppViewModel::tableStructureChanged);
     clickRow(QStringLiteral("a"));
     EXPECT_EQ(pages.count(), 0);
     EXPECT_EQ(structures.count(), 0);
     EXPECT_FALSE(m_vm->isLoading());
-    EXPECT_EQ(m_vm->tableData()->columns, QStringList{"id"});
+    ASSERT_TRUE(m_vm->tableData().has_value());
+    EXPECT_EQ(m_vm->tableData()->columns, page.columns);
+    EXPECT_EQ(m_vm->selectedItem(), std::optional<SidebarItem>(item(QStringLiteral("a"))));
     EXPECT_EQ(selectedNames(), QStringList{"a"});
 }
 

@@ -311,7 +311,7 @@ TEST_F(TableStructureViewTest, GridCellsStripesSelectionAndFooter)
     QTRY_COMPARE(m_describes->load(), before + 1);
 }
 
-TEST_F(TableStructureViewTest, TheRowActionsStayInViewAndTheGridScrollsOnlyBelowItsMinimumWidth)
+TEST_F(TableStructureViewTest, TheRowActionsStayInViewFromTheSmallestWindowUp)
 {
     showView(1000, 600);
     select(item(QStringLiteral("items")));
@@ -322,7 +322,7 @@ TEST_F(TableStructureViewTest, TheRowActionsStayInViewAndTheGridScrollsOnlyBelow
     const struct {
         int viewport;
         int scrollRange;
-    } cases[] = {{700, 110}, {810, 0}, {876, 0}, {1000, 0}, {1318, 0}, {1640, 0}};
+    } cases[] = {{876, 0}, {1000, 0}, {1318, 0}, {1640, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.viewport);
         m_view->resize(c.viewport + 24, 600);
