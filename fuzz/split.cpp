@@ -35,7 +35,8 @@ bool onDelimiterLine(QStringView script, qsizetype pos)
 // quotes, ";", "\g" and "\G": what may end a statement.
 QStringList possibleDelimiters(QStringView script)
 {
-    QStringList delimiters{QStringLiteral(";"), QStringLiteral("\\g"), QStringLiteral("\\G")};
+    // "*/" may close an executable comment opened by a statement before.
+    QStringList delimiters{QStringLiteral(";"), QStringLiteral("\\g"), QStringLiteral("\\G"), QStringLiteral("*/")};
     for (const QStringView keyword : {QStringView(u"DELIMITER"), QStringView(u"\\d")}) {
         for (qsizetype at = script.indexOf(keyword, 0, Qt::CaseInsensitive); at >= 0;
              at = script.indexOf(keyword, at + 1, Qt::CaseInsensitive)) {

@@ -170,7 +170,9 @@ bool readTail(const SqlCode &code, qsizetype from, qsizetype end, DmlShape &shap
     if (code.isWord(i, u"WHERE") && i < end) {
         shape.conditionStart = i + 1;
         i = shape.conditionEnd = tailClauseStart(code, i + 1, end);
-        if (shape.conditionEnd == shape.conditionStart)
+        // A condition ending in "-" would make "--" and a comment of what the
+        // count or the preview appends to it.
+        if (shape.conditionEnd == shape.conditionStart || code.isSymbol(shape.conditionEnd - 1, u'-'))
             return false;
     }
     if (i < end && code.isWord(i, u"ORDER")) {

@@ -102,9 +102,11 @@ LimitedStatement applyAutomaticRowLimit(const QString &statement, const QuerySaf
         : automaticLimit;
     const QString clause = QStringLiteral("LIMIT ") + QString::number(limit);
 
+    // A closing ";" goes, with any comment after it: the clause must not
+    // follow it as a second statement.
     QStringView body = trimmed;
     const qsizetype last = code.size() - 1;
-    if (code.isSymbol(last, u';') && code.tokens()[last].end() == trimmed.size())
+    if (code.isSymbol(last, u';'))
         body = trimmed.left(code.tokens()[last].start);
     // A LIMIT after a locking clause is a syntax error.
     if (const qsizetype lock = lockingClauseIndex(code); lock >= 0) {

@@ -84,6 +84,7 @@ TEST(ProductionQueryPlan, GuardsDestructiveStatementsOfEveryForm)
          counted(Kind::delete_, u"t"_qs, u"id = 1"_qs)},
         {"SET STATEMENT before DROP TABLE", u"set statement a=1, b=(1) for drop table t"_qs, ddl(Kind::dropTable)},
         {"SET STATEMENT before SELECT", u"SET STATEMENT max_statement_time=1 FOR SELECT 1"_qs, std::nullopt},
+        {"condition ending in a minus", u"DELETE FROM t WHERE 0=1 --/* x */"_qs, uncounted(Kind::delete_, true)},
         {"EXECUTE", u"EXECUTE s"_qs, uncounted(Kind::update, true)},
         {"EXECUTE IMMEDIATE", u"EXECUTE IMMEDIATE 'DELETE FROM t'"_qs, uncounted(Kind::update, true)},
         {"PREPARE", u"PREPARE s FROM 'DELETE FROM t'"_qs, std::nullopt},

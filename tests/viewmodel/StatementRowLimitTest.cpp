@@ -47,6 +47,7 @@ TEST(AutomaticRowLimit, AppliesToPlainSelectsAsTheServerReadsThem)
          u"select * from t order by id fetch first 2 rows with ties;"_qs, std::nullopt},
         {"OFFSET ROWS alone", u"SELECT * FROM t ORDER BY id OFFSET 3 ROWS"_qs,
          u"SELECT * FROM t ORDER BY id OFFSET 3 ROWS"_qs, std::nullopt},
+        {"semicolon before a trailing comment", u"SELECT 5\n;-- c"_qs, u"SELECT 5\n LIMIT 1000;"_qs, 1000},
         {"a column named offset", u"SELECT offset FROM t"_qs, u"SELECT offset FROM t LIMIT 1000;"_qs, 1000},
         {"INTO a variable", u"SELECT a INTO @x FROM t"_qs, u"SELECT a INTO @x FROM t"_qs, std::nullopt},
         {"INTO OUTFILE", u"SELECT * FROM t INTO OUTFILE '/tmp/x'"_qs, u"SELECT * FROM t INTO OUTFILE '/tmp/x'"_qs,
