@@ -1,6 +1,5 @@
 #include "views/structure/AddIndexSheet.h"
 
-#include "model/ListOrders.h"
 #include "views/common/CheckBox.h"
 #include "views/common/SegmentedControl.h"
 #include "views/content/SheetLabels.h"
@@ -16,6 +15,7 @@ AddIndexSheet::AddIndexSheet(QStringList columns, IndexManagerSheet::CreateIndex
     , m_onCreate(std::move(onCreate))
     , m_name(new QLineEdit(this))
     , m_type(nullptr)
+    , m_order(SheetLabels::caption(orderText({}), this))
 {
     addDismissButton(QStringLiteral("Cancel"));
     QObject::connect(addPrimaryButton(QStringLiteral("Create")), &QPushButton::clicked, this, &AddIndexSheet::create);
@@ -49,16 +49,14 @@ AddIndexSheet::AddIndexSheet(QStringList columns, IndexManagerSheet::CreateIndex
         // A name is shown as it stands: "&" makes no mnemonic.
         box->setText(QString(column).replace(u'&', QStringLiteral("&&")));
         box->setProperty("columnName", column);
-        QObject::connect(box, &CheckBox::toggled, this, [this, column](bool on) {
-            if (on)
-                m_selected.insert(column);
-            else
-                m_selected.remove(column);
-            updateCreateButton();
-        });
+        QObject::connect(box, &CheckBox::toggled, this, [this, column](bool on) { setTicked(column, on); });
         columnGroup->addWidget(box);
         m_columnBoxes.append(box);
     }
+    m_order->setObjectName(QStringLiteral("indexColumnOrder"));
+    m_order->setWordWrap(true);
+    m_order->setTextFormat(Qt::PlainText);
+    columnGroup->addWidget(m_order);
     form->addLayout(columnGroup);
 
     QObject::connect(m_type, &SegmentedControl::segmentClicked, this,
@@ -72,7 +70,7 @@ QString AddIndexSheet::name() const
     return m_name->text();
 }
 
-bool AddIndexSheet::canCreate(const QString &name, const QSet<QString> &selectedColumns)
+bool AddIndexSheet::canCreate(const QString &name, const QStringList &selectedColumns)
 {
     return !name.trimmed().isEmpty() && !selectedColumns.isEmpty();
 }
@@ -82,11 +80,11 @@ bool AddIndexSheet::canCreate() const
     return canCreate(name(), m_selected);
 }
 
-QStringList AddIndexSheet::orderedColumns(const QSet<QString> &selectedColumns)
+QString AddIndexSheet::orderText(const QStringList &selectedColumns)
 {
-    QStringList ordered(selectedColumns.begin(), selectedColumns.end());
-    stableSort(ordered, plainTextOrder);
-    return ordered;
+    if (selectedColumns.isEmpty())
+        return QStringLiteral("Tick the columns in the order the index should use them.");
+    return QStringLiteral("Index order: ") + selectedColumns.join(QStringLiteral(", "));
 }
 
 void AddIndexSheet::create()
@@ -94,8 +92,17 @@ void AddIndexSheet::create()
     if (!canCreate())
         return;
     if (m_onCreate)
-        m_onCreate(name().trimmed(), m_kind, orderedColumns(m_selected));
+        m_onCreate(name().trimmed(), m_kind, m_selected);
     accept();
+}
+
+void AddIndexSheet::setTicked(const QString &column, bool on)
+{
+    m_selected.removeAll(column);
+    if (on)
+        m_selected.append(column);
+    m_order->setText(orderText(m_selected));
+    updateCreateButton();
 }
 
 void AddIndexSheet::updateCreateButton()

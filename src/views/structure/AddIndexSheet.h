@@ -4,16 +4,18 @@
 #include "views/structure/IndexManagerSheet.h"
 
 #include <QList>
-#include <QSet>
 #include <QStringList>
 
 class CheckBox;
+class QLabel;
 class QLineEdit;
 class SegmentedControl;
 
 // Asks for a new index's name, kind and columns, hands them to onCreate
 // once and closes; it waits for nothing. Every opening starts empty, with
-// the kind Index.
+// the kind Index. The columns go in the order they were ticked, which is
+// the index's meaning (a lookup by its first column), and the sheet shows
+// that order as it grows.
 class AddIndexSheet : public SheetFrame {
     Q_OBJECT
 
@@ -24,29 +26,33 @@ public:
 
     QString name() const;
     IndexManagerSheet::IndexKind kind() const { return m_kind; }
-    const QSet<QString> &selectedColumns() const { return m_selected; }
+    // The ticked columns in the order they were ticked.
+    const QStringList &selectedColumns() const { return m_selected; }
 
     // A name that is not blank once trimmed, and at least one column.
-    static bool canCreate(const QString &name, const QSet<QString> &selectedColumns);
+    static bool canCreate(const QString &name, const QStringList &selectedColumns);
     bool canCreate() const;
-    // The ticked columns in code-point order (upper case before lower).
-    static QStringList orderedColumns(const QSet<QString> &selectedColumns);
-    // "Create": the trimmed name, the kind and the ordered columns to
-    // onCreate, then the sheet closes.
+    // "Index order: qty, code", or how to choose one while none is ticked.
+    static QString orderText(const QStringList &selectedColumns);
+    // "Create": the trimmed name, the kind and the columns in their ticking
+    // order to onCreate, then the sheet closes.
     void create();
 
     QLineEdit *nameField() const { return m_name; }
     SegmentedControl *typeControl() const { return m_type; }
     const QList<CheckBox *> &columnBoxes() const { return m_columnBoxes; }
     QPushButton *createButton() const { return primaryButton(); }
+    QLabel *orderLabel() const { return m_order; }
 
 private:
+    void setTicked(const QString &column, bool on);
     void updateCreateButton();
 
     IndexManagerSheet::CreateIndex m_onCreate;
     IndexManagerSheet::IndexKind m_kind = IndexManagerSheet::IndexKind::normal;
-    QSet<QString> m_selected;
+    QStringList m_selected;
     QLineEdit *m_name;
     SegmentedControl *m_type;
+    QLabel *m_order;
     QList<CheckBox *> m_columnBoxes;
 };

@@ -5,6 +5,7 @@
 #include "views/common/SegmentedControl.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -106,12 +107,12 @@ TEST_F(IndexManagerSheetTest, AddsUniqueAndFulltextIndexesAndDropsThePrimaryKey)
     select(QStringLiteral("items"));
     IndexManagerSheet *manager = openIndexManager();
 
-    // Ticked title then region: the columns go in code-point order, the name trimmed.
+    // Ticked title then region: the columns go in that order, the name trimmed.
     addIndex(manager, QStringLiteral("  uq_region_title \t"), IndexManagerSheet::IndexKind::unique,
              {QStringLiteral("title"), QStringLiteral("region")});
-    QTRY_VERIFY_WITH_TIMEOUT(shownIndexes(manager).contains(QStringLiteral("uq_region_title|UNIQUE|region, title")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownIndexes(manager).contains(QStringLiteral("uq_region_title|UNIQUE|title, region")), 20000);
     EXPECT_EQ(serverIndexes(QStringLiteral("items")).filter(QStringLiteral("uq_region_title")),
-              (QStringList{QStringLiteral("uq_region_title|region|0|BTREE"), QStringLiteral("uq_region_title|title|0|BTREE")}));
+              (QStringList{QStringLiteral("uq_region_title|title|0|BTREE"), QStringLiteral("uq_region_title|region|0|BTREE")}));
     QTRY_COMPARE_WITH_TIMEOUT(m_vm->statusMessage(), QStringLiteral("Index created"), 20000);
 
     addIndex(manager, QStringLiteral("ft_title"), IndexManagerSheet::IndexKind::fulltext, {QStringLiteral("title")});
@@ -192,7 +193,7 @@ TEST_F(IndexManagerSheetTest, APendingDropSurvivesARepublishedList)
     EXPECT_EQ(serverIndexes(QStringLiteral("items")).filter(QStringLiteral("composite")).size(), 2);
 }
 
-TEST_F(IndexManagerSheetTest, AddSheetsOpenFreshAndHandOverOrderedColumnsOnce)
+TEST_F(IndexManagerSheetTest, AddSheetsOpenFreshAndHandOverTheTickedOrderOnce)
 {
     select(QStringLiteral("items"));
     int creates = 0;
@@ -238,12 +239,17 @@ TEST_F(IndexManagerSheetTest, AddSheetsOpenFreshAndHandOverOrderedColumnsOnce)
     EXPECT_EQ(add->typeControl()->currentIndex(), 0);
     EXPECT_TRUE(add->selectedColumns().isEmpty());
     type(add->nameField(), QStringLiteral(" idx "));
-    for (const char *column : {"c", "a", "B"})
+    EXPECT_EQ(add->orderLabel()->text(), QStringLiteral("Tick the columns in the order the index should use them."));
+    // The ticking order is the index's order, shown as it grows; a column
+    // unticked and ticked again goes to the end.
+    for (const char *column : {"c", "a", "B", "c", "c"})
         tick(columnBox(add, QString::fromUtf8(column)));
+    EXPECT_EQ(add->orderLabel()->text(), QStringLiteral("Index order: a, B, c"));
+    EXPECT_TRUE(add->orderLabel()->isVisible());
     click(add->createButton());
     EXPECT_EQ(creates, 1);
-    EXPECT_EQ(created, (QStringList{QStringLiteral("idx"), QStringLiteral("INDEX"), QStringLiteral("B"),
-                                    QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(created, (QStringList{QStringLiteral("idx"), QStringLiteral("INDEX"), QStringLiteral("a"),
+                                    QStringLiteral("B"), QStringLiteral("c")}));
     QTRY_VERIFY(!manager->showAddIndex());
     EXPECT_TRUE(manager->isVisible());
 }

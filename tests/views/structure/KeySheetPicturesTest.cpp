@@ -47,7 +47,8 @@ TEST_P(KeySheetPictures, EachSheetAsAUserSeesIt)
     AddIndexSheet *addIndex = indexes->addIndexSheet();
     ASSERT_NE(addIndex, nullptr);
     addIndex->nameField()->setText(QStringLiteral("idx_region"));
-    addIndex->columnBoxes().value(1)->setChecked(true);
+    addIndex->columnBoxes().value(2)->setChecked(true);
+    addIndex->columnBoxes().value(0)->setChecked(true);
     save(addIndex, "add-index");
     addIndex->close();
 

@@ -65,10 +65,10 @@ TEST(IndexManagerRules, KindsAndRulesRoundTripOnlyTheirExactWords)
 
 TEST(IndexManagerRules, CreateNeedsANonBlankNameAndAColumn)
 {
-    const QSet<QString> one{QStringLiteral("a")};
+    const QStringList one{QStringLiteral("a")};
     const struct {
         const char *name;
-        QSet<QString> columns;
+        QStringList columns;
         bool can;
     } cases[] = {
         {"idx", one, true},       {"  idx \n", one, true}, {"", one, false},
@@ -77,15 +77,6 @@ TEST(IndexManagerRules, CreateNeedsANonBlankNameAndAColumn)
     };
     for (const auto &c : cases)
         EXPECT_EQ(AddIndexSheet::canCreate(QString::fromUtf8(c.name), c.columns), c.can) << c.name;
-}
-
-TEST(IndexManagerRules, ColumnsGoInCodePointOrder)
-{
-    EXPECT_EQ(AddIndexSheet::orderedColumns({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("B")}),
-              (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("c")}));
-    EXPECT_EQ(AddIndexSheet::orderedColumns({QString::fromUtf8("\xC3\xA9"), QStringLiteral("z"), QStringLiteral("Z"),
-                                             QStringLiteral("_x")}),
-              (QStringList{QStringLiteral("Z"), QStringLiteral("_x"), QStringLiteral("z"), QString::fromUtf8("\xC3\xA9")}));
 }
 
 TEST(ForeignKeyManagerRules, RowTextsAndConfirmationOfOneAndSeveralColumns)
