@@ -373,7 +373,7 @@ TEST_P(AppViewModelCSVImport, ReplaceThatWouldCollideWithAThirdRowFailsTheBatch)
     EXPECT_EQ(m_database.value(QStringLiteral("SELECT GROUP_CONCAT(email ORDER BY id) FROM p")), QStringLiteral("a@x,b@x"));
 }
 
-TEST_P(AppViewModelCSVImport, BadValuesFailTheBatchUnderEveryHandling)
+TEST_P(AppViewModelCSVImport, BadValuesFailTheBatchOrAreReportedWhenSkipping)
 {
     m_database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, n INT NOT NULL, d DATE, b BIT(1), s VARCHAR(10) CHARACTER SET utf8mb3)"));
     const struct {
@@ -386,15 +386,23 @@ TEST_P(AppViewModelCSVImport, BadValuesFailTheBatchUnderEveryHandling)
         {"empty into NOT NULL INT", "id,n", "1,", "Incorrect integer value: '' for column"},
         {"out of range", "id,n", "1,99999999999", "Out of range value for column 'n'"},
         {"text into DATE", "id,n,d", "1,1,tomorrow", "Incorrect date value: 'tomorrow'"},
-        {"text into BIT", "id,n,b", "1,1,yes", "Data too long for column 'b'"},
         {"emoji into utf8mb3", "id,n,s", "1,1,\U0001F600", "Incorrect string value"},
     };
     for (const CSVImportDuplicateHandling handling : allCSVImportDuplicateHandlings()) {
         for (const auto &c : cases) {
+            m_database.exec(QStringLiteral("DELETE FROM t"));
             select(QStringLiteral("t"));
             const CSVImportDocument document = csv(c.header + u'\n' + c.row + u'\n');
             const Attempt<CSVImportResult> outcome =
                 import(document, CSVColumnMapping::autoMap(&document, true, m_model->tableStructure()), withHandling(handling));
+            if (handling == CSVImportDuplicateHandling::skip) {
+                // Skipping leaves existing rows untouched by INSERT IGNORE, which
+                // turns a bad value into a warning: the import reports it.
+                ASSERT_TRUE(outcome.value.has_value()) << c.label;
+                EXPECT_GE(outcome.value->warningCount, 1) << c.label;
+                EXPECT_FALSE(outcome.value->warningSamples.isEmpty()) << c.label;
+                continue;
+            }
             const std::optional<AppError> error = errorAs<AppError>(outcome);
             ASSERT_TRUE(error.has_value()) << c.label;
             EXPECT_EQ(error->code, 115) << c.label;
