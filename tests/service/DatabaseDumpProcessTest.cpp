@@ -231,7 +231,9 @@ TEST_F(DatabaseDumpProcessTest, ProgressGoesFromPreparingThroughObjectsToComplet
 TEST_F(DatabaseDumpProcessTest, TableNamedLikeAnOptionIsDumpedAsATable)
 {
     TempDatabase source;
-    const QString hostilePath = folder.filePath("hijacked.sql");
+    // A folder with a short path: the option must fit in a table name.
+    const QTemporaryDir shortFolder(QDir::tempPath() + QStringLiteral("/o-XXXXXX"));
+    const QString hostilePath = shortFolder.filePath("h.sql");
     const QString hostile = "--result-file=" + hostilePath;
     source.exec(QStringLiteral("CREATE TABLE `%1` (id INT); INSERT INTO `%1` VALUES (7)").arg(hostile));
     DumpRecorder recorder;
