@@ -149,10 +149,17 @@ TEST(TablePageSQL, StatementsAfterAReconnectAreQuotedForTheNewSessionsMode)
     EXPECT_FALSE(service->sqlQuoting().noBackslashEscapes());
 
     loseNoBackslashSession();
-    const QueryResult result = await(service->executeQuery([&](const SQLQuoting &quoting) {
-        return QStringLiteral("SELECT COUNT(*) FROM q WHERE name = ") + quoting.literal(text);
-    }));
+    const auto countByLiteral = [&] {
+        return await(service->executeQuery([&](const SQLQuoting &quoting) {
+            return QStringLiteral("SELECT COUNT(*) FROM q WHERE name = ") + quoting.literal(text);
+        }));
+    };
+    // The lost session had a mode of its own: the next statement says so once
+    // instead of running in a session that silently lost it.
+    EXPECT_TRUE(countByLiteral().error.has_value());
+    const QueryResult result = countByLiteral();
     EXPECT_EQ(result.rows.row(0), QStringList{"1"});
+    EXPECT_FALSE(service->sqlQuoting().noBackslashEscapes());
 }
 
 TEST(TablePageSQL, PageSelectPutsThePiecesInOrder)
