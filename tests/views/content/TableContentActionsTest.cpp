@@ -296,8 +296,9 @@ TEST_F(TableContentFailures, RefusedActionsSayWhyOverTheRowsAndKeepThePage)
         SCOPED_TRACE(c.name);
         open(table(QString::fromLatin1(c.table)));
         m_vm->setErrorMessage(std::nullopt);
-        if (c.before)
+        if (c.before) {
             ASSERT_TRUE(admin()->exec(QString::fromLatin1(c.before)));
+        }
         c.act();
         ErrorMessageBanner *banner = m_view->errorBanner();
         QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 20000);
