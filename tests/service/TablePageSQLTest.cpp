@@ -148,14 +148,16 @@ TEST(TablePageSQL, StatementsAfterAReconnectAreQuotedForTheNewSessionsMode)
               1);
     EXPECT_FALSE(service->sqlQuoting().noBackslashEscapes());
 
-    loseNoBackslashSession();
     const auto countByLiteral = [&] {
         return await(service->executeQuery([&](const SQLQuoting &quoting) {
             return QStringLiteral("SELECT COUNT(*) FROM q WHERE name = ") + quoting.literal(text);
         }));
     };
-    // The lost session had a mode of its own: the next statement says so once
-    // instead of running in a session that silently lost it.
+    // The lost session had a mode of its own: the user's next statement says
+    // so once instead of running in a session that silently lost it.
+    EXPECT_TRUE(countByLiteral().error.has_value());
+
+    loseNoBackslashSession();
     EXPECT_TRUE(countByLiteral().error.has_value());
     const QueryResult result = countByLiteral();
     EXPECT_EQ(result.rows.row(0), QStringList{"1"});

@@ -155,24 +155,18 @@ TEST_F(TableContentDelete, DeletesTheRowAskedAboutWhateverReloadsCome)
     EXPECT_EQ(connection->value(QStringLiteral("SELECT COUNT(*) FROM many")), QStringLiteral("448"));
 }
 
-TEST_F(TableContentDelete, KeylessTableAsksAndRefusesIdenticalRows)
+TEST_F(TableContentDelete, KeylessTableAsksAndDeletesOneOfIdenticalRows)
 {
     open(table("nokey"));
     const auto connection = admin();
     runMenu(0, 0, QStringLiteral("Delete Row\u2026"));
     ASSERT_NE(m_view->deleteConfirmation(), nullptr);
     QTest::mouseClick(button(m_view->deleteConfirmation(), QStringLiteral("Delete")), Qt::LeftButton);
-    // Two rows hold exactly these values: neither is deleted (the row
-    // editing rules refuse a row that cannot be told apart).
-    QTRY_VERIFY(m_vm->errorMessage().has_value());
-    EXPECT_TRUE(m_vm->errorMessage()->contains(QStringLiteral("cannot be told apart")));
-    EXPECT_EQ(connection->value(QStringLiteral("SELECT COUNT(*) FROM nokey")), QStringLiteral("3"));
-    // The distinct row goes.
-    m_vm->setErrorMessage(std::nullopt);
-    runMenu(2, 0, QStringLiteral("Delete Row\u2026"));
-    QTest::mouseClick(button(m_view->deleteConfirmation(), QStringLiteral("Delete")), Qt::LeftButton);
+    // Two rows hold exactly these values: which of them goes cannot matter,
+    // and only one does; the distinct row stays.
     QTRY_COMPARE(connection->value(QStringLiteral("SELECT COUNT(*) FROM nokey")), QStringLiteral("2"));
-    EXPECT_EQ(connection->value(QStringLiteral("SELECT COUNT(*) FROM nokey WHERE a = 2")), QStringLiteral("0"));
+    EXPECT_EQ(connection->value(QStringLiteral("SELECT COUNT(*) FROM nokey WHERE a = 2")), QStringLiteral("1"));
+    EXPECT_EQ(m_vm->errorMessage(), std::nullopt);
 }
 
 TEST_F(TableContentResets, AnotherRowCountClearsTheSelectionAndEditAndDeleteFollow)

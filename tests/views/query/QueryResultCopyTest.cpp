@@ -40,7 +40,7 @@ TEST_F(QueryResultCopies, SelectedCellsCopyAsABlockOfRawValues)
 
     // Rows as CSV carry every column.
     pane()->grid()->interaction().callbacks().onCopyRowCSV(RowIndexSet::range(0, 2));
-    EXPECT_EQ(clipboard(), QStringLiteral("\"id\",\"note\"\n\"1\",\"first\"\n\"2\",\"NULL\"\n\"3\",\"two\nlines\""));
+    EXPECT_EQ(clipboard(), QStringLiteral("\"id\",\"note\"\n\"1\",\"first\"\n\"2\",NULL\n\"3\",\"two\nlines\""));
 
     // Positions off the page copy nothing and leave the status alone.
     m_vm->setStatusMessage(QStringLiteral("kept"));

@@ -223,7 +223,9 @@ TEST_F(SidebarDump, FailuresOpenTheAlertAndLeaveNoFile)
 
 TEST_F(SidebarDump, OptionLikeTableNameIsDumpedAsATable)
 {
-    const QString trap = m_folder.filePath(QStringLiteral("trap.sql"));
+    // A short folder, so the option-like name fits the server's 64 characters.
+    const QTemporaryDir shortFolder(QDir::tempPath() + QStringLiteral("/o-XXXXXX"));
+    const QString trap = shortFolder.filePath(QStringLiteral("t.sql"));
     const QString name = QStringLiteral("--result-file=") + trap;
     ASSERT_LE(name.size(), 64) << "table names are at most 64 characters";
     m_database.exec(QStringLiteral("CREATE TABLE `%1` (v INT); INSERT INTO `%1` VALUES (42)").arg(name));

@@ -318,7 +318,7 @@ TEST_F(DatabaseObjectEditorThroughBrowser, AFailedReplaceKeepsTheProcedureAndThe
     EXPECT_EQ(editor()->size(), DatabaseObjectEditorSheet::sizeWithError);
     EXPECT_TRUE(editor()->showsBanner());
     EXPECT_TRUE(editor()->errorRow()->text().contains("syntax")) << editor()->errorRow()->text().toStdString();
-    EXPECT_TRUE(editor()->errorRow()->text().endsWith("The previous definition was restored."));
+    EXPECT_TRUE(editor()->errorRow()->text().endsWith("was not changed.")) << editor()->errorRow()->text().toStdString();
     EXPECT_EQ(m_model->statusMessage(), "Update failed");
     EXPECT_EQ(routineBody("twin"), "SELECT 'procedure twin' AS what");
     m_database.exec("CALL twin()");

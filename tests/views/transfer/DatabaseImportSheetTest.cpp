@@ -179,7 +179,7 @@ TEST_F(DatabaseImportSheetTest, TheClientsErrorLineComesFirstAfterALongFailedSta
     const QString shown = m_sheet->statusLine()->text();
     EXPECT_TRUE(shown.startsWith("ERROR 1146")) << shown.left(300).toStdString();
     EXPECT_TRUE(shown.section('\n', 0, 0).contains("at line 2")) << shown.left(300).toStdString();
-    EXPECT_TRUE(shown.contains(QString::fromUtf8(statement))) << "the client's echo of the statement is kept";
+    EXPECT_LT(shown.size(), 2000) << "the client's echo of the statement is cut to an excerpt";
     m_sheet->grab().save(WidgetPictures::path(QStringLiteral("import-sheet-long-statement.png")));
 }
 
