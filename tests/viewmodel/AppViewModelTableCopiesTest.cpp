@@ -49,7 +49,7 @@ protected:
     {
         TableFixture::SetUp();
         m_database.exec(QString::fromUtf8(sourceTable));
-        run(m_model->selectDatabase(m_database.name()));
+        selectDatabaseSettled(m_database.name());
     }
 
     SidebarItem source() const { return table(QStringLiteral("src")); }

@@ -44,7 +44,7 @@ protected:
     }
     void selectFixtureDatabase()
     {
-        run(m_model->selectDatabase(m_database.name()));
+        selectDatabaseSettled(m_database.name());
         ASSERT_EQ(m_model->selectedDatabase(), m_database.name());
     }
     void open(const SidebarItem &item, ContentTab mode)

@@ -124,6 +124,15 @@ protected:
         return connection;
     }
 
+    // Selects the database and waits for the USE that the selection queues:
+    // a database whose lists are already known is selected before its USE
+    // has gone, and a log cleared then would still see it.
+    void selectDatabaseSettled(const QString &name)
+    {
+        run(m_model->selectDatabase(name));
+        m_model->db().selectDatabase(name).waitForFinished();
+    }
+
     // A statement on the view model's own connection.
     QueryResult tabQuery(const QString &sql)
     {
