@@ -198,7 +198,8 @@ TEST_F(ConnectionScreenWindow, LongNamesAreElidedAndKeptWholeInTheTooltip)
     EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->contentsRect().width());
     EXPECT_EQ(title->text(), longConnectionName);
     EXPECT_TRUE(title->parentWidget()->toolTip().contains(QStringLiteral("Frankfurt data centre (read only)")));
-    EXPECT_TRUE(child<ElidedLabel>(QStringLiteral("rowSubtitle"))->shownText().endsWith(QStringLiteral("…")));
+    // The subtitle is elided once its row has its final width.
+    QTRY_VERIFY(child<ElidedLabel>(QStringLiteral("rowSubtitle"))->shownText().endsWith(QStringLiteral("…")));
 }
 
 TEST_F(ConnectionScreenWindow, NothingMovesWhenTheBadgeOrTheTlsModeChanges)
