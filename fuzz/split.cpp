@@ -53,6 +53,20 @@ QStringList possibleDelimiters(QStringView script)
     return delimiters;
 }
 
+// A "\d" with more than its argument on the line: the client reads on after
+// the next occurrence of the new delimiter there, so a quote or comment can
+// open on that line. Not modelled by the line rule below.
+bool readsOnAfterBackslashD(QStringView script)
+{
+    for (qsizetype at = script.indexOf(u"\\d"); at >= 0; at = script.indexOf(u"\\d", at + 1)) {
+        const qsizetype end = script.indexOf(u'\n', at);
+        const QStringView rest = trimmedSql(script.mid(at + 2, (end < 0 ? script.size() : end) - at - 2));
+        if (std::any_of(rest.begin(), rest.end(), [](QChar c) { return SqlScanner::isBlank(c); }))
+            return true;
+    }
+    return false;
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -72,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (!script.contains(u'\\'))
         FUZZ_CHECK(statementTexts(script, true) == statementTexts(script, false));
+
+    if (readsOnAfterBackslashD(script))
+        return 0;
 
     // What lies between the ranges is read on its own: only blanks,
     // comments (executable-comment markers too), delimiters and lines that
