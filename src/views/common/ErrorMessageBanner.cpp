@@ -2,7 +2,7 @@
 
 #include "views/common/ErrorRow.h"
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
 #include "viewmodel/AppViewModel.h"
 

@@ -4,7 +4,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/ErrorRow.h"
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/content/WrappedTextLabel.h"
 
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 #include "views/connections/ConnectionEditor.h"
 #include "views/connections/ConnectionViewState.h"
 #include "views/connections/SavedConnectionList.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

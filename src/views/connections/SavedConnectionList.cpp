@@ -8,7 +8,7 @@
 #include "views/connections/ConnectionViewState.h"
 #include "views/connections/EmptyGroupPlaceholder.h"
 #include "views/connections/SavedConnectionRow.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
 #include <QDrag>
 #include <QHBoxLayout>

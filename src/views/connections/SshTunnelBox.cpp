@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
+#include "views/common/CapsuleBadge.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionViewState.h"
 #include "views/connections/DraftBinding.h"

@@ -4,7 +4,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 #include "views/content/ContentFooterBar.h"
 #include "views/content/RowActionButton.h"
 #include "views/content/TableContentViewState.h"

@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
 #include "viewmodel/AppViewModel.h"
 

@@ -2,7 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

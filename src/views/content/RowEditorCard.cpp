@@ -2,7 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
+#include "views/common/CapsuleBadge.h"
 #include "views/content/RawTextEdit.h"
 #include "views/content/WrappedTextLabel.h"
 

@@ -16,7 +16,7 @@
 #include "views/content/TableExportProgressSheet.h"
 #include "views/content/TableFilterSheet.h"
 #include "views/common/SaveFileChooser.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
 #include <QEvent>
 #include <QLocale>

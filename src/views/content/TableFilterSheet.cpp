@@ -6,7 +6,7 @@
 #include "views/common/SegmentedControl.h"
 #include "views/common/SheetCard.h"
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/content/SavedTableFiltersCard.h"
 #include "views/content/SheetLabels.h"
 #include "views/content/TableFilterRuleCard.h"

@@ -1,6 +1,6 @@
 #include "views/query/LibrarySheet.h"
 
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/content/SheetLabels.h"
 #include "views/query/LibrarySheetParts.h"
 

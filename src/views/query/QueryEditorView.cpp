@@ -7,7 +7,7 @@
 #include "views/common/MenuCommand.h"
 #include "views/common/AlertDialog.h"
 #include "views/common/ErrorMessageBanner.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/content/FocusedCellEditorSheet.h"
 #include "views/content/PresentationSlot.h"
 #include "views/content/RowEditorSheet.h"

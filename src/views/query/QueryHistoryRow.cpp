@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/RelativeAgeText.h"
 #include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
+#include "views/common/CapsuleBadge.h"
 #include "views/content/SheetLabels.h"
 #include "views/content/WrappedTextLabel.h"
 #include "views/query/QueryHistoryRules.h"

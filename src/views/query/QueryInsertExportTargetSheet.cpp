@@ -1,7 +1,7 @@
 #include "views/query/QueryInsertExportTargetSheet.h"
 
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/content/SheetLabels.h"
 #include "views/query/LibrarySheetParts.h"
 

@@ -6,7 +6,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/content/SheetLabels.h"
 #include "views/query/LibrarySheetParts.h"
 #include "views/query/SaveQuerySheet.h"

@@ -3,8 +3,8 @@
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/CapsuleBadge.h"
+#include "views/common/SeparatorLine.h"
 #include "views/query/LibrarySheetParts.h"
 #include "views/query/SavedQueryRules.h"
 

@@ -1,7 +1,7 @@
 #include "views/sidebar/CrossDatabaseTableSidebarSheet.h"
 
 #include "viewmodel/AppViewModel.h"
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 #include "views/content/SheetLabels.h"
 
 #include <QComboBox>

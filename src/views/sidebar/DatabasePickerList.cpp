@@ -6,7 +6,7 @@
 #include "views/common/IconFactory.h"
 #include "views/common/PopoverSelectionRow.h"
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/sidebar/SidebarViewState.h"
 
 #include <QAction>

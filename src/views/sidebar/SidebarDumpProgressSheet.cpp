@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/BoundedWrapLabel.h"
 #include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -9,7 +9,7 @@
 #include "views/common/MenuCommand.h"
 #include "views/common/Popover.h"
 #include "views/common/SaveFileChooser.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/sidebar/ConnectionHeader.h"
 #include "views/sidebar/CopyTableDataSidebarSheet.h"
 #include "views/sidebar/CreateDatabaseSheet.h"

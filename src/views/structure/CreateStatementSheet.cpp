@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
+#include "views/common/CapsuleBadge.h"
 #include "views/content/RoundedPanel.h"
 #include "views/structure/PaletteRoleText.h"
 #include "views/structure/ReadOnlyCodeView.h"

@@ -2,7 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/CentredPage.h"
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 #include "views/query/LibrarySheetParts.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
 #include "views/structure/DatabaseObjectRow.h"

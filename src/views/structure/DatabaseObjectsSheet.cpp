@@ -9,7 +9,7 @@
 #include "views/common/AlertDialog.h"
 #include "views/common/SaveFileChooser.h"
 #include "views/common/SegmentedControl.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/content/PresentationSlot.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
 #include "views/structure/DatabaseObjectDefinitionPane.h"

@@ -4,7 +4,7 @@
 #include "views/common/IconFactory.h"
 #include "views/common/SheetFrame.h"
 #include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "views/common/AlertDialog.h"
 #include "views/common/Appearance.h"
 #include "views/common/IconButton.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/structure/ColumnEditorSheet.h"
 #include "views/structure/CreateStatementSheet.h"
 #include "views/structure/DatabaseObjectsSheet.h"

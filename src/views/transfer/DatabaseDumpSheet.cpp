@@ -10,7 +10,7 @@
 #include "views/common/CheckBox.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/content/RoundedPanel.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/DumpObjectDelegate.h"

@@ -2,7 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/transfer/TransferLabels.h"
 
 #include <QHBoxLayout>

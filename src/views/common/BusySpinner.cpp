@@ -1,4 +1,4 @@
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 
 #include "views/common/Appearance.h"
 

@@ -1,4 +1,4 @@
-#include "views/connections/CapsuleBadge.h"
+#include "views/common/CapsuleBadge.h"
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"

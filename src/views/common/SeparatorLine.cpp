@@ -1,4 +1,4 @@
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
 #include "views/common/Appearance.h"
 
