@@ -2,7 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

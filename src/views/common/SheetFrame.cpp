@@ -5,7 +5,7 @@
 #include "views/common/ErrorRow.h"
 #include "views/common/Typography.h"
 #include "views/common/SeparatorLine.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

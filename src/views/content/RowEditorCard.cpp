@@ -4,7 +4,7 @@
 #include "views/common/Typography.h"
 #include "views/common/CapsuleBadge.h"
 #include "views/content/RawTextEdit.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QDateEdit>
 #include <QDateTimeEdit>

@@ -5,7 +5,7 @@
 #include "views/common/RelativeAgeText.h"
 #include "views/common/TrashButton.h"
 #include "views/common/Typography.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "views/content/ContentStatePanel.h"
 #include "views/content/FocusedCellEditorSheet.h"
 #include "views/content/PagingIndicator.h"
-#include "views/content/PresentationSlot.h"
+#include "views/common/PresentationSlot.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/content/TableContentViewState.h"
 #include "views/content/TableExportProgressSheet.h"

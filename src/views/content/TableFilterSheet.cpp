@@ -8,7 +8,7 @@
 #include "views/common/Typography.h"
 #include "views/common/SeparatorLine.h"
 #include "views/content/SavedTableFiltersCard.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/content/TableFilterRuleCard.h"
 #include "views/content/TableFilterSheetState.h"
 

@@ -1,7 +1,7 @@
 #include "views/query/LibrarySheet.h"
 
 #include "views/common/SeparatorLine.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/query/LibrarySheetParts.h"
 
 #include <QAbstractItemView>

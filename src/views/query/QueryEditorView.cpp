@@ -9,7 +9,7 @@
 #include "views/common/ErrorMessageBanner.h"
 #include "views/common/SeparatorLine.h"
 #include "views/content/FocusedCellEditorSheet.h"
-#include "views/content/PresentationSlot.h"
+#include "views/common/PresentationSlot.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/query/AddQueryTabButton.h"
 #include "views/query/EditorPaneDivider.h"

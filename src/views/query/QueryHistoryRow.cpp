@@ -4,8 +4,8 @@
 #include "views/common/RelativeAgeText.h"
 #include "views/common/Typography.h"
 #include "views/common/CapsuleBadge.h"
-#include "views/content/SheetLabels.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/SheetLabels.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/query/QueryHistoryRules.h"
 
 #include <QHBoxLayout>

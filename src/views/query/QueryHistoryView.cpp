@@ -8,7 +8,7 @@
 #include "views/common/SheetCard.h"
 #include "views/common/CapsuleBadge.h"
 #include "views/common/SeparatorLine.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/query/LibrarySheetParts.h"
 #include "views/query/QueryHistoryRow.h"
 #include "views/query/QueryHistoryRules.h"

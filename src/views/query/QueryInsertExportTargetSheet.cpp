@@ -2,7 +2,7 @@
 
 #include "views/common/Typography.h"
 #include "views/common/SeparatorLine.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/query/LibrarySheetParts.h"
 
 #include <QComboBox>

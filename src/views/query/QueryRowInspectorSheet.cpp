@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
 #include "views/common/SeparatorLine.h"
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 #include "views/query/InspectorValueBox.h"
 #include "views/query/LibrarySheetParts.h"
 

@@ -7,7 +7,7 @@
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
 #include "views/common/SeparatorLine.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/query/LibrarySheetParts.h"
 #include "views/query/SaveQuerySheet.h"
 #include "views/query/SavedQueryDetailPane.h"

@@ -3,7 +3,7 @@
 #include "views/common/CheckBox.h"
 #include "views/common/Typography.h"
 #include "views/common/MenuLabelButton.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/sidebar/SidebarMySQLTypePreset.h"
 
 #include <QHBoxLayout>

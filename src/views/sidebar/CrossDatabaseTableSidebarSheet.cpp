@@ -2,7 +2,7 @@
 
 #include "viewmodel/AppViewModel.h"
 #include "views/common/BusySpinner.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

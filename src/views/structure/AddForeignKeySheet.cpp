@@ -4,8 +4,8 @@
 #include "viewmodel/ErrorDescription.h"
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
-#include "views/content/SheetLabels.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/SheetLabels.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "views/common/IconFactory.h"
 #include "views/common/Typography.h"
 #include "views/common/CapsuleBadge.h"
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 #include "views/structure/PaletteRoleText.h"
 #include "views/structure/ReadOnlyCodeView.h"
 #include "views/transfer/TransferLabels.h"

@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
 #include "views/content/RawTextEdit.h"
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 #include "views/structure/SecondaryLabel.h"
 
 #include <QComboBox>

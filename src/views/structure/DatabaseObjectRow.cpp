@@ -4,7 +4,7 @@
 #include "views/common/ElidedLabel.h"
 #include "views/common/TrashButton.h"
 #include "views/common/Typography.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
 
 #include <QHBoxLayout>

@@ -10,7 +10,7 @@
 #include "views/common/SaveFileChooser.h"
 #include "views/common/SegmentedControl.h"
 #include "views/common/SeparatorLine.h"
-#include "views/content/PresentationSlot.h"
+#include "views/common/PresentationSlot.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
 #include "views/structure/DatabaseObjectDefinitionPane.h"
 #include "views/structure/DatabaseObjectEditorSheet.h"

@@ -4,7 +4,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/TrashButton.h"
 #include "views/common/Typography.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/structure/AddForeignKeySheet.h"
 #include "views/structure/KeyListArea.h"
 #include "views/structure/KeyListRow.h"

@@ -11,7 +11,7 @@
 #include "views/common/ElidedLabel.h"
 #include "views/common/Typography.h"
 #include "views/common/SeparatorLine.h"
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/DumpObjectDelegate.h"
 #include "views/transfer/DumpObjectListModel.h"

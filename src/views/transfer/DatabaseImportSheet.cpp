@@ -6,7 +6,7 @@
 #include "viewmodel/ErrorDescription.h"
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/TransferCard.h"
 #include "views/transfer/TransferLabels.h"

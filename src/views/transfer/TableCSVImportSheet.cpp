@@ -9,7 +9,7 @@
 #include "views/common/IconFactory.h"
 #include "views/common/Stepper.h"
 #include "views/common/Typography.h"
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 #include "views/transfer/CSVMappingDelegate.h"
 #include "views/transfer/CSVMappingListModel.h"
 #include "views/transfer/CSVPreviewModel.h"

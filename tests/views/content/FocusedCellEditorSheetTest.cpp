@@ -4,7 +4,7 @@
 
 #include "views/content/FocusedCellEditorSheet.h"
 #include "views/content/RawTextEdit.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 
 #include "views/common/AlertDialog.h"
 #include "views/common/CapsuleBadge.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/query/QueryHistoryRow.h"
 #include "views/query/QueryHistoryView.h"
 

@@ -6,7 +6,7 @@
 #include "views/content/RawTextEdit.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/content/RowEditorState.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/query/InspectorValueBox.h"
 #include "views/query/QueryRowInspectorSheet.h"
 

@@ -9,7 +9,7 @@
 #include "views/common/SegmentedControl.h"
 #include "views/common/TrashButton.h"
 #include "views/common/ElidedLabel.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/structure/ReadOnlyCodeView.h"
 #include "views/structure/DatabaseObjectRow.h"
 

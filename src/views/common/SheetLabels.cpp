@@ -1,4 +1,4 @@
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"

@@ -1,4 +1,4 @@
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 
 #include "views/common/Appearance.h"
 
