@@ -23,7 +23,7 @@
 #include "viewmodel/AppViewModel.h"
 #include "views/common/Typography.h"
 #include "views/content/FocusedCellEditorSheet.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/content/RowEditorSheet.h"
 
 #include <QAction>

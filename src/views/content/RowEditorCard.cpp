@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
 #include "views/common/CapsuleBadge.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/common/WrappedTextLabel.h"
 
 #include <QDateEdit>

@@ -2,7 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/common/RoundedPanel.h"
 #include "views/structure/SecondaryLabel.h"
 

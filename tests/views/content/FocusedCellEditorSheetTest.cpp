@@ -3,7 +3,7 @@
 #include "support/QtPrinters.h"
 
 #include "views/content/FocusedCellEditorSheet.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/common/WrappedTextLabel.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
 #include "views/content/FocusedCellEditorSheet.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/content/RowEditorCard.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/common/WrappedTextLabel.h"

@@ -3,7 +3,7 @@
 #include "views/common/ErrorMessageBanner.h"
 #include "views/common/ErrorRow.h"
 #include "views/content/FocusedCellEditorSheet.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/content/RowEditorState.h"
 #include "views/common/WrappedTextLabel.h"
