@@ -2,7 +2,7 @@
 
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/LibrarySheetParts.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

@@ -9,7 +9,7 @@
 #include "views/common/CapsuleBadge.h"
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/LibrarySheetParts.h"
 #include "views/query/QueryHistoryRow.h"
 #include "views/query/QueryHistoryRules.h"
 

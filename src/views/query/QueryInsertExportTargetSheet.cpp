@@ -3,7 +3,7 @@
 #include "views/common/Typography.h"
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/LibrarySheetParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "views/common/SeparatorLine.h"
 #include "views/common/RoundedPanel.h"
 #include "views/query/InspectorValueBox.h"
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/LibrarySheetParts.h"
 
 #include <QKeyEvent>
 #include <QLabel>

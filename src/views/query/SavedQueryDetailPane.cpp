@@ -5,7 +5,7 @@
 #include "views/common/Typography.h"
 #include "views/common/CapsuleBadge.h"
 #include "views/common/SeparatorLine.h"
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/LibrarySheetParts.h"
 #include "views/query/SavedQueryRules.h"
 
 #include <QHBoxLayout>

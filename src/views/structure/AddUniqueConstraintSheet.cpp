@@ -4,7 +4,7 @@
 #include "views/common/Typography.h"
 #include "views/structure/ColumnChecklist.h"
 #include "views/structure/TableOptionRules.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "views/common/RoundedPanel.h"
 #include "views/structure/PaletteRoleText.h"
 #include "views/structure/ReadOnlyCodeView.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QApplication>
 #include <QClipboard>

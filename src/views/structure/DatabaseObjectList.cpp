@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/CentredPage.h"
 #include "views/common/BusySpinner.h"
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/LibrarySheetParts.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
 #include "views/structure/DatabaseObjectRow.h"
 #include "views/structure/SecondaryLabel.h"

@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
 #include "views/structure/ColumnChecklist.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QVBoxLayout>
 

@@ -4,7 +4,7 @@
 #include "views/common/MenuLabelButton.h"
 #include "views/common/Typography.h"
 #include "views/structure/TableOptionRules.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

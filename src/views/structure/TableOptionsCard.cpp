@@ -2,7 +2,7 @@
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QVBoxLayout>
 

@@ -5,7 +5,7 @@
 #include "views/common/SheetFrame.h"
 #include "views/structure/TableOptionRules.h"
 #include "views/structure/UniqueConstraintRow.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

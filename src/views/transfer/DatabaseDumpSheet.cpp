@@ -16,7 +16,7 @@
 #include "views/transfer/DumpObjectDelegate.h"
 #include "views/transfer/DumpObjectListModel.h"
 #include "views/transfer/TransferCard.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 #include "views/transfer/TransferProgressBar.h"
 #include "views/transfer/TransferStatusPages.h"
 

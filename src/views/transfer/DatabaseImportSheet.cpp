@@ -9,7 +9,7 @@
 #include "views/common/RoundedPanel.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/TransferCard.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 #include "views/transfer/TransferProgressBar.h"
 #include "views/transfer/TransferStatusPages.h"
 

@@ -14,7 +14,7 @@
 #include "views/transfer/CSVMappingListModel.h"
 #include "views/transfer/CSVPreviewModel.h"
 #include "views/transfer/TransferCard.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 #include "views/transfer/TransferProgressBar.h"
 #include "views/transfer/CSVPreviewHeader.h"
 

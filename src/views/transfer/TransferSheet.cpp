@@ -3,7 +3,7 @@
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
 #include "views/common/SeparatorLine.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

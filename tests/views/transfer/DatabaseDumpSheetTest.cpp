@@ -8,7 +8,7 @@
 #include "views/common/MenuLabelButton.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/DatabaseDumpSheet.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "views/common/MenuLabelButton.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/DatabaseImportSheet.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QAction>
 #include <QFile>

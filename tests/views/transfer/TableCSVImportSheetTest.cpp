@@ -16,7 +16,7 @@
 #include "views/transfer/CSVPreviewModel.h"
 #include "views/transfer/TableCSVImportSheet.h"
 #include "views/transfer/TransferCard.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/LibrarySheetParts.h"
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"

@@ -1,4 +1,4 @@
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include "views/common/Appearance.h"
 #include "views/common/Typography.h"
