@@ -1,7 +1,7 @@
 #include "views/common/ErrorMessageBanner.h"
 
 #include "views/common/ErrorRow.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
 
 #include "viewmodel/AppViewModel.h"

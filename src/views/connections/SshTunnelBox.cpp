@@ -1,8 +1,8 @@
 #include "views/connections/SshTunnelBox.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/CapsuleBadge.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionViewState.h"

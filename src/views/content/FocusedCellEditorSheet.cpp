@@ -1,6 +1,6 @@
 #include "views/content/FocusedCellEditorSheet.h"
 
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/RawTextEdit.h"
 
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "views/content/RowEditorCard.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/common/CapsuleBadge.h"
 #include "views/common/RawTextEdit.h"
 #include "views/common/WrappedTextLabel.h"

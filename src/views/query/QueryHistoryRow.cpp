@@ -1,8 +1,8 @@
 #include "views/query/QueryHistoryRow.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/RelativeAgeText.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/CapsuleBadge.h"
 #include "views/common/SheetLabels.h"
 #include "views/common/WrappedTextLabel.h"

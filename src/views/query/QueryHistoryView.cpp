@@ -2,7 +2,7 @@
 
 #include "viewmodel/AppViewModel.h"
 #include "views/common/AlertDialog.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/RelativeAgeText.h"
 #include "views/common/SheetCard.h"

@@ -1,6 +1,6 @@
 #include "views/query/QueryInsertExportTargetSheet.h"
 
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
 #include "views/common/LibrarySheetParts.h"

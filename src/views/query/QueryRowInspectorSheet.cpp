@@ -1,7 +1,7 @@
 #include "views/query/QueryRowInspectorSheet.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
 #include "views/common/RoundedPanel.h"
 #include "views/query/InspectorValueBox.h"

@@ -1,7 +1,7 @@
 #include "views/sidebar/CreateTableSheet.h"
 
 #include "views/common/CheckBox.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/MenuLabelButton.h"
 #include "views/common/SheetLabels.h"
 #include "views/sidebar/SidebarMySQLTypePreset.h"

@@ -1,8 +1,8 @@
 #include "views/sidebar/SidebarEmptyState.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/BoundedWrapLabel.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/BusySpinner.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "model/Preferences.h"
 #include "viewmodel/AppViewModel.h"
 #include "views/common/AlertDialog.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/IconFactory.h"
 #include "views/common/MenuCommand.h"

@@ -2,8 +2,8 @@
 
 #include "viewmodel/Attempt.h"
 #include "viewmodel/ErrorDescription.h"
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/common/SheetLabels.h"
 #include "views/common/WrappedTextLabel.h"
 

@@ -1,8 +1,8 @@
 #include "views/structure/CreateStatementSheet.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/CapsuleBadge.h"
 #include "views/common/RoundedPanel.h"
 #include "views/structure/PaletteRoleText.h"

@@ -1,9 +1,9 @@
 #include "views/structure/DatabaseObjectDefinitionPane.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/CentredPage.h"
 #include "views/common/IconButton.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/BusySpinner.h"
 #include "views/common/SeparatorLine.h"
 #include "views/structure/ReadOnlyCodeView.h"

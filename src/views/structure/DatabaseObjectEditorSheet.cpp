@@ -1,7 +1,7 @@
 #include "views/structure/DatabaseObjectEditorSheet.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/common/RawTextEdit.h"
 #include "views/common/RoundedPanel.h"
 #include "views/structure/SecondaryLabel.h"

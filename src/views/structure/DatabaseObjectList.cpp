@@ -1,6 +1,6 @@
 #include "views/structure/DatabaseObjectList.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/CentredPage.h"
 #include "views/common/BusySpinner.h"
 #include "views/common/LibrarySheetParts.h"

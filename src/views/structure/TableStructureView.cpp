@@ -1,7 +1,7 @@
 #include "views/structure/TableStructureView.h"
 
 #include "views/common/AlertDialog.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconButton.h"
 #include "views/common/SeparatorLine.h"
 #include "views/structure/ColumnEditorSheet.h"

@@ -4,7 +4,7 @@
 #include "support/WidgetPictures.h"
 
 #include "views/common/AlertDialog.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconButton.h"
 #include "views/common/SegmentedControl.h"
 #include "views/common/TrashButton.h"

@@ -4,7 +4,7 @@
 #include "support/TestConnection.h"
 #include "support/WidgetPictures.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/MenuLabelButton.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/DatabaseDumpSheet.h"

@@ -5,7 +5,7 @@
 #include "support/TestFiles.h"
 #include "support/WidgetPictures.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/MenuLabelButton.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/DatabaseImportSheet.h"

@@ -6,7 +6,7 @@
 #include "support/WidgetPictures.h"
 
 #include "app/WorkspaceAreas.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/content/ContentFooterBar.h"
 #include "views/content/ContentFooterControls.h"
 #include "views/content/TableContentView.h"
