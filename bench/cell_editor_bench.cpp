@@ -21,9 +21,9 @@
 #include "model/ColumnInfo.h"
 #include "model/JSONPrettyPrinter.h"
 #include "viewmodel/AppViewModel.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/content/FocusedCellEditorSheet.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/content/RowEditorSheet.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app/AddWorkspaceButton.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/HexColor.h"
+#include "look/Appearance.h"
+#include "look/HexColor.h"
 #include "views/common/IconFactory.h"
 
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "app/WorkspaceTab.h"
 #include "app/WorkspaceTabStrip.h"
 #include "viewmodel/AppViewModel.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

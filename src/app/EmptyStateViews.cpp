@@ -2,9 +2,9 @@
 
 #include "app/FennickArt.h"
 #include "app/FennickView.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QEvent>
 #include <QLabel>

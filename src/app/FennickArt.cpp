@@ -1,6 +1,6 @@
 #include "app/FennickArt.h"
 
-#include "views/common/HexColor.h"
+#include "look/HexColor.h"
 
 #include <QPainter>
 #include <QPainterPath>

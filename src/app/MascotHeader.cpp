@@ -1,9 +1,9 @@
 #include "app/MascotHeader.h"
 
 #include "app/FennickView.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/FadingLabel.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

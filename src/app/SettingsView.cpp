@@ -1,12 +1,12 @@
 #include "app/SettingsView.h"
 
 #include "model/Preferences.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/CheckBox.h"
 #include "views/common/IconFactory.h"
 #include "model/PreferenceValues.h"
 #include "views/common/Stepper.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 #include "app/ModeTabBar.h"
 #include "model/Preferences.h"
 #include "viewmodel/AppViewModel.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/CommitsViewState.h"
 #include "views/common/MenuCommand.h"

@@ -2,7 +2,7 @@
 
 #include "app/AddWorkspaceButton.h"
 #include "app/WorkspaceTabButton.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QEvent>
 #include <QPainter>

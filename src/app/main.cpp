@@ -4,7 +4,7 @@
 #include "app/SQLVexelApp.h"
 #include "app/SystemClipboard.h"
 #include "model/Preferences.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QApplication>
 

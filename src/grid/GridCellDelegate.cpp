@@ -1,7 +1,7 @@
 #include "grid/GridCellDelegate.h"
 
 #include "grid/GridTableModel.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "grid/GridTableModel.h"
 
 #include "grid/GridMetrics.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QPalette>
 

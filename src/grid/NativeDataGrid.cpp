@@ -6,7 +6,7 @@
 #include "grid/GridMetrics.h"
 #include "grid/GridTableModel.h"
 #include "grid/RowNumberHeader.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QAbstractButton>
 #include <QEvent>

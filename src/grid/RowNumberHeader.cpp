@@ -2,8 +2,8 @@
 
 #include "grid/ContextMenuTableView.h"
 #include "grid/GridTableModel.h"
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

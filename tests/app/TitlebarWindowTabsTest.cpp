@@ -1,6 +1,6 @@
 #include "app/TitlebarWindowTabs.h"
 #include "app/WorkspaceTabButton.h"
-#include "views/common/HexColor.h"
+#include "look/HexColor.h"
 
 #include <QEnterEvent>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "grid/GridTableModel.h"
 #include "grid/NativeDataGrid.h"
 #include "grid/RowNumberHeader.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "GridLogCapture.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "views/common/AlertDialog.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/content/WrappedTextLabel.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "views/common/CheckBox.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QPainter>
 #include <QPainterPath>

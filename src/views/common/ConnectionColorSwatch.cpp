@@ -1,6 +1,6 @@
 #include "views/common/ConnectionColorSwatch.h"
 
-#include "views/common/HexColor.h"
+#include "look/HexColor.h"
 
 QString ConnectionColorSwatch::hexText(SavedConnection::ConnectionColor tag)
 {

@@ -1,8 +1,8 @@
 #include "views/common/ErrorMessageBanner.h"
 
 #include "views/common/ErrorRow.h"
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
 
 #include "viewmodel/AppViewModel.h"
 

@@ -1,6 +1,6 @@
 #include "views/common/IconButton.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconButtonLabel.h"
 
 #include <QPainter>

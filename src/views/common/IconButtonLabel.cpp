@@ -1,6 +1,6 @@
 #include "views/common/IconButtonLabel.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/TrashButton.h"
 
 #include <QPainter>

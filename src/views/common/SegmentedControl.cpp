@@ -1,7 +1,7 @@
 #include "views/common/SegmentedControl.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,11 +1,11 @@
 #include "views/common/SheetFrame.h"
 
 #include "viewmodel/AppViewModel.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/ErrorRow.h"
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
-#include "views/content/WrappedTextLabel.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "views/common/TrashButton.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "views/connections/ColorPicker.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/connections/ColorSwatchButton.h"
 #include "views/connections/ConnectionViewState.h"
 

@@ -1,6 +1,6 @@
 #include "views/connections/ColorSwatchButton.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/ConnectionColorSwatch.h"
 #include "views/common/IconFactory.h"
 

@@ -4,12 +4,12 @@
 #include "viewmodel/AppViewModel.h"
 #include "views/common/AlertDialog.h"
 #include "model/PreferenceValues.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionEditor.h"
 #include "views/connections/ConnectionViewState.h"
 #include "views/connections/SavedConnectionList.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

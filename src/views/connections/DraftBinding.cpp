@@ -1,6 +1,6 @@
 #include "views/connections/DraftBinding.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionViewState.h"
 

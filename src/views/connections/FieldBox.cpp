@@ -1,6 +1,6 @@
 #include "views/connections/FieldBox.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

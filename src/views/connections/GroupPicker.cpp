@@ -1,11 +1,11 @@
 #include "views/connections/GroupPicker.h"
 
 #include "model/TextComparison.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Popover.h"
 #include "views/common/PopoverSelectionRow.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/connections/ConnectionViewState.h"
 
 #include <QHBoxLayout>

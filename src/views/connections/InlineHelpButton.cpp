@@ -1,9 +1,9 @@
 #include "views/connections/InlineHelpButton.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/Popover.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "views/connections/LabeledField.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/connections/FieldBox.h"
 
 #include <QLabel>

@@ -1,14 +1,14 @@
 #include "views/connections/SavedConnectionList.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/connections/ConnectionDrop.h"
 #include "views/connections/ConnectionSectionHeader.h"
 #include "views/connections/ConnectionViewState.h"
 #include "views/connections/EmptyGroupPlaceholder.h"
 #include "views/connections/SavedConnectionRow.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
 #include <QDrag>
 #include <QHBoxLayout>

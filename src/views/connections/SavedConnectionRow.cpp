@@ -1,10 +1,10 @@
 #include "views/connections/SavedConnectionRow.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/ConnectionColorSwatch.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionDrop.h"
 #include "views/connections/ConnectionViewState.h"

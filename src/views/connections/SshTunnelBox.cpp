@@ -1,9 +1,9 @@
 #include "views/connections/SshTunnelBox.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
+#include "look/Typography.h"
+#include "views/common/CapsuleBadge.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionViewState.h"
 #include "views/connections/DraftBinding.h"

@@ -1,9 +1,9 @@
 #include "views/connections/TestResultLine.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/HexColor.h"
+#include "look/Appearance.h"
+#include "look/HexColor.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

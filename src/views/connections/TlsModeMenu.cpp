@@ -1,6 +1,6 @@
 #include "views/connections/TlsModeMenu.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionViewState.h"

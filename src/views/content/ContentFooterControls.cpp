@@ -1,10 +1,10 @@
 #include "views/content/ContentFooterControls.h"
 
 #include "viewmodel/AppViewModel.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "look/Typography.h"
+#include "views/common/BusySpinner.h"
 #include "views/content/ContentFooterBar.h"
 #include "views/content/RowActionButton.h"
 #include "views/content/TableContentViewState.h"

@@ -1,7 +1,7 @@
 #include "views/content/FocusedCellEditorSheet.h"
 
-#include "views/common/Typography.h"
-#include "views/content/RawTextEdit.h"
+#include "look/Typography.h"
+#include "views/common/RawTextEdit.h"
 
 #include <QMenu>
 #include <QPushButton>

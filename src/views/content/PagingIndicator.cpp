@@ -1,8 +1,8 @@
 #include "views/content/PagingIndicator.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/BusySpinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "views/content/RowActionButton.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QPainter>
 #include <QPainterPath>

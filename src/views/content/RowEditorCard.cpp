@@ -1,10 +1,10 @@
 #include "views/content/RowEditorCard.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
-#include "views/content/RawTextEdit.h"
-#include "views/content/WrappedTextLabel.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/CapsuleBadge.h"
+#include "views/common/RawTextEdit.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QDateEdit>
 #include <QDateTimeEdit>

@@ -1,11 +1,11 @@
 #include "views/content/SavedTableFilterRow.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/RelativeAgeText.h"
 #include "views/common/TrashButton.h"
-#include "views/common/Typography.h"
-#include "views/content/SheetLabels.h"
+#include "look/Typography.h"
+#include "views/common/SheetLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

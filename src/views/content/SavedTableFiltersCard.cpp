@@ -1,7 +1,7 @@
 #include "views/content/SavedTableFiltersCard.h"
 
 #include "views/content/SavedTableFilterRow.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/content/TableFilterSheetState.h"
 
 #include <QHBoxLayout>

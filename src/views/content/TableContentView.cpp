@@ -10,13 +10,13 @@
 #include "views/content/ContentStatePanel.h"
 #include "views/content/FocusedCellEditorSheet.h"
 #include "views/content/PagingIndicator.h"
-#include "views/content/PresentationSlot.h"
+#include "views/common/PresentationSlot.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/content/TableContentViewState.h"
 #include "views/content/TableExportProgressSheet.h"
 #include "views/content/TableFilterSheet.h"
 #include "views/common/SaveFileChooser.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
 #include <QEvent>
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "views/common/MenuLabelButton.h"
 #include "views/common/TrashButton.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/content/TableFilterSheetState.h"
 #include "views/content/TableFilterValueInput.h"
 

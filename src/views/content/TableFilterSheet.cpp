@@ -1,14 +1,14 @@
 #include "views/content/TableFilterSheet.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/IconFactory.h"
 #include "views/common/SegmentedControl.h"
 #include "views/common/SheetCard.h"
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
 #include "views/content/SavedTableFiltersCard.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/content/TableFilterRuleCard.h"
 #include "views/content/TableFilterSheetState.h"
 

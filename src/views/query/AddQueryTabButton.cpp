@@ -1,6 +1,6 @@
 #include "views/query/AddQueryTabButton.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "views/query/EditorPaneDivider.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QMouseEvent>
 #include <QPainter>

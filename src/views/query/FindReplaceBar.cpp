@@ -1,6 +1,6 @@
 #include "views/query/FindReplaceBar.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

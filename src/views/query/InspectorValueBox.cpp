@@ -1,6 +1,6 @@
 #include "views/query/InspectorValueBox.h"
 
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QMimeData>
 #include <QResizeEvent>

@@ -1,8 +1,8 @@
 #include "views/query/LibrarySheet.h"
 
-#include "views/connections/SeparatorLine.h"
-#include "views/content/SheetLabels.h"
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/SeparatorLine.h"
+#include "views/common/SheetLabels.h"
+#include "views/common/LibrarySheetParts.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "views/query/ProductionQueryWarningSheet.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #include "views/query/QueryHistoryRow.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/RelativeAgeText.h"
-#include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
-#include "views/content/SheetLabels.h"
-#include "views/content/WrappedTextLabel.h"
+#include "look/Typography.h"
+#include "views/common/CapsuleBadge.h"
+#include "views/common/SheetLabels.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/query/QueryHistoryRules.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "views/query/QueryInsertExportTargetSheet.h"
 
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
-#include "views/content/SheetLabels.h"
-#include "views/query/LibrarySheetParts.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
+#include "views/common/SheetLabels.h"
+#include "views/common/LibrarySheetParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

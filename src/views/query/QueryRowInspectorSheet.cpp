@@ -1,11 +1,11 @@
 #include "views/query/QueryRowInspectorSheet.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
-#include "views/content/RoundedPanel.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
+#include "views/common/RoundedPanel.h"
 #include "views/query/InspectorValueBox.h"
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/LibrarySheetParts.h"
 
 #include <QKeyEvent>
 #include <QLabel>

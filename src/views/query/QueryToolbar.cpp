@@ -2,9 +2,9 @@
 
 #include "model/Preferences.h"
 #include "viewmodel/AppViewModel.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/query/QueryRowLimit.h"
 #include "views/query/RowLimitMenuButton.h"
 

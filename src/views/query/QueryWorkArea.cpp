@@ -1,6 +1,6 @@
 #include "views/query/QueryWorkArea.h"
 
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/query/EditorPaneDivider.h"
 #include "views/query/EditorPaneHeights.h"
 

@@ -1,8 +1,8 @@
 #include "views/query/RowLimitMenuButton.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QPainter>
 

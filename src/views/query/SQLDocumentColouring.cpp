@@ -1,6 +1,6 @@
 #include "views/query/SQLDocumentColouring.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/OffThreadRun.h"
 #include "views/query/DocumentText.h"
 

@@ -1,15 +1,15 @@
 #include "views/query/SaveQuerySheet.h"
 
 #include "viewmodel/AppViewModel.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/CheckBox.h"
 #include "views/common/IconFactory.h"
 #include "views/common/SheetCard.h"
-#include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
-#include "views/connections/SeparatorLine.h"
-#include "views/content/SheetLabels.h"
-#include "views/query/LibrarySheetParts.h"
+#include "look/Typography.h"
+#include "views/common/CapsuleBadge.h"
+#include "views/common/SeparatorLine.h"
+#include "views/common/SheetLabels.h"
+#include "views/common/LibrarySheetParts.h"
 #include "views/query/SavedQueryRules.h"
 
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "views/query/SavedQueryDetailPane.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
-#include "views/connections/SeparatorLine.h"
-#include "views/query/LibrarySheetParts.h"
+#include "look/Typography.h"
+#include "views/common/CapsuleBadge.h"
+#include "views/common/SeparatorLine.h"
+#include "views/common/LibrarySheetParts.h"
 #include "views/query/SavedQueryRules.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "views/query/SavedQueryRow.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/ElidedLabel.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/query/SavedQueryRules.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "views/sidebar/ConnectionHeader.h"
 
 #include "views/common/FadingLabel.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/sidebar/SafeguardBadge.h"
 #include "views/sidebar/StatusDot.h"
 

@@ -1,9 +1,9 @@
 #include "views/sidebar/CreateTableSheet.h"
 
 #include "views/common/CheckBox.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/common/MenuLabelButton.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 #include "views/sidebar/SidebarMySQLTypePreset.h"
 
 #include <QHBoxLayout>

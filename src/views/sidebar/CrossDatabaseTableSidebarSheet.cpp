@@ -1,8 +1,8 @@
 #include "views/sidebar/CrossDatabaseTableSidebarSheet.h"
 
 #include "viewmodel/AppViewModel.h"
-#include "views/connections/BusySpinner.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/BusySpinner.h"
+#include "views/common/SheetLabels.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "views/sidebar/DatabasePickerList.h"
 
 #include "viewmodel/AppViewModel.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/FadingLabel.h"
 #include "views/common/IconFactory.h"
 #include "views/common/PopoverSelectionRow.h"
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
 #include "views/sidebar/SidebarViewState.h"
 
 #include <QAction>

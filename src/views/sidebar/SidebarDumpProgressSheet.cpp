@@ -1,9 +1,9 @@
 #include "views/sidebar/SidebarDumpProgressSheet.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "look/Typography.h"
+#include "views/common/BusySpinner.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "views/sidebar/SidebarEmptyState.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/BoundedWrapLabel.h"
-#include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "look/Typography.h"
+#include "views/common/BusySpinner.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

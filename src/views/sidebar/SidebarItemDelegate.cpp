@@ -1,9 +1,9 @@
 #include "views/sidebar/SidebarItemDelegate.h"
 
 #include "model/SidebarItem.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/sidebar/SidebarItemListModel.h"
 
 #include <QPainter>

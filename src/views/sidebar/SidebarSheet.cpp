@@ -1,6 +1,6 @@
 #include "views/sidebar/SidebarSheet.h"
 
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "viewmodel/Attempt.h"
 #include "viewmodel/ErrorDescription.h"
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/content/SheetLabels.h"
-#include "views/content/WrappedTextLabel.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/SheetLabels.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QComboBox>
 #include <QLabel>

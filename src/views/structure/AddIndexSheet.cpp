@@ -2,7 +2,7 @@
 
 #include "views/common/CheckBox.h"
 #include "views/common/SegmentedControl.h"
-#include "views/content/SheetLabels.h"
+#include "views/common/SheetLabels.h"
 
 #include <QLabel>
 #include <QLineEdit>

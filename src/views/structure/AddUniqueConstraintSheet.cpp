@@ -1,10 +1,10 @@
 #include "views/structure/AddUniqueConstraintSheet.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/structure/ColumnChecklist.h"
 #include "views/structure/TableOptionRules.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "views/structure/ColumnEditorSheet.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/CheckBox.h"
 #include "views/common/SegmentedControl.h"
 #include "views/common/SheetCard.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/MySQLDefaultExpressionPreset.h"

@@ -1,13 +1,13 @@
 #include "views/structure/CreateStatementSheet.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
-#include "views/connections/CapsuleBadge.h"
-#include "views/content/RoundedPanel.h"
+#include "look/Typography.h"
+#include "views/common/CapsuleBadge.h"
+#include "views/common/RoundedPanel.h"
 #include "views/structure/PaletteRoleText.h"
 #include "views/structure/ReadOnlyCodeView.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "views/structure/DatabaseObjectEditorSheet.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/content/RawTextEdit.h"
-#include "views/content/RoundedPanel.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/RawTextEdit.h"
+#include "views/common/RoundedPanel.h"
 #include "views/structure/SecondaryLabel.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "views/structure/DatabaseObjectList.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/CentredPage.h"
-#include "views/connections/BusySpinner.h"
-#include "views/query/LibrarySheetParts.h"
+#include "views/common/BusySpinner.h"
+#include "views/common/LibrarySheetParts.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
 #include "views/structure/DatabaseObjectRow.h"
 #include "views/structure/SecondaryLabel.h"

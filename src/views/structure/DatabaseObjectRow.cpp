@@ -1,10 +1,10 @@
 #include "views/structure/DatabaseObjectRow.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/TrashButton.h"
-#include "views/common/Typography.h"
-#include "views/content/WrappedTextLabel.h"
+#include "look/Typography.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "views/structure/FooterSymbolButton.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QPainter>
 

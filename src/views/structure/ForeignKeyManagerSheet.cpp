@@ -1,10 +1,10 @@
 #include "views/structure/ForeignKeyManagerSheet.h"
 
 #include "views/common/AlertDialog.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/TrashButton.h"
-#include "views/common/Typography.h"
-#include "views/content/WrappedTextLabel.h"
+#include "look/Typography.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/structure/AddForeignKeySheet.h"
 #include "views/structure/KeyListArea.h"
 #include "views/structure/KeyListRow.h"

@@ -1,9 +1,9 @@
 #include "views/structure/KeyListArea.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
-#include "views/content/RoundedPanel.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
+#include "views/common/RoundedPanel.h"
 
 #include <QPainter>
 #include <QScrollArea>

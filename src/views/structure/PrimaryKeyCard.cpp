@@ -1,9 +1,9 @@
 #include "views/structure/PrimaryKeyCard.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/structure/ColumnChecklist.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "views/structure/ReadOnlyCodeView.h"
 
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QEvent>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "views/structure/SecondaryLabel.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QEvent>
 

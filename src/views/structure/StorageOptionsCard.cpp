@@ -1,10 +1,10 @@
 #include "views/structure/StorageOptionsCard.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/MenuLabelButton.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/structure/TableOptionRules.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

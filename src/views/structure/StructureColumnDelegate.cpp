@@ -1,9 +1,9 @@
 #include "views/structure/StructureColumnDelegate.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconButtonLabel.h"
 #include "views/common/IconFactory.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/structure/StructureColumnModel.h"
 
 #include <QAbstractItemView>

@@ -1,8 +1,8 @@
 #include "views/structure/StructureColumnGrid.h"
 
 #include "views/structure/StructureAutoscroll.h"
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/structure/StructureColumnDelegate.h"
 #include "views/structure/StructureColumnModel.h"
 

@@ -1,9 +1,9 @@
 #include "views/structure/StructureDetailsPanel.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
-#include "views/content/WrappedTextLabel.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/structure/StructureText.h"
 
 #include "viewmodel/AppViewModel.h"

@@ -1,9 +1,9 @@
 #include "views/structure/StructureFooterBar.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconButton.h"
 #include "views/common/TrashButton.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/structure/FooterSymbolButton.h"
 #include "views/structure/StructureText.h"
 

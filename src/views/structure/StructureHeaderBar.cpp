@@ -1,9 +1,9 @@
 #include "views/structure/StructureHeaderBar.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/SheetFrame.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/structure/StructureText.h"
 #include "views/structure/TableStructureState.h"
 

@@ -1,10 +1,10 @@
 #include "views/structure/StructurePlaceholders.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconFactory.h"
 #include "views/common/SheetFrame.h"
-#include "views/common/Typography.h"
-#include "views/connections/BusySpinner.h"
+#include "look/Typography.h"
+#include "views/common/BusySpinner.h"
 
 #include <QLabel>
 #include <QPainter>

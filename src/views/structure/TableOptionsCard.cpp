@@ -1,8 +1,8 @@
 #include "views/structure/TableOptionsCard.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/transfer/TransferLabels.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/TransferLabels.h"
 
 #include <QVBoxLayout>
 

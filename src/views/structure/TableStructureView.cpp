@@ -1,9 +1,9 @@
 #include "views/structure/TableStructureView.h"
 
 #include "views/common/AlertDialog.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconButton.h"
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 #include "views/structure/ColumnEditorSheet.h"
 #include "views/structure/CreateStatementSheet.h"
 #include "views/structure/DatabaseObjectsSheet.h"

@@ -1,9 +1,9 @@
 #include "views/structure/UniqueConstraintRow.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/ElidedLabel.h"
 #include "views/common/TrashButton.h"
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 #include "views/structure/PaletteRoleText.h"
 #include "views/structure/TableOptionRules.h"
 

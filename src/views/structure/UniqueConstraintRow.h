@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/IndexInfo.h"
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 
 class TrashButton;
 

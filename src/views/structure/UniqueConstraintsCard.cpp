@@ -1,11 +1,11 @@
 #include "views/structure/UniqueConstraintsCard.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/common/SheetFrame.h"
 #include "views/structure/TableOptionRules.h"
 #include "views/structure/UniqueConstraintRow.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

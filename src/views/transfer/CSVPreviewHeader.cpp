@@ -1,7 +1,7 @@
 #include "views/transfer/CSVPreviewHeader.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/transfer/CSVPreviewModel.h"
 
 #include <QPainter>

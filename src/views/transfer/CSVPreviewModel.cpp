@@ -1,7 +1,7 @@
 #include "views/transfer/CSVPreviewModel.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 
 CSVPreviewModel::CSVPreviewModel(QObject *parent)
     : QAbstractTableModel(parent)

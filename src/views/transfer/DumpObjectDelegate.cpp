@@ -1,8 +1,8 @@
 #include "views/transfer/DumpObjectDelegate.h"
 
 #include "model/DatabaseDumpObject.h"
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 #include "views/transfer/DumpObjectListModel.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 
 class QVBoxLayout;
 

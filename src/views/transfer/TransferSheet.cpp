@@ -1,9 +1,9 @@
 #include "views/transfer/TransferSheet.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
-#include "views/connections/SeparatorLine.h"
-#include "views/transfer/TransferLabels.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
+#include "views/common/SeparatorLine.h"
+#include "views/common/TransferLabels.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/common/IconFactory.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QStackedWidget>
 

@@ -1,5 +1,5 @@
 #include "views/common/AlertDialog.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/sidebar/SidebarEmptyState.h"
 
 #include <QLabel>

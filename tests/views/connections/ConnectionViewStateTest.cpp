@@ -3,7 +3,7 @@
 #include "views/common/AlertDialog.h"
 #include "views/connections/ConnectionDrop.h"
 #include "views/connections/SavedConnectionRow.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QApplication>
 #include <QLabel>

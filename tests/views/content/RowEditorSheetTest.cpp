@@ -3,10 +3,10 @@
 #include "support/QtPrinters.h"
 
 #include "model/DateValueText.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/content/RowEditorCard.h"
 #include "views/content/RowEditorSheet.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "views/content/ContentFooterBar.h"
 #include "views/content/ContentFooterControls.h"
 #include "views/content/FocusedCellEditorSheet.h"
-#include "views/content/RawTextEdit.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/RawTextEdit.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
 #include "views/content/FocusedCellEditorSheet.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/content/RowEditorCard.h"
 #include "views/content/RowEditorSheet.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "support/WidgetPictures.h"
 #include "viewmodel/TableFixture.h"
 
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 #include "views/content/ContentFooterBar.h"
 #include "views/content/ContentFooterControls.h"
 #include "views/content/PagingIndicator.h"

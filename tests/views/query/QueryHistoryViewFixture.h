@@ -5,8 +5,8 @@
 #include "support/QtPrinters.h"
 
 #include "views/common/AlertDialog.h"
-#include "views/connections/CapsuleBadge.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/CapsuleBadge.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/query/QueryHistoryRow.h"
 #include "views/query/QueryHistoryView.h"
 

@@ -3,10 +3,10 @@
 #include "views/common/ErrorMessageBanner.h"
 #include "views/common/ErrorRow.h"
 #include "views/content/FocusedCellEditorSheet.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/content/RowEditorState.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/query/InspectorValueBox.h"
 #include "views/query/QueryRowInspectorSheet.h"
 

@@ -7,7 +7,7 @@
 #include "views/common/AlertDialog.h"
 #include "views/common/CheckBox.h"
 #include "views/common/ElidedLabel.h"
-#include "views/connections/CapsuleBadge.h"
+#include "views/common/CapsuleBadge.h"
 #include "views/query/SaveQuerySheet.h"
 #include "views/query/SavedQueriesSheet.h"
 #include "views/query/SavedQueryDetailPane.h"

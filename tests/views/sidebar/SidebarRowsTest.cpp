@@ -1,7 +1,7 @@
 #include "ConnectedSidebarFixture.h"
 
 #include "support/WidgetPictures.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/sidebar/SidebarItemList.h"
 #include "views/sidebar/SidebarItemListModel.h"
 #include "views/sidebar/SidebarView.h"

@@ -3,7 +3,7 @@
 #include "support/WidgetPictures.h"
 
 #include "views/common/ErrorRow.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "views/common/AlertDialog.h"
 #include "views/common/SegmentedControl.h"
 #include "views/common/TrashButton.h"
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 #include "views/structure/DatabaseObjectDefinitionPane.h"
 #include "views/structure/DatabaseObjectEditorSheet.h"
 #include "views/structure/DatabaseObjectList.h"

@@ -4,12 +4,12 @@
 #include "support/WidgetPictures.h"
 
 #include "views/common/AlertDialog.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/IconButton.h"
 #include "views/common/SegmentedControl.h"
 #include "views/common/TrashButton.h"
 #include "views/common/ElidedLabel.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/structure/ReadOnlyCodeView.h"
 #include "views/structure/DatabaseObjectRow.h"
 

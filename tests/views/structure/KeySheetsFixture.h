@@ -9,7 +9,7 @@
 #include "service/SQLQuoting.h"
 #include "views/common/AlertDialog.h"
 #include "views/common/TrashButton.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/structure/AddForeignKeySheet.h"
 #include "views/structure/AddIndexSheet.h"
 #include "views/structure/ForeignKeyManagerSheet.h"

@@ -4,7 +4,7 @@
 #include "views/common/CheckBox.h"
 #include "views/common/IconButton.h"
 #include "views/common/SegmentedControl.h"
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 #include "views/common/ErrorRow.h"
 #include "views/structure/ColumnEditorSheet.h"
 #include "views/structure/FooterSymbolButton.h"

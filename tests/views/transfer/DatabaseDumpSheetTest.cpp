@@ -4,11 +4,11 @@
 #include "support/TestConnection.h"
 #include "support/WidgetPictures.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/MenuLabelButton.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/DatabaseDumpSheet.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,11 +5,11 @@
 #include "support/TestFiles.h"
 #include "support/WidgetPictures.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/common/MenuLabelButton.h"
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/DatabaseImportSheet.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QAction>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "support/WidgetPictures.h"
 
 #include "app/WorkspaceAreas.h"
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 #include "views/content/ContentFooterBar.h"
 #include "views/content/ContentFooterControls.h"
 #include "views/content/TableContentView.h"
@@ -16,7 +16,7 @@
 #include "views/transfer/CSVPreviewModel.h"
 #include "views/transfer/TableCSVImportSheet.h"
 #include "views/transfer/TransferCard.h"
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "views/transfer/TransferLabels.h"
+#include "views/common/TransferLabels.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "views/common/Typography.h"
+#include "look/Typography.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "views/content/WrappedTextLabel.h"
+#include "views/common/WrappedTextLabel.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "views/connections/SeparatorLine.h"
+#include "views/common/SeparatorLine.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "views/common/HexColor.h"
+#include "look/HexColor.h"
 
 #include "model/HexDigit.h"
 

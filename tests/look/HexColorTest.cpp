@@ -1,4 +1,4 @@
-#include "views/common/HexColor.h"
+#include "look/HexColor.h"
 
 #include <gtest/gtest.h>
 

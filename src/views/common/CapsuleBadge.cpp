@@ -1,7 +1,7 @@
-#include "views/connections/CapsuleBadge.h"
+#include "views/common/CapsuleBadge.h"
 
-#include "views/common/Appearance.h"
-#include "views/common/Typography.h"
+#include "look/Appearance.h"
+#include "look/Typography.h"
 
 #include <QPainter>
 #include <QPainterPath>

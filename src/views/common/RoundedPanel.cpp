@@ -1,6 +1,6 @@
-#include "views/content/RoundedPanel.h"
+#include "views/common/RoundedPanel.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "views/content/RawTextEdit.h"
+#include "views/common/RawTextEdit.h"
 
 #include "support/QtPrinters.h"
 

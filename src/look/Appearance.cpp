@@ -1,6 +1,6 @@
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
-#include "views/common/HexColor.h"
+#include "look/HexColor.h"
 
 bool Appearance::isDark(const QPalette &palette)
 {

@@ -1,6 +1,6 @@
-#include "views/connections/BusySpinner.h"
+#include "views/common/BusySpinner.h"
 
-#include "views/common/Appearance.h"
+#include "look/Appearance.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "views/content/PresentationSlot.h"
+#include "views/common/PresentationSlot.h"
 
 #include <QDialog>
 
