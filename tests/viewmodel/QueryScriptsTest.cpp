@@ -74,6 +74,16 @@ TEST_F(QueryScripts, ARefreshRepeatsNoSideEffect)
     }
 }
 
+TEST_F(QueryScripts, TheErrorOfAFailedStatementStaysForShowWarnings)
+{
+    run(m_model->runQuery(u"SELECT * FROM missing_table"_qs));
+    ASSERT_TRUE(selectedTab().result->error);
+    run(m_model->runQuery(u"SHOW WARNINGS"_qs));
+    ASSERT_FALSE(selectedTab().result->error) << selectedTab().result->error->toStdString();
+    ASSERT_EQ(selectedTab().result->rows.rowCount(), 1);
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 1), u"1146"_qs);
+}
+
 TEST_F(QueryScripts, ARefreshRepeatsReadsAndFunctionsThatOnlyRead)
 {
     m_model->setSelectedQueryTabText(u"SELECT peek(), COUNT(*) FROM t"_qs);
