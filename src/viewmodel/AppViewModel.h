@@ -646,9 +646,6 @@ public:
     // The texts a row editor starts from; "NULL" cells as the empty text.
     static QHash<QString, QString> initialRowValues(const QStringList &row, const QStringList &columns,
                                                     const QList<ColumnInfo> &structure);
-    // The decimal number a typed BIT value reads as by the validation's
-    // integer rule ("+5" is 5, "-0" is 0); none when it is no such number.
-    static std::optional<QString> bitNumberText(const QString &value);
     // The literal of a typed value, quoted for the session the statement goes to.
     static QString sqlLiteral(const QString &value, const ColumnInfo &column, const SQLQuoting &quoting);
     // "`col` = 'cell'" for the first primary or unique index whose every
