@@ -928,6 +928,10 @@ private:
                             const QString &failure = QString());
 
     // Export steps.
+    // Throws what keeps an export of columns in format from starting: no
+    // table target, or no column, for INSERT statements.
+    static void checkExportTarget(QueryExportFormat format, const std::optional<SidebarItem> &target,
+                                  const QStringList &columns);
     std::unique_ptr<ExportTextWriter> exportWriter(QueryExportFormat format, const std::optional<SidebarItem> &target,
                                                    QList<CellBytes> bytes) const;
     // Taken rows whose binary cells hold HEX() of their bytes, read by key.

@@ -5,6 +5,7 @@
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/CSVColumnMapping.h"
 #include "viewmodel/CSVImportStatement.h"
+#include "viewmodel/StatementFailure.h"
 #include "viewmodel/WriteBuiltAhead.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -41,7 +42,7 @@ QString batchFailureText(const WriteResult &write, qint64 start, qint64 end, qin
 {
     const QString batch = rowRange(start + 1, end);
     QString text = QStringLiteral("Import failed near rows ") + batch + QStringLiteral(": ")
-        + write.error.value_or(QStringLiteral("Unknown error"));
+        + statementFailure(write).value_or(QString());
     if (!text.endsWith(u'.'))
         text += u'.';
     if (start == 0)
