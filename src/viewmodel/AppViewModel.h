@@ -607,6 +607,10 @@ public:
     // The source table's columns the result shows and that may be changed
     // (never an auto-increment one), in the table's order.
     QList<ColumnInfo> queryResultEditableColumns(const QueryResult &result) const;
+    // The editable column the result's position index shows: the position
+    // must be the source table's column of that name (queryResultTableColumns),
+    // not a computed or aliased one; none otherwise.
+    std::optional<ColumnInfo> queryResultEditableColumn(const QueryResult &result, qsizetype index) const;
     // Whether the row can be told apart through a primary or unique index
     // whose columns the result shows with values other than "NULL".
     bool isQueryResultRowEditable(const QStringList &row, const QueryResult &result) const;
@@ -616,6 +620,10 @@ public:
     // and "No row changes"; false with errorMessage set when refused, failed
     // or when no row matched any more (the result is then refreshed).
     QCoro::Task<bool> updateQueryResultRow(QHash<QString, QString> values, QStringList oldRow, QueryResult result);
+    // Sets the cell at position index of the row to text as
+    // updateQueryResultRow does; false with errorMessage set when the
+    // position shows no editable column (queryResultEditableColumn).
+    QCoro::Task<bool> updateQueryResultCell(QStringList row, QueryResult result, qsizetype index, QString text);
     // Replaces the first row equal to oldRow of the selected tab's result,
     // when that result still is the edited one (same columns, origins and
     // source), with the saved values and a fresh refreshID. false otherwise.
