@@ -421,7 +421,7 @@ std::optional<ColumnDefinitionText> ColumnDefinitionText::parse(QStringView elem
     return parsed;
 }
 
-QString ColumnDefinitionText::unquotedString(QStringView quoted)
+QString ColumnDefinitionText::unquotedString(QStringView quoted, bool backslashEscapes)
 {
     if (quoted.isEmpty())
         return {};
@@ -436,7 +436,7 @@ QString ColumnDefinitionText::unquotedString(QStringView quoted)
         if (c == quote && i + 1 < inner.size() && inner[i + 1] == quote) {
             value += c;
             ++i;
-        } else if (c == u'\\' && i + 1 < inner.size()) {
+        } else if (c == u'\\' && backslashEscapes && i + 1 < inner.size()) {
             const QChar escaped = inner[++i];
             switch (escaped.unicode()) {
             case '0': value += QChar(0); break;

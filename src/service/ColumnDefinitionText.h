@@ -37,8 +37,9 @@ public:
     // Splits one element, starting at its name.
     static std::optional<ColumnDefinitionText> parse(QStringView element);
 
-    // The value of a single-quoted literal read with backslash escapes.
-    static QString unquotedString(QStringView quoted);
+    // The value of a quoted literal, read with backslash escapes unless
+    // the mode has none (NO_BACKSLASH_ESCAPES).
+    static QString unquotedString(QStringView quoted, bool backslashEscapes = true);
     // Whether a type stores text, so a character set may follow it.
     static bool isCharacterType(QStringView type);
 

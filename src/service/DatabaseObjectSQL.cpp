@@ -58,13 +58,16 @@ QString listEvents(const QString &database, const SQLQuoting &quoting)
 
 QString triggerSiblings(const QString &database, const QString &trigger, const SQLQuoting &quoting)
 {
+    // A trigger lives in its table's database: both sides name it as a
+    // constant, so the server reads that database only.
+    const QString schema = quoting.literal(database);
     return QStringList{
         QStringLiteral("SELECT t.TRIGGER_NAME, t.ACTION_TIMING, t.EVENT_MANIPULATION, t.EVENT_OBJECT_TABLE"),
         QStringLiteral("FROM information_schema.TRIGGERS o JOIN information_schema.TRIGGERS t"),
-        QStringLiteral("ON t.TRIGGER_SCHEMA = o.TRIGGER_SCHEMA AND t.EVENT_OBJECT_TABLE = o.EVENT_OBJECT_TABLE"
+        QStringLiteral("ON t.EVENT_OBJECT_TABLE = o.EVENT_OBJECT_TABLE"
                        " AND t.ACTION_TIMING = o.ACTION_TIMING AND t.EVENT_MANIPULATION = o.EVENT_MANIPULATION"),
-        QStringLiteral("WHERE o.TRIGGER_SCHEMA = ") + quoting.literal(database) + QStringLiteral(" AND o.TRIGGER_NAME = ") +
-            quoting.literal(trigger),
+        QStringLiteral("WHERE o.EVENT_OBJECT_SCHEMA = ") + schema + QStringLiteral(" AND t.EVENT_OBJECT_SCHEMA = ") +
+            schema + QStringLiteral(" AND o.TRIGGER_NAME = ") + quoting.literal(trigger),
         QStringLiteral("ORDER BY t.ACTION_ORDER")}
         .join(u'\n');
 }

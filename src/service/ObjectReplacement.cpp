@@ -6,6 +6,8 @@
 #include "service/SqlModeText.h"
 #include "service/StripDefiner.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 using Kind = DatabaseObjectInfo::Kind;
@@ -191,9 +193,11 @@ QString ObjectReplacement::restoreOutcome()
 void ObjectReplacement::runUnderMode(const QString &sql)
 {
     setSessionMode(m_previous.sqlMode);
-    // Held by this session only: a statement lost from here on fails
-    // instead of running on a new session under another mode.
+    // The mode is held by this session only: the statement fails with it
+    // rather than going out again on a new session under another mode.
     m_d.sessionState.other = true;
+    m_d.userStatementDue = true;
+    const auto sent = qScopeGuard([this] { m_d.userStatementDue = false; });
     m_d.runSimpleQuery(sql, m_database, ignoreRows);
 }
 

@@ -1,6 +1,8 @@
 #include "service/SqlModeTracker.h"
 
+#include "service/ColumnDefinitionText.h"
 #include "service/SqlCodeReader.h"
+#include "service/SqlModeText.h"
 
 #include <vector>
 
@@ -42,39 +44,13 @@ public:
         return i;
     }
     // The text of a string literal, its quotes and escapes resolved.
-    QString literal(qsizetype i) const
-    {
-        const QStringView quoted = text(i);
-        const QChar quote = quoted.front();
-        QString value;
-        for (qsizetype k = 1; k < quoted.size(); ++k) {
-            const QChar c = quoted[k];
-            if (c == quote) {
-                if (k + 1 < quoted.size() && quoted[k + 1] == quote)
-                    value += quoted[++k];
-                continue;
-            }
-            if (c == u'\\' && !m_noBackslashEscapes && k + 1 < quoted.size())
-                value += quoted[++k];
-            else
-                value += c;
-        }
-        return value;
-    }
+    QString literal(qsizetype i) const { return ColumnDefinitionText::unquotedString(text(i), !m_noBackslashEscapes); }
 
 private:
     QStringView m_text;
     bool m_noBackslashEscapes;
     std::vector<SqlCodeToken> m_tokens;
 };
-
-bool holdsNoBackslashEscapes(const QString &modes)
-{
-    for (const QStringView mode : QStringView(modes).split(u','))
-        if (mode.trimmed().compare(u"NO_BACKSLASH_ESCAPES", Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 // Readings of the values of a SET statement.
 class SqlModeReading {
@@ -88,7 +64,7 @@ public:
     std::optional<bool> value(qsizetype first, qsizetype last, int nesting = 0) const
     {
         if (last - first == 1 && m_set.token(first).kind == Kind::String)
-            return holdsNoBackslashEscapes(m_set.literal(first));
+            return sqlModeHasNoBackslashEscapes(m_set.literal(first));
         if (const std::optional<qsizetype> end = sessionModeEnd(first); end && *end == last)
             return m_current;
         if (last - first == 2 && m_set.isSymbol(first, u'@') && !m_set.isSymbol(first + 1, u'@'))

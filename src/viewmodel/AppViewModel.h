@@ -607,6 +607,10 @@ public:
     // The source table's columns the result shows and that may be changed
     // (never an auto-increment one), in the table's order.
     QList<ColumnInfo> queryResultEditableColumns(const QueryResult &result) const;
+    // The editable column the result's position index shows: the position
+    // must be the source table's column of that name (queryResultTableColumns),
+    // not a computed or aliased one; none otherwise.
+    std::optional<ColumnInfo> queryResultEditableColumn(const QueryResult &result, qsizetype index) const;
     // Whether the row can be told apart through a primary or unique index
     // whose columns the result shows with values other than "NULL".
     bool isQueryResultRowEditable(const QStringList &row, const QueryResult &result) const;
@@ -616,6 +620,10 @@ public:
     // and "No row changes"; false with errorMessage set when refused, failed
     // or when no row matched any more (the result is then refreshed).
     QCoro::Task<bool> updateQueryResultRow(QHash<QString, QString> values, QStringList oldRow, QueryResult result);
+    // Sets the cell at position index of the row to text as
+    // updateQueryResultRow does; false with errorMessage set when the
+    // position shows no editable column (queryResultEditableColumn).
+    QCoro::Task<bool> updateQueryResultCell(QStringList row, QueryResult result, qsizetype index, QString text);
     // Replaces the first row equal to oldRow of the selected tab's result,
     // when that result still is the edited one (same columns, origins and
     // source), with the saved values and a fresh refreshID. false otherwise.
@@ -646,9 +654,6 @@ public:
     // The texts a row editor starts from; "NULL" cells as the empty text.
     static QHash<QString, QString> initialRowValues(const QStringList &row, const QStringList &columns,
                                                     const QList<ColumnInfo> &structure);
-    // The decimal number a typed BIT value reads as by the validation's
-    // integer rule ("+5" is 5, "-0" is 0); none when it is no such number.
-    static std::optional<QString> bitNumberText(const QString &value);
     // The literal of a typed value, quoted for the session the statement goes to.
     static QString sqlLiteral(const QString &value, const ColumnInfo &column, const SQLQuoting &quoting);
     // "`col` = 'cell'" for the first primary or unique index whose every
@@ -931,6 +936,10 @@ private:
                             const QString &failure = QString());
 
     // Export steps.
+    // Throws what keeps an export of columns in format from starting: no
+    // table target, or no column, for INSERT statements.
+    static void checkExportTarget(QueryExportFormat format, const std::optional<SidebarItem> &target,
+                                  const QStringList &columns);
     std::unique_ptr<ExportTextWriter> exportWriter(QueryExportFormat format, const std::optional<SidebarItem> &target,
                                                    QList<CellBytes> bytes) const;
     // Taken rows whose binary cells hold HEX() of their bytes, read by key.

@@ -5,6 +5,7 @@
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/CSVColumnMapping.h"
 #include "viewmodel/CSVImportStatement.h"
+#include "viewmodel/StatementFailure.h"
 #include "viewmodel/WriteBuiltAhead.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -41,7 +42,7 @@ QString batchFailureText(const WriteResult &write, qint64 start, qint64 end, qin
 {
     const QString batch = rowRange(start + 1, end);
     QString text = QStringLiteral("Import failed near rows ") + batch + QStringLiteral(": ")
-        + write.error.value_or(QStringLiteral("Unknown error"));
+        + statementFailure(write).value_or(QString());
     if (!text.endsWith(u'.'))
         text += u'.';
     if (start == 0)
@@ -155,8 +156,6 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     if (resolved.isEmpty())
         throw AppError{114, QStringLiteral("None of the mapped target columns exist on the selected table.")};
     const CSVImportStatement statement(table, resolved, options);
-    if (const std::optional<QString> refused = statement.refusal(document, document.dataRows(header)))
-        throw AppError{116, *refused + QStringLiteral(" Nothing was imported.")};
 
     QPointer<AppViewModel> self(this);
     setIsImportingCSV(true);
@@ -164,6 +163,18 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     setCsvImportResult(std::nullopt);
     setErrorMessage(std::nullopt);
     setStatusMessage(QStringLiteral("Importing CSV into ") + table.name + QStringLiteral("\u2026"));
+
+    // Every row is read before the first is sent: a pool thread's work.
+    QFuture<std::optional<QString>> checking =
+        QtConcurrent::run([statement, document, header] { return statement.refusal(document, document.dataRows(header)); });
+    const std::optional<QString> refused = co_await awaitFuture(std::move(checking));
+    if (!self)
+        throw OperationCancelledError();
+    if (refused) {
+        setStatusMessage(QStringLiteral("CSV import failed"));
+        finishCSVImport();
+        throw AppError{116, *refused + QStringLiteral(" Nothing was imported.")};
+    }
 
     const QString engine = co_await csvImportTableEngine(table);
     if (!self)

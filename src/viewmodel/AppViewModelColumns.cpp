@@ -4,6 +4,7 @@
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
+#include "viewmodel/StatementFailure.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ QString alterTable(const SidebarItem &table)
 std::function<QString(QStringView)> literalsOf(const SQLQuoting &quoting)
 {
     return [quoting](QStringView text) { return quoting.literal(text); };
-}
-
-// The failure of a schema change: what kept it from being sent, or what the
-// server or the connection said; none when it ran.
-std::optional<QString> schemaChangeFailure(const Attempt<WriteResult> &ran)
-{
-    if (ran.error)
-        return describeError(ran.error);
-    if (!ran.value->succeeded())
-        return ran.value->error.value_or(QStringLiteral("Unknown error"));
-    return std::nullopt;
 }
 
 // The success text, with the warnings and notes the server left: a change
@@ -66,7 +56,7 @@ QCoro::Task<> AppViewModel::runSchemaChange(SidebarItem table, DatabaseService::
     const Attempt<WriteResult> ran = co_await attempt(awaitFuture(std::move(sent)));
     if (!self)
         co_return;
-    if (const std::optional<QString> failure = schemaChangeFailure(ran)) {
+    if (const std::optional<QString> failure = statementFailure(ran)) {
         setErrorMessage(failure);
         setStatusMessage(schemaChangeFailed);
         setIsLoading(false);

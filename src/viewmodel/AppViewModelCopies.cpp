@@ -82,9 +82,7 @@ QCoro::Task<> AppViewModel::copyRowsAsInsertStatements(QStringList columns, Resu
                                                        std::optional<SidebarItem> target,
                                                        std::optional<RowIndexSet> only, QList<CellBytes> bytes)
 {
-    exportWriter(QueryExportFormat::insertStatements, target, {});
-    if (columns.isEmpty())
-        throw ExportErrors::noColumns();
+    checkExportTarget(QueryExportFormat::insertStatements, target, columns);
     QPointer<AppViewModel> self(this);
     // The target's column types decide how values are written.
     // GCC 12: named before co_await
@@ -99,27 +97,23 @@ QCoro::Task<> AppViewModel::copyRowsAsInsertStatements(QStringList columns, Resu
 QCoro::Task<> AppViewModel::copyTableRows(QueryExportFormat format, QStringList columns, ResultRows rows,
                                           SidebarItem table, std::optional<RowIndexSet> only)
 {
-    // The target's checks come before any read.
-    exportWriter(format, table, {});
-    if (format == QueryExportFormat::insertStatements && columns.isEmpty())
-        throw ExportErrors::noColumns();
     QPointer<AppViewModel> self(this);
+    if (format == QueryExportFormat::insertStatements) {
+        const qint64 count = ExportTextWriter::rowsTaken(rows, only);
+        QCoro::Task<QString> writing =
+            tableRowsExportText(std::move(columns), std::move(rows), format, table, std::move(only));
+        const QString text = co_await std::move(writing);
+        putCopiedText(format, text, count);
+        co_return;
+    }
     QCoro::Task<RowsWithBytes> reading = readBinaryBytes(std::move(columns), std::move(rows), std::move(only), table);
     const RowsWithBytes read = co_await std::move(reading);
     if (!self)
         co_return;
-    switch (format) {
-    case QueryExportFormat::csv:
+    if (format == QueryExportFormat::csv)
         copyRowsAsCSV(read.columns, read.rows, std::nullopt, read.bytes);
-        break;
-    case QueryExportFormat::json:
+    else
         copyRowsAsJSON(read.columns, read.rows, std::nullopt, read.bytes);
-        break;
-    case QueryExportFormat::insertStatements:
-        putCopiedText(format, exportText(read.columns, read.rows, format, table, std::nullopt, read.bytes),
-                      read.rows.rowCount());
-        break;
-    }
 }
 
 void AppViewModel::putCopiedText(QueryExportFormat format, const QString &text, qint64 rows)

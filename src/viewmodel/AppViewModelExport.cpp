@@ -92,6 +92,17 @@ struct AppViewModel::ExportBatches {
     }
 };
 
+void AppViewModel::checkExportTarget(QueryExportFormat format, const std::optional<SidebarItem> &target,
+                                     const QStringList &columns)
+{
+    if (format != QueryExportFormat::insertStatements)
+        return;
+    if (!target || target->kind != SidebarItem::Kind::table)
+        throw ExportErrors::noInsertTarget();
+    if (columns.isEmpty())
+        throw ExportErrors::noColumns();
+}
+
 std::unique_ptr<ExportTextWriter> AppViewModel::exportWriter(QueryExportFormat format,
                                                              const std::optional<SidebarItem> &target,
                                                              QList<CellBytes> bytes) const
@@ -134,9 +145,7 @@ QCoro::Task<QString> AppViewModel::tableRowsExportText(QStringList columns, Resu
                                                        SidebarItem table, std::optional<RowIndexSet> only)
 {
     // The target's checks come before any read.
-    exportWriter(format, table, {});
-    if (format == QueryExportFormat::insertStatements && columns.isEmpty())
-        throw ExportErrors::noColumns();
+    checkExportTarget(format, table, columns);
     QPointer<AppViewModel> self(this);
     QCoro::Task<RowsWithBytes> reading = readBinaryBytes(std::move(columns), std::move(rows), std::move(only), table);
     const RowsWithBytes read = co_await std::move(reading);
@@ -283,9 +292,7 @@ QCoro::Task<> AppViewModel::exportRowsToFile(QString path, QStringList columns, 
 {
     QPointer<AppViewModel> self(this);
     if (format == QueryExportFormat::insertStatements) {
-        exportWriter(format, target, {});
-        if (columns.isEmpty())
-            throw ExportErrors::noColumns();
+        checkExportTarget(format, target, columns);
         // The target's column types decide how values are written (a BIT's
         // number bare, a generated column left out).
         // GCC 12: named before co_await

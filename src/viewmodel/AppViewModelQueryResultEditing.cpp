@@ -32,6 +32,18 @@ QList<ColumnInfo> AppViewModel::queryResultEditableColumns(const QueryResult &re
     return editable;
 }
 
+std::optional<ColumnInfo> AppViewModel::queryResultEditableColumn(const QueryResult &result, qsizetype index) const
+{
+    const QStringList tableColumns = queryResultTableColumns(result);
+    if (index < 0 || index >= tableColumns.size() || tableColumns[index].isEmpty())
+        return std::nullopt;
+    for (const ColumnInfo &column : queryResultEditableColumns(result)) {
+        if (column.field == tableColumns[index])
+            return column;
+    }
+    return std::nullopt;
+}
+
 bool AppViewModel::isQueryResultRowEditable(const QStringList &row, const QueryResult &result) const
 {
     if (!result.sourceItem || isView(result.sourceItem) || queryResultEditableColumns(result).isEmpty())
@@ -40,6 +52,23 @@ bool AppViewModel::isQueryResultRowEditable(const QStringList &row, const QueryR
     return rowIdentityPredicates(row, queryResultTableColumns(result), cachedIndexes(item), cachedStructure(item),
                                  SQLQuoting())
         .has_value();
+}
+
+QCoro::Task<bool> AppViewModel::updateQueryResultCell(QStringList row, QueryResult result, qsizetype index,
+                                                      QString text)
+{
+    const std::optional<ColumnInfo> column = queryResultEditableColumn(result, index);
+    if (!column) {
+        // A column of no table, of a view, or one the server numbers.
+        setErrorMessage(QStringLiteral("Cannot edit: this column of the result is not an editable column of its table."));
+        co_return false;
+    }
+    QHash<QString, QString> values =
+        initialRowValues(row, queryResultTableColumns(result), queryResultEditableColumns(result));
+    values[column->field] = std::move(text);
+    // GCC 12: named before co_await
+    QCoro::Task<bool> updating = updateQueryResultRow(std::move(values), std::move(row), std::move(result));
+    co_return co_await std::move(updating);
 }
 
 QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> values, QStringList oldRow,

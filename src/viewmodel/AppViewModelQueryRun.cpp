@@ -168,8 +168,9 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
     if (run.statements.isEmpty())
         co_return;
     if (run.readsOnly
-        && std::none_of(run.statements.cbegin(), run.statements.cend(),
-                        [](const QString &statement) { return SqlCode(statement).readsOnly(); }))
+        && std::none_of(run.parsed.cbegin(), run.parsed.cend(), [](const ScriptStatement &statement) {
+               return SqlCode(statement.text, statement.scanOptions()).readsOnly();
+           }))
         co_return;
     if (const std::optional<qsizetype> tab = selectedQueryTabIndex()) {
         run.tab = m_queryTabs.at(*tab).id;
@@ -194,7 +195,7 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
     m_queryStopRequested = false;
 
     if (run.readsOnly) {
-        const std::optional<QString> refusal = co_await ::rerunRefusal(*m_db, run.statements, run.database);
+        const std::optional<QString> refusal = co_await ::rerunRefusal(*m_db, run.parsed, run.database);
         if (!self)
             co_return;
         if (refusal) {
@@ -236,7 +237,7 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
             progress.last = failedResult(QStringLiteral("Query canceled."));
             break;
         }
-        const SqlCode code(run.statements[k - 1]);
+        const SqlCode code(run.statements[k - 1], run.parsed[k - 1].scanOptions());
         if (run.readsOnly && (run.parsed[k - 1].clientCommand || (!code.readsOnly() && !code.isUse())))
             continue;
         held = co_await recheckBeforeSending(run, progress, k);
@@ -348,9 +349,10 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
         co_return false;
     }
 
-    const SqlCode code(statement);
+    const SqlScanner::Options options = run.parsed[k - 1].scanOptions();
+    const SqlCode code(statement, options);
     if (!code.isUse()) {
-        progress.wrote = progress.wrote || !code.readsOnly() || statementEffects(statement).assignsVariable;
+        progress.wrote = progress.wrote || !code.readsOnly() || statementEffects(statement, options).assignsVariable;
         noteCatalogueChange(code, progress);
         co_return true;
     }

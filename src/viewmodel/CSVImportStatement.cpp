@@ -1,6 +1,6 @@
 #include "viewmodel/CSVImportStatement.h"
 
-#include "viewmodel/AppViewModel.h"
+#include "viewmodel/IntegerText.h"
 
 #include <QByteArrayList>
 #include <QStringList>
@@ -75,10 +75,10 @@ void CSVImportStatement::forEachValue(const CSVImportDocument &document, std::sp
                 value = trimmedValue;
             }
             const bool null = value.isEmpty() && m_emptyAsNull && column.nullable;
-            if (column.bit && !null) {
-                // refusal() has made sure it reads as a number.
-                const QByteArray number =
-                    AppViewModel::bitNumberText(QString::fromUtf8(value)).value_or(QString()).toLatin1();
+            const std::optional<QString> bits =
+                column.bit && !null ? bitNumber(QString::fromUtf8(value)) : std::nullopt;
+            if (bits) {
+                const QByteArray number = bits->toLatin1();
                 onValue(QByteArrayView(number), false, true);
             } else {
                 onValue(value, null, false);
@@ -137,19 +137,16 @@ std::optional<QString> CSVImportStatement::refusal(const CSVImportDocument &docu
     const bool anyBit = std::any_of(m_columns.cbegin(), m_columns.cend(), [](const Column &c) { return c.bit; });
     if (!anyBit)
         return std::nullopt;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        for (const Column &column : m_columns) {
-            if (!column.bit)
-                continue;
-            const QString field = column.source < document.columnCount()
-                ? document.fieldView(rows[k], column.source).toString()
-                : QString();
-            const QString value = m_trimWhitespace ? trimmedCSVText(field) : field;
-            if ((value.isEmpty() && m_emptyAsNull && column.nullable) || AppViewModel::bitNumberText(value))
-                continue;
-            return QStringLiteral("Row ") + QString::number(k + 1) + QStringLiteral(": ") + quoteIdentifier(column.name)
-                + QStringLiteral(" expects a bit value, not '") + value + QStringLiteral("'.");
+    std::optional<QString> refused;
+    qsizetype index = 0;
+    forEachValue(document, rows, [&](QByteArrayView value, bool null, bool number) {
+        const Column &column = m_columns[index % m_columns.size()];
+        if (!refused && column.bit && !null && !number) {
+            refused = QStringLiteral("Row ") + QString::number(index / m_columns.size() + 1) + QStringLiteral(": ")
+                + quoteIdentifier(column.name) + QStringLiteral(" expects a bit value, not '")
+                + QString::fromUtf8(value) + QStringLiteral("'.");
         }
-    }
-    return std::nullopt;
+        ++index;
+    });
+    return refused;
 }

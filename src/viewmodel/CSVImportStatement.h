@@ -49,12 +49,14 @@ public:
     // Why the rows cannot go, checked before any is sent: the first value of
     // a BIT column that is no whole number ("Row 3: `flags` expects a bit
     // value, not 'x'."), rows counted from 1 as given; none when all can.
+    // Reads every row: called off the main thread.
     std::optional<QString> refusal(const CSVImportDocument &document, std::span<const qsizetype> rows) const;
 
 private:
     // Hands onValue each value of the rows in order, row by row: an empty
     // view with null set for NULL, a BIT value as its decimal number with
-    // number set.
+    // number set (one that reads as no number as it stands, with neither
+    // set: refusal() turns those away before any statement is made).
     template <typename OnValue>
     void forEachValue(const CSVImportDocument &document, std::span<const qsizetype> rows,
                       const OnValue &onValue) const;

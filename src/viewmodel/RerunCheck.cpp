@@ -18,11 +18,12 @@ struct ResolvedCall {
 // The calls of the reads among statements, each with the database it is
 // looked up in (a USE before it moves that); none when a USE names a
 // database that cannot be read, so the calls after it cannot be placed.
-std::optional<QList<ResolvedCall>> callsOfReads(const QStringList &statements, std::optional<QString> database)
+std::optional<QList<ResolvedCall>> callsOfReads(const QList<ScriptStatement> &statements,
+                                                std::optional<QString> database)
 {
     QList<ResolvedCall> calls;
-    for (const QString &statement : statements) {
-        const SqlCode code(statement);
+    for (const ScriptStatement &statement : statements) {
+        const SqlCode code(statement.text, statement.scanOptions());
         if (code.isUse()) {
             database = code.usedDatabase();
             if (!database)
@@ -31,7 +32,7 @@ std::optional<QList<ResolvedCall>> callsOfReads(const QStringList &statements, s
         }
         if (!code.readsOnly())
             continue;
-        for (const SqlFunctionCall &call : statementEffects(statement).functionCalls) {
+        for (const SqlFunctionCall &call : statementEffects(statement.text, statement.scanOptions()).functionCalls) {
             // A bare name without a database is no stored function.
             if (call.database || database)
                 calls.append({call.database ? *call.database : *database, call.name});
@@ -47,7 +48,7 @@ QString refusalText(const QString &reason)
 
 }
 
-QCoro::Task<std::optional<QString>> rerunRefusal(DatabaseService &db, QStringList statements,
+QCoro::Task<std::optional<QString>> rerunRefusal(DatabaseService &db, QList<ScriptStatement> statements,
                                                  std::optional<QString> database)
 {
     const std::optional<QList<ResolvedCall>> calls = callsOfReads(statements, std::move(database));

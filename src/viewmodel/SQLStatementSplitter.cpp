@@ -386,3 +386,10 @@ QStringList statementTexts(QStringView script, bool noBackslashEscapes)
         texts.append(statement.text);
     return texts;
 }
+
+SqlScanner::Options ScriptStatement::scanOptions() const
+{
+    SqlScanner::Options options;
+    options.backslashEscapes = !noBackslashEscapes;
+    return options;
+}

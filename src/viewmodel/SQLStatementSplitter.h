@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/SqlScanner.h"
 #include "viewmodel/ParsedSQLStatement.h"
 
 #include <QList>
@@ -14,6 +15,9 @@ struct ScriptStatement : ParsedSQLStatement {
     // A command of the command-line client (source, system, connect, \c...)
     // or a statement that holds one: it is not for the server.
     bool clientCommand = false;
+
+    // How the statement's code reads in that mode.
+    SqlScanner::Options scanOptions() const;
 };
 
 // Cuts a script into statements the way the mariadb command-line client

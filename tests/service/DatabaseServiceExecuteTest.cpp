@@ -122,6 +122,35 @@ TEST_F(DatabaseServiceExecute, ServerErrorsAreWordedByNumber)
     }
 }
 
+TEST_F(DatabaseServiceExecute, AFailedStatementsDiagnosticsStayForTheNextStatement)
+{
+    // What the user runs after the failure to read it, and which cell of
+    // the last statement's row tells of the error.
+    struct Case {
+        QStringList statements;
+        qsizetype column;
+        QString expected;
+    };
+    const QString errorNumber = QStringLiteral("1146");
+    const QList<Case> cases{
+        {{QStringLiteral("SHOW WARNINGS")}, 1, errorNumber},
+        {{QStringLiteral("SELECT @@error_count")}, 0, QStringLiteral("1")},
+        {{QStringLiteral("GET DIAGNOSTICS CONDITION 1 @vx_errno = MYSQL_ERRNO"), QStringLiteral("SELECT @vx_errno")},
+         0,
+         errorNumber},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statements.join(u';').toStdString());
+        ASSERT_TRUE(run(QStringLiteral("SELECT * FROM missing_table")).error.has_value());
+        QueryResult read;
+        for (const QString &statement : c.statements)
+            read = run(statement);
+        ASSERT_EQ(read.error, std::nullopt) << read.error.value_or(QString()).toStdString();
+        ASSERT_EQ(read.rows.rowCount(), 1);
+        EXPECT_EQ(read.rows.cell(0, c.column), c.expected);
+    }
+}
+
 TEST_F(DatabaseServiceExecute, FailedUseStopsTheStatementAndKeepsTheDatabase)
 {
     const QueryResult result =

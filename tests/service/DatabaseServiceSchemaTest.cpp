@@ -226,6 +226,7 @@ TEST_F(DatabaseServiceSchema, CatalogueReadsOpenOnlyTheirOwnDatabase)
         {"table information", SchemaSQL::tableInformation(db, parentTable, quoting)},
         {"table engine", SchemaSQL::tableEngine(db, parentTable, quoting)},
         {"triggers", DatabaseObjectSQL::listTriggers(db, quoting)},
+        {"trigger siblings", DatabaseObjectSQL::triggerSiblings(db, QStringLiteral("tr"), quoting)},
         {"routines", DatabaseObjectSQL::listRoutines(db, quoting)},
         {"events", DatabaseObjectSQL::listEvents(db, quoting)},
     };

@@ -426,7 +426,7 @@ TEST_F(AppViewModelDatabaseObjects, AReplaceThatCannotReadTheOldDefinitionDropsN
     EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'old body' AS b | root@localhost"));
 }
 
-TEST_F(AppViewModelDatabaseObjects, AConnectionLostBeforeTheNewDefinitionWasSentSendsItOnceOnANewSession)
+TEST_F(AppViewModelDatabaseObjects, AConnectionLostAfterTheObjectsModeWasSetLeavesTheOldObject)
 {
     const QString id = tabQuery(QStringLiteral("SELECT CONNECTION_ID()")).rows.cell(0, 0);
     m_log.holdNext(QStringLiteral("'after loss'"));
@@ -438,12 +438,15 @@ TEST_F(AppViewModelDatabaseObjects, AConnectionLostBeforeTheNewDefinitionWasSent
     m_log.release();
     run(std::move(update));
     EXPECT_FALSE(m_model->isLoading());
-    // The dead session was found before the definition went out, and it held
-    // nothing of its own (the object's mode is the session's): the
-    // definition goes once, on a new session, and replaces the object.
-    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
-    EXPECT_TRUE(routine(QStringLiteral("p")).startsWith(QStringLiteral("SELECT 'after loss'")))
-        << routine(QStringLiteral("p")).toStdString();
+    // The object's mode was set on the lost session only: the definition is
+    // never sent on a new session under another mode; the old object stays.
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Update failed"));
+    EXPECT_TRUE(m_model->errorMessage().value_or(QString()).endsWith(QStringLiteral("The procedure p was not changed.")))
+        << m_model->errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'old body' AS b | root@localhost"));
+    EXPECT_EQ(m_log.containing(QStringLiteral("'after loss'")).size(), 1);
+    // The replace took the loss's report: the next statement runs.
+    EXPECT_EQ(tabQuery(QStringLiteral("SELECT 1")).error, std::nullopt);
 }
 
 TEST_F(AppViewModelDatabaseObjects, DropsOfEveryKindReportTheirKindWord)

@@ -189,6 +189,35 @@ TEST_F(AppViewModelQueryResultEditing, AnEditSendsOneUpdateAndPatchesTheShownRow
     EXPECT_TRUE(m_log.statements().isEmpty());
 }
 
+TEST_F(AppViewModelQueryResultEditing, ACellEditGoesOnlyThroughAnEditableColumnOfTheTable)
+{
+    const QueryResult result = runInTab(u"SELECT id, name, UPPER(name) AS shout FROM t ORDER BY id"_qs);
+    const QStringList row = result.rows.row(0);
+    const auto editCell = [&](qsizetype index, const QString &text) {
+        bool updated = false;
+        QCoro::waitFor([&]() -> QCoro::Task<> {
+            updated = co_await m_model->updateQueryResultCell(row, result, index, text);
+        }());
+        return updated;
+    };
+    // The computed column, the auto-increment key and a position past the
+    // result are refused with the reason; nothing is sent.
+    for (const qsizetype index : {2, 0, 7}) {
+        SCOPED_TRACE(index);
+        m_log.clear();
+        m_model->setErrorMessage(std::nullopt);
+        EXPECT_FALSE(editCell(index, u"zed"_qs));
+        EXPECT_EQ(m_model->errorMessage(),
+                  u"Cannot edit: this column of the result is not an editable column of its table."_qs);
+        EXPECT_TRUE(m_log.containing(u"UPDATE"_qs).isEmpty());
+    }
+    m_model->setErrorMessage(std::nullopt);
+    EXPECT_TRUE(editCell(1, u"zed"_qs));
+    EXPECT_EQ(m_model->statusMessage(), u"Row updated"_qs);
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    EXPECT_EQ(stored(u"SELECT name FROM t WHERE id = 1"_qs), u"zed"_qs);
+}
+
 TEST_F(AppViewModelQueryResultEditing, ValidationChecksOnlyChangedValuesAndShowsTheFirstColumnsMessage)
 {
     m_database.exec(u"SET SESSION sql_mode = ''; UPDATE t SET d = '0000-00-00' WHERE id = 1"_qs);

@@ -43,6 +43,9 @@ TEST_F(QueryScripts, ARefreshRepeatsNoSideEffect)
         const char *name;
         QString text;
         QString note;  // the status after the refresh; empty: not looked at
+        // Run under NO_BACKSLASH_ESCAPES, where a string ends at its
+        // backslash and what follows it is code.
+        bool noBackslashEscapes = false;
     };
     const QString mayChange = u"The result was not refreshed: it calls the function %1, which may change data. Run the"
                               " query to refresh it."_qs;
@@ -55,8 +58,12 @@ TEST_F(QueryScripts, ARefreshRepeatsNoSideEffect)
         {"NEXT VALUE FOR", u"SELECT NEXT VALUE FOR s"_qs, QString()},
         {"INTO a variable", u"SELECT 7 INTO @v"_qs, QString()},
         {"INTO a variable after WITH", u"WITH x AS (SELECT 8 AS n) SELECT n FROM x INTO @v"_qs, QString()},
+        {"function after a string", u"SELECT 'x\\' AS p, bump() AS b"_qs, mayChange.arg(u"bump"_qs), true},
+        {"INTO after a string", u"SELECT 'x\\' AS p, 7 INTO @p, @v"_qs, QString(), true},
     };
     for (const Case &c : cases) {
+        if (c.noBackslashEscapes)
+            run(m_model->runQuery(u"SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"_qs));
         m_model->setSelectedQueryTabText(c.text);
         run(m_model->runQuery());
         ASSERT_FALSE(selectedTab().result->error) << c.name << ": " << selectedTab().result->error->toStdString();
@@ -72,6 +79,16 @@ TEST_F(QueryScripts, ARefreshRepeatsNoSideEffect)
             EXPECT_EQ(m_model->statusMessage(), c.note) << c.name;
         }
     }
+}
+
+TEST_F(QueryScripts, TheErrorOfAFailedStatementStaysForShowWarnings)
+{
+    run(m_model->runQuery(u"SELECT * FROM missing_table"_qs));
+    ASSERT_TRUE(selectedTab().result->error);
+    run(m_model->runQuery(u"SHOW WARNINGS"_qs));
+    ASSERT_FALSE(selectedTab().result->error) << selectedTab().result->error->toStdString();
+    ASSERT_EQ(selectedTab().result->rows.rowCount(), 1);
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 1), u"1146"_qs);
 }
 
 TEST_F(QueryScripts, ARefreshRepeatsReadsAndFunctionsThatOnlyRead)

@@ -432,10 +432,10 @@ void ConnectionEditor::refresh()
     m_rowLimit->setEnabled(draft.productionSafeguardsEnabled);
     m_rowLimitOpacity->setOpacity(draft.productionSafeguardsEnabled ? 1.0 : 0.55);
     m_sshBox->setVisible(draft.usesSSHTunnel);
-    const std::optional<QString> &result = m_state.testResult();
+    const std::optional<ConnectionTestResult> &result = m_state.testResult();
     m_testResult->setVisible(result.has_value());
     if (result)
-        m_testResult->setResult(*result);
+        m_testResult->setResult(result->success, result->message);
     refreshButtons();
 }
 

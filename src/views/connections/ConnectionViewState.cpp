@@ -90,7 +90,7 @@ void ConnectionViewState::setSelectedSaved(std::optional<SavedConnection> connec
     emit selectionChanged();
 }
 
-void ConnectionViewState::setTestState(bool testing, std::optional<QString> result)
+void ConnectionViewState::setTestState(bool testing, std::optional<ConnectionTestResult> result)
 {
     if (testing == m_isTestingConnection && result == m_testResult)
         return;

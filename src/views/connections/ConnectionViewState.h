@@ -13,6 +13,14 @@
 
 #include <optional>
 
+// The verdict of a connection test: whether it connected, and what to say
+// about it (the server's or the connection's error when it did not).
+struct ConnectionTestResult {
+    bool success = false;
+    QString message;
+
+    bool operator==(const ConnectionTestResult &) const = default;
+};
 
 // The state of the connection screen of one tab and the operations on it: the
 // draft under edit, the saved connection it came from, the connection test,
@@ -40,7 +48,7 @@ public:
     const std::optional<SavedConnection> &selectedSaved() const { return m_selectedSaved; }
     bool isSelected(const SavedConnection &connection) const;
     bool isTestingConnection() const { return m_isTestingConnection; }
-    const std::optional<QString> &testResult() const { return m_testResult; }
+    const std::optional<ConnectionTestResult> &testResult() const { return m_testResult; }
 
     bool showAddGroup() const { return m_showAddGroup; }
     void setShowAddGroup(bool show);
@@ -111,7 +119,7 @@ signals:
 
 private:
     void setSelectedSaved(std::optional<SavedConnection> connection);
-    void setTestState(bool testing, std::optional<QString> result);
+    void setTestState(bool testing, std::optional<ConnectionTestResult> result);
     void setHoveredDropTarget(std::optional<QString> key);
     QCoro::Task<> showSavedInDraft(SavedConnection connection);
     QCoro::Task<> startConnect(SavedConnection connection);
@@ -120,7 +128,7 @@ private:
     SavedConnection m_draft;
     std::optional<SavedConnection> m_selectedSaved;
     bool m_isTestingConnection = false;
-    std::optional<QString> m_testResult;
+    std::optional<ConnectionTestResult> m_testResult;
     bool m_showAddGroup = false;
     QString m_newGroupName;
     NewGroupTarget m_newGroupTarget = NewGroupTarget::draft;

@@ -14,10 +14,10 @@
 
 namespace {
 
-QString failureLine(const QString &description)
+ConnectionTestResult failureResult(const QString &description)
 {
     const QString trimmed = description.trimmed();
-    return trimmed.isEmpty() ? QStringLiteral("✗ Connection failed.") : QStringLiteral("✗ ") + trimmed;
+    return {false, trimmed.isEmpty() ? QStringLiteral("Connection failed.") : trimmed};
 }
 
 }
@@ -68,14 +68,14 @@ QCoro::Task<> ConnectionViewState::startConnect(SavedConnection connection)
     // success stays under the form.
     if (!self || !vm || vm->isConnected() || !vm->errorMessage())
         co_return;
-    self->setTestState(self->m_isTestingConnection, failureLine(*vm->errorMessage()));
+    self->setTestState(self->m_isTestingConnection, failureResult(*vm->errorMessage()));
 }
 
 namespace {
 
-QString testResultLine(const std::exception_ptr &failure)
+ConnectionTestResult outcomeOf(const std::exception_ptr &failure)
 {
-    return failure ? failureLine(describeError(failure)) : QStringLiteral("✓ Connection successful");
+    return failure ? failureResult(describeError(failure)) : ConnectionTestResult{true, QStringLiteral("Connection successful")};
 }
 
 }
@@ -106,5 +106,5 @@ QCoro::Task<> ConnectionViewState::testConnection()
     if (!self)
         co_return;
     self->m_runningTestAttempts.removeIf([](const QFuture<void> &attempt) { return attempt.isFinished(); });
-    self->setTestState(false, testResultLine(failure));
+    self->setTestState(false, outcomeOf(failure));
 }

@@ -26,9 +26,9 @@ TestResultLine::TestResultLine(QWidget *parent)
     layout->addWidget(m_text, 1);
 }
 
-void TestResultLine::setResult(const QString &result)
+void TestResultLine::setResult(bool success, const QString &message)
 {
-    m_success = result.startsWith(QStringLiteral("✓"));
+    m_success = success;
     const bool dark = Appearance::isDark(palette());
     const QColor color = m_success ? hexColor(dark ? QStringLiteral("#30D158") : QStringLiteral("#248A3D"))
                                    : hexColor(dark ? QStringLiteral("#FF453A") : QStringLiteral("#D70015"));
@@ -38,11 +38,12 @@ void TestResultLine::setResult(const QString &result)
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, color);
     m_text->setPalette(palette);
-    m_result = result;
-    QString shown = result;
-    if (shown.startsWith(QStringLiteral("✓")) || shown.startsWith(QStringLiteral("✗")))
-        shown = shown.sliced(1).trimmed();
-    m_text->setText(shown);
+    m_text->setText(message);
+}
+
+QString TestResultLine::text() const
+{
+    return (m_success ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + m_text->text();
 }
 
 QString TestResultLine::shownText() const

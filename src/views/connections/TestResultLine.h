@@ -4,18 +4,17 @@
 
 class QLabel;
 
-// The verdict of the last connection test: a green check for a line that
-// begins with "✓", a red cross for any other, and the text after its mark,
-// wrapped (the icon is the mark: it is never shown twice).
+// The verdict of the last connection test: a green check for a success, a
+// red cross for a failure, and its message next to it, wrapped.
 class TestResultLine : public QWidget {
     Q_OBJECT
 
 public:
     explicit TestResultLine(QWidget *parent = nullptr);
 
-    void setResult(const QString &result);
-    // The result as set, with its mark.
-    QString text() const { return m_result; }
+    void setResult(bool success, const QString &message);
+    // The verdict as one line, its mark ("✓" or "✗") first.
+    QString text() const;
     // What the line reads next to its icon.
     QString shownText() const;
     bool isSuccess() const { return m_success; }
@@ -23,6 +22,5 @@ public:
 private:
     QLabel *m_icon;
     QLabel *m_text;
-    QString m_result;
     bool m_success = false;
 };

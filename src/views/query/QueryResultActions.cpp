@@ -10,20 +10,6 @@ namespace {
 
 const QString nullText = QStringLiteral("NULL");
 
-// The editable column the result position stands for: the position must be
-// the source table's column of that name, not a computed or aliased one.
-const ColumnInfo *editableColumnAt(const QList<ColumnInfo> &editable, const QStringList &tableColumns,
-                                   qsizetype index)
-{
-    if (index < 0 || index >= tableColumns.size() || tableColumns[index].isEmpty())
-        return nullptr;
-    for (const ColumnInfo &column : editable) {
-        if (column.field == tableColumns[index])
-            return &column;
-    }
-    return nullptr;
-}
-
 // Text and JSON columns are edited in the cell editor, binary ones never.
 bool takesCellEditor(const ColumnInfo &column)
 {
@@ -37,16 +23,15 @@ bool takesCellEditor(const ColumnInfo &column)
 // stands for (null when it stands for none); none off the page.
 struct EditedColumn {
     qsizetype index;
-    const ColumnInfo *column;
+    std::optional<ColumnInfo> column;
 };
 
-std::optional<EditedColumn> editedColumnOf(const QueryResultPage &page, qint64 column,
-                                           const QList<ColumnInfo> &editable)
+std::optional<EditedColumn> editedColumnOf(const QueryResultPage &page, qint64 column, const AppViewModel &vm)
 {
     const std::optional<qsizetype> index = page.columnIndex(column);
     if (!index)
         return std::nullopt;
-    return EditedColumn{*index, editableColumnAt(editable, queryResultTableColumns(page.result), *index)};
+    return EditedColumn{*index, vm.queryResultEditableColumn(page.result, *index)};
 }
 
 QList<qint64> positionsOf(const RowIndexSet &rows)
@@ -179,26 +164,15 @@ QCoro::Task<> QueryResultActions::commitResultCellEdit(Page page, qint64 row, qi
     if (!edit)
         co_return;
 
-    const std::optional<EditedColumn> edited = editedColumnOf(*page, column, edit->editable);
-    if (!edited)
+    const std::optional<qsizetype> index = page->columnIndex(column);
+    if (!index || !edit->vm)
         co_return;
     const QStringList &cells = edit->cells;
-    const QString old = edited->index < cells.size() ? cells.at(edited->index) : QString();
+    const QString old = *index < cells.size() ? cells.at(*index) : QString();
     if (text == old)
         co_return;
-    if (!edited->column) {
-        // A column of no table, of a view, or one the server numbers.
-        if (edit->vm)
-            edit->vm->setErrorMessage(
-                QStringLiteral("Cannot edit: this column of the result is not an editable column of its table."));
-        if (m_pane)
-            m_pane->rebuildResultRowCaches();
-        co_return;
-    }
-    QHash<QString, QString> values =
-        AppViewModel::initialRowValues(cells, queryResultTableColumns(page->result), edit->editable);
-    values[edited->column->field] = text;
-    QCoro::Task<bool> saving = saveRow(edit->vm, std::move(values), cells, page->result);
+    // GCC 12: named before co_await
+    QCoro::Task<bool> saving = edit->vm->updateQueryResultCell(cells, page->result, *index, std::move(text));
     const bool saved = co_await std::move(saving);
     // The grid shows the stored value again.
     if (!saved && self && m_pane)
@@ -216,8 +190,7 @@ bool QueryResultActions::usesExternalResultCellEditor(const QueryResultPage &pag
         return true;
     if (!editableSourceItem(page.result) || !m_vm)
         return false;
-    const ColumnInfo *edited = editableColumnAt(m_vm->queryResultEditableColumns(page.result),
-                                                queryResultTableColumns(page.result), *page.columnIndex(column));
+    const std::optional<ColumnInfo> edited = m_vm->queryResultEditableColumn(page.result, *page.columnIndex(column));
     return edited && takesCellEditor(*edited);
 }
 
@@ -229,7 +202,9 @@ QCoro::Task<> QueryResultActions::openResultCellEditor(Page page, qint64 row, qi
         co_return;
 
     const QStringList &cells = edit->cells;
-    const std::optional<EditedColumn> edited = editedColumnOf(*page, column, edit->editable);
+    if (!edit->vm)
+        co_return;
+    const std::optional<EditedColumn> edited = editedColumnOf(*page, column, *edit->vm);
     if (!edited || edited->index >= cells.size())
         co_return;
     if (!edited->column || !edit->vm->isQueryResultRowEditable(cells, page->result)) {

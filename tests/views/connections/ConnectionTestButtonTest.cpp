@@ -20,6 +20,27 @@ QString resultText(const ConnectionView &view)
     return line && line->isVisible() ? line->text() : QString();
 }
 
+// A failure's message may begin with anything the server wrote: the line's
+// verdict comes from the test's outcome alone.
+TEST(TestResultLine, ShowsTheOutcomeItIsGivenWhateverTheMessageSays)
+{
+    const struct {
+        bool success;
+        QString message;
+        QString line;
+    } cases[] = {
+        {false, QStringLiteral("✓ Connection successful"), QStringLiteral("✗ ✓ Connection successful")},
+        {true, QStringLiteral("Connection successful"), QStringLiteral("✓ Connection successful")},
+    };
+    for (const auto &c : cases) {
+        TestResultLine line;
+        line.setResult(c.success, c.message);
+        EXPECT_EQ(line.isSuccess(), c.success);
+        EXPECT_EQ(line.shownText(), c.message);
+        EXPECT_EQ(line.text(), c.line);
+    }
+}
+
 TEST_F(ConnectionViewTest, TestConnectionOfFilledFormSucceeds)
 {
     fillServer(TestServers::plainMariaDb().password);
