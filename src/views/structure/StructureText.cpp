@@ -5,6 +5,17 @@
 #include <QStringList>
 #include <QTextDocument>
 
+namespace {
+
+// A sample as long as a line of the alert: a TEXT value may be megabytes.
+QString shortSample(const QString &value)
+{
+    constexpr qsizetype longest = 60;
+    return value.size() > longest ? value.left(longest) + QStringLiteral("…") : value;
+}
+
+}
+
 namespace StructureText {
 
 QString summary(qsizetype columns, const std::optional<SidebarItem> &item, qsizetype indexes, qsizetype foreignKeys,
@@ -47,6 +58,24 @@ QString dropColumnMessage(const QString &column, const SidebarItem &table)
     return QStringLiteral("Delete column ") + quoteIdentifier(column) + QStringLiteral(" from ") +
            quoteIdentifier(table.database) + u'.' + quoteIdentifier(table.name) +
            QStringLiteral("? Existing data in that column will be lost.");
+}
+
+QString valueChangeMessage(const ValueChangeQuestion &question)
+{
+    const QString column = quoteIdentifier(question.column);
+    if (question.countFailure) {
+        return QStringLiteral("The values of ") + column +
+               QStringLiteral(" this change would alter could not be counted: ") + *question.countFailure;
+    }
+    const AlteredValues &values = question.values;
+    QStringList samples;
+    for (const AlteredValues::Sample &sample : values.samples)
+        samples.append(shortSample(sample.before) + QStringLiteral(" → ") + shortSample(sample.after));
+    const bool more = values.count > values.samples.size();
+    return QString::number(values.count) + (values.count == 1 ? QStringLiteral(" value of ") : QStringLiteral(" values of ")) +
+           column + QStringLiteral(" would change: ") + samples.join(QStringLiteral(", ")) +
+           (more ? QStringLiteral(" …") : QStringLiteral(".")) +
+           QStringLiteral(" The change cannot be undone.");
 }
 
 QString plainTooltip(const QString &text)

@@ -3,6 +3,7 @@
 #include "model/ColumnInfo.h"
 #include "model/SidebarItem.h"
 #include "model/TableDetails.h"
+#include "viewmodel/ValueChangeQuestion.h"
 
 #include <QList>
 #include <QLocale>
@@ -33,6 +34,11 @@ QString columnCount(qsizetype count);
 // The drop confirmation's message, naming the column and its table as quoted
 // identifiers so that dots and quotes in names cannot mislead.
 QString dropColumnMessage(const QString &column, const SidebarItem &table);
+
+// The question before a column change that alters values: "2 values of
+// `price` would change: 1234.56 → 1235, 0.5 → 1." with the first few, or why
+// they could not be counted.
+QString valueChangeMessage(const ValueChangeQuestion &question);
 
 // Tooltip text that shows a name exactly as it is, markup and line breaks
 // included.

@@ -23,8 +23,10 @@
 #include "views/structure/StructureText.h"
 #include "views/structure/TableOptionsSheet.h"
 #include "views/structure/TableOptionsSheetWiring.h"
+#include "views/structure/ValueChangeConfirmation.h"
 
 #include "viewmodel/AppViewModel.h"
+#include "viewmodel/ValueChangeCheck.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -47,11 +49,24 @@ QCoro::Task<bool> addColumnSubmit(QPointer<AppViewModel> vm, SidebarItem table, 
     co_return vm && !vm->errorMessage();
 }
 
-QCoro::Task<bool> editColumnSubmit(QPointer<AppViewModel> vm, SidebarItem table, QString column, ColumnDraft startDraft,
-                                   ColumnDraft draft)
+// A change that would alter values is put to the user over the editor
+// first; declined, the editor stays open with its draft.
+QCoro::Task<bool> editColumnSubmit(QPointer<AppViewModel> vm, QPointer<QWidget> editor, SidebarItem table,
+                                   QString column, ColumnDraft startDraft, ColumnDraft draft)
 {
     if (!vm)
         co_return false;
+    if (draft.type != startDraft.type) {
+        const std::optional<ValueChangeQuestion> question =
+            co_await valueChangeQuestion(vm, table, column, startDraft.type, draft.type);
+        if (question) {
+            const bool agreed = co_await confirmValueChange(editor, *question);
+            if (!agreed)
+                co_return false;
+        }
+        if (!vm)
+            co_return false;
+    }
     co_await vm->updateColumn(table, column, startDraft, draft);
     co_return vm && !vm->errorMessage();
 }
@@ -355,8 +370,10 @@ void TableStructureView::openEditColumn(int row)
     const ColumnDraft startDraft =
         columnDraft(column, m_vm->tableDetails() ? m_vm->tableDetails()->createStatement : QString());
     const QPointer<AppViewModel> vm = m_vm;
-    ColumnEditorSheet::Submit submit = [vm, table, field = column.field, startDraft](ColumnDraft draft) {
-        return editColumnSubmit(vm, table, field, startDraft, std::move(draft));
+    const QPointer<TableStructureView> view(this);
+    ColumnEditorSheet::Submit submit = [vm, view, table, field = column.field, startDraft](ColumnDraft draft) {
+        const QPointer<QWidget> editor = view ? view->m_editor.data() : nullptr;
+        return editColumnSubmit(vm, editor, table, field, startDraft, std::move(draft));
     };
     presentEditor(new ColumnEditorSheet(*m_vm, QStringLiteral("Edit Column"), QStringLiteral("Save Changes"), column,
                                         startDraft, std::move(submit), window()));

@@ -1,5 +1,7 @@
 #include "views/structure/StructureViewFixture.h"
 
+#include "support/WidgetPictures.h"
+
 #include "views/common/AlertDialog.h"
 #include "views/common/CheckBox.h"
 #include "views/common/IconButton.h"
@@ -427,6 +429,13 @@ TEST_F(TableStructureViewTest, ColumnChangesEndToEnd)
     edit->typeField()->selectAll();
     QTest::keyClicks(edit->typeField(), QStringLiteral("NOSUCHTYPE"));
     QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+    // The values it would alter cannot be counted under a type the server
+    // does not know: asked first, then refused by the server.
+    AlertDialog *ask = nullptr;
+    QTRY_VERIFY((ask = edit->findChild<AlertDialog *>(QStringLiteral("valueChangeConfirmation"))) != nullptr);
+    EXPECT_TRUE(ask->message().startsWith(QStringLiteral("The values of `note` this change would alter could not be counted: ")))
+        << ask->message().toStdString();
+    QTest::mouseClick(buttonTitled(ask, QStringLiteral("Change Column")), Qt::LeftButton);
     QTRY_VERIFY(m_vm->errorMessage().has_value());
     QTRY_COMPARE(m_vm->isLoading(), false);
     EXPECT_EQ(m_view->columnEditor(), edit);
@@ -447,6 +456,41 @@ TEST_F(TableStructureViewTest, ColumnChangesEndToEnd)
     EXPECT_EQ(m_view->state().pendingDropColumn, std::nullopt);
     QTRY_COMPARE(rowOf(QStringLiteral("added")), -1);
     EXPECT_FALSE(serverColumns(QStringLiteral("items")).contains(QStringLiteral("added")));
+}
+
+// A change that would alter values asks first and names them; Cancel keeps
+// the editor with its draft and the table as they were, Change Column goes
+// ahead.
+TEST_F(TableStructureViewTest, ANarrowingTypeChangeAsksBeforeAlteringValues)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE prices (id INT PRIMARY KEY, price DECIMAL(10,2));"
+                                   "INSERT INTO prices VALUES (1, 1234.56), (2, 3.00), (3, 0.40)"));
+    const QString prices = QStringLiteral("SELECT GROUP_CONCAT(price ORDER BY id) FROM prices");
+    showView();
+    select(item(QStringLiteral("prices")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    ColumnEditorSheet *edit = openEditor(rowOf(QStringLiteral("price")));
+    ASSERT_NE(edit, nullptr);
+    edit->typeField()->selectAll();
+    QTest::keyClicks(edit->typeField(), QStringLiteral("INT"));
+    const auto ask = [edit] { return edit->findChild<AlertDialog *>(QStringLiteral("valueChangeConfirmation")); };
+    for (const char *answer : {"Cancel", "Change Column"}) {
+        QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+        QTRY_VERIFY(ask() != nullptr);
+        EXPECT_EQ(ask()->message(), QString::fromUtf8("2 values of `price` would change: 1234.56 \xE2\x86\x92 1235, "
+                                                      "0.40 \xE2\x86\x92 0. The change cannot be undone."));
+        EXPECT_EQ(m_database.value(prices), QStringLiteral("1234.56,3.00,0.40"));
+        ask()->grab().save(WidgetPictures::path(QStringLiteral("value-change-confirmation.png")));
+        QTest::mouseClick(buttonTitled(ask(), QString::fromUtf8(answer)), Qt::LeftButton);
+        QTRY_COMPARE(ask(), nullptr);
+        if (qstrcmp(answer, "Cancel") == 0) {
+            EXPECT_EQ(m_view->columnEditor(), edit);
+            EXPECT_EQ(edit->typeField()->text(), QStringLiteral("INT"));
+            EXPECT_EQ(m_database.value(prices), QStringLiteral("1234.56,3.00,0.40"));
+        }
+    }
+    QTRY_COMPARE(m_view->columnEditor(), nullptr);
+    EXPECT_EQ(m_database.value(prices), QStringLiteral("1235,3,0"));
 }
 
 TEST_F(TableStructureViewTest, TheAddEditorClosesWhenNoTableIsSelectedAnyMore)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "service/ColumnTypeShape.h"
+
+#include <QString>
+
+// The statements that count the values of one column a change of its type
+// would alter, without touching the table. The column is copied into a
+// temporary table of the session, converted on the way exactly as ALTER
+// TABLE converts it under the session's SQL mode (IGNORE: a strict mode
+// reports rather than refuses), and each copy compared with its original:
+// as numbers or times within those families, otherwise by text (bytes for
+// binary types). One scan of the table. Names are quoted here; the types
+// are the server's own text and the user's, each read as one type by
+// ColumnTypeShape first. No literal: they read the same in every SQL mode.
+namespace AlteredValuesSQL {
+
+constexpr int sampleCount = 3;
+
+// The copy, in the table's database; tableCollation (a column without a
+// character set of its own takes the table's) may be empty.
+QString createCopy(const QString &database, const QString &table, const QString &column, const QString &toType,
+                   const QString &tableCollation);
+// The condition that holds for a value the change alters.
+QString altered(const ColumnTypeShape &from, const ColumnTypeShape &to);
+// "SELECT COUNT(*)" of the altered values, and the first few as old and new.
+QString count(const QString &database, const QString &condition);
+QString samples(const QString &database, const QString &condition);
+QString dropCopy(const QString &database);
+
+}
