@@ -14,7 +14,8 @@ DatabaseDumpProcess::Command DatabaseDumpProcess::command(const QString &executa
                                                           const DatabaseDumpOptions &options,
                                                           const QString &outputPath)
 {
-    Command command{executable, {}, {}, connection.password, outputPath, objectNames};
+    Command command{executable, {}, {}, connection.password, outputPath, objectNames,
+                    ToolLoginGuard::serverFor(connection)};
     if (options.includeCreateDatabase) {
         command.headerArguments = MySQLToolArguments::createDatabaseHeader(connection, database);
         command.arguments = MySQLToolArguments::dump(connection, database, objectNames, options, std::nullopt);
@@ -108,7 +109,9 @@ void DatabaseDumpProcess::begin()
 
     QString error;
     optionFile_ = ToolOptionFile::create(command_.password, &error);
-    if (!optionFile_ || !createWorkFile(&error)) {
+    if (optionFile_ && command_.guardedServer)
+        loginGuard_ = ToolLoginGuard::create(*command_.guardedServer, &error);
+    if (!optionFile_ || (command_.guardedServer && !loginGuard_) || !createWorkFile(&error)) {
         finish(error);
         return;
     }
@@ -127,7 +130,8 @@ void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput
     auto *process = new QProcess(ProcessThread::context());
     process_ = process;
     process->setProgram(command_.executable);
-    QStringList toolArguments = QStringList{optionFile_->argument()} + arguments;
+    QStringList toolArguments = QStringList{optionFile_->argument()}
+        + (loginGuard_ ? loginGuard_->arguments() : QStringList()) + arguments;
     // The command names the destination; the tool writes the work file.
     const QString resultFile = QStringLiteral("--result-file=") + command_.outputPath;
     const qsizetype resultAt = toolArguments.indexOf(resultFile);
@@ -211,6 +215,9 @@ void DatabaseDumpProcess::processEnded(int exitCode)
         work_.reset();
         report(QStringLiteral("Export canceled"), seenObjects_.size(), size);
         finish(QStringLiteral("Dump canceled."));
+    } else if (const auto refusal = loginGuard_ ? loginGuard_->failure() : std::nullopt) {
+        // The tool only saw its connection end.
+        finish(*refusal);
     } else {
         const QString errorOutput = failureText(QString::fromUtf8(capturedErrorOutput_));
         finish(!errorOutput.isEmpty() ? errorOutput
@@ -229,6 +236,7 @@ void DatabaseDumpProcess::finish(const std::optional<QString> &failure)
     }
     process_ = nullptr;
     optionFile_.reset();
+    loginGuard_.reset();
     work_.reset();
     controller_->clearProcess(this);
     const auto keepAlive = std::move(self_);

@@ -4,6 +4,7 @@
 #include "model/DatabaseDumpProgress.h"
 #include "model/PrivateSaveFile.h"
 #include "service/MySQLToolConnection.h"
+#include "service/ToolLoginGuard.h"
 #include "service/ToolOptionFile.h"
 
 #include <QProcess>
@@ -40,6 +41,8 @@ public:
         // The objects dumped, in order: the tool's "Retrieving ... structure
         // for table" lines that name one of them move the per-object progress.
         QStringList trackedObjects;
+        // The server the tool reaches through a login guard, when it needs one.
+        std::optional<ToolLoginGuard::Server> guardedServer;
     };
     // The dump of the named objects of database into outputPath.
     static Command command(const QString &executable, const MySQLToolConnection &connection,
@@ -91,6 +94,7 @@ private:
     Completion completion_;
 
     std::unique_ptr<ToolOptionFile> optionFile_;
+    std::unique_ptr<ToolLoginGuard> loginGuard_;
     // Where the tool writes until the dump has succeeded.
     std::unique_ptr<PrivateSaveFile> work_;
     QProcess *process_ = nullptr;

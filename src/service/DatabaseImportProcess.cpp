@@ -14,8 +14,12 @@ DatabaseImportProcess::Command DatabaseImportProcess::command(const QString &exe
                                                               const MySQLToolConnection &connection,
                                                               const QString &database, const QString &inputPath)
 {
-    return Command{executable, MySQLToolArguments::import(connection, database), connection.password, inputPath,
-                   QFileInfo(inputPath).size()};
+    return Command{executable,
+                   MySQLToolArguments::import(connection, database),
+                   connection.password,
+                   inputPath,
+                   QFileInfo(inputPath).size(),
+                   ToolLoginGuard::serverFor(connection)};
 }
 
 void DatabaseImportProcess::start(Command command, ProgressHandler progress, Completion completion)
@@ -64,7 +68,9 @@ void DatabaseImportProcess::begin()
 
     QString error;
     optionFile_ = ToolOptionFile::create(command_.password, &error);
-    if (!optionFile_) {
+    if (optionFile_ && command_.guardedServer)
+        loginGuard_ = ToolLoginGuard::create(*command_.guardedServer, &error);
+    if (!optionFile_ || (command_.guardedServer && !loginGuard_)) {
         finish(error);
         return;
     }
@@ -79,7 +85,8 @@ void DatabaseImportProcess::begin()
 
     process_ = new QProcess(ProcessThread::context());
     process_->setProgram(command_.executable);
-    process_->setArguments(QStringList{optionFile_->argument()} + command_.arguments);
+    process_->setArguments(QStringList{optionFile_->argument()}
+                           + (loginGuard_ ? loginGuard_->arguments() : QStringList()) + command_.arguments);
     ChildProcess::prepare(*process_, {optionFile_->descriptor()});
     process_->setProcessEnvironment(toolEnvironment());
     process_->setStandardInputFile(command_.inputPath);
@@ -121,6 +128,9 @@ void DatabaseImportProcess::processEnded(int exitCode, QProcess::ExitStatus exit
     if (exitStatus == QProcess::NormalExit && exitCode == 0) {
         report(QStringLiteral("Import complete"), command_.totalBytes);
         finish(std::nullopt);
+    } else if (const auto refusal = loginGuard_ ? loginGuard_->failure() : std::nullopt) {
+        // The tool only saw its connection end.
+        finish(*refusal);
     } else if (!errorOutput.isEmpty()) {
         finish(failureText(errorOutput));
     } else if (exitStatus == QProcess::CrashExit) {
@@ -180,6 +190,7 @@ void DatabaseImportProcess::finish(const std::optional<QString> &failure)
         process_ = nullptr;
     }
     optionFile_.reset();
+    loginGuard_.reset();
     const auto keepAlive = std::move(self_);
     completion_(failure);
 }

@@ -2,6 +2,7 @@
 
 #include "model/DatabaseImportProgress.h"
 #include "service/MySQLToolConnection.h"
+#include "service/ToolLoginGuard.h"
 #include "service/ToolOptionFile.h"
 
 #include <QProcess>
@@ -25,6 +26,8 @@ public:
         QString password;
         QString inputPath;
         qint64 totalBytes = 0;
+        // The server the tool reaches through a login guard, when it needs one.
+        std::optional<ToolLoginGuard::Server> guardedServer;
     };
     // The import of inputPath into database; its size is read now (0 when
     // it cannot be).
@@ -71,6 +74,7 @@ private:
     ProgressHandler progress_;
     Completion completion_;
     std::unique_ptr<ToolOptionFile> optionFile_;
+    std::unique_ptr<ToolLoginGuard> loginGuard_;
     QProcess *process_ = nullptr;
     QTimer *watcher_ = nullptr;
     static constexpr qsizetype keptErrorBytes = 16 * 1024;

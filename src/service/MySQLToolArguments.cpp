@@ -11,7 +11,8 @@ QStringList tlsArguments(const MySQLToolConnection &connection)
     switch (connection.tls) {
     case Tls::off:
         // The MariaDB client tries TLS on its own unless told not to. An
-        // unverified server gets only methods that never hand it the password.
+        // unverified server gets only methods that never hand it the password:
+        // the folder keeps out the loadable ones, the login guard the rest.
         if (connection.pathVerified)
             return {QStringLiteral("--skip-ssl")};
         return {QStringLiteral("--skip-ssl"), QStringLiteral("--plugin-dir=") + ChallengeAuthPlugins::folder()};
@@ -30,6 +31,8 @@ QStringList tlsArguments(const MySQLToolConnection &connection)
 
 QStringList MySQLToolArguments::connection(const MySQLToolConnection &connection)
 {
+    if (connection.needsLoginGuard())
+        return QStringList{QStringLiteral("--user=") + connection.user} + tlsArguments(connection);
     return QStringList{QStringLiteral("--host=") + connection.host,
                        QStringLiteral("--port=") + QString::number(connection.port),
                        QStringLiteral("--user=") + connection.user, QStringLiteral("--protocol=TCP")}

@@ -10,7 +10,9 @@
 // Command lines of mysqldump and mysql. Every one connects over TCP with the
 // connection's TLS, and ends its options with "--" so that database and table
 // names are never read as options. The password is not here: it reaches the
-// tool through its option file (ToolOptionFile).
+// tool through its option file (ToolOptionFile). A connection that needs a
+// login guard names no endpoint here: the guard's socket is the tool's
+// (ToolLoginGuard::arguments).
 class MySQLToolArguments {
 public:
     static QStringList connection(const MySQLToolConnection &connection);

@@ -24,4 +24,9 @@ struct MySQLToolConnection {
     // An SSH tunnel to the database's own host: the tools may use every
     // authentication method.
     bool pathVerified = false;
+
+    // Neither TLS nor a verified path: the tools reach the server only
+    // through a ToolLoginGuard, which holds their login to the methods that
+    // never give the password away.
+    bool needsLoginGuard() const { return tls == Tls::off && !pathVerified; }
 };

@@ -1,8 +1,15 @@
 #include "ServiceTestSupport.h"
+#include "ToolProcessTestSupport.h"
+#include "service/ChallengeAuthPlugins.h"
+#include "service/DatabaseDumpProcess.h"
+#include "service/DatabaseImportProcess.h"
+#include "service/DumpProcessController.h"
+#include "service/ExternalToolLocator.h"
 #include "service/SSHTunnel.h"
 #include "support/OneClientServer.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -41,6 +48,8 @@ public:
     int port() const { return m_server.port(); }
     // All the client sent after the greetings; valid once the connect ended.
     QByteArray received() const { return m_received; }
+    // How many packets the client sent after the greetings; valid likewise.
+    int answers() const { return m_answers; }
 
 private:
     void serve(int client)
@@ -66,12 +75,14 @@ private:
         if (!response)
             return;
         m_received += *response;
+        ++m_answers;
         if (m_switchRequest) {
             send(client, 2, '\xfe' + *m_switchRequest);
             const auto answer = read(client);
             if (!answer)
                 return;
             m_received += *answer;
+            ++m_answers;
         }
         send(client, m_switchRequest ? 4 : 2, QByteArray("\xff\x15\x04#28000Access denied"));
     }
@@ -117,6 +128,7 @@ private:
     QByteArray m_greetingMethod;
     std::optional<QByteArray> m_switchRequest;
     QByteArray m_received;
+    int m_answers = 0;
     // Last: its thread ends before the members it uses go.
     OneClientServer m_server;
 };
@@ -172,6 +184,60 @@ QList<HostileRequest> hostileRequests()
     return requests;
 }
 
+// An account of the plain server that logs in with ed25519, password
+// "edpass"; dropped at the end.
+struct Ed25519Account {
+    Ed25519Account()
+    {
+        // Loaded once per server; a second INSTALL reports it is there already.
+        root.exec(QStringLiteral("INSTALL SONAME 'auth_ed25519'"));
+        EXPECT_TRUE(root.exec(
+            QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED VIA ed25519 USING PASSWORD('edpass')").arg(user)))
+            << root.error().toStdString();
+    }
+    ~Ed25519Account() { root.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user)); }
+
+    TestConnection root{TestServers::plainMariaDbSocketRoot()};
+    const QString user = QStringLiteral("vx_ed_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+};
+
+enum class Tool { dump, import };
+
+// Runs the real mysqldump (of table t) or mysql against the database, the
+// way the dump and import windows do; the failure text, none on success.
+// Works in folder.
+std::optional<QString> runTool(Tool tool, const MySQLToolConnection &connection, const QString &database,
+                               const QTemporaryDir &folder)
+{
+    if (tool == Tool::dump) {
+        ToolRunRecorder<DatabaseDumpProgress> recorder;
+        const auto controller = std::make_shared<DumpProcessController>();
+        controller->beginDump();
+        DatabaseDumpProcess::start(
+            DatabaseDumpProcess::command(*ExternalToolLocator::locate(ExternalToolLocator::mysqldump()), connection,
+                                         database, {QStringLiteral("t")}, {},
+                                         folder.filePath(QStringLiteral("dump.sql"))),
+            controller, recorder.progressHandler(), recorder.completion());
+        return recorder.wait();
+    }
+    const QString input = folder.filePath(QStringLiteral("import.sql"));
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write("SELECT 1;\n") < 0)
+        return QStringLiteral("could not write the file to import");
+    file.close();
+    ToolRunRecorder<DatabaseImportProgress> recorder;
+    DatabaseImportProcess::start(
+        DatabaseImportProcess::command(*ExternalToolLocator::locate(ExternalToolLocator::mysql()), connection,
+                                       database, input),
+        recorder.progressHandler(), recorder.completion());
+    return recorder.wait();
+}
+
+const char *toolName(Tool tool)
+{
+    return tool == Tool::dump ? "mysqldump" : "mysql";
+}
+
 }
 
 TEST(DatabaseServiceAuth, UnverifiedServerGetsNoMethodThatHandsItThePassword)
@@ -216,20 +282,13 @@ TEST(DatabaseServiceAuth, UnverifiedServerGetsNoMethodThatHandsItThePassword)
 
 TEST(DatabaseServiceAuth, Ed25519LoginWorksWithoutTls)
 {
-    TestConnection root(TestServers::plainMariaDbSocketRoot());
-    // Loaded once per server; a second INSTALL reports it is there already.
-    root.exec(QStringLiteral("INSTALL SONAME 'auth_ed25519'"));
-    const QString user = QStringLiteral("vx_ed_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    ASSERT_TRUE(root.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED VIA ed25519 USING PASSWORD('edpass')")
-                              .arg(user)))
-        << root.error().toStdString();
+    const Ed25519Account account;
     DatabaseService::ConnectionConfig config = plainConfig();
-    config.user = user;
+    config.user = account.user;
     config.password = QStringLiteral("edpass");
     DatabaseService service;
     EXPECT_EQ(failureText(service.connect(config, QString())), QString());
     EXPECT_EQ(rowsOf(service, QStringLiteral("SELECT CURRENT_USER() LIKE 'vx_ed_%'")), QList<QStringList>{{"1"}});
-    root.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));
 }
 
 // ssh checked the host key, so a database on the SSH host itself is reached
@@ -257,5 +316,50 @@ TEST(DatabaseServiceAuth, TunnelToTheDatabasesOwnHostAllowsEveryMethod)
         EXPECT_EQ(server.received().contains(password.toUtf8()), each.getsPassword) << failure.toStdString();
         EXPECT_EQ(failure.contains(QStringLiteral("The server asked for ")), !each.getsPassword)
             << failure.toStdString();
+    }
+}
+
+// mysqldump and mysql take no limit on the login methods (the pre-4.1 one is
+// built into their library): without TLS they reach the server only through
+// the login guard, which stops a request before the tool sees it.
+TEST(DatabaseServiceAuth, ToolsNeverAnswerAMethodThatGivesThePasswordAway)
+{
+    QTemporaryDir folder;
+    for (const HostileRequest &request : hostileRequests()) {
+        for (const Tool tool : {Tool::dump, Tool::import}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 %3")
+                             .arg(QLatin1String(toolName(tool)), QLatin1String(request.name), request.method)
+                             .toStdString());
+            HostileAuthServer server(request.greetingMethod, request.switchRequest, 1);
+            const MySQLToolConnection connection{QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("app"),
+                                                 QStringLiteral("secret-for-the-fake"), MySQLToolConnection::Tls::off,
+                                                 {}};
+            const std::optional<QString> failure = runTool(tool, connection, QStringLiteral("db"), folder);
+            // A refused greeting never reaches the tool; a refused switch
+            // comes after its first answer and gets none.
+            EXPECT_EQ(server.answers(), request.switchRequest ? 1 : 0) << server.received().toHex().toStdString();
+            EXPECT_EQ(failure, ChallengeAuthPlugins::refusalText(request.method));
+        }
+    }
+}
+
+// The guard lets through what the tools may use: native password (the test
+// server's accounts) and ed25519, a switch the server asks for.
+TEST(DatabaseServiceAuth, ToolsLogInThroughTheGuardWithChallengeMethods)
+{
+    Ed25519Account account;
+    TempDatabase database;
+    database.exec(QStringLiteral("CREATE TABLE t (a INT)"));
+    ASSERT_TRUE(
+        account.root.exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'%'").arg(database.name(), account.user)));
+    MySQLToolConnection ed25519 = toolConnection(TestServers::plainMariaDb());
+    ed25519.user = account.user;
+    ed25519.password = QStringLiteral("edpass");
+    QTemporaryDir folder;
+    for (const MySQLToolConnection &connection : {toolConnection(TestServers::plainMariaDb()), ed25519}) {
+        for (const Tool tool : {Tool::dump, Tool::import}) {
+            SCOPED_TRACE(QStringLiteral("%1 as %2").arg(QLatin1String(toolName(tool)), connection.user).toStdString());
+            EXPECT_EQ(runTool(tool, connection, database.name(), folder), std::nullopt);
+        }
     }
 }

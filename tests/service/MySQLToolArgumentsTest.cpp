@@ -13,8 +13,9 @@ MySQLToolConnection plainConnection()
     return MySQLToolConnection{"127.0.0.1", 4406, "app", "secret", MySQLToolConnection::Tls::off, {}};
 }
 
-const QStringList connectionPart{"--host=127.0.0.1", "--port=4406", "--user=app", "--protocol=TCP", "--skip-ssl",
-                                 "--plugin-dir=" + ChallengeAuthPlugins::folder()};
+// A plain connection reaches the server through the login guard, whose
+// socket the process adds: no endpoint here.
+const QStringList connectionPart{"--user=app", "--skip-ssl", "--plugin-dir=" + ChallengeAuthPlugins::folder()};
 
 struct DumpCase {
     const char *name;
@@ -84,7 +85,7 @@ TEST(MySQLToolArguments, PasswordIsNeverOnTheCommandLine)
     EXPECT_TRUE(all.filter("secret").isEmpty());
 }
 
-TEST(MySQLToolArguments, ImportRunsSandboxedOverTcp)
+TEST(MySQLToolArguments, ImportRunsSandboxed)
 {
     const QStringList expected = connectionPart
         + QStringList{"--default-character-set=utf8mb4", "--batch", "--binary-mode", "--sandbox",
@@ -107,7 +108,8 @@ TEST(MySQLToolArguments, TunnelToTheDatabasesOwnHostTakesEveryLoginMethod)
 {
     MySQLToolConnection connection = plainConnection();
     connection.pathVerified = true;
-    EXPECT_EQ(MySQLToolArguments::connection(connection).mid(4), QStringList{"--skip-ssl"});
+    EXPECT_EQ(MySQLToolArguments::connection(connection),
+              (QStringList{"--host=127.0.0.1", "--port=4406", "--user=app", "--protocol=TCP", "--skip-ssl"}));
     connection.tls = MySQLToolConnection::Tls::unchecked;
     EXPECT_EQ(MySQLToolArguments::connection(connection).mid(4), QStringList{"--ssl"});
 }

@@ -1,6 +1,7 @@
 #include "service/ChildProcess.h"
 #include "service/ExternalToolLocator.h"
 #include "service/MySQLToolArguments.h"
+#include "service/ToolLoginGuard.h"
 #include "service/ToolOptionFile.h"
 #include "support/TempDatabase.h"
 #include "ToolProcessTestSupport.h"
@@ -60,10 +61,12 @@ TEST(ToolOptionFile, PasswordWithOptionFileSyntaxLogsIn)
     ASSERT_TRUE(file) << error.toStdString();
     MySQLToolConnection connection = toolConnection(TestServers::plainMariaDb());
     connection.user = user;
+    const auto guard = ToolLoginGuard::create(*ToolLoginGuard::serverFor(connection), &error);
+    ASSERT_TRUE(guard) << error.toStdString();
     QProcess mysql;
     ChildProcess::prepare(mysql, {file->descriptor()});
     mysql.start(*ExternalToolLocator::locate(ExternalToolLocator::mysql()),
-                QStringList{file->argument()} + MySQLToolArguments::connection(connection)
+                QStringList{file->argument()} + guard->arguments() + MySQLToolArguments::connection(connection)
                     + QStringList{"--batch", "--skip-column-names", "-e", "SELECT CURRENT_USER()"});
     ASSERT_TRUE(mysql.waitForFinished(30000));
     const QString output = QString::fromUtf8(mysql.readAllStandardOutput()).trimmed();

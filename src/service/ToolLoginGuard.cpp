@@ -1,0 +1,394 @@
+#include "service/ToolLoginGuard.h"
+
+#include "service/ChallengeAuthPlugins.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Dumps move hundreds of megabytes: each direction reads and writes in
+// pieces this large, through one buffer.
+constexpr size_t relayBufferBytes = 256 * 1024;
+// Login packets are small; a longer one is no login.
+constexpr qsizetype longestLoginPacket = 64 * 1024;
+
+const char oldPasswordMethod[] = "mysql_old_password";
+
+// Capabilities a greeting must have for the client to use the 4.1 scramble,
+// and the one that makes it name its method.
+constexpr quint32 protocol41 = 0x200;
+constexpr quint32 secureConnection = 0x8000;
+constexpr quint32 pluginAuth = 0x80000;
+
+// What one packet from the server during the login means.
+struct Verdict {
+    enum Kind { pass, loginOver, refuse } kind = pass;
+    QByteArray method;  // the refused method, when it named one
+};
+
+bool allowed(const QByteArray &method)
+{
+    return ChallengeAuthPlugins::allowedMethods(false).split(',').contains(method);
+}
+
+Verdict methodVerdict(const QByteArray &method)
+{
+    return allowed(method) ? Verdict{} : Verdict{Verdict::refuse, method};
+}
+
+// A protocol 10 greeting: version, thread id, scramble, capabilities, and
+// after the second part of the scramble the method the client is to use.
+Verdict judgeGreeting(const QByteArray &payload)
+{
+    if (payload.startsWith('\xff'))
+        return {Verdict::loginOver, {}};
+    const qsizetype versionEnd = payload.indexOf('\0', 1);
+    const qsizetype lowCapabilities = versionEnd + 1 + 4 + 8 + 1;
+    if (!payload.startsWith('\x0a') || versionEnd < 0 || payload.size() < lowCapabilities + 2)
+        return {Verdict::refuse, {}};
+    quint32 capabilities = qFromLittleEndian<quint16>(payload.constData() + lowCapabilities);
+    const qsizetype highCapabilities = lowCapabilities + 2 + 1 + 2;
+    if (payload.size() >= highCapabilities + 2 + 1 + 10)
+        capabilities |= quint32(qFromLittleEndian<quint16>(payload.constData() + highCapabilities)) << 16;
+    if ((capabilities & (protocol41 | secureConnection)) != (protocol41 | secureConnection))
+        return {Verdict::refuse, {}};
+    if (!(capabilities & pluginAuth))
+        return {};
+    const int scrambleLength = quint8(payload.at(highCapabilities + 2));
+    const qsizetype methodStart = highCapabilities + 2 + 1 + 10 + std::max(13, scrambleLength - 8);
+    const QByteArray method = payload.mid(methodStart).split('\0').constFirst();
+    // Without a name the client uses native password.
+    return method.isEmpty() ? Verdict{} : methodVerdict(method);
+}
+
+// Any later packet until the login ends: OK, error, an auth switch (the
+// bare 0xfe is the pre-4.1 one) or more data for the method in use.
+Verdict judgeReply(const QByteArray &payload)
+{
+    if (payload.startsWith('\0') || payload.startsWith('\xff'))
+        return {Verdict::loginOver, {}};
+    if (payload == "\xfe")
+        return {Verdict::refuse, oldPasswordMethod};
+    if (payload.startsWith('\xfe'))
+        return methodVerdict(payload.mid(1).split('\0').constFirst());
+    if (payload.startsWith('\x01'))
+        return {};
+    return {Verdict::refuse, {}};
+}
+
+// A method name worth showing: what a hostile server sends may be anything.
+QString shownMethod(const QByteArray &method)
+{
+    static const QByteArray nameCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+    if (method.size() > 64)
+        return QString();
+    for (const char c : method) {
+        if (!nameCharacters.contains(c))
+            return QString();
+    }
+    return QString::fromLatin1(method);
+}
+
+// One direction of a relay: bytes read from one side wait in the buffer
+// until the other side took them.
+struct Flow {
+    int from;
+    int to;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(relayBufferBytes);
+    size_t start = 0;
+    size_t end = 0;
+    bool ended = false;  // the reading side closed; passed on
+
+    size_t pending() const { return end - start; }
+    bool done() const { return ended && pending() == 0; }
+
+    void arm(pollfd &fromPoll, pollfd &toPoll) const
+    {
+        if (pending() > 0)
+            toPoll.events |= POLLOUT;
+        else if (!ended)
+            fromPoll.events |= POLLIN;
+    }
+
+    // Reads into the empty buffer, at most limit bytes; false on a failure.
+    bool read(size_t limit)
+    {
+        const ssize_t got = ::recv(from, buffer.get(), limit, MSG_DONTWAIT);
+        if (got > 0) {
+            start = 0;
+            end = size_t(got);
+        } else if (got == 0) {
+            ended = true;
+            ::shutdown(to, SHUT_WR);
+        }
+        return got >= 0 || errno == EAGAIN || errno == EINTR;
+    }
+
+    bool write()
+    {
+        const ssize_t sent = ::send(to, buffer.get() + start, pending(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0)
+            start += size_t(sent);
+        return sent >= 0 || errno == EAGAIN || errno == EINTR;
+    }
+};
+
+// Relays one tool connection until both sides have closed, one failed, or
+// the guard went away.
+class Relay {
+public:
+    Relay(int client, int server, int wake) : m_up{client, server}, m_down{server, client}, m_wake(wake) {}
+
+    // The refusal that ended the login early, if any.
+    std::optional<Verdict> run()
+    {
+        while ((!m_up.done() || !m_down.done()) && !m_refused) {
+            pollfd polls[3]{{m_up.from, 0, 0}, {m_down.from, 0, 0}, {m_wake, POLLIN, 0}};
+            m_up.arm(polls[0], polls[1]);
+            m_down.arm(polls[1], polls[0]);
+            // A side that closed reports so until the relay ends: not
+            // asked, not heard.
+            for (pollfd *side : {&polls[0], &polls[1]}) {
+                if (side->events == 0)
+                    side->fd = -1;
+            }
+            if ((::poll(polls, 3, -1) < 0 && errno != EINTR) || polls[2].revents)
+                break;
+            if (!step(m_up) || !(m_watching ? watchServer() : step(m_down)))
+                break;
+        }
+        return m_refused;
+    }
+
+private:
+    static bool step(Flow &flow)
+    {
+        if (flow.pending() == 0 && !flow.ended && !flow.read(relayBufferBytes))
+            return false;
+        return flow.pending() == 0 || flow.write();
+    }
+
+    // While the login runs, what the server sends reaches the tool packet
+    // by packet, each once judged. False ends the relay.
+    bool watchServer()
+    {
+        if (m_down.pending() == 0 && !m_down.ended) {
+            if (!m_down.read(relayBufferBytes - size_t(m_login.size())))
+                return false;
+            m_login.append(m_down.buffer.get(), qsizetype(m_down.pending()));
+            m_down.start = m_down.end = 0;
+            judgeWholePackets();
+            // A server that ended inside a packet.
+            if (m_refused || (m_down.ended && !m_login.isEmpty()))
+                return false;
+        }
+        return m_down.pending() == 0 || m_down.write();
+    }
+
+    // Moves every whole packet that passed to the buffer toward the tool;
+    // after the login's end, all that came with it.
+    void judgeWholePackets()
+    {
+        while (m_watching && m_login.size() >= 4) {
+            const qsizetype length = qFromLittleEndian<quint32>(m_login.constData()) & 0xffffff;
+            if (length > longestLoginPacket) {
+                m_refused = Verdict{Verdict::refuse, {}};
+                return;
+            }
+            if (m_login.size() < 4 + length)
+                return;
+            const QByteArray payload = m_login.mid(4, length);
+            const Verdict verdict = m_greeting ? judgeGreeting(payload) : judgeReply(payload);
+            m_greeting = false;
+            if (verdict.kind == Verdict::refuse) {
+                m_refused = verdict;
+                return;
+            }
+            m_watching = verdict.kind != Verdict::loginOver;
+            const qsizetype passed = m_watching ? 4 + length : m_login.size();
+            std::memcpy(m_down.buffer.get() + m_down.end, m_login.constData(), size_t(passed));
+            m_down.end += size_t(passed);
+            m_login.remove(0, passed);
+        }
+    }
+
+    Flow m_up;
+    Flow m_down;
+    const int m_wake;
+    bool m_watching = true;
+    bool m_greeting = true;
+    std::optional<Verdict> m_refused;
+    // The server's bytes not yet judged; never more than the buffer holds.
+    QByteArray m_login;
+};
+
+// A connection to the server; -1 when none could be made (failure then says
+// why) or the guard went away meanwhile.
+int connectToServer(const ToolLoginGuard::Server &server, int wake, QString *failure)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *addresses = nullptr;
+    const int looked = ::getaddrinfo(server.host.toUtf8().constData(), QByteArray::number(server.port).constData(),
+                                     &hints, &addresses);
+    if (looked != 0) {
+        *failure = QStringLiteral("Could not resolve host '%1': %2")
+                       .arg(server.host, QString::fromLocal8Bit(::gai_strerror(looked)));
+        return -1;
+    }
+    int connected = -1;
+    int error = ECONNREFUSED;
+    bool woken = false;
+    for (addrinfo *address = addresses; address && connected < 0; address = address->ai_next) {
+        const int socket = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (socket < 0)
+            continue;
+        if (::connect(socket, address->ai_addr, address->ai_addrlen) != 0 && errno != EINPROGRESS) {
+            error = errno;
+            ::close(socket);
+            continue;
+        }
+        pollfd polls[2]{{socket, POLLOUT, 0}, {wake, POLLIN, 0}};
+        while (::poll(polls, 2, -1) < 0 && errno == EINTR) {
+        }
+        woken = polls[1].revents != 0;
+        socklen_t length = sizeof error;
+        if (woken || ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            ::close(socket);
+            if (woken)
+                break;
+            continue;
+        }
+        connected = socket;
+    }
+    ::freeaddrinfo(addresses);
+    if (connected < 0 && !woken)
+        *failure = QStringLiteral("Could not connect to the server at %1:%2: %3")
+                       .arg(server.host)
+                       .arg(server.port)
+                       .arg(QString::fromLocal8Bit(std::strerror(error)));
+    return connected;
+}
+
+}
+
+std::optional<ToolLoginGuard::Server> ToolLoginGuard::serverFor(const MySQLToolConnection &connection)
+{
+    if (!connection.needsLoginGuard())
+        return std::nullopt;
+    return Server{connection.host, connection.port};
+}
+
+std::unique_ptr<ToolLoginGuard> ToolLoginGuard::create(const Server &server, QString *error)
+{
+    const int wake = ::eventfd(0, EFD_CLOEXEC);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::unique_ptr<ToolLoginGuard> guard(new ToolLoginGuard(server, listener, wake));
+    const QByteArray path = QFile::encodeName(guard->m_folder.filePath(QStringLiteral("mysql.sock")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const bool made = wake >= 0 && listener >= 0 && guard->m_folder.isValid()
+        && size_t(path.size()) < sizeof address.sun_path;
+    if (made)
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    if (!made || ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listener, 4) != 0) {
+        *error = QStringLiteral("Could not make the socket the client tool connects to: %1 (%2).")
+                     .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
+    guard->m_acceptor = std::thread([raw = guard.get()] { raw->acceptLoop(); });
+    return guard;
+}
+
+ToolLoginGuard::ToolLoginGuard(const Server &server, int listener, int wake)
+    : m_server(server),
+      m_folder(QDir::tempPath() + QStringLiteral("/sqlvexel-tool-XXXXXX")),
+      m_listener(listener),
+      m_wake(wake)
+{
+}
+
+ToolLoginGuard::~ToolLoginGuard()
+{
+    if (m_wake >= 0) {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+    }
+    if (m_acceptor.joinable())
+        m_acceptor.join();
+    // Only the acceptor adds relays, and it has ended.
+    for (std::thread &relay : m_relays)
+        relay.join();
+    for (const int descriptor : {m_listener, m_wake}) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+}
+
+QStringList ToolLoginGuard::arguments() const
+{
+    return {QStringLiteral("--protocol=SOCKET"),
+            QStringLiteral("--socket=") + m_folder.filePath(QStringLiteral("mysql.sock"))};
+}
+
+std::optional<QString> ToolLoginGuard::failure() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+void ToolLoginGuard::fail(const QString &text)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_failure)
+        m_failure = text;
+}
+
+void ToolLoginGuard::acceptLoop()
+{
+    for (;;) {
+        pollfd polls[2]{{m_listener, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        if (::poll(polls, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (polls[1].revents)
+            return;
+        if (!polls[0].revents)
+            continue;
+        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0)
+            m_relays.emplace_back([this, client] { relay(client); });
+    }
+}
+
+void ToolLoginGuard::relay(int client)
+{
+    QString failure;
+    const int server = connectToServer(m_server, m_wake, &failure);
+    if (server < 0) {
+        if (!failure.isEmpty())
+            fail(failure);
+        ::close(client);
+        return;
+    }
+    const std::optional<Verdict> verdict = Relay(client, server, m_wake).run();
+    // Recorded before the tool's side closes, so the tool's end finds it.
+    if (verdict && verdict->kind == Verdict::refuse)
+        fail(ChallengeAuthPlugins::refusalText(shownMethod(verdict->method)));
+    ::close(server);
+    ::close(client);
+}

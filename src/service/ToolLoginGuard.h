@@ -1,0 +1,70 @@
+#pragma once
+
+#include "service/MySQLToolConnection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// Stands between mysqldump or mysql and a server reached without TLS or a
+// verified path, where the tools could not be held to the methods that never
+// give the password away (they take no restricted-auth option, and the
+// pre-4.1 method is built into their library). The tool connects to a Unix
+// socket in a private 0700 folder, so no other local user can reach it
+// first; each connection there is relayed to the server. Until the server
+// has accepted or rejected the login, every packet the server sends is read
+// whole before the tool sees it: a greeting that is not protocol 10 or names
+// a method outside ChallengeAuthPlugins::allowedMethods(false), an auth
+// switch to such a method, or the bare pre-4.1 switch closes both sides, so
+// the tool never answers it. After the login the relay only moves bytes.
+// Made and destroyed on any one thread; the relays run on threads of their
+// own, which the destructor stops and joins.
+class ToolLoginGuard {
+public:
+    struct Server {
+        QString host;
+        int port = 0;
+    };
+
+    // The server a tool's connection reaches through a guard; none when it
+    // needs none (MySQLToolConnection::needsLoginGuard).
+    static std::optional<Server> serverFor(const MySQLToolConnection &connection);
+
+    // Null when the socket cannot be made; error then says why.
+    static std::unique_ptr<ToolLoginGuard> create(const Server &server, QString *error);
+    ~ToolLoginGuard();
+    ToolLoginGuard(const ToolLoginGuard &) = delete;
+    ToolLoginGuard &operator=(const ToolLoginGuard &) = delete;
+
+    // The tool's connection options: in place of its host, port and protocol.
+    QStringList arguments() const;
+
+    // Any thread. What the user reads when a login was stopped, or the
+    // server could not be reached (set before the tool's side is closed, so
+    // a tool that ended has it); none otherwise.
+    std::optional<QString> failure() const;
+
+private:
+    ToolLoginGuard(const Server &server, int listener, int wake);
+
+    void acceptLoop();
+    void relay(int client);
+    void fail(const QString &text);
+
+    const Server m_server;
+    QTemporaryDir m_folder;
+    int m_listener = -1;
+    // Readable once the guard is going away: wakes every waiting thread.
+    int m_wake = -1;
+    mutable std::mutex m_mutex;
+    std::optional<QString> m_failure;  // under m_mutex
+    // Added by the acceptor only; joined once it has ended.
+    std::list<std::thread> m_relays;
+    std::thread m_acceptor;
+};
