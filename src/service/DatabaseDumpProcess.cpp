@@ -187,6 +187,8 @@ void DatabaseDumpProcess::tick()
     if (size == lastReportedBytes_)
         return;
     lastReportedBytes_ = size;
+    // Disk writes overlap the dump instead of all waiting for its end.
+    work_->startWriteback();
     report(currentObject_ ? QStringLiteral("Dumping ") + *currentObject_ + QStringLiteral("…")
                           : QStringLiteral("Writing dump file…"),
            seenObjects_.size(), size);
