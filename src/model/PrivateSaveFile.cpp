@@ -62,6 +62,12 @@ bool PrivateSaveFile::flush()
     return false;
 }
 
+void PrivateSaveFile::startWriteback()
+{
+    // Offset 0 and length 0: the whole file as it is now.
+    ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool PrivateSaveFile::commit()
 {
     if (!flush())

@@ -25,6 +25,10 @@ public:
     // Buffered; the count written, or -1.
     qint64 write(const QByteArray &bytes);
     bool flush();
+    // Starts writing what the file holds so far to disk without waiting,
+    // so that commit's sync finds less left to do. Only a hint: a file
+    // system that cannot do it leaves everything to the sync.
+    void startWriteback();
     // Syncs the file to disk and puts it in the destination's place.
     bool commit();
     QString errorString() const;

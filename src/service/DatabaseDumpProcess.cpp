@@ -101,22 +101,31 @@ void DatabaseDumpProcess::begin()
 {
     report(QStringLiteral("Preparing export…"), 0, 0);
 
-    timer_ = new QTimer(ProcessThread::context());
-    timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setInterval(progressIntervalMs);
-    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { tick(); });
-    timer_->start();
+    timer_ = startTimer(progressIntervalMs, &DatabaseDumpProcess::tick);
+    logTimer_ = startTimer(logIntervalMs, &DatabaseDumpProcess::readErrorOutput);
 
     QString error;
     optionFile_ = ToolOptionFile::create(command_.password, &error);
     if (optionFile_ && command_.guardedServer)
         loginGuard_ = ToolLoginGuard::create(*command_.guardedServer, &error);
-    if (!optionFile_ || (command_.guardedServer && !loginGuard_) || !createWorkFile(&error)) {
+    if (optionFile_ && (!command_.guardedServer || loginGuard_))
+        log_ = ToolLogFile::create(&error);
+    if (!log_ || !createWorkFile(&error)) {
         finish(error);
         return;
     }
     inHeader_ = !command_.headerArguments.isEmpty();
     launch(inHeader_ ? command_.headerArguments : command_.arguments, false);
+}
+
+QTimer *DatabaseDumpProcess::startTimer(int intervalMs, void (DatabaseDumpProcess::*onTick)())
+{
+    auto *timer = new QTimer(ProcessThread::context());
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(intervalMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, onTick] { (this->*onTick)(); });
+    timer->start();
+    return timer;
 }
 
 void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput)
@@ -140,11 +149,12 @@ void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput
     process->setArguments(toolArguments);
     ChildProcess::prepare(*process, {optionFile_->descriptor(), work_->descriptor()});
     process->setStandardInputFile(QProcess::nullDevice());
+    // Both runs of a dump with a header write one log.
+    process->setStandardErrorFile(log_->path(), QIODevice::Append);
     if (inHeader_ || appendOutput)
         process->setStandardOutputFile(work_->writePath(), appendOutput ? QIODevice::Append : QIODevice::Truncate);
     else
         process->setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::readyReadStandardError, process, [this] { readErrorOutput(); });
     QObject::connect(process, &QProcess::finished, process, [this](int exitCode) { processEnded(exitCode); });
     process->start();
     if (!process->waitForStarted()) {
@@ -156,7 +166,7 @@ void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput
 
 void DatabaseDumpProcess::readErrorOutput()
 {
-    const QByteArray chunk = process_->readAllStandardError();
+    const QByteArray chunk = log_->readNew();
     if (chunk.isEmpty())
         return;
     capturedErrorOutput_ += chunk;
@@ -181,6 +191,8 @@ void DatabaseDumpProcess::tick()
     if (size == lastReportedBytes_)
         return;
     lastReportedBytes_ = size;
+    // Disk writes overlap the dump instead of all waiting for its end.
+    work_->startWriteback();
     report(currentObject_ ? QStringLiteral("Dumping ") + *currentObject_ + QStringLiteral("…")
                           : QStringLiteral("Writing dump file…"),
            seenObjects_.size(), size);
@@ -227,9 +239,12 @@ void DatabaseDumpProcess::processEnded(int exitCode)
 
 void DatabaseDumpProcess::finish(const std::optional<QString> &failure)
 {
-    timer_->stop();
-    timer_->deleteLater();
+    for (QTimer *timer : {timer_, logTimer_}) {
+        timer->stop();
+        timer->deleteLater();
+    }
     timer_ = nullptr;
+    logTimer_ = nullptr;
     if (process_) {
         QObject::disconnect(process_, nullptr, process_, nullptr);
         process_->deleteLater();
@@ -237,6 +252,7 @@ void DatabaseDumpProcess::finish(const std::optional<QString> &failure)
     process_ = nullptr;
     optionFile_.reset();
     loginGuard_.reset();
+    log_.reset();
     work_.reset();
     controller_->clearProcess(this);
     const auto keepAlive = std::move(self_);

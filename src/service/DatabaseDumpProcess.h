@@ -4,6 +4,7 @@
 #include "model/DatabaseDumpProgress.h"
 #include "model/PrivateSaveFile.h"
 #include "service/MySQLToolConnection.h"
+#include "service/ToolLogFile.h"
 #include "service/ToolLoginGuard.h"
 #include "service/ToolOptionFile.h"
 
@@ -22,11 +23,13 @@ class QTimer;
 // private (0600) unnamed file in the destination's folder (PrivateSaveFile),
 // put in place only when the dump succeeded, so a failed, canceled or killed
 // dump leaves whatever was at the destination as it was, and nothing beside
-// it. The tool dies with the app (ChildProcess). Everything after
-// start() happens on the process thread (ProcessThread): the error-output
-// reader, the 0.75 s file-size timer and the end of the process, so the
-// dump's own state needs no lock. Progress and completion are called there;
-// callers move them to their own thread.
+// it. The tool dies with the app (ChildProcess). Its error output goes to a
+// log file (ToolLogFile) read on a timer, not line by line as it comes: with
+// --verbose the tool writes lines for every table. Everything after start()
+// happens on the process thread (ProcessThread): the log and file-size
+// timers and the end of the process, so the dump's own state needs no lock.
+// Progress and completion are called there; callers move them to their own
+// thread.
 class DatabaseDumpProcess {
 public:
     struct Command {
@@ -54,6 +57,8 @@ public:
     using Completion = std::function<void(const std::optional<QString> &failure)>;
 
     static constexpr int progressIntervalMs = 750;
+    // How often the tool's new log lines are read and reported.
+    static constexpr int logIntervalMs = 100;
 
     // Records the dump in the controller and starts it; the caller has begun
     // the dump there (DumpProcessController::beginDump) when it was asked for.
@@ -79,6 +84,7 @@ private:
 
     void begin();
     void launch(const QStringList &arguments, bool appendOutput);
+    QTimer *startTimer(int intervalMs, void (DatabaseDumpProcess::*onTick)());
     void readErrorOutput();
     void tick();
     void processEnded(int exitCode);
@@ -95,10 +101,12 @@ private:
 
     std::unique_ptr<ToolOptionFile> optionFile_;
     std::unique_ptr<ToolLoginGuard> loginGuard_;
+    std::unique_ptr<ToolLogFile> log_;
     // Where the tool writes until the dump has succeeded.
     std::unique_ptr<PrivateSaveFile> work_;
     QProcess *process_ = nullptr;
     QTimer *timer_ = nullptr;
+    QTimer *logTimer_ = nullptr;
     bool inHeader_ = false;
     QByteArray bufferedError_;
     QByteArray capturedErrorOutput_;

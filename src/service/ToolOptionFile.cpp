@@ -1,11 +1,10 @@
 #include "service/ToolOptionFile.h"
 
+#include "service/MemoryFile.h"
+
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,18 +33,14 @@ bool writeAll(int descriptor, const QByteArray &bytes)
 
 std::unique_ptr<ToolOptionFile> ToolOptionFile::create(const QString &password, QString *error)
 {
-    // Close-on-exec: no other child of the app (ssh, a second tool) gets it.
-    const int descriptor = ::memfd_create("sqlvexel-client-options", MFD_CLOEXEC);
+    // No other child of the app (ssh, a second tool) gets it; private, as
+    // the client ignores world-writable option files.
+    const int descriptor = MemoryFile::create("sqlvexel-client-options");
     if (descriptor < 0) {
-        *error = systemError("memfd_create");
+        *error = systemError("create");
         return nullptr;
     }
     std::unique_ptr<ToolOptionFile> optionFile(new ToolOptionFile(descriptor));
-    // A memfd starts 0777, and the client ignores world-writable option files.
-    if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
-        *error = systemError("fchmod");
-        return nullptr;
-    }
     const QByteArray contents = "[client]\npassword=" + quotedValue(password).toUtf8() + "\n";
     if (!writeAll(descriptor, contents)) {
         *error = systemError("write");

@@ -77,7 +77,7 @@ TEST(PrivateSaveFile, CommitReplacesTheDestinationItselfAndNeverItsLinkTarget)
 }
 
 // Written but not committed, as when the program is killed: nothing is left
-// beside the destination, even while it is being written.
+// beside the destination, even while it is being written and sent to disk.
 TEST(PrivateSaveFile, UncommittedBytesLeaveNothingBehind)
 {
     for (const Case &each : cases) {
@@ -90,6 +90,7 @@ TEST(PrivateSaveFile, UncommittedBytesLeaveNothingBehind)
             ASSERT_TRUE(file.open()) << file.errorString().toStdString();
             ASSERT_EQ(file.write("partial"), 7);
             ASSERT_TRUE(file.flush());
+            file.startWriteback();
             EXPECT_EQ(file.size(), 7);
             EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
         }

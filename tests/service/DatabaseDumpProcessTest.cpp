@@ -354,9 +354,9 @@ TEST_F(DatabaseDumpProcessTest, CancelAfterTheToolHasEndedKeepsTheFinishedDump)
         command, controller,
         [&](const DatabaseDumpProgress &progress) {
             recorder.progressHandler()(progress);
-            // At the tool's first line the process thread is held, so the
-            // tool's end waits there unhandled.
-            if (progress.detail.startsWith("-- ") && !holding.exchange(true))
+            // At the first report, just before the tool starts, the process
+            // thread is held, so the tool's end waits there unhandled.
+            if (!holding.exchange(true))
                 ProcessThread::post([&held] { held.acquire(); });
         },
         recorder.completion());
