@@ -90,6 +90,27 @@ void ignoreRow(const ResultRow &)
 {
 }
 
+// The server then flags the replies of statements that change the session
+// (ServerConnection::reportsStateChange). A server without the setting
+// leaves that to the statement text alone.
+void trackStateChanges(ServerConnection &connection, const ServerConnection::CancelCheck &isCanceled)
+{
+    try {
+        connection.query("SET SESSION session_track_state_change = ON", ignoreRow, isCanceled);
+    } catch (const MySQLError &error) {
+        if (!error.isServerError())
+            throw;
+    }
+}
+
+// A statement whose flagged change a new session gets back anyway, or never
+// kept: USE (a reconnect selects the database again), SET STATEMENT ... FOR.
+bool changeIsNoState(const QString &sql)
+{
+    const SqlCode code(sql);
+    return code.isWord(0, u"USE") || (code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT"));
+}
+
 bool mayResend(const std::exception &error, DatabaseServicePrivate::Resend resend)
 {
     if (const auto *mysqlError = dynamic_cast<const MySQLError *>(&error);
@@ -202,6 +223,7 @@ void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
     if (config.usesSSHTunnel && settings.tls != ServerConnection::TlsUse::off)
         pinThroughTunnel(settings, config.host, isCanceled);
     std::unique_ptr<ServerConnection> opened = ServerConnection::open(settings, isCanceled);
+    trackStateChanges(*opened, isCanceled);
     if (isCanceled())
         throw DBError::queryFailed(canceledText);
     connection = std::move(opened);
@@ -379,7 +401,11 @@ void DatabaseServicePrivate::abandonConnection()
 void DatabaseServicePrivate::noteSessionState(const QString &sql)
 {
     noteSessionFlags();
-    sessionState.other = sessionState.other || setsSessionState(sql);
+    // The reply sees changes the text hides (a function or trigger that sets
+    // a variable, EXECUTE IMMEDIATE, a compound statement); the text sees
+    // those the server does not flag (INTO @v, :=, GET_LOCK).
+    const bool flagged = connection->reportsStateChange() && !changeIsNoState(sql);
+    sessionState.other = sessionState.other || flagged || setsSessionState(sql);
 }
 
 void DatabaseServicePrivate::noteSessionFlags()

@@ -271,6 +271,7 @@ void ServerConnection::forgetReply()
     m_affectedRows = 0;
     m_warningCount = 0;
     m_lastStatementInfo.clear();
+    m_replyEndedInRows = false;
 }
 
 void ServerConnection::noteReply(qint64 affectedRows)
@@ -301,6 +302,20 @@ bool ServerConnection::inTransaction() const
 bool ServerConnection::autocommit() const
 {
     return serverStatus() & SERVER_STATUS_AUTOCOMMIT;
+}
+
+bool ServerConnection::reportsStateChange() const
+{
+    // The status flag also rises for a new current database alone; the list
+    // of tracked changes tells them apart, but the library renews it only
+    // from an OK packet and keeps the previous statement's after rows.
+    if (!(serverStatus() & SERVER_SESSION_STATE_CHANGED))
+        return false;
+    if (m_replyEndedInRows)
+        return true;
+    const char *data = nullptr;
+    size_t length = 0;
+    return mysql_session_track_get_first(m_mysql, SESSION_TRACK_STATE_CHANGE, &data, &length) == 0;
 }
 
 bool ServerConnection::offersBulkExecution() const
@@ -405,6 +420,7 @@ void ServerConnection::readResultSets(const RowHandler &onRow, const CancelCheck
         MYSQL_RES *result = mysql_use_result(m_mysql);
         if (!result && mysql_field_count(m_mysql) != 0)
             throw lastError(m_mysql);
+        m_replyEndedInRows = result != nullptr;
         if (result) {
             // Frees the result also when reading stops early (the socket is
             // shut then, so nothing is left to drain).

@@ -83,6 +83,12 @@ public:
     unsigned warningCount() const { return m_warningCount; }
     bool inTransaction() const;
     bool autocommit() const;
+    // Whether the last reply said the statement changed the session's state
+    // (user variables, session settings, temporary tables, prepared
+    // statements), as the server reports it once state-change tracking is on.
+    // Blind to some changes: SELECT ... INTO @v, SELECT @v := ..., GET_LOCK
+    // and anything in a statement that failed.
+    bool reportsStateChange() const;
     // Whether the server runs one statement for many rows of parameters in
     // one exchange (MariaDB's bulk execution; MySQL has none).
     bool offersBulkExecution() const;
@@ -131,6 +137,8 @@ private:
     qint64 m_affectedRows = 0;
     unsigned m_warningCount = 0;
     QString m_lastStatementInfo;
+    // The reply's last packet ended a result set, not an OK packet.
+    bool m_replyEndedInRows = false;
     st_mysql_stmt *m_bulkStatement = nullptr;
     QByteArray m_bulkStatementText;
 };

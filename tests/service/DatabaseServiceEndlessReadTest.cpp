@@ -77,8 +77,11 @@ QByteArray endOfFields(quint8 sequence)
 
 void streamDatabaseNames(int client, std::chrono::milliseconds pause)
 {
-    if (!sendAll(client, greeting()) || !readPacket(client)
-        || !sendAll(client, packet(2, QByteArray("\x00\x00\x00\x02\x00\x00\x00", 7))) || !readPacket(client))
+    // OK to the login and to the session setting the connect sends; the
+    // next statement gets the endless rows.
+    const QByteArray ok("\x00\x00\x00\x02\x00\x00\x00", 7);
+    if (!sendAll(client, greeting()) || !readPacket(client) || !sendAll(client, packet(2, ok)) || !readPacket(client)
+        || !sendAll(client, packet(1, ok)) || !readPacket(client))
         return;
     QByteArray column = lengthEncoded("def") + lengthEncoded("") + lengthEncoded("") + lengthEncoded("")
         + lengthEncoded("Database") + lengthEncoded("") + char(0x0c) + QByteArray("\x2d\x00\x00\x01\x00\x00\xfd\x00\x00\x00\x00\x00", 12);

@@ -137,11 +137,24 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
         {{QStringLiteral("SET foreign_key_checks = 0")}, sessionLost},
         {{QStringLiteral("SET SESSION TRANSACTION READ ONLY")}, sessionLost},
         {{QStringLiteral("CALL keep()")}, sessionLost},
+        {{QStringLiteral("CALL prepares()")}, sessionLost},
+        // Only the server's flag on the reply shows these.
+        {{QStringLiteral("EXECUTE IMMEDIATE 'SET @kept = 1'")}, sessionLost},
+        {{QStringLiteral("BEGIN NOT ATOMIC SET @kept = 1; END")}, sessionLost},
+        {{QStringLiteral("BEGIN NOT ATOMIC CREATE TEMPORARY TABLE kept (a INT); END")}, sessionLost},
+        {{QStringLiteral("BEGIN NOT ATOMIC PREPARE kept FROM 'SELECT 1'; END")}, sessionLost},
+        {{QStringLiteral("SELECT setter()")}, sessionLost},
+        {{QStringLiteral("DO setter()")}, sessionLost},
+        {{QStringLiteral("INSERT INTO logged VALUES (1)")}, sessionLost},
     };
     TempDatabase temp;
     temp.exec(QStringLiteral(
         "CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1);"
-        "CREATE PROCEDURE keep() BEGIN CREATE TEMPORARY TABLE kept (a INT); SET @inside = 1; END"));
+        "CREATE PROCEDURE keep() BEGIN CREATE TEMPORARY TABLE kept (a INT); SET @inside = 1; END;"
+        "CREATE PROCEDURE prepares() BEGIN PREPARE kept FROM 'SELECT 1'; END;"
+        "CREATE FUNCTION setter() RETURNS INT BEGIN SET @kept = 1; RETURN 1; END;"
+        "CREATE TABLE logged (v INT) ENGINE=InnoDB;"
+        "CREATE TRIGGER logging BEFORE INSERT ON logged FOR EACH ROW SET @kept = NEW.v"));
     TestConnection admin(TestServers::plainMariaDb());
     for (const auto &[statements, expected] : cases) {
         SCOPED_TRACE(statements.join(QStringLiteral("; ")).toStdString());
@@ -162,14 +175,26 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
 
 TEST(DatabaseServiceReconnect, SessionWithoutStateReconnectsSilently)
 {
+    // Each statement goes after the USE of its run, whose change the server
+    // flags too and a reconnect makes again.
+    const QList<QStringList> cases{
+        {QStringLiteral("START TRANSACTION"), QStringLiteral("COMMIT")},
+        {QStringLiteral("SELECT v FROM t")},
+        {QStringLiteral("SHOW TABLES")},
+        {QStringLiteral("UPDATE t SET v = 1")},
+        {QStringLiteral("SET STATEMENT max_statement_time = 10 FOR SELECT v FROM t")},
+    };
     TempDatabase temp;
     temp.exec(QStringLiteral("CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1)"));
     TestConnection admin(TestServers::plainMariaDb());
-    auto service = connectedService(temp.name());
-    rowsOf(*service, QStringLiteral("START TRANSACTION"));
-    rowsOf(*service, QStringLiteral("COMMIT"));
-    killConnection(admin, connectionId(*service));
-    EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT v FROM t")), QList<QStringList>{{"1"}});
+    for (const QStringList &statements : cases) {
+        SCOPED_TRACE(statements.join(QStringLiteral("; ")).toStdString());
+        auto service = connectedService(temp.name());
+        for (const QString &statement : statements)
+            rowsOf(*service, statement);
+        killConnection(admin, connectionId(*service));
+        EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT v FROM t")), QList<QStringList>{{"1"}});
+    }
 }
 
 TEST(DatabaseServiceReconnect, LostTransactionReachesTheUserWhicheverReadNoticedItFirst)
