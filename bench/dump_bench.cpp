@@ -52,8 +52,10 @@ std::vector<std::string> strings(const QStringList &list)
 std::vector<std::string> toolCommand(const TestServer &server, const ClientOptionFile &options, const DumpShape &shape,
                                      const QString &output)
 {
-    const MySQLToolConnection connection{server.host, server.port, server.user, server.password,
-                                         MySQLToolConnection::Tls::off, {}};
+    // The tool alone goes straight to the loopback server, without the app's login guard.
+    MySQLToolConnection connection{server.host, server.port, server.user, server.password,
+                                   MySQLToolConnection::Tls::off, {}};
+    connection.pathVerified = true;
     const DatabaseDumpProcess::Command command =
         DatabaseDumpProcess::command(*ExternalToolLocator::locate(ExternalToolLocator::mysqldump()), connection,
                                      shape.database, shape.tables, AppViewModel::objectDumpOptions(), output);

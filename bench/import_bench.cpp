@@ -12,6 +12,7 @@
 #include "service/DatabaseImportProcess.h"
 #include "service/ExternalToolLocator.h"
 #include "service/SQLQuoting.h"
+#include "service/ChildProcess.h"
 #include "service/ToolOptionFile.h"
 #include "support/BenchmarkTable.h"
 #include "support/TempAppStores.h"
@@ -65,7 +66,7 @@ double toolSeconds(const DatabaseImportProcess::Command &command)
     QProcess tool;
     tool.setProgram(command.executable);
     tool.setArguments(QStringList{optionFile->argument()} + command.arguments);
-    optionFile->passTo(tool);
+    ChildProcess::prepare(tool, {optionFile->descriptor()});
     tool.setStandardInputFile(command.inputPath);
     tool.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
@@ -101,8 +102,10 @@ int benchmark(int rounds)
         throw std::runtime_error("the view model did not connect: " + model.statusMessage().toStdString());
 
     // The command the service runs, as its tool lookup and argument builder make it.
-    const MySQLToolConnection connection{server.host, server.port, server.user, server.password,
-                                         MySQLToolConnection::Tls::off, {}};
+    // The tool alone goes straight to the loopback server, without the app's login guard.
+    MySQLToolConnection connection{server.host, server.port, server.user, server.password,
+                                   MySQLToolConnection::Tls::off, {}};
+    connection.pathVerified = true;
     const auto command = DatabaseImportProcess::command(*ExternalToolLocator::locate(ExternalToolLocator::mysql()),
                                                         connection, importDatabase, path);
 

@@ -7,6 +7,7 @@
 #include "service/DatabaseDumpProcess.h"
 #include "service/ExternalToolLocator.h"
 #include "service/MySQLToolArguments.h"
+#include "service/ChildProcess.h"
 #include "service/ToolOptionFile.h"
 #include "support/BenchmarkTable.h"
 #include "viewmodel/ProductionQueryPlanner.h"
@@ -55,8 +56,10 @@ double medianSeconds(const std::function<void()> &work)
 
 void dumpTable(const TestServer &server, const QString &output)
 {
-    const MySQLToolConnection connection{server.host, server.port, server.user, server.password,
-                                         MySQLToolConnection::Tls::off, {}};
+    // The tool alone goes straight to the loopback server, without the app's login guard.
+    MySQLToolConnection connection{server.host, server.port, server.user, server.password,
+                                   MySQLToolConnection::Tls::off, {}};
+    connection.pathVerified = true;
     const auto command = DatabaseDumpProcess::command(
         *ExternalToolLocator::locate(ExternalToolLocator::mysqldump()), connection, BenchmarkTable::database,
         {BenchmarkTable::table}, DatabaseDumpOptions{}, output);
@@ -67,7 +70,7 @@ void dumpTable(const TestServer &server, const QString &output)
     QProcess tool;
     tool.setStandardOutputFile(QProcess::nullDevice());
     tool.setStandardErrorFile(QProcess::nullDevice());
-    optionFile->passTo(tool);
+    ChildProcess::prepare(tool, {optionFile->descriptor()});
     tool.start(command.executable, QStringList{optionFile->argument()} + command.arguments);
     if (!tool.waitForFinished(-1) || tool.exitCode() != 0)
         throw std::runtime_error("mysqldump failed");
