@@ -1,12 +1,12 @@
 #pragma once
 
+#include "support/ServerSessions.h"
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/AwaitFuture.h"
 
 #include <QCoroTask>
-#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -25,11 +25,7 @@ inline QString sessionOf(AppViewModel &model)
 inline void killSession(const QString &session)
 {
     TestConnection admin(TestServers::plainMariaDb());
-    ASSERT_TRUE(admin.exec(QStringLiteral("KILL CONNECTION ") + session)) << admin.error().toStdString();
-    const QString gone = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ") + session;
-    for (int i = 0; i < 1000 && admin.value(gone) != QStringLiteral("0"); ++i)
-        QThread::msleep(10);
-    ASSERT_EQ(admin.value(gone), QStringLiteral("0")) << "session " << session.toStdString() << " was not dropped";
+    killConnection(admin, session);
 }
 
 // A throwaway account with all privileges on the server. Once locked, its
