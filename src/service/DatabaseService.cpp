@@ -168,6 +168,12 @@ void DatabaseService::setStatementObserver(StatementObserver observer)
     d->shared.statementObserver = std::move(observer);
 }
 
+void DatabaseService::setConnectionObserver(ConnectionObserver observer)
+{
+    const QMutexLocker lock(&d->mutex);
+    d->shared.connectionObserver = std::move(observer);
+}
+
 std::optional<QString> DatabaseService::currentDatabase() const
 {
     return d->currentDatabase();

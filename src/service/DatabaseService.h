@@ -86,6 +86,11 @@ public:
     // Handed the text of each statement as it goes to the server, on the
     // worker, before it is sent.
     using StatementObserver = std::function<void(const QString &)>;
+    // Handed, on the worker at the end of an operation, whether the
+    // connection is lost: connected, but without an open session since the
+    // server ended it (a kill, a restart) or a reconnect failed; the next
+    // statement tries again. Called only when that changes.
+    using ConnectionObserver = std::function<void(bool lost)>;
     // Called on the process thread; receivers move the record to their own.
     using DumpProgressHandler = std::function<void(const DatabaseDumpProgress &)>;
     using ImportProgressHandler = std::function<void(const DatabaseImportProgress &)>;
@@ -177,6 +182,9 @@ public:
     // Watches every statement the service sends from now on (tests and
     // diagnostics); an empty observer stops watching. Any thread.
     void setStatementObserver(StatementObserver observer);
+    // Watches whether the connection is lost (see ConnectionObserver); an
+    // empty observer stops watching. Any thread.
+    void setConnectionObserver(ConnectionObserver observer);
 
     // Sends USE and records the database when it succeeded, before any
     // operation asked for later runs.

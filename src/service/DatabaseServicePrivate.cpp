@@ -426,6 +426,24 @@ void DatabaseServicePrivate::noteSessionLost(bool lostStatementMayCommit)
         lostSessionReport = transaction ? transactionLostText : sessionLostText;
 }
 
+void DatabaseServicePrivate::publishConnectionState()
+{
+    DatabaseService::ConnectionObserver observer;
+    bool connected = false;
+    {
+        const QMutexLocker lock(&mutex);
+        observer = shared.connectionObserver;
+        connected = shared.connectionConfig.has_value();
+    }
+    // A session the server ended shows on its idle socket.
+    const bool lost = connected && !(connection && connection->isChannelActive());
+    if (lost == publishedLost)
+        return;
+    publishedLost = lost;
+    if (observer)
+        observer(lost);
+}
+
 void DatabaseServicePrivate::failIfSessionLost()
 {
     if (!lostSessionReport)

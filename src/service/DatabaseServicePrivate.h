@@ -73,6 +73,7 @@ public:
         // Disconnects asked for and not yet done: no reconnects meanwhile.
         int pendingAborts = 0;
         DatabaseService::StatementObserver statementObserver;
+        DatabaseService::ConnectionObserver connectionObserver;
     };
 
     DatabaseServicePrivate();
@@ -116,6 +117,9 @@ public:
     WriteResult executeBulkWrite(const QByteArray &statement, const DatabaseService::BulkRowsBuilder &rows,
                                  const std::optional<QString> &database, DatabaseService::WriteSequence *sequence);
     QString negotiatedTLSCipher();
+    // At the end of an operation: tells the connection observer when the
+    // connection was lost or opened again since it was last told.
+    void publishConnectionState();
     // Throws the report of a lost session once, when one waits.
     void failIfSessionLost();
     bool isConnectionLostError(const std::exception &error) const;
@@ -169,6 +173,8 @@ public:
     SSHTunnel sshTunnel;
     bool legacyQueryReconnectMode = false;
     qint64 simpleQuerySequenceNumber = 0;
+    // What the connection observer was last told.
+    bool publishedLost = false;
 
     QThreadPool worker;
     QThreadPool cancelThreads;
@@ -240,6 +246,8 @@ QFuture<T> DatabaseServicePrivate::submit(Fn fn)
         } catch (...) {
             promise->setException(std::current_exception());
         }
+        // Before the caller learns the outcome.
+        publishConnectionState();
         promise->finish();
     });
     return future;

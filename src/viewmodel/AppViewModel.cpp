@@ -16,6 +16,10 @@ AppViewModel::AppViewModel(AppStores stores, QObject *parent)
     : QObject(parent), m_db(std::make_unique<DatabaseService>()), m_stores(stores), m_queryTabs{firstQueryTab()}
 {
     mirrorStores();
+    // Told on the worker; the worker ends with m_db, before this object.
+    m_db->setConnectionObserver([this](bool lost) {
+        QMetaObject::invokeMethod(this, [this, lost] { setIsConnectionLost(lost); }, Qt::QueuedConnection);
+    });
     setSelectedQueryTabID(m_queryTabs.isEmpty() ? std::nullopt : std::optional<QUuid>(m_queryTabs.first().id));
 }
 

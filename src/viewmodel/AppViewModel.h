@@ -76,6 +76,7 @@ class SqlCode;
 class AppViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isConnected READ isConnected WRITE setIsConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(bool isConnectionLost READ isConnectionLost WRITE setIsConnectionLost NOTIFY isConnectionLostChanged)
     Q_PROPERTY(QString connectedHost READ connectedHost WRITE setConnectedHost NOTIFY connectedHostChanged)
     Q_PROPERTY(std::optional<SavedConnection> currentConnectionConfig READ currentConnectionConfig WRITE setCurrentConnectionConfig NOTIFY currentConnectionConfigChanged)
     Q_PROPERTY(QList<SavedConnection> savedConnections READ savedConnections NOTIFY savedConnectionsChanged)
@@ -137,6 +138,10 @@ public:
     static const QLoggingCategory &logger();
 
     bool isConnected() const { return m_isConnected; }
+    // Connected, but the server connection is gone (the server ended it, or
+    // opening it again failed) until an action opens it again; the service
+    // says so after each operation.
+    bool isConnectionLost() const { return m_isConnectionLost; }
     const QString &connectedHost() const { return m_connectedHost; }
     const std::optional<SavedConnection> &currentConnectionConfig() const { return m_currentConnectionConfig; }
     const QList<SavedConnection> &savedConnections() const { return m_savedConnections; }
@@ -186,6 +191,7 @@ public:
     const QHash<QString, TaskHandle> &queryAutocompleteWarmupTasks() const { return m_queryAutocompleteWarmupTasks; }
 
     void setIsConnected(bool value);
+    void setIsConnectionLost(bool value);
     void setConnectedHost(QString value);
     void setCurrentConnectionConfig(std::optional<SavedConnection> value);
     void setDatabases(QStringList value);
@@ -804,6 +810,7 @@ public:
 
 signals:
     void isConnectedChanged();
+    void isConnectionLostChanged();
     void connectedHostChanged();
     void currentConnectionConfigChanged();
     void savedConnectionsChanged();
@@ -1103,6 +1110,7 @@ private:
     }
 
     bool m_isConnected = false;
+    bool m_isConnectionLost = false;
     QString m_connectedHost;
     std::optional<SavedConnection> m_currentConnectionConfig;
     QList<SavedConnection> m_savedConnections;

@@ -7,6 +7,11 @@ void AppViewModel::setIsConnected(bool value)
     assign(m_isConnected, std::move(value), &AppViewModel::isConnectedChanged);
 }
 
+void AppViewModel::setIsConnectionLost(bool value)
+{
+    assign(m_isConnectionLost, std::move(value), &AppViewModel::isConnectionLostChanged);
+}
+
 void AppViewModel::setConnectedHost(QString value)
 {
     assign(m_connectedHost, std::move(value), &AppViewModel::connectedHostChanged);

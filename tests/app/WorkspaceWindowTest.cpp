@@ -1,3 +1,5 @@
+#include "ConnectionScreenTyping.h"
+
 #include "app/AppDelegate.h"
 #include "app/AppUpdater.h"
 #include "app/ApplicationInfo.h"
@@ -325,18 +327,10 @@ TEST_F(WorkspaceWindowTest, ConnectOnTheConnectionScreenSwitchesToTheConnectedLa
     QWidget *screen = scene()->connectionView();
     ASSERT_NE(screen, nullptr);
     const TestServer server = TestServers::plainMariaDb();
-    const auto type = [&](const char *field, const QString &text) {
-        auto *edit = screen->findChild<QLineEdit *>(QString::fromLatin1(field));
-        ASSERT_NE(edit, nullptr) << field;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    };
-    type("hostField", server.host);
-    type("portField", QString::number(server.port));
-    type("userField", server.user);
-    type("passwordField", server.password);
+    typeIntoField(screen, "hostField", server.host);
+    typeIntoField(screen, "portField", QString::number(server.port));
+    typeIntoField(screen, "userField", server.user);
+    typeIntoField(screen, "passwordField", server.password);
 
     auto *connect = screen->findChild<QAbstractButton *>(QStringLiteral("connectButton"));
     ASSERT_NE(connect, nullptr);

@@ -3,6 +3,8 @@
 #include "service/DBError.h"
 #include "support/TroubleRelay.h"
 
+#include <QMutex>
+
 #include <gtest/gtest.h>
 
 using namespace ServiceTest;
@@ -327,4 +329,33 @@ TEST(DatabaseServiceReconnect, ReconnectThatFailedWhileTheServerRestartedIsTried
     EXPECT_TRUE(again.startsWith(QStringLiteral("Connection failed: "))) << again.toStdString();
     relay.setDown(false);
     EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT DATABASE()")), QList<QStringList>{{temp.name()}});
+}
+
+TEST(DatabaseServiceReconnect, ConnectionObserverIsToldOfALostSessionAndOfTheReconnect)
+{
+    TempDatabase temp;
+    TestConnection admin(TestServers::plainMariaDb());
+    auto service = connectedService(temp.name());
+    QMutex mutex;
+    QList<bool> told;
+    service->setConnectionObserver([&](bool lost) {
+        const QMutexLocker lock(&mutex);
+        told.append(lost);
+    });
+    const auto seen = [&] {
+        const QMutexLocker lock(&mutex);
+        return told;
+    };
+    // A session holding a transaction is not opened again under the user.
+    rowsOf(*service, QStringLiteral("START TRANSACTION"));
+    killConnection(admin, connectionId(*service));
+    EXPECT_EQ(await(service->executeQuery(QStringLiteral("COMMIT"))).error, transactionLost);
+    EXPECT_EQ(seen(), QList<bool>{true});
+    // Told once, whatever runs meanwhile.
+    EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT 1")), QList<QStringList>{{"1"}});
+    EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT 2")), QList<QStringList>{{"2"}});
+    EXPECT_EQ(seen(), (QList<bool>{true, false}));
+    // A disconnect is no loss.
+    service->disconnect().waitForFinished();
+    EXPECT_EQ(seen(), (QList<bool>{true, false}));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/DatabaseService.h"
+#include "support/ServerSessions.h"
 #include "support/TempDatabase.h"
 #include "support/TestServers.h"
 
@@ -35,15 +36,6 @@ std::unique_ptr<DatabaseService> connectedService(const QString &database = QStr
 // Runs a statement through the service that must succeed; its rows.
 QList<QStringList> rowsOf(DatabaseService &service, const QString &sql,
                           const std::optional<QString> &database = std::nullopt);
-
-// Kills a connection from a second session and waits until the server has
-// dropped it.
-void killConnection(TestConnection &admin, const QString &id);
-// Waits until the server runs the statement on some connection.
-void waitUntilRunning(TestConnection &admin, const QString &sql);
-// Waits until some connection in the server's process list meets the
-// condition (SQL on information_schema.PROCESSLIST); false after 3 s.
-bool waitForProcess(TestConnection &admin, const QString &condition);
 
 // Collects the messages of the service's log category while it lives.
 class LogCapture

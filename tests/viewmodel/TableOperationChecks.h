@@ -2,6 +2,7 @@
 
 #include "ViewModelFixture.h"
 
+#include "support/SessionTrouble.h"
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
 #include "viewmodel/AwaitFuture.h"
@@ -41,37 +42,3 @@ inline void openSettled(AppViewModel &model, const SidebarItem &item, ContentTab
         QCoro::waitFor(model.loadTableContent(item, 0, false));
 }
 
-// A throwaway account with all privileges on the server. Once locked, its
-// connection is killed, so the service's reconnect before the next statement
-// really fails: nothing is sent any more. Dropped again at the end.
-class LockableAccount {
-public:
-    explicit LockableAccount(TempDatabase &database)
-        : m_database(database)
-        , m_user(QStringLiteral("vx_lock_") + QUuid::createUuid().toString(QUuid::Id128).left(8))
-    {
-        m_database.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'lockpw'; GRANT ALL ON *.* TO '%1'@'%'")
-                            .arg(m_user));
-    }
-    ~LockableAccount() { m_database.exec(QStringLiteral("DROP USER '%1'@'%'").arg(m_user)); }
-
-    SavedConnection connection(SavedConnection connection) const
-    {
-        connection.user = m_user;
-        connection.password = QStringLiteral("lockpw");
-        return connection;
-    }
-
-    void lock(AppViewModel &model)
-    {
-        QFuture<QueryResult> asked = model.db().executeQuery(QStringLiteral("SELECT CONNECTION_ID()"));
-        const QueryResult id = QCoro::waitFor(awaitFuture(std::move(asked)));
-        TestConnection admin(TestServers::plainMariaDb());
-        ASSERT_TRUE(admin.exec(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(m_user)));
-        ASSERT_TRUE(admin.exec(QStringLiteral("KILL ") + id.rows.cell(0, 0)));
-    }
-
-private:
-    TempDatabase &m_database;
-    QString m_user;
-};

@@ -52,15 +52,20 @@ ConnectionHeader::ConnectionHeader(QWidget *parent)
     setFixedHeight(56);
 }
 
-void ConnectionHeader::show(const QString &title, bool showsBadge, bool isConnected, const QString &connectedHost)
+void ConnectionHeader::show(const QString &title, bool showsBadge, bool isConnected, bool isLost,
+                            const QString &connectedHost)
 {
-    m_dot->setConnected(isConnected);
-    const QString shown = isConnected ? title : QStringLiteral("Disconnected");
+    const bool live = isConnected && !isLost;
+    m_dot->setConnected(live);
+    const QString shown = live ? title : QStringLiteral("Disconnected");
     m_title->setText(shown, false);
-    m_title->setToolTip(shown.toHtmlEscaped());
-    m_badge->setVisible(showsBadge && isConnected);
-    m_host->setText(connectedHost, false);
-    m_host->setVisible(isConnected && connectedHost != title);
+    m_title->setToolTip(isLost ? QStringLiteral("The connection to the server was lost; the next action connects again.")
+                               : shown.toHtmlEscaped());
+    m_badge->setVisible(showsBadge && live);
+    // A lost connection names what the next action connects to again.
+    const QString below = isLost ? title : connectedHost;
+    m_host->setText(below, false);
+    m_host->setVisible(isConnected && below != shown);
 }
 
 QString ConnectionHeader::title() const

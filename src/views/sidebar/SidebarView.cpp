@@ -190,7 +190,8 @@ void SidebarView::showEvent(QShowEvent *event)
 void SidebarView::syncHeader()
 {
     const AppViewModel &vm = m_state->vm();
-    m_header->show(m_state->connectionTitle(), m_state->showsSafeguardBadge(), vm.isConnected(), vm.connectedHost());
+    m_header->show(m_state->connectionTitle(), m_state->showsSafeguardBadge(), vm.isConnected(), vm.isConnectionLost(),
+                   vm.connectedHost());
 }
 
 void SidebarView::syncPicker()

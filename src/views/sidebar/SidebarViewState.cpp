@@ -30,6 +30,7 @@ SidebarViewState::SidebarViewState(AppViewModel &vm, Preferences &preferences, Q
 {
     QObject::connect(&vm, &AppViewModel::currentConnectionConfigChanged, this, &SidebarViewState::followConnection);
     QObject::connect(&vm, &AppViewModel::isConnectedChanged, this, &SidebarViewState::headerChanged);
+    QObject::connect(&vm, &AppViewModel::isConnectionLostChanged, this, &SidebarViewState::headerChanged);
     QObject::connect(&vm, &AppViewModel::connectedHostChanged, this, &SidebarViewState::headerChanged);
     QObject::connect(&vm, &AppViewModel::databasesChanged, this, [this] {
         syncFavorites();

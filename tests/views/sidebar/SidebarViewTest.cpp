@@ -99,6 +99,19 @@ TEST_F(SidebarViewTest, HeaderShowsConnectionStateAndSafeguards)
     EXPECT_EQ(header->connectedHost(), m_vm->connectedHost());
     EXPECT_TRUE(m_vm->connectedHost().contains(QLatin1Char('@')));
 
+    // Lost until an action connects again: red, "Disconnected", and the
+    // connection it will open again below.
+    m_vm->setIsConnectionLost(true);
+    EXPECT_FALSE(header->isConnected());
+    EXPECT_EQ(header->title(), QStringLiteral("Disconnected"));
+    EXPECT_FALSE(header->showsBadge());
+    EXPECT_TRUE(header->showsHost());
+    EXPECT_EQ(header->connectedHost(), QStringLiteral("Production <b>db</b>"));
+    m_vm->setIsConnectionLost(false);
+    EXPECT_TRUE(header->isConnected());
+    EXPECT_EQ(header->title(), QStringLiteral("Production <b>db</b>"));
+    EXPECT_TRUE(header->showsBadge());
+
     run(m_vm->disconnect());
     EXPECT_FALSE(header->isConnected());
     EXPECT_EQ(header->title(), QStringLiteral("Disconnected"));
