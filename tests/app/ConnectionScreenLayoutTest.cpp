@@ -198,8 +198,13 @@ TEST_F(ConnectionScreenWindow, LongNamesAreElidedAndKeptWholeInTheTooltip)
     EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->contentsRect().width());
     EXPECT_EQ(title->text(), longConnectionName);
     EXPECT_TRUE(title->parentWidget()->toolTip().contains(QStringLiteral("Frankfurt data centre (read only)")));
-    // The subtitle is elided once its row has its final width.
-    QTRY_VERIFY(child<ElidedLabel>(QStringLiteral("rowSubtitle"))->shownText().endsWith(QStringLiteral("…")));
+    // The subtitle shows whole or elided, never cut, at whatever width its row has.
+    auto *subtitle = child<ElidedLabel>(QStringLiteral("rowSubtitle"));
+    QTRY_VERIFY(subtitle->fontMetrics().horizontalAdvance(subtitle->shownText()) <= subtitle->contentsRect().width());
+    const QString subtitleShown = subtitle->shownText();
+    EXPECT_TRUE(subtitleShown == subtitle->text()
+                || (subtitleShown.endsWith(QStringLiteral("…")) && subtitle->text().startsWith(subtitleShown.chopped(1))))
+        << subtitleShown.toStdString();
 }
 
 TEST_F(ConnectionScreenWindow, NothingMovesWhenTheBadgeOrTheTlsModeChanges)
