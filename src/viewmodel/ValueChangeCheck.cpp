@@ -8,6 +8,7 @@
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
+#include "viewmodel/StatementFailure.h"
 
 #include <memory>
 
@@ -36,11 +37,7 @@ QCoro::Task<std::optional<QString>> send(QPointer<AppViewModel> vm, QString data
     QFuture<WriteResult> sent =
         vm->db().executeWrite([sql](const SQLQuoting &) { return sql.toUtf8(); }, database);
     const Attempt<WriteResult> outcome = co_await attempt(awaitFuture(std::move(sent)));
-    if (outcome.error)
-        co_return describeError(outcome.error);
-    if (!outcome.value->succeeded())
-        co_return outcome.value->error.value_or(QStringLiteral("Unknown error"));
-    co_return std::nullopt;
+    co_return statementFailure(outcome);
 }
 
 QCoro::Task<AlteredValues> readAltered(QPointer<AppViewModel> vm, QString database, QString condition)
