@@ -1,5 +1,11 @@
 #pragma once
 
+// Whether c is an ASCII decimal digit (never another script's digit).
+constexpr bool isDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // The value of an ASCII hexadecimal digit in either case, or -1.
 constexpr int hexDigitValue(char16_t c)
 {

@@ -17,11 +17,6 @@ bool isJsonWhitespace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 QString describeFound(QStringView text, qsizetype position)
 {
     if (position >= text.size())
@@ -153,7 +148,7 @@ private:
         const char16_t c = peek();
         if (c == u'"')
             return string();
-        if (c == u'-' || isDigit(c))
+        if (c == u'-' || isDecimalDigit(c))
             return number();
         for (const QStringView literal : {u"true", u"false", u"null"}) {
             if (m_text.sliced(m_pos).startsWith(literal)) {
@@ -203,26 +198,26 @@ private:
             ++m_pos;
         if (peek() == u'0') {
             ++m_pos;
-        } else if (isDigit(peek())) {
-            while (isDigit(peek()))
+        } else if (isDecimalDigit(peek())) {
+            while (isDecimalDigit(peek()))
                 ++m_pos;
         } else {
             return errorAt(m_text, m_pos, QStringLiteral("a digit"));
         }
         if (peek() == u'.') {
             ++m_pos;
-            if (!isDigit(peek()))
+            if (!isDecimalDigit(peek()))
                 return errorAt(m_text, m_pos, QStringLiteral("a digit after the decimal point"));
-            while (isDigit(peek()))
+            while (isDecimalDigit(peek()))
                 ++m_pos;
         }
         if (peek() == u'e' || peek() == u'E') {
             ++m_pos;
             if (peek() == u'+' || peek() == u'-')
                 ++m_pos;
-            if (!isDigit(peek()))
+            if (!isDecimalDigit(peek()))
                 return errorAt(m_text, m_pos, QStringLiteral("a digit of the exponent"));
-            while (isDigit(peek()))
+            while (isDecimalDigit(peek()))
                 ++m_pos;
         }
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "model/TextComparison.h"
 
+#include "model/HexDigit.h"
+
 #include <QCollator>
 #include <QLocale>
 
@@ -30,17 +32,12 @@ int localizedCaseInsensitiveCompare(const QString &a, const QString &b)
 
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 // The end of the run that starts at `from`: all digits or no digits.
 qsizetype runEnd(QStringView text, qsizetype from)
 {
-    const bool digits = isDigit(text[from]);
+    const bool digits = isDecimalDigit(text[from].unicode());
     qsizetype end = from + 1;
-    while (end < text.size() && isDigit(text[end]) == digits)
+    while (end < text.size() && isDecimalDigit(text[end].unicode()) == digits)
         ++end;
     return end;
 }
@@ -72,7 +69,7 @@ int localizedStandardCompare(const QString &a, const QString &b)
         const QStringView leftRun = left.mid(i, leftEnd - i);
         const QStringView rightRun = right.mid(j, rightEnd - j);
         int order = 0;
-        if (isDigit(leftRun.front()) && isDigit(rightRun.front()))
+        if (isDecimalDigit(leftRun.front().unicode()) && isDecimalDigit(rightRun.front().unicode()))
             order = compareNumbers(leftRun, rightRun);
         else
             order = caseInsensitiveCollator().compare(leftRun, rightRun);

@@ -10,7 +10,6 @@
 namespace {
 
 const char allowedPlugin[] = "client_ed25519.so";
-const char oldPasswordMethod[] = "mysql_old_password";
 
 QString makeFolder()
 {

@@ -12,6 +12,9 @@
 // RSA key) is refused.
 namespace ChallengeAuthPlugins {
 
+// The pre-4.1 method: never allowed.
+inline constexpr char oldPasswordMethod[] = "mysql_old_password";
+
 // The list a connection's library is limited to (its restricted-auth
 // option), decided per connection: the library keeps every plugin it loaded
 // for the whole process, so what an earlier connection loaded must not

@@ -20,11 +20,6 @@ struct Unit {
 
 const SqlScanner::Options showCreateOptions{true, false};
 
-bool isSymbol(QStringView text, const SqlScanner::Token &token, QChar c)
-{
-    return token.kind == SqlScanner::Kind::Symbol && text[token.start] == c;
-}
-
 QList<Unit> unitsOf(QStringView text)
 {
     QList<Unit> units;
@@ -64,9 +59,9 @@ QList<Unit> unitsOf(QStringView text)
             for (int depth = 1; depth > 0 && !scanner.atEnd();) {
                 const SqlScanner::Token inner = scanner.next();
                 end = inner.start + inner.length;
-                if (isSymbol(text, inner, u'('))
+                if (SqlScanner::isSymbol(text, inner, u'('))
                     ++depth;
-                else if (isSymbol(text, inner, u')'))
+                else if (SqlScanner::isSymbol(text, inner, u')'))
                     --depth;
             }
             break;
@@ -79,35 +74,29 @@ QList<Unit> unitsOf(QStringView text)
     return units;
 }
 
-bool isOneOf(QStringView word, std::initializer_list<const char16_t *> words)
-{
-    return std::any_of(words.begin(), words.end(),
-                       [word](const char16_t *candidate) { return word.compare(QStringView(candidate), Qt::CaseInsensitive) == 0; });
-}
-
 // Words that open a table element other than a column.
 bool opensOtherElement(QStringView word)
 {
-    return isOneOf(word, {u"PRIMARY", u"KEY", u"INDEX", u"UNIQUE", u"CONSTRAINT", u"FOREIGN", u"CHECK",
-                          u"FULLTEXT", u"SPATIAL", u"PERIOD", u"VECTOR"});
+    return SqlScanner::isOneOf(word, {u"PRIMARY", u"KEY", u"INDEX", u"UNIQUE", u"CONSTRAINT", u"FOREIGN", u"CHECK",
+                                      u"FULLTEXT", u"SPATIAL", u"PERIOD", u"VECTOR"});
 }
 
 bool isTypeAttribute(QStringView word)
 {
-    return isOneOf(word, {u"SIGNED", u"UNSIGNED", u"ZEROFILL", u"BINARY", u"ASCII", u"UNICODE", u"BYTE"});
+    return SqlScanner::isOneOf(word, {u"SIGNED", u"UNSIGNED", u"ZEROFILL", u"BINARY", u"ASCII", u"UNICODE", u"BYTE"});
 }
 
 bool opensCharacterSet(QStringView word)
 {
-    return isOneOf(word, {u"CHARACTER", u"CHARSET", u"COLLATE"});
+    return SqlScanner::isOneOf(word, {u"CHARACTER", u"CHARSET", u"COLLATE"});
 }
 
 // Words of an expression that never name a column, however it is called.
 bool isExpressionKeyword(QStringView word)
 {
-    return isOneOf(word, {u"AND", u"OR", u"NOT", u"XOR", u"IS", u"NULL", u"IN", u"LIKE", u"BETWEEN", u"DIV",
-                          u"MOD", u"REGEXP", u"RLIKE", u"TRUE", u"FALSE", u"CASE", u"WHEN", u"THEN", u"ELSE",
-                          u"END", u"ESCAPE", u"BINARY", u"COLLATE"});
+    return SqlScanner::isOneOf(word, {u"AND", u"OR", u"NOT", u"XOR", u"IS", u"NULL", u"IN", u"LIKE", u"BETWEEN", u"DIV",
+                                      u"MOD", u"REGEXP", u"RLIKE", u"TRUE", u"FALSE", u"CASE", u"WHEN", u"THEN", u"ELSE",
+                                      u"END", u"ESCAPE", u"BINARY", u"COLLATE"});
 }
 
 QString unquotedIdentifier(QStringView token)
@@ -289,9 +278,9 @@ std::optional<ColumnDefinitionText> ColumnDefinitionText::find(QStringView creat
     qsizetype elementStart = -1;
     while (!scanner.atEnd()) {
         const SqlScanner::Token token = scanner.next();
-        const bool opens = isSymbol(createTable, token, u'(');
-        const bool closes = isSymbol(createTable, token, u')');
-        const bool separates = depth == 1 && (closes || isSymbol(createTable, token, u','));
+        const bool opens = SqlScanner::isSymbol(createTable, token, u'(');
+        const bool closes = SqlScanner::isSymbol(createTable, token, u')');
+        const bool separates = depth == 1 && (closes || SqlScanner::isSymbol(createTable, token, u','));
         if (separates) {
             QStringView element = createTable.mid(elementStart, token.start - elementStart);
             while (!element.isEmpty() && SqlScanner::isBlank(element.front()))
@@ -468,8 +457,8 @@ bool ColumnDefinitionText::isCharacterType(QStringView type)
         if (token.kind == SqlScanner::Kind::Whitespace)
             continue;
         return token.kind == SqlScanner::Kind::Word &&
-               isOneOf(type.mid(token.start, token.length),
-                       {u"CHAR", u"VARCHAR", u"TINYTEXT", u"TEXT", u"MEDIUMTEXT", u"LONGTEXT", u"ENUM", u"SET"});
+               SqlScanner::isOneOf(type.mid(token.start, token.length),
+                                   {u"CHAR", u"VARCHAR", u"TINYTEXT", u"TEXT", u"MEDIUMTEXT", u"LONGTEXT", u"ENUM", u"SET"});
     }
     return false;
 }

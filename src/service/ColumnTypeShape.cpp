@@ -125,11 +125,6 @@ bool temporalWidening(const ColumnTypeShape &from, const ColumnTypeShape &to)
     return sameKind && precision >= 0 && argument(to, 0, 0) >= precision;
 }
 
-bool isSymbol(QStringView text, const SqlScanner::Token &token, QChar c)
-{
-    return token.kind == SqlScanner::Kind::Symbol && text[token.start] == c;
-}
-
 }
 
 std::optional<ColumnTypeShape> ColumnTypeShape::read(QStringView type)
@@ -148,13 +143,13 @@ std::optional<ColumnTypeShape> ColumnTypeShape::read(QStringView type)
         if (token.kind == SqlScanner::Kind::Whitespace)
             continue;
         if (stage == Stage::inArguments) {
-            if (isSymbol(type, token, u')'))
+            if (SqlScanner::isSymbol(type, token, u')'))
                 stage = Stage::words;
             else if (token.kind == SqlScanner::Kind::Word || token.kind == SqlScanner::Kind::Quoted)
                 shape.arguments.append(text.toString());
-            else if (!isSymbol(type, token, u','))
+            else if (!SqlScanner::isSymbol(type, token, u','))
                 return std::nullopt;
-        } else if (stage == Stage::afterBase && isSymbol(type, token, u'(')) {
+        } else if (stage == Stage::afterBase && SqlScanner::isSymbol(type, token, u'(')) {
             stage = Stage::inArguments;
         } else if (token.kind == SqlScanner::Kind::Word && stage == Stage::base) {
             shape.base = text.toString().toLower();

@@ -133,7 +133,7 @@ void DatabaseDumpProcess::launch(const QStringList &arguments, bool appendOutput
     // A cancel that came before there was a process to stop.
     if (controller_->isCanceled()) {
         report(QStringLiteral("Export canceled"), 0, 0);
-        finish(QStringLiteral("Dump canceled."));
+        finish(canceledText());
         return;
     }
     auto *process = new QProcess(ProcessThread::context());
@@ -226,7 +226,7 @@ void DatabaseDumpProcess::processEnded(int exitCode)
     } else if (controller_->isCanceled()) {
         work_.reset();
         report(QStringLiteral("Export canceled"), seenObjects_.size(), size);
-        finish(QStringLiteral("Dump canceled."));
+        finish(canceledText());
     } else if (const auto refusal = loginGuard_ ? loginGuard_->failure() : std::nullopt) {
         // The tool only saw its connection end.
         finish(*refusal);

@@ -55,6 +55,8 @@ public:
     using ProgressHandler = std::function<void(const DatabaseDumpProgress &)>;
     // Called exactly once: none on success, else the text of the failure.
     using Completion = std::function<void(const std::optional<QString> &failure)>;
+    // The failure text of a canceled dump.
+    static QString canceledText() { return QStringLiteral("Dump canceled."); }
 
     static constexpr int progressIntervalMs = 750;
     // How often the tool's new log lines are read and reported.

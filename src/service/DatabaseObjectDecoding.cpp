@@ -9,7 +9,7 @@
 
 namespace {
 
-using Kind = DatabaseObjectInfo::Kind;
+using ObjectKind = DatabaseObjectInfo::Kind;
 
 using RowCells::optional;
 using RowCells::orDefault;
@@ -21,16 +21,16 @@ struct DefinitionSource {
     QList<qsizetype> fallbackPositions;
 };
 
-DefinitionSource definitionSource(Kind kind)
+DefinitionSource definitionSource(ObjectKind kind)
 {
     switch (kind) {
-    case Kind::trigger:
+    case ObjectKind::trigger:
         return {{QStringLiteral("SQL Original Statement"), QStringLiteral("Create Trigger")}, {2}};
-    case Kind::procedure:
+    case ObjectKind::procedure:
         return {{QStringLiteral("Create Procedure")}, {3, 2}};
-    case Kind::function:
+    case ObjectKind::function:
         return {{QStringLiteral("Create Function")}, {3, 2}};
-    case Kind::event:
+    case ObjectKind::event:
         return {{QStringLiteral("Create Event")}, {3}};
     }
     return {};
@@ -45,7 +45,7 @@ qsizetype indexIgnoringCase(const QStringList &names, const QString &name)
     return -1;
 }
 
-QString rawDefinition(Kind kind, const QStringList &columnNames, const ResultRows &rows)
+QString rawDefinition(ObjectKind kind, const QStringList &columnNames, const ResultRows &rows)
 {
     const DefinitionSource source = definitionSource(kind);
     for (const QString &name : source.columnNames) {
@@ -81,7 +81,7 @@ QList<DatabaseObjectInfo> objects(const ResultRows &triggerRows, const ResultRow
 {
     QList<DatabaseObjectInfo> result;
     for (qsizetype row = 0; row < triggerRows.rowCount(); ++row) {
-        result.append({Kind::trigger, orDefault(triggerRows, row, 0), optional(triggerRows, row, 1),
+        result.append({ObjectKind::trigger, orDefault(triggerRows, row, 0), optional(triggerRows, row, 1),
                        optional(triggerRows, row, 2)});
     }
     for (qsizetype row = 0; row < routineRows.rowCount(); ++row) {
@@ -89,17 +89,17 @@ QList<DatabaseObjectInfo> objects(const ResultRows &triggerRows, const ResultRow
         if (name.isEmpty())
             continue;
         const bool isFunction = routineRows.cell(row, 0).toUpper() == u"FUNCTION";
-        result.append({isFunction ? Kind::function : Kind::procedure, name, std::nullopt, std::nullopt});
+        result.append({isFunction ? ObjectKind::function : ObjectKind::procedure, name, std::nullopt, std::nullopt});
     }
     for (qsizetype row = 0; row < eventRows.rowCount(); ++row) {
-        result.append({Kind::event, orDefault(eventRows, row, 0), optional(eventRows, row, 1),
+        result.append({ObjectKind::event, orDefault(eventRows, row, 0), optional(eventRows, row, 1),
                        std::nullopt});
     }
     stableSort(result, objectOrder);
     return result;
 }
 
-ShownObject shownObject(Kind kind, const QStringList &columnNames, const ResultRows &rows)
+ShownObject shownObject(ObjectKind kind, const QStringList &columnNames, const ResultRows &rows)
 {
     if (rows.isEmpty())
         return {};
@@ -107,7 +107,7 @@ ShownObject shownObject(Kind kind, const QStringList &columnNames, const ResultR
     return {rawDefinition(kind, columnNames, rows), mode < 0 ? QString() : orDefault(rows, 0, mode)};
 }
 
-DatabaseObjectDefinition definition(Kind kind, const QStringList &columnNames, const ResultRows &rows)
+DatabaseObjectDefinition definition(ObjectKind kind, const QStringList &columnNames, const ResultRows &rows)
 {
     const ShownObject shown = shownObject(kind, columnNames, rows);
     return {stripDefiner(shown.statement, sqlModeHasNoBackslashEscapes(shown.sqlMode)), shown.sqlMode};

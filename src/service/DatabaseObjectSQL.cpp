@@ -4,7 +4,7 @@
 
 namespace {
 
-using Kind = DatabaseObjectInfo::Kind;
+using ObjectKind = DatabaseObjectInfo::Kind;
 
 QString listing(const QString &select, const QString &from, const QString &schemaColumn, const QString &orderBy,
                 const QString &database, const SQLQuoting &quoting)
@@ -15,16 +15,16 @@ QString listing(const QString &select, const QString &from, const QString &schem
 }
 
 // TRIGGER, PROCEDURE, FUNCTION or EVENT: the word its statements name it by.
-QString keyword(Kind kind)
+QString keyword(ObjectKind kind)
 {
     switch (kind) {
-    case Kind::trigger:
+    case ObjectKind::trigger:
         return QStringLiteral("TRIGGER");
-    case Kind::procedure:
+    case ObjectKind::procedure:
         return QStringLiteral("PROCEDURE");
-    case Kind::function:
+    case ObjectKind::function:
         return QStringLiteral("FUNCTION");
-    case Kind::event:
+    case ObjectKind::event:
         return QStringLiteral("EVENT");
     }
     return {};
@@ -72,12 +72,12 @@ QString triggerSiblings(const QString &database, const QString &trigger, const S
         .join(u'\n');
 }
 
-QString showCreate(Kind kind, const QString &database, const QString &name)
+QString showCreate(ObjectKind kind, const QString &database, const QString &name)
 {
     return QStringLiteral("SHOW CREATE ") + keyword(kind) + u' ' + quoteIdentifier(database) + u'.' + quoteIdentifier(name);
 }
 
-QString drop(Kind kind, const QString &database, const QString &name)
+QString drop(ObjectKind kind, const QString &database, const QString &name)
 {
     return QStringLiteral("DROP ") + keyword(kind) + u' ' + quoteIdentifier(database) + u'.' + quoteIdentifier(name);
 }

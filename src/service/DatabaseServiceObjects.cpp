@@ -6,12 +6,6 @@
 #include "service/ObjectReplacement.h"
 #include "service/StripDefiner.h"
 
-namespace {
-
-void ignoreRows(const ResultRow &) {}
-
-}
-
 QFuture<QList<DatabaseObjectInfo>> DatabaseService::listDatabaseObjects(const QString &database)
 {
     return d->submit<QList<DatabaseObjectInfo>>([d = d.get(), database] {
@@ -39,7 +33,7 @@ QFuture<DatabaseObjectDefinition> DatabaseService::loadObjectDefinition(const Da
 QFuture<void> DatabaseService::dropDatabaseObject(const DatabaseObjectInfo &object, const QString &database)
 {
     return d->submit<void>([d = d.get(), kind = object.kind, name = object.name, database] {
-        d->runSimpleQuery(DatabaseObjectSQL::drop(kind, database, name), database, [](const ResultRow &) {});
+        d->runSimpleQuery(DatabaseObjectSQL::drop(kind, database, name), database, DatabaseServicePrivate::ignoreRows);
     });
 }
 
@@ -48,7 +42,7 @@ QFuture<void> DatabaseService::createDatabaseObject(const QString &database, con
     return d->submit<void>([d = d.get(), database, definition] {
         d->selectDatabase(database);
         // A new object is written for the session's own SQL mode.
-        d->runSimpleQuery(stripDefiner(definition, d->sqlQuoting().noBackslashEscapes()), database, ignoreRows);
+        d->runSimpleQuery(stripDefiner(definition, d->sqlQuoting().noBackslashEscapes()), database, DatabaseServicePrivate::ignoreRows);
     });
 }
 

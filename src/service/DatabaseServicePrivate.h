@@ -30,6 +30,9 @@ public:
     using WriteBuilder = DatabaseService::WriteBuilder;
     using CancelCheck = ServerConnection::CancelCheck;
 
+    // The row handler of a statement whose rows nobody reads.
+    static void ignoreRows(const ResultRow &) {}
+
     // Whether a statement lost with its connection may be sent once more on
     // a new one. A statement the user wrote may have changed data even when
     // it reads (SELECT f() where f writes), so it goes again only when it

@@ -10,20 +10,18 @@
 
 namespace {
 
-using Kind = DatabaseObjectInfo::Kind;
-
-void ignoreRows(const ResultRow &) {}
+using ObjectKind = DatabaseObjectInfo::Kind;
 
 // Routine and event names are compared without regard to case, trigger
 // names as written.
-bool sameName(Kind kind, const QString &a, const QString &b)
+bool sameName(ObjectKind kind, const QString &a, const QString &b)
 {
-    return a.compare(b, kind == Kind::trigger ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+    return a.compare(b, kind == ObjectKind::trigger ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
 
 }
 
-ObjectReplacement::ObjectReplacement(DatabaseServicePrivate &d, Kind kind, QString name, QString database)
+ObjectReplacement::ObjectReplacement(DatabaseServicePrivate &d, ObjectKind kind, QString name, QString database)
     : m_d(d), m_kind(kind), m_name(std::move(name)), m_database(std::move(database))
 {
 }
@@ -35,7 +33,7 @@ void ObjectReplacement::replace(const QString &definition)
         throw DBError::queryFailed(QStringLiteral("The definition of ") + objectText() +
                                    QStringLiteral(" could not be read; nothing was changed."));
     }
-    if (m_kind == Kind::trigger)
+    if (m_kind == ObjectKind::trigger)
         m_place = readTriggerPlace();
     m_d.selectDatabase(m_database);
     const QString sessionMode = m_d.collectRows(QStringLiteral("SELECT @@SESSION.sql_mode"), m_database).rows.cell(0, 0);
@@ -135,7 +133,7 @@ void ObjectReplacement::createThenDropOld(const QString &statement)
         throw DBError::queryFailed(errorDescription(failed) + notChangedText());
     }
     try {
-        m_d.runSimpleQuery(DatabaseObjectSQL::drop(m_kind, m_database, m_name), m_database, ignoreRows);
+        m_d.runSimpleQuery(DatabaseObjectSQL::drop(m_kind, m_database, m_name), m_database, DatabaseServicePrivate::ignoreRows);
     } catch (const std::exception &failed) {
         throw DBError::queryFailed(errorDescription(failed) + QStringLiteral("\n\nThe new definition was created; the ") +
                                    objectText() + QStringLiteral(" is still there."));
@@ -144,7 +142,7 @@ void ObjectReplacement::createThenDropOld(const QString &statement)
 
 void ObjectReplacement::dropAndCreate(const QString &statement)
 {
-    m_d.runSimpleQuery(DatabaseObjectSQL::drop(m_kind, m_database, m_name), m_database, ignoreRows);
+    m_d.runSimpleQuery(DatabaseObjectSQL::drop(m_kind, m_database, m_name), m_database, DatabaseServicePrivate::ignoreRows);
     try {
         runUnderMode(statement);
     } catch (const std::exception &failed) {
@@ -198,14 +196,14 @@ void ObjectReplacement::runUnderMode(const QString &sql)
     m_d.sessionState.other = true;
     m_d.userStatementDue = true;
     const auto sent = qScopeGuard([this] { m_d.userStatementDue = false; });
-    m_d.runSimpleQuery(sql, m_database, ignoreRows);
+    m_d.runSimpleQuery(sql, m_database, DatabaseServicePrivate::ignoreRows);
 }
 
 void ObjectReplacement::setSessionMode(const QString &mode)
 {
     m_d.runSimpleQuery(
         [&mode](const SQLQuoting &quoting) { return QStringLiteral("SET SESSION sql_mode = ") + quoting.literal(mode); },
-        m_database, ignoreRows);
+        m_database, DatabaseServicePrivate::ignoreRows);
 }
 
 QString ObjectReplacement::notChangedText() const

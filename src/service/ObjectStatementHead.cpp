@@ -4,22 +4,22 @@
 
 namespace {
 
-using Kind = DatabaseObjectInfo::Kind;
+using ObjectKind = DatabaseObjectInfo::Kind;
 
 // Tokens a DEFINER clause may take before the kind word: an account such as
 // 'a'@'%', root@10.0.0.1 or CURRENT_USER().
 constexpr qsizetype longestDefinerClause = 12;
 
-std::optional<Kind> kindAt(const SqlCode &code, qsizetype index)
+std::optional<ObjectKind> kindAt(const SqlCode &code, qsizetype index)
 {
     if (code.isWord(index, u"PROCEDURE"))
-        return Kind::procedure;
+        return ObjectKind::procedure;
     if (code.isWord(index, u"FUNCTION"))
-        return Kind::function;
+        return ObjectKind::function;
     if (code.isWord(index, u"TRIGGER"))
-        return Kind::trigger;
+        return ObjectKind::trigger;
     if (code.isWord(index, u"EVENT"))
-        return Kind::event;
+        return ObjectKind::event;
     return std::nullopt;
 }
 
@@ -114,7 +114,7 @@ std::optional<ObjectStatementHead> ObjectStatementHead::read(QStringView text, S
     const qsizetype afterName = readName(code, name, head);
     if (afterName < 0)
         return std::nullopt;
-    if (head.kind == Kind::trigger)
+    if (head.kind == ObjectKind::trigger)
         readTriggerHead(code, afterName, head);
     return head;
 }

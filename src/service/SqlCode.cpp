@@ -6,16 +6,7 @@
 
 namespace {
 
-using Kind = SqlCodeToken::Kind;
-
-bool isOneOf(QStringView word, std::initializer_list<QStringView> keywords)
-{
-    for (const QStringView keyword : keywords) {
-        if (word.compare(keyword, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
+using TokenKind = SqlCodeToken::Kind;
 
 }
 
@@ -40,14 +31,14 @@ QStringView SqlCode::tokenText(qsizetype index) const
 
 bool SqlCode::isWord(qsizetype index, QStringView keyword) const
 {
-    if (index < 0 || index >= size() || m_tokens[index].kind != Kind::Word)
+    if (index < 0 || index >= size() || m_tokens[index].kind != TokenKind::Word)
         return false;
     return tokenText(index).compare(keyword, Qt::CaseInsensitive) == 0;
 }
 
 bool SqlCode::isSymbol(qsizetype index, QChar symbol) const
 {
-    if (index < 0 || index >= size() || m_tokens[index].kind != Kind::Symbol)
+    if (index < 0 || index >= size() || m_tokens[index].kind != TokenKind::Symbol)
         return false;
     return m_text[m_tokens[index].start] == symbol;
 }
@@ -64,7 +55,7 @@ qsizetype SqlCode::findTopLevelWord(QStringView keyword, qsizetype from) const
 std::optional<qint64> SqlCode::topLevelLimit() const
 {
     const qsizetype limit = findTopLevelWord(u"LIMIT");
-    if (limit < 0 || limit + 1 >= size() || m_tokens[limit + 1].kind != Kind::Word)
+    if (limit < 0 || limit + 1 >= size() || m_tokens[limit + 1].kind != TokenKind::Word)
         return std::nullopt;
     return sqlUnsignedNumber(tokenText(limit + 1));
 }
@@ -80,7 +71,7 @@ bool SqlCode::hasInnerSemicolon() const
 
 QString SqlCode::firstKeyword() const
 {
-    if (m_tokens.empty() || m_tokens.front().kind != Kind::Word)
+    if (m_tokens.empty() || m_tokens.front().kind != TokenKind::Word)
         return QString();
     return tokenText(0).toString().toUpper();
 }
@@ -96,7 +87,7 @@ qsizetype SqlCode::mainStatementIndex() const
             continue;
         }
         // "name (columns) AS (...)": the AS still belongs to the list.
-        if (afterClosing && m_tokens[i].kind == Kind::Word && !isWord(i, u"AS"))
+        if (afterClosing && m_tokens[i].kind == TokenKind::Word && !isWord(i, u"AS"))
             return i;
         afterClosing = false;
     }
@@ -106,11 +97,11 @@ qsizetype SqlCode::mainStatementIndex() const
 bool SqlCode::readsOnly() const
 {
     const qsizetype main = mainStatementIndex();
-    if (main < 0 || main >= size() || m_tokens[main].kind != Kind::Word)
+    if (main < 0 || main >= size() || m_tokens[main].kind != TokenKind::Word)
         return false;
     const QStringView word = tokenText(main);
-    const bool reads = isOneOf(word, {u"SELECT", u"SHOW", u"DESCRIBE", u"DESC", u"VALUES"})
-        || (isOneOf(word, {u"EXPLAIN"}) && !isWord(main + 1, u"ANALYZE"));
+    const bool reads = SqlScanner::isOneOf(word, {u"SELECT", u"SHOW", u"DESCRIBE", u"DESC", u"VALUES"})
+        || (SqlScanner::isOneOf(word, {u"EXPLAIN"}) && !isWord(main + 1, u"ANALYZE"));
     if (!reads)
         return false;
     const SqlStatementEffects effects = statementEffects(m_text, m_options);
@@ -139,9 +130,9 @@ std::optional<QString> SqlCode::identifierAt(qsizetype index) const
 
 std::optional<QString> identifierValue(QStringView token, SqlCodeToken::Kind kind)
 {
-    if (kind == Kind::Word)
+    if (kind == TokenKind::Word)
         return token.toString();
-    if (kind != Kind::QuotedName || !isClosedQuote(token))
+    if (kind != TokenKind::QuotedName || !isClosedQuote(token))
         return std::nullopt;
     return token.mid(1, token.size() - 2).toString().replace(QStringLiteral("``"), QStringLiteral("`"));
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Kind = SqlCodeToken::Kind;
+using TokenKind = SqlCodeToken::Kind;
 
 // The code tokens of one SET statement, and readings of them.
 class SetStatement {
@@ -27,11 +27,11 @@ public:
     QStringView text(qsizetype i) const { return m_text.mid(token(i).start, token(i).length); }
     bool isWord(qsizetype i, QStringView word) const
     {
-        return i >= 0 && i < size() && token(i).kind == Kind::Word && text(i).compare(word, Qt::CaseInsensitive) == 0;
+        return i >= 0 && i < size() && token(i).kind == TokenKind::Word && text(i).compare(word, Qt::CaseInsensitive) == 0;
     }
     bool isSymbol(qsizetype i, QChar symbol) const
     {
-        return i >= 0 && i < size() && token(i).kind == Kind::Symbol && text(i).front() == symbol;
+        return i >= 0 && i < size() && token(i).kind == TokenKind::Symbol && text(i).front() == symbol;
     }
     // The next token from `from` on, at the depth of `from`, that is a "," or
     // lies outside it; size() when there is none.
@@ -63,7 +63,7 @@ public:
     // The value of the tokens first..last: whether it holds the mode.
     std::optional<bool> value(qsizetype first, qsizetype last, int nesting = 0) const
     {
-        if (last - first == 1 && m_set.token(first).kind == Kind::String)
+        if (last - first == 1 && m_set.token(first).kind == TokenKind::String)
             return sqlModeHasNoBackslashEscapes(m_set.literal(first));
         if (const std::optional<qsizetype> end = sessionModeEnd(first); end && *end == last)
             return m_current;

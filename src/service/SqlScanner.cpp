@@ -1,5 +1,7 @@
 #include "service/SqlScanner.h"
 
+#include "model/HexDigit.h"
+
 #include <algorithm>
 
 namespace {
@@ -21,11 +23,6 @@ bool isWordChar(char16_t c)
         || c == u'$' || c >= 0x80;
 }
 
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 }
 
 SqlScanner::SqlScanner(QStringView text)
@@ -41,6 +38,17 @@ SqlScanner::SqlScanner(QStringView text, Options options)
 bool SqlScanner::isBlank(QChar c)
 {
     return isBlank(c.unicode());
+}
+
+bool SqlScanner::isSymbol(QStringView text, const Token &token, QChar c)
+{
+    return token.kind == Kind::Symbol && text[token.start] == c;
+}
+
+bool SqlScanner::isOneOf(QStringView word, std::initializer_list<QStringView> keywords)
+{
+    return std::any_of(keywords.begin(), keywords.end(),
+                       [word](QStringView keyword) { return word.compare(keyword, Qt::CaseInsensitive) == 0; });
 }
 
 bool SqlScanner::atEnd() const
@@ -180,6 +188,6 @@ qsizetype SqlScanner::executableCommentStartEnd() const
     else
         return m_pos;
     const qsizetype versionStart = m_pos + prefix;
-    const qsizetype digitsEnd = std::min(runEnd(versionStart, isDigit), versionStart + 6);
+    const qsizetype digitsEnd = std::min(runEnd(versionStart, isDecimalDigit), versionStart + 6);
     return digitsEnd - versionStart >= 5 ? digitsEnd : versionStart;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <initializer_list>
+
 // Splits SQL text into lexical tokens the way the server and its command-line
 // client see it, so callers can tell code apart from string literals, quoted
 // identifiers and comments. The scanner never fails: an unterminated quote or
@@ -50,6 +52,11 @@ public:
     {
         return c == u' ' || (c >= u'\t' && c <= u'\r');
     }
+
+    // Whether token is the symbol c of text.
+    static bool isSymbol(QStringView text, const Token &token, QChar c);
+    // Whether word is one of keywords, in any letter case.
+    static bool isOneOf(QStringView word, std::initializer_list<QStringView> keywords);
 
     bool atEnd() const;
     Token next();

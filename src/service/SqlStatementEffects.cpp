@@ -9,7 +9,7 @@
 
 namespace {
 
-using Kind = SqlCodeToken::Kind;
+using TokenKind = SqlCodeToken::Kind;
 
 // The last few code tokens read, newest last.
 class RecentTokens {
@@ -29,13 +29,13 @@ public:
     bool isWord(qsizetype back, QStringView word) const
     {
         const SqlCodeToken *token = at(back);
-        return token && token->kind == Kind::Word
+        return token && token->kind == TokenKind::Word
             && m_text.mid(token->start, token->length).compare(word, Qt::CaseInsensitive) == 0;
     }
     bool isSymbol(qsizetype back, QChar symbol) const
     {
         const SqlCodeToken *token = at(back);
-        return token && token->kind == Kind::Symbol && m_text[token->start] == symbol;
+        return token && token->kind == TokenKind::Symbol && m_text[token->start] == symbol;
     }
     // The name a word or a closed quoted name spells.
     std::optional<QString> name(qsizetype back) const

@@ -25,8 +25,6 @@ constexpr size_t relayBufferBytes = 256 * 1024;
 // Login packets are small; a longer one is no login.
 constexpr qsizetype longestLoginPacket = 64 * 1024;
 
-const char oldPasswordMethod[] = "mysql_old_password";
-
 // Capabilities a greeting must have for the client to use the 4.1 scramble,
 // and the one that makes it name its method.
 constexpr quint32 protocol41 = 0x200;
@@ -81,7 +79,7 @@ Verdict judgeReply(const QByteArray &payload)
     if (payload.startsWith('\0') || payload.startsWith('\xff'))
         return {Verdict::loginOver, {}};
     if (payload == "\xfe")
-        return {Verdict::refuse, oldPasswordMethod};
+        return {Verdict::refuse, ChallengeAuthPlugins::oldPasswordMethod};
     if (payload.startsWith('\xfe'))
         return methodVerdict(payload.mid(1).split('\0').constFirst());
     if (payload.startsWith('\x01'))
