@@ -10,6 +10,12 @@
 #include <initializer_list>
 #include <memory>
 
+// The text SQL NULL reads as.
+inline QString nullCellText()
+{
+    return QStringLiteral("NULL");
+}
+
 // The rows of a result or table page: cell texts as UTF-8, stored compactly
 // (the text plus four bytes and a bit a cell), not as a QString per cell. SQL
 // NULL reads as the text "NULL", as everywhere else, and carries a null flag

@@ -4,16 +4,10 @@
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
+#include "viewmodel/SchemaChangeText.h"
 #include "viewmodel/StatementFailure.h"
 
 namespace {
-
-const QString schemaChangeFailed = QStringLiteral("Schema change failed");
-
-QString alterTable(const SidebarItem &table)
-{
-    return QStringLiteral("ALTER TABLE ") + qualifiedTableName(table.database, table.name);
-}
 
 std::function<QString(QStringView)> literalsOf(const SQLQuoting &quoting)
 {
@@ -58,7 +52,7 @@ QCoro::Task<> AppViewModel::runSchemaChange(SidebarItem table, DatabaseService::
         co_return;
     if (const std::optional<QString> failure = statementFailure(ran)) {
         setErrorMessage(failure);
-        setStatusMessage(schemaChangeFailed);
+        setStatusMessage(schemaChangeFailed());
         setIsLoading(false);
         co_return;
     }
@@ -99,7 +93,7 @@ QCoro::Task<std::optional<ColumnDefinitionText>> AppViewModel::freshColumnElemen
         }
     }
     if (!element) {
-        setStatusMessage(schemaChangeFailed);
+        setStatusMessage(schemaChangeFailed());
         setIsLoading(false);
     }
     co_return element;

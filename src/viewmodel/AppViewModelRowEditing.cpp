@@ -1,5 +1,6 @@
 #include "viewmodel/AppViewModel.h"
 
+#include "model/ResultRows.h"
 #include "model/WholeNumber.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString nullText = QStringLiteral("NULL");
 const QString noIdentityForEdit = QStringLiteral("Cannot edit: table has no primary key or usable unique index");
 const QString noIdentityForDelete =
     QStringLiteral("Cannot delete: table has no primary key, unique index, or usable visible columns");
@@ -121,7 +121,7 @@ AppViewModel::RowChanges AppViewModel::rowChanges(const QList<ColumnInfo> &struc
         const qsizetype i = columns.indexOf(column.field);
         if (i < 0 || i >= row.size())
             continue;
-        const QString old = row[i] == nullText ? QString() : row[i];
+        const QString old = row[i] == nullCellText() ? QString() : row[i];
         const QString changed = values.value(column.field, old);
         if (changed != old)
             changes.append({column, changed});
@@ -177,7 +177,7 @@ QCoro::Task<AppViewModel::RowUpdateOutcome> AppViewModel::updateIdentifiedRow(
 
 QString AppViewModel::shownAfterUpdate(const QString &value, const ColumnInfo &column)
 {
-    return value.trimmed().isEmpty() && column.isNullable() ? nullText : value;
+    return value.trimmed().isEmpty() && column.isNullable() ? nullCellText() : value;
 }
 
 QCoro::Task<> AppViewModel::reloadThenReport(SidebarItem item, qint64 page, QString message)

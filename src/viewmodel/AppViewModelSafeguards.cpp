@@ -9,12 +9,12 @@
 
 namespace {
 
-using Kind = ProductionQueryWarning::Kind;
+using WarningKind = ProductionQueryWarning::Kind;
 using Reason = ProductionQueryWarning::Reason;
 
-bool isDDL(Kind kind)
+bool isDDL(WarningKind kind)
 {
-    return kind != Kind::update && kind != Kind::delete_;
+    return kind != WarningKind::update && kind != WarningKind::delete_;
 }
 
 // Whether the table a CREATE OR REPLACE TABLE statement names exists now,
@@ -51,7 +51,7 @@ std::optional<AppViewModel::ProductionQueryPlan> AppViewModel::productionQueryPl
     return ::productionQueryPlan(statement);
 }
 
-AppViewModel::ProductionQueryPlan AppViewModel::dmlProductionQueryPlan(const QString &statement, Kind kind)
+AppViewModel::ProductionQueryPlan AppViewModel::dmlProductionQueryPlan(const QString &statement, WarningKind kind)
 {
     return ::dmlProductionQueryPlan(statement, kind);
 }

@@ -4,18 +4,12 @@
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
+#include "viewmodel/SchemaChangeText.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 namespace {
-
-const QString schemaChangeFailed = QStringLiteral("Schema change failed");
-
-QString alterTable(const SidebarItem &table)
-{
-    return QStringLiteral("ALTER TABLE ") + qualifiedTableName(table.database, table.name);
-}
 
 QString quotedList(const QStringList &names)
 {
@@ -92,7 +86,7 @@ QCoro::Task<std::optional<AppViewModel::TableOptionsBaseline>> AppViewModel::tab
             co_return std::nullopt;
         if (loaded.error || listed.error) {
             setErrorMessage(describeError(loaded.error ? loaded.error : listed.error));
-            setStatusMessage(schemaChangeFailed);
+            setStatusMessage(schemaChangeFailed());
             co_return std::nullopt;
         }
         details = loaded.value;
@@ -139,7 +133,7 @@ QCoro::Task<> AppViewModel::createForeignKey(SidebarItem table, QString name, QS
     // The rules go into the statement as words.
     if (!isForeignKeyRule(onDelete) || !isForeignKeyRule(onUpdate)) {
         setErrorMessage(QStringLiteral("Invalid foreign key rule: ") + (isForeignKeyRule(onDelete) ? onUpdate : onDelete));
-        setStatusMessage(schemaChangeFailed);
+        setStatusMessage(schemaChangeFailed());
         co_return;
     }
     setErrorMessage(std::nullopt);
@@ -172,7 +166,7 @@ QCoro::Task<> AppViewModel::updateTableOptions(SidebarItem table, QString engine
     const QString trimmedCollation = collation.trimmed();
     const auto refuse = [this](const QString &message) {
         setErrorMessage(message);
-        setStatusMessage(schemaChangeFailed);
+        setStatusMessage(schemaChangeFailed());
     };
     if (!trimmedEngine.isEmpty() && !isPlainWord(trimmedEngine)) {
         refuse(QStringLiteral("Invalid engine name: ") + trimmedEngine);

@@ -1,6 +1,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "model/ListOrders.h"
+#include "model/ResultRows.h"
 #include "viewmodel/IntegerText.h"
 #include "viewmodel/RowIdentityCandidates.h"
 
@@ -14,8 +15,6 @@
 #include <cstdint>
 
 namespace {
-
-const QString nullText = QStringLiteral("NULL");
 
 const QSet<QString> integerTypes{
     QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"), QStringLiteral("int"),
@@ -106,8 +105,8 @@ QString notNullLiteral(const QString &value, const ColumnInfo *column, const SQL
         if (const std::optional<QString> bits = bitNumber(value))
             return *bits;
     }
-    if (column && value == nullText && !textForCertain)
-        return nullText;
+    if (column && value == nullCellText() && !textForCertain)
+        return nullCellText();
     return quoting.literal(value);
 }
 
@@ -155,7 +154,7 @@ std::optional<QString> AppViewModel::validateColumnValue(const QString &value, c
     const QString t = trimmed(value);
     const QString &n = column.field;
     const TypeName name(column);
-    if (t.toUpper() == nullText) {
+    if (t.toUpper() == nullCellText()) {
         if (column.isNullable())
             return std::nullopt;
         return n + QStringLiteral(" does not allow NULL.");
@@ -258,7 +257,7 @@ QHash<QString, QString> AppViewModel::initialRowValues(const QStringList &row, c
         const qsizetype i = columns.indexOf(column.field);
         if (i < 0 || i >= row.size())
             continue;
-        values.insert(column.field, row[i] == nullText ? QString() : row[i]);
+        values.insert(column.field, row[i] == nullCellText() ? QString() : row[i]);
     }
     return values;
 }
@@ -266,8 +265,8 @@ QHash<QString, QString> AppViewModel::initialRowValues(const QStringList &row, c
 QString AppViewModel::sqlLiteral(const QString &value, const ColumnInfo &column, const SQLQuoting &quoting)
 {
     const QString t = trimmed(value);
-    if (column.isNullable() && (t.isEmpty() || t.toUpper() == nullText))
-        return nullText;
+    if (column.isNullable() && (t.isEmpty() || t.toUpper() == nullCellText()))
+        return nullCellText();
     return notNullLiteral(value, &column, quoting);
 }
 
@@ -284,7 +283,7 @@ std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList
         QStringList predicates;
         for (const QString &name : index.columns) {
             const qsizetype i = columns.indexOf(name);
-            if (i < 0 || i >= row.size() || row[i] == nullText)
+            if (i < 0 || i >= row.size() || row[i] == nullCellText())
                 break;
             const ColumnInfo *column = columnNamed(structure, name);
             // A page shows a placeholder for bytes, which never matches them.
@@ -318,7 +317,7 @@ std::optional<QStringList> AppViewModel::fallbackRowPredicates(const QStringList
         if (column && !comparesByShownText(*column))
             continue;
         const QString name = quoteIdentifier(columns[i]);
-        if (nulls.isEmpty() ? row[i] == nullText : nulls.value(i))
+        if (nulls.isEmpty() ? row[i] == nullCellText() : nulls.value(i))
             predicates.append(name + QStringLiteral(" IS NULL"));
         else
             predicates.append(name + QStringLiteral(" = ") + notNullLiteral(row[i], column, quoting, true));

@@ -4,10 +4,10 @@
 
 namespace {
 
-using Kind = ProductionQueryWarning::Kind;
+using WarningKind = ProductionQueryWarning::Kind;
 
 struct GuardedStatement {
-    Kind kind = Kind::update;
+    WarningKind kind = WarningKind::update;
     qsizetype keyword = 0;  // the token of DELETE, UPDATE, TRUNCATE or DROP
     bool countable = false;  // a plain statement, not behind WITH or ANALYZE
 };
@@ -93,19 +93,19 @@ std::optional<GuardedStatement> guardedStatement(const SqlCode &code)
     const qsizetype i = afterAnalyze(code, main);
     const bool countable = i == 0;
     if (code.isWord(i, u"TRUNCATE"))
-        return GuardedStatement{Kind::truncate, i, false};
+        return GuardedStatement{WarningKind::truncate, i, false};
     if (code.isWord(i, u"DELETE"))
-        return GuardedStatement{Kind::delete_, i, countable};
+        return GuardedStatement{WarningKind::delete_, i, countable};
     if (code.isWord(i, u"UPDATE"))
-        return GuardedStatement{Kind::update, i, countable};
+        return GuardedStatement{WarningKind::update, i, countable};
     if (!code.isWord(i, u"DROP"))
         return std::nullopt;
     if (code.isWord(i + 1, u"DATABASE") || code.isWord(i + 1, u"SCHEMA"))
-        return GuardedStatement{Kind::dropDatabase, i, false};
+        return GuardedStatement{WarningKind::dropDatabase, i, false};
     if (code.isWord(i + 1, u"TABLE") || code.isWord(i + 1, u"TABLES"))
-        return GuardedStatement{Kind::dropTable, i, false};
+        return GuardedStatement{WarningKind::dropTable, i, false};
     if (code.isWord(i + 1, u"VIEW"))
-        return GuardedStatement{Kind::dropView, i, false};
+        return GuardedStatement{WarningKind::dropView, i, false};
     return std::nullopt;
 }
 
@@ -192,10 +192,10 @@ bool readTail(const SqlCode &code, qsizetype from, qsizetype end, DmlShape &shap
 }
 
 // "DELETE FROM name tail" or "UPDATE name SET assignments tail".
-std::optional<DmlShape> dmlShape(const SqlCode &code, Kind kind, qsizetype end)
+std::optional<DmlShape> dmlShape(const SqlCode &code, WarningKind kind, qsizetype end)
 {
     DmlShape shape;
-    if (kind == Kind::delete_) {
+    if (kind == WarningKind::delete_) {
         if (!code.isWord(1, u"FROM"))
             return std::nullopt;
         shape.tableStart = 2;
@@ -218,7 +218,7 @@ std::optional<DmlShape> dmlShape(const SqlCode &code, Kind kind, qsizetype end)
 }
 
 // The plan from one reading of the statement.
-ProductionQueryPlan readPlan(const SqlCode &code, Kind kind, bool countable)
+ProductionQueryPlan readPlan(const SqlCode &code, WarningKind kind, bool countable)
 {
     qsizetype end = code.size();
     if (end > 0 && code.isSymbol(end - 1, u';'))
@@ -257,7 +257,7 @@ ProductionQueryPlan readPlan(const SqlCode &code, Kind kind, bool countable)
 }
 
 // The plan of an UPDATE or DELETE from its code read with backslash escapes.
-ProductionQueryPlan dmlPlan(const SqlCode &code, Kind kind)
+ProductionQueryPlan dmlPlan(const SqlCode &code, WarningKind kind)
 {
     ProductionQueryPlan plan = readPlan(code, kind, true);
     if (!code.hasBackslashInString())
@@ -287,18 +287,18 @@ std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement)
     // Planned as a change with a condition and no count: the preflight holds
     // it as unverifiable.
     if (const qsizetype main = code.mainStatementIndex(); main >= 0 && isUnverifiable(code, main))
-        return ProductionQueryPlan{Kind::update, true, std::nullopt, std::nullopt, std::nullopt};
+        return ProductionQueryPlan{WarningKind::update, true, std::nullopt, std::nullopt, std::nullopt};
     const std::optional<GuardedStatement> guarded = guardedStatement(code);
     if (!guarded)
         return std::nullopt;
-    if (guarded->kind != Kind::update && guarded->kind != Kind::delete_)
+    if (guarded->kind != WarningKind::update && guarded->kind != WarningKind::delete_)
         return ProductionQueryPlan{guarded->kind, false, std::nullopt, std::nullopt, std::nullopt};
     if (!guarded->countable)
         return readPlan(code, guarded->kind, false);
     return dmlPlan(code, guarded->kind);
 }
 
-ProductionQueryPlan dmlProductionQueryPlan(QStringView statement, Kind kind)
+ProductionQueryPlan dmlProductionQueryPlan(QStringView statement, WarningKind kind)
 {
     return dmlPlan(SqlCode(statement), kind);
 }

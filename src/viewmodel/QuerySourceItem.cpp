@@ -7,7 +7,7 @@
 
 namespace {
 
-using Kind = SqlCodeToken::Kind;
+using TokenKind = SqlCodeToken::Kind;
 
 struct Reading {
     QStringView text;
@@ -15,24 +15,24 @@ struct Reading {
 
     bool isWord(qsizetype i, QStringView word) const
     {
-        return i >= 0 && i < qsizetype(tokens.size()) && tokens[i].kind == Kind::Word
+        return i >= 0 && i < qsizetype(tokens.size()) && tokens[i].kind == TokenKind::Word
             && tokenText(i).compare(word, Qt::CaseInsensitive) == 0;
     }
     bool isSymbol(qsizetype i, QChar symbol) const
     {
-        return i >= 0 && i < qsizetype(tokens.size()) && tokens[i].kind == Kind::Symbol && text[tokens[i].start] == symbol;
+        return i >= 0 && i < qsizetype(tokens.size()) && tokens[i].kind == TokenKind::Symbol && text[tokens[i].start] == symbol;
     }
     bool isName(qsizetype i) const
     {
         if (i < 0 || i >= qsizetype(tokens.size()))
             return false;
-        return tokens[i].kind == Kind::Word || (tokens[i].kind == Kind::QuotedName && isClosedQuote(tokenText(i)));
+        return tokens[i].kind == TokenKind::Word || (tokens[i].kind == TokenKind::QuotedName && isClosedQuote(tokenText(i)));
     }
     QStringView tokenText(qsizetype i) const { return text.mid(tokens[i].start, tokens[i].length); }
     QString name(qsizetype i) const
     {
         const QStringView raw = tokenText(i);
-        if (tokens[i].kind == Kind::Word)
+        if (tokens[i].kind == TokenKind::Word)
             return raw.toString();
         return raw.mid(1, raw.size() - 2).toString().replace(QStringLiteral("``"), QStringLiteral("`"));
     }

@@ -1,12 +1,11 @@
 #include "views/content/RowEditorState.h"
 
 #include "model/DateValueText.h"
+#include "model/ResultRows.h"
 
 #include <QSet>
 
 namespace {
-
-const QString nullText = QStringLiteral("NULL");
 
 bool isGenerated(const ColumnInfo &column)
 {
@@ -62,7 +61,7 @@ RowEditorState::InputKind RowEditorState::inputKind(const ColumnInfo &column)
 QString RowEditorState::placeholder(const ColumnInfo &column)
 {
     if (column.isNullable())
-        return nullText;
+        return nullCellText();
     return column.defaultValue.value_or(QString());
 }
 
@@ -151,7 +150,7 @@ RowEditorState::Values RowEditorState::submittedValues() const
         const QString now = m_values.value(column.field);
         const QString start = m_startingValues.value(column.field);
         const bool changed = now != start;
-        const bool lacksDefault = !column.isNullable() && start == nullText && !isGenerated(column);
+        const bool lacksDefault = !column.isNullable() && start == nullCellText() && !isGenerated(column);
         if (changed || lacksDefault)
             submitted.insert(column.field, now);
     }

@@ -1,5 +1,6 @@
 #include "views/query/QueryResultActions.h"
 
+#include "model/ResultRows.h"
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/ErrorDescription.h"
 #include "viewmodel/QueryResultTableColumns.h"
@@ -7,8 +8,6 @@
 #include "views/query/QueryResultsPane.h"
 
 namespace {
-
-const QString nullText = QStringLiteral("NULL");
 
 // Text and JSON columns are edited in the cell editor, binary ones never.
 bool takesCellEditor(const ColumnInfo &column)
@@ -217,7 +216,7 @@ QCoro::Task<> QueryResultActions::openResultCellEditor(Page page, qint64 row, qi
     session.structure = edit->editable;
     session.column = *edited->column;
     const QString &cell = cells.at(edited->index);
-    session.initialValue = cell == nullText ? QString() : cell;
+    session.initialValue = cell == nullCellText() ? QString() : cell;
     setEditableResultCellSession(std::move(session));
 }
 
