@@ -37,7 +37,7 @@ QLabel *messageLabel(const QString &text, int maximumWidth, QWidget *parent)
     return label;
 }
 
-void colorSecondary(QWidget *owner)
+void colorEmptyStateMessages(QWidget *owner)
 {
     for (auto *label : owner->findChildren<QLabel *>(QStringLiteral("emptyStateMessage"))) {
         QPalette palette = label->palette();
@@ -63,7 +63,7 @@ void layOut(QWidget *owner, QWidget *picture, int pictureSpacing, const QString 
     layout->addWidget(picture, 0, Qt::AlignHCenter);
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    colorSecondary(owner);
+    colorEmptyStateMessages(owner);
 }
 
 class TableTile : public QWidget {
@@ -105,7 +105,7 @@ PickDatabaseState::PickDatabaseState(QWidget *parent)
 void PickDatabaseState::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
-        colorSecondary(this);
+        colorEmptyStateMessages(this);
     QWidget::changeEvent(event);
 }
 
@@ -125,6 +125,6 @@ void ChooseTableState::paintEvent(QPaintEvent *)
 void ChooseTableState::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
-        colorSecondary(this);
+        colorEmptyStateMessages(this);
     QWidget::changeEvent(event);
 }

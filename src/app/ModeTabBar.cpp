@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int horizontalPadding = 12;
-constexpr int verticalPadding = 7;
+constexpr int tabHorizontalPadding = 12;
+constexpr int tabVerticalPadding = 7;
 constexpr int glyphSize = 14;
 constexpr int glyphSpacing = 6;
 
@@ -67,8 +67,8 @@ QFont ModeTabButton::labelFont() const
 QSize ModeTabButton::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
-    const int width = glyphSize + glyphSpacing + metrics.horizontalAdvance(text()) + 2 * horizontalPadding;
-    return QSize(std::max(width, minimumWidth), std::max(metrics.height(), glyphSize) + 2 * verticalPadding);
+    const int width = glyphSize + glyphSpacing + metrics.horizontalAdvance(text()) + 2 * tabHorizontalPadding;
+    return QSize(std::max(width, minimumWidth), std::max(metrics.height(), glyphSize) + 2 * tabVerticalPadding);
 }
 
 void ModeTabButton::paintEvent(QPaintEvent *)

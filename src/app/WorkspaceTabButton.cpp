@@ -17,7 +17,7 @@ constexpr int leadingInset = 12;
 constexpr int trailingInsetWithClose = 10;
 constexpr int trailingInset = 12;
 constexpr int closeSize = 18;
-constexpr int spacing = 8;
+constexpr int tabSpacing = 8;
 constexpr qreal cornerRadius = 11;
 
 QColor white(qreal opacity)
@@ -130,7 +130,7 @@ QToolButton *WorkspaceTabButton::closeButton() const
 
 QSize WorkspaceTabButton::sizeHint() const
 {
-    const int trailing = showsClose_ ? spacing + closeSize + trailingInsetWithClose : trailingInset;
+    const int trailing = showsClose_ ? tabSpacing + closeSize + trailingInsetWithClose : trailingInset;
     // Room for the selected tab's shadow below the shape.
     return QSize(leadingInset + captionWidth() + trailing, height + 4);
 }
@@ -142,7 +142,7 @@ int WorkspaceTabButton::captionWidth() const
 
 void WorkspaceTabButton::relayout()
 {
-    close_->move(leadingInset + captionWidth() + spacing, (height - closeSize) / 2);
+    close_->move(leadingInset + captionWidth() + tabSpacing, (height - closeSize) / 2);
 }
 
 void WorkspaceTabButton::paintEvent(QPaintEvent *)

@@ -2,6 +2,8 @@
 
 #include "look/HexColor.h"
 
+#include <QWidget>
+
 bool Appearance::isDark(const QPalette &palette)
 {
     return palette.color(QPalette::Window).lightness() < 128;
@@ -91,4 +93,11 @@ QColor Appearance::systemOrange(const QPalette &palette)
 QColor Appearance::systemTeal(const QPalette &palette)
 {
     return isDark(palette) ? QColor(0x40, 0xC8, 0xE0) : QColor(0x30, 0xB0, 0xC7);
+}
+
+void Appearance::setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
 }

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+class QWidget;
+
 // The named colours the views paint with, derived from the widget's palette so
 // that light and dark desktop themes both look right. Dark means a dark window
 // background.
@@ -33,4 +35,7 @@ public:
     static QColor systemOrange(const QPalette &palette);
     static QColor systemTeal(const QPalette &palette);
     static QColor controlBackground(const QPalette &palette);
+
+    // Gives widget's text (its window-text role) color.
+    static void setTextColor(QWidget *widget, const QColor &color);
 };

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int iconSize = 16;
-constexpr int spacing = 10;
+constexpr int iconTextSpacing = 10;
 
 }
 
@@ -40,7 +40,7 @@ ErrorRow::ErrorRow(QWidget *parent)
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 8);
-    layout->setSpacing(spacing);
+    layout->setSpacing(iconTextSpacing);
     layout->addWidget(m_icon, 0, Qt::AlignVCenter);
     layout->addWidget(m_message, 1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -96,9 +96,9 @@ void ErrorRow::setDismissAction(std::function<void()> action)
 int ErrorRow::messageWidth(int rowWidth) const
 {
     const QMargins padding = layout()->contentsMargins();
-    int width = rowWidth - padding.left() - padding.right() - iconSize - spacing;
+    int width = rowWidth - padding.left() - padding.right() - iconSize - iconTextSpacing;
     if (m_dismiss)
-        width -= spacing + m_dismiss->sizeHint().width();
+        width -= iconTextSpacing + m_dismiss->sizeHint().width();
     return std::max(1, width);
 }
 

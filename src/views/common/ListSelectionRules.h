@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QUuid>
 
 #include <algorithm>
@@ -52,6 +53,12 @@ std::optional<QUuid> afterDelete(const QList<Record> &remaining, const std::opti
     if (remaining.isEmpty())
         return std::nullopt;
     return remaining.first().id;
+}
+
+// Whether a filter's query matches text: text holds it in any letter case.
+inline bool matchesFilter(const QString &text, const QString &query)
+{
+    return text.contains(query, Qt::CaseInsensitive);
 }
 
 }

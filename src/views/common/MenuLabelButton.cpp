@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int chevronSize = 10;
-constexpr int minimumGap = 8;
-constexpr int symbolSize = 14;
+constexpr int menuChevronSize = 10;
+constexpr int textChevronGap = 8;
+constexpr int menuSymbolSize = 14;
 constexpr int symbolGap = 6;
 
 // Long menus (a table of a thousand columns) scroll instead of spreading
@@ -83,7 +83,7 @@ void MenuLabelButton::setInsets(int horizontal, int vertical)
 
 int MenuLabelButton::leadingWidth() const
 {
-    return m_leadingSymbol ? symbolSize + symbolGap : 0;
+    return m_leadingSymbol ? menuSymbolSize + symbolGap : 0;
 }
 
 void MenuLabelButton::setMenuFiller(std::function<void(QMenu &)> filler)
@@ -101,15 +101,15 @@ QSize MenuLabelButton::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
     const int textWidth = qMin(metrics.horizontalAdvance(m_labelText), 200);
-    return QSize(m_horizontalInset * 2 + leadingWidth() + textWidth + minimumGap + chevronSize,
-                 m_verticalInset * 2 + qMax(metrics.height(), m_leadingSymbol ? symbolSize : chevronSize));
+    return QSize(m_horizontalInset * 2 + leadingWidth() + textWidth + textChevronGap + menuChevronSize,
+                 m_verticalInset * 2 + qMax(metrics.height(), m_leadingSymbol ? menuSymbolSize : menuChevronSize));
 }
 
 QSize MenuLabelButton::minimumSizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return QSize(m_horizontalInset * 2 + leadingWidth() + metrics.horizontalAdvance(QStringLiteral("…")) + minimumGap
-                     + chevronSize,
+    return QSize(m_horizontalInset * 2 + leadingWidth() + metrics.horizontalAdvance(QStringLiteral("…")) + textChevronGap
+                     + menuChevronSize,
                  sizeHint().height());
 }
 
@@ -125,17 +125,17 @@ void MenuLabelButton::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 
     const QRect content = rect().adjusted(m_horizontalInset, m_verticalInset, -m_horizontalInset, -m_verticalInset);
-    const QRect chevron(content.right() - chevronSize + 1, content.center().y() - chevronSize / 2, chevronSize,
-                        chevronSize);
+    const QRect chevron(content.right() - menuChevronSize + 1, content.center().y() - menuChevronSize / 2, menuChevronSize,
+                        menuChevronSize);
     IconFactory::paint(painter, chevron, IconFactory::Symbol::chevronUpDown, Appearance::secondaryLabel(colors), 1.4);
 
     QRect textRect = content;
-    textRect.setRight(chevron.left() - minimumGap);
+    textRect.setRight(chevron.left() - textChevronGap);
     const QColor labelColor = !isEnabled()   ? Appearance::tertiaryLabel(colors)
                               : m_placeholder ? Appearance::secondaryLabel(colors)
                                               : Appearance::primaryLabel(colors);
     if (m_leadingSymbol) {
-        const QRect symbol(content.left(), content.center().y() - symbolSize / 2, symbolSize, symbolSize);
+        const QRect symbol(content.left(), content.center().y() - menuSymbolSize / 2, menuSymbolSize, menuSymbolSize);
         IconFactory::paint(painter, symbol, *m_leadingSymbol, labelColor, 1.3);
         textRect.setLeft(symbol.right() + 1 + symbolGap);
     }

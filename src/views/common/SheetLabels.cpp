@@ -7,7 +7,7 @@
 
 namespace {
 
-QLabel *secondaryLabel(const QString &text, Typography::Style style, QFont::Weight weight, QWidget *parent)
+QLabel *sheetSecondaryLabel(const QString &text, Typography::Style style, QFont::Weight weight, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -22,10 +22,10 @@ QLabel *secondaryLabel(const QString &text, Typography::Style style, QFont::Weig
 
 QLabel *SheetLabels::caption(const QString &text, QWidget *parent, bool medium)
 {
-    return secondaryLabel(text, Typography::Style::caption, medium ? QFont::Medium : QFont::Normal, parent);
+    return sheetSecondaryLabel(text, Typography::Style::caption, medium ? QFont::Medium : QFont::Normal, parent);
 }
 
 QLabel *SheetLabels::note(const QString &text, QWidget *parent)
 {
-    return secondaryLabel(text, Typography::Style::callout, QFont::Normal, parent);
+    return sheetSecondaryLabel(text, Typography::Style::callout, QFont::Normal, parent);
 }

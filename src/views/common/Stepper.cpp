@@ -9,7 +9,7 @@
 
 namespace {
 
-QToolButton *arrowButton(Qt::ArrowType arrow, const QString &name, QWidget *parent)
+QToolButton *stepperArrowButton(Qt::ArrowType arrow, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setArrowType(arrow);
@@ -29,8 +29,8 @@ Stepper::Stepper(double minimum, double maximum, double step, Formatter format, 
     , step_(step)
     , format_(std::move(format))
     , text_(new QLabel(this))
-    , up_(arrowButton(Qt::UpArrow, QStringLiteral("Increment"), this))
-    , down_(arrowButton(Qt::DownArrow, QStringLiteral("Decrement"), this))
+    , up_(stepperArrowButton(Qt::UpArrow, QStringLiteral("Increment"), this))
+    , down_(stepperArrowButton(Qt::DownArrow, QStringLiteral("Decrement"), this))
 {
     text_->setTextFormat(Qt::PlainText);
     text_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -43,7 +43,7 @@ private:
     bool m_applying = false;
 };
 
-constexpr int symbolSize = 12;
+constexpr int transferSymbolSize = 12;
 
 }
 
@@ -65,7 +65,7 @@ SymbolTextLine::SymbolTextLine(QWidget *parent)
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_symbolLabel->setFixedSize(symbolSize, symbolSize);
+    m_symbolLabel->setFixedSize(transferSymbolSize, transferSymbolSize);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -129,5 +129,5 @@ void SymbolTextLine::repaintSymbol()
     QPalette colors = m_text->palette();
     colors.setColor(QPalette::WindowText, shown);
     m_text->setPalette(colors);
-    m_symbolLabel->setPixmap(IconFactory::pixmap(m_symbol, shown, symbolSize, devicePixelRatioF()));
+    m_symbolLabel->setPixmap(IconFactory::pixmap(m_symbol, shown, transferSymbolSize, devicePixelRatioF()));
 }

@@ -8,11 +8,6 @@ namespace {
 
 constexpr qint64 highestPort = 65535;
 
-bool isBlank(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
-
 QString userAtHost(const SavedConnection &connection)
 {
     return connection.user + QLatin1Char('@') + connection.host;
@@ -32,17 +27,17 @@ bool ConnectionDraftRules::canSubmitDraft(const SavedConnection &draft)
 
 std::optional<QString> ConnectionDraftRules::submitBlocker(const SavedConnection &draft)
 {
-    if (isBlank(draft.host))
+    if (draft.host.trimmed().isEmpty())
         return QStringLiteral("Enter a host.");
-    if (isBlank(draft.user))
+    if (draft.user.trimmed().isEmpty())
         return QStringLiteral("Enter a username.");
     if (draft.port <= 0)
         return QStringLiteral("Enter a port.");
     if (!draft.usesSSHTunnel)
         return std::nullopt;
-    if (isBlank(draft.sshHost))
+    if (draft.sshHost.trimmed().isEmpty())
         return QStringLiteral("Enter an SSH host.");
-    if (isBlank(draft.sshUser))
+    if (draft.sshUser.trimmed().isEmpty())
         return QStringLiteral("Enter an SSH username.");
     if (draft.sshPort <= 0)
         return QStringLiteral("Enter an SSH port.");
@@ -56,7 +51,7 @@ bool ConnectionDraftRules::canSaveDraft(const SavedConnection &draft)
 
 std::optional<QString> ConnectionDraftRules::saveBlocker(const SavedConnection &draft)
 {
-    if (isBlank(draft.host))
+    if (draft.host.trimmed().isEmpty())
         return QStringLiteral("Enter a host.");
     return std::nullopt;
 }
@@ -165,17 +160,17 @@ QString ConnectionDraftRules::tlsModeDescription(SavedConnection::TLSMode mode)
 
 QString ConnectionDraftRules::sshAuthenticationLabel(const SavedConnection &draft)
 {
-    if (!isBlank(draft.sshPassword))
+    if (!draft.sshPassword.trimmed().isEmpty())
         return QStringLiteral("Password");
-    if (!isBlank(draft.sshIdentityFile))
+    if (!draft.sshIdentityFile.trimmed().isEmpty())
         return QStringLiteral("Identity File");
     return QStringLiteral("SSH Agent / Default Keys");
 }
 
 QString ConnectionDraftRules::sshTunnelHelpText(const SavedConnection &draft)
 {
-    const bool password = !isBlank(draft.sshPassword);
-    const bool identityFile = !isBlank(draft.sshIdentityFile);
+    const bool password = !draft.sshPassword.trimmed().isEmpty();
+    const bool identityFile = !draft.sshIdentityFile.trimmed().isEmpty();
     if (password && identityFile)
         return QStringLiteral("SSH password is used first. If you clear it, the selected identity file will be used instead.");
     if (password)

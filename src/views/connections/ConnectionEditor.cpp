@@ -51,19 +51,12 @@ const QString keychainHelp =
 const QString safeguardsHelp = QStringLiteral(
     "Preflight UPDATE, DELETE, TRUNCATE, and DROP statements before running them on this connection.");
 
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 QLabel *styledLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    setTextColor(label, color);
+    Appearance::setTextColor(label, color);
     return label;
 }
 

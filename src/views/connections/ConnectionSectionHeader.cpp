@@ -16,7 +16,7 @@
 namespace {
 
 // Space around the card that still belongs to the drop area.
-const QMargins outerPadding(12, 10, 12, 4);
+const QMargins headerOuterPadding(12, 10, 12, 4);
 
 }
 
@@ -51,8 +51,8 @@ ConnectionSectionHeader::ConnectionSectionHeader(ConnectionViewState &state, con
     titles->addWidget(caption);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(outerPadding.left() + 10, outerPadding.top() + 8, outerPadding.right() + 10,
-                               outerPadding.bottom() + 8);
+    layout->setContentsMargins(headerOuterPadding.left() + 10, headerOuterPadding.top() + 8, headerOuterPadding.right() + 10,
+                               headerOuterPadding.bottom() + 8);
     layout->setSpacing(8);
     layout->addWidget(m_icon);
     layout->addLayout(titles, 1);
@@ -103,6 +103,6 @@ void ConnectionSectionHeader::paintEvent(QPaintEvent *)
         pen.setDashPattern({5, 3});
     painter.setPen(pen);
     painter.setBrush(fill);
-    const QRectF card = QRectF(rect().marginsRemoved(outerPadding)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF card = QRectF(rect().marginsRemoved(headerOuterPadding)).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.drawRoundedRect(card, 8, 8);
 }

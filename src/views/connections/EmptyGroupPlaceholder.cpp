@@ -9,7 +9,7 @@
 
 namespace {
 
-const QMargins outerPadding(12, 2, 12, 4);
+const QMargins placeholderOuterPadding(12, 2, 12, 4);
 
 }
 
@@ -23,8 +23,8 @@ EmptyGroupPlaceholder::EmptyGroupPlaceholder(ConnectionViewState &state, const Q
     textPalette.setColor(QPalette::WindowText, Appearance::secondaryLabel(palette()));
     text->setPalette(textPalette);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(outerPadding.left() + 10, outerPadding.top() + 8, outerPadding.right() + 10,
-                               outerPadding.bottom() + 8);
+    layout->setContentsMargins(placeholderOuterPadding.left() + 10, placeholderOuterPadding.top() + 8, placeholderOuterPadding.right() + 10,
+                               placeholderOuterPadding.bottom() + 8);
     layout->addWidget(text, 1);
 }
 
@@ -38,5 +38,5 @@ void EmptyGroupPlaceholder::paintEvent(QPaintEvent *)
     pen.setDashPattern({5, 3});
     painter.setPen(pen);
     painter.setBrush(Appearance::controlBackground(palette()));
-    painter.drawRoundedRect(QRectF(rect().marginsRemoved(outerPadding)).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter.drawRoundedRect(QRectF(rect().marginsRemoved(placeholderOuterPadding)).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }

@@ -26,13 +26,6 @@ QLabel *iconLabel(IconFactory::Symbol symbol, const QColor &color, int size, QWi
     return label;
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 // A row of the group list: the selection mark and the name.
 QWidget *groupRowContent(const QString &title, bool selected, const QPalette &palette)
 {
@@ -119,7 +112,7 @@ void GroupPicker::refresh()
                                           13, devicePixelRatioF()));
     m_icon->setFixedSize(13, 13);
     m_title->setText(grouped ? group : QStringLiteral("None"));
-    setTextColor(m_title, grouped ? Appearance::primaryLabel(palette()) : Appearance::secondaryLabel(palette()));
+    Appearance::setTextColor(m_title, grouped ? Appearance::primaryLabel(palette()) : Appearance::secondaryLabel(palette()));
 }
 
 void GroupPicker::syncPopover()

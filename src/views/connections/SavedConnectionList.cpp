@@ -23,7 +23,7 @@
 
 namespace {
 
-QToolButton *headerButton(IconFactory::Symbol symbol, const QString &help, const QString &name, QWidget *parent)
+QToolButton *listHeaderButton(IconFactory::Symbol symbol, const QString &help, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -79,10 +79,10 @@ QWidget *SavedConnectionList::makeHeader()
     titles->addWidget(title);
     titles->addWidget(m_count);
 
-    auto *newGroup = headerButton(IconFactory::Symbol::folderBadgePlus, QStringLiteral("New group"),
-                                  QStringLiteral("newGroupButton"), header);
-    auto *newConnection = headerButton(IconFactory::Symbol::plus, QStringLiteral("New connection"),
-                                       QStringLiteral("newConnectionButton"), header);
+    auto *newGroup = listHeaderButton(IconFactory::Symbol::folderBadgePlus, QStringLiteral("New group"),
+                                      QStringLiteral("newGroupButton"), header);
+    auto *newConnection = listHeaderButton(IconFactory::Symbol::plus, QStringLiteral("New connection"),
+                                           QStringLiteral("newConnectionButton"), header);
     QObject::connect(newGroup, &QToolButton::clicked, this,
                      [this] { m_state.beginNewGroup(ConnectionViewState::NewGroupTarget::sidebar); });
     QObject::connect(newConnection, &QToolButton::clicked, this, [this] { m_state.resetDraft(); });

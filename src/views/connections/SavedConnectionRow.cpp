@@ -20,7 +20,7 @@
 
 namespace {
 
-const QMargins outerPadding(12, 2, 12, 2);
+const QMargins rowOuterPadding(12, 2, 12, 2);
 
 QString dropKeyOf(const SavedConnection &connection)
 {
@@ -86,13 +86,13 @@ SavedConnectionRow::SavedConnectionRow(ConnectionViewState &state, const SavedCo
     titles->addWidget(m_subtitle);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(outerPadding.left() + 10, outerPadding.top() + 6, outerPadding.right() + 10,
-                               outerPadding.bottom() + 6);
+    layout->setContentsMargins(rowOuterPadding.left() + 10, rowOuterPadding.top() + 6, rowOuterPadding.right() + 10,
+                               rowOuterPadding.bottom() + 6);
     layout->setSpacing(8);
     layout->addWidget(new ColorDot(ConnectionColorSwatch::color(connection.colorTag), this));
     layout->addLayout(titles, 1);
     layout->addWidget(m_delete);
-    setMinimumHeight(outerPadding.top() + outerPadding.bottom() + 12 + 28);
+    setMinimumHeight(rowOuterPadding.top() + rowOuterPadding.bottom() + 12 + 28);
 
     setToolTip(ConnectionDraftRules::displayTitle(connection).toHtmlEscaped());
     QObject::connect(&state, &ConnectionViewState::selectionChanged, this, &SavedConnectionRow::refreshSelection);
@@ -128,7 +128,7 @@ void SavedConnectionRow::paintEvent(QPaintEvent *)
     const QColor accent = Appearance::accent(palette());
     painter.setPen(QPen(Appearance::withOpacity(accent, 0.24), 1));
     painter.setBrush(Appearance::withOpacity(accent, 0.11));
-    painter.drawRoundedRect(QRectF(rect().marginsRemoved(outerPadding)).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    painter.drawRoundedRect(QRectF(rect().marginsRemoved(rowOuterPadding)).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
 }
 
 void SavedConnectionRow::mousePressEvent(QMouseEvent *event)

@@ -28,7 +28,7 @@ QToolButton *symbolButton(IconFactory::Symbol symbol, int side, int iconSize, co
     return button;
 }
 
-void colorSecondary(QLabel *label)
+void colorLabelSecondary(QLabel *label)
 {
     QPalette colors = label->palette();
     colors.setColor(QPalette::WindowText, Appearance::secondaryLabel(colors));
@@ -62,13 +62,13 @@ ContentFooterControls::ContentFooterControls(TableContentViewState &state, Conte
     m_summary->setObjectName(QStringLiteral("filterSummary"));
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setFont(Typography::font(Typography::Style::caption, QFont::Medium));
-    colorSecondary(m_summary);
+    colorLabelSecondary(m_summary);
     m_refresh->setToolTip(QStringLiteral("Refresh"));
     m_range->setObjectName(QStringLiteral("pageRangeText"));
     m_range->setTextFormat(Qt::PlainText);
     // The fixed font keeps the digits from jumping as the range changes.
     m_range->setFont(Typography::monospacedFont(13, QFont::Medium));
-    colorSecondary(m_range);
+    colorLabelSecondary(m_range);
     m_import->setToolTip(QStringLiteral("Import CSV"));
 
     bar.addLeading(m_add);

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr qreal radius = 9;
+constexpr qreal plateRadius = 9;
 
 QPainterPath plate(const QRectF &bounds)
 {
     QPainterPath path;
-    path.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    path.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), plateRadius, plateRadius);
     return path;
 }
 

@@ -27,7 +27,7 @@ CapsuleBadge *badge(const QString &text, CapsuleBadge::ColorRole color, QWidget 
     return label;
 }
 
-QPushButton *smallButton(const QString &text, QWidget *parent)
+QPushButton *cardSmallButton(const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setAutoDefault(false);
@@ -139,7 +139,7 @@ QWidget *RowEditorCard::makeDateInput(RowEditorState::InputKind kind)
     row->addWidget(m_picker);
 
     if (m_column.isNullable()) {
-        m_clear = smallButton(QStringLiteral("Clear"), input);
+        m_clear = cardSmallButton(QStringLiteral("Clear"), input);
         m_clear->setObjectName(QStringLiteral("clearButton"));
         QObject::connect(m_clear, &QPushButton::clicked, this, [this] {
             m_state.clear(m_column);
@@ -147,8 +147,8 @@ QWidget *RowEditorCard::makeDateInput(RowEditorState::InputKind kind)
         });
         row->addWidget(m_clear);
     }
-    m_now = smallButton(kind == RowEditorState::InputKind::timeOnly ? QStringLiteral("Now") : QStringLiteral("Today"),
-                        input);
+    m_now = cardSmallButton(kind == RowEditorState::InputKind::timeOnly ? QStringLiteral("Now") : QStringLiteral("Today"),
+                            input);
     m_now->setObjectName(QStringLiteral("nowButton"));
     QObject::connect(m_now, &QPushButton::clicked, this, [this] {
         m_state.setToNow(m_column);

@@ -3,6 +3,7 @@
 #include "look/Appearance.h"
 #include "look/Typography.h"
 #include "views/common/BusySpinner.h"
+#include "views/transfer/TransferProgressBar.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -12,14 +13,9 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
-// The bar's steps: fine enough that it moves with every batch.
-constexpr int barSteps = 1000;
-
-QLabel *secondaryLabel(const QFont &font, QWidget *parent)
+QLabel *progressSecondaryLabel(const QFont &font, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -34,10 +30,10 @@ QLabel *secondaryLabel(const QFont &font, QWidget *parent)
 
 TableExportProgressSheet::TableExportProgressSheet(QWidget *parent)
     : QDialog(parent)
-    , m_fileName(secondaryLabel(Typography::font(Typography::Style::subheadline), this))
+    , m_fileName(progressSecondaryLabel(Typography::font(Typography::Style::subheadline), this))
     , m_bar(new QProgressBar(this))
-    , m_detail(secondaryLabel(Typography::font(Typography::Style::body), this))
-    , m_count(secondaryLabel(Typography::monospacedFont(12), this))
+    , m_detail(progressSecondaryLabel(Typography::font(Typography::Style::body), this))
+    , m_count(progressSecondaryLabel(Typography::monospacedFont(12), this))
 {
     setObjectName(QStringLiteral("tableExportProgressSheet"));
     setWindowTitle(QStringLiteral("Exporting Rows"));
@@ -81,20 +77,19 @@ void TableExportProgressSheet::setProgress(const TableExportProgress &progress)
     if (!total || *total < 1) {
         m_bar->setRange(0, 0);
     } else {
-        m_bar->setRange(0, barSteps);
         double fraction = 0;
         switch (progress.phase) {
         case TableExportProgress::Phase::preparing:
             fraction = 0;
             break;
         case TableExportProgress::Phase::loadingRows:
-            fraction = std::min(1.0, double(progress.loadedRows) / double(*total));
+            fraction = double(progress.loadedRows) / double(*total);
             break;
         case TableExportProgress::Phase::writingFile:
             fraction = 1;
             break;
         }
-        m_bar->setValue(int(fraction * barSteps));
+        TransferProgressBar::showFraction(m_bar, fraction);
     }
     m_detail->setText(progress.displayText());
     const QLocale locale;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int defaultInset = 16;
 
-QPushButton *headerButton(const QString &text, QWidget *parent)
+QPushButton *filterHeaderButton(const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     // No button is a default one: Return in a field must not apply or close.
@@ -107,11 +107,11 @@ QWidget *TableFilterSheet::makeHeader()
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
 
-    m_clear = headerButton(QStringLiteral("Clear"), header);
+    m_clear = filterHeaderButton(QStringLiteral("Clear"), header);
     m_clear->setObjectName(QStringLiteral("clearFiltersButton"));
-    m_cancel = headerButton(QStringLiteral("Cancel"), header);
+    m_cancel = filterHeaderButton(QStringLiteral("Cancel"), header);
     m_cancel->setObjectName(QStringLiteral("cancelFiltersButton"));
-    m_apply = headerButton(QStringLiteral("Apply"), header);
+    m_apply = filterHeaderButton(QStringLiteral("Apply"), header);
     m_apply->setObjectName(QStringLiteral("applyFiltersButton"));
     QPalette prominent = m_apply->palette();
     prominent.setColor(QPalette::Button, Appearance::accent(palette()));

@@ -4,15 +4,9 @@
 
 namespace {
 
-bool isBlank(const QString &text)
-{
-    // QString::trimmed drops white space and line breaks alike.
-    return text.trimmed().isEmpty();
-}
-
 bool isValid(const TableFilterRule &rule)
 {
-    return !isBlank(rule.column) && (!takesValue(rule.operator_) || !isBlank(rule.value));
+    return !rule.column.trimmed().isEmpty() && (!takesValue(rule.operator_) || !rule.value.trimmed().isEmpty());
 }
 
 }
@@ -84,7 +78,7 @@ const SavedTableFilter *TableFilterSheetState::selectedSavedFilter() const
 
 bool TableFilterSheetState::canSaveFilter() const
 {
-    return !isBlank(m_saveName) && std::any_of(m_rules.cbegin(), m_rules.cend(), isValid);
+    return !m_saveName.trimmed().isEmpty() && std::any_of(m_rules.cbegin(), m_rules.cend(), isValid);
 }
 
 void TableFilterSheetState::setSavedFilters(QList<SavedTableFilter> filters)

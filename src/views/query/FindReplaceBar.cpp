@@ -15,7 +15,7 @@
 
 namespace {
 
-QToolButton *arrowButton(Qt::ArrowType arrow, const QString &name, const QString &tip, QWidget *parent)
+QToolButton *findArrowButton(Qt::ArrowType arrow, const QString &name, const QString &tip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -39,8 +39,8 @@ FindReplaceBar::FindReplaceBar(QWidget *parent)
     : QWidget(parent)
     , searchField_(new QLineEdit(this))
     , count_(new QLabel(this))
-    , previous_(arrowButton(Qt::LeftArrow, QStringLiteral("findPreviousButton"), QStringLiteral("Previous"), this))
-    , next_(arrowButton(Qt::RightArrow, QStringLiteral("findNextButton"), QStringLiteral("Next"), this))
+    , previous_(findArrowButton(Qt::LeftArrow, QStringLiteral("findPreviousButton"), QStringLiteral("Previous"), this))
+    , next_(findArrowButton(Qt::RightArrow, QStringLiteral("findNextButton"), QStringLiteral("Next"), this))
     , matchCase_(new QCheckBox(QStringLiteral("Match Case"), this))
     , done_(textButton(QStringLiteral("Done"), QStringLiteral("findDoneButton"), this))
     , replaceField_(new QLineEdit(this))

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int standardInset = 12;
-
 QCoro::Task<> acceptWhenLoaded(QCoro::Task<> load, QPointer<LibrarySheet> sheet)
 {
     co_await std::move(load);
@@ -27,7 +25,7 @@ QCoro::Task<> acceptWhenLoaded(QCoro::Task<> load, QPointer<LibrarySheet> sheet)
         sheet->accept();
 }
 
-std::optional<QUuid> idOf(const QModelIndex &index)
+std::optional<QUuid> queryIDOf(const QModelIndex &index)
 {
     const QVariant id = index.data(Qt::UserRole);
     if (!id.isValid())
@@ -97,12 +95,12 @@ QWidget *LibrarySheet::makeListPane(int width, const QString &title, const QList
         if (m_syncingSelection)
             return;
         const QModelIndexList selected = m_rows->selectionModel()->selectedIndexes();
-        rowChosen(selected.isEmpty() ? std::nullopt : idOf(selected.first()));
+        rowChosen(selected.isEmpty() ? std::nullopt : queryIDOf(selected.first()));
     });
     // A click on the highlighted row chooses it again: a filter may have
     // left the sheet's selection elsewhere.
     QObject::connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (const std::optional<QUuid> id = idOf(index))
+        if (const std::optional<QUuid> id = queryIDOf(index))
             rowChosen(id);
     });
     return pane;
@@ -141,7 +139,7 @@ void LibrarySheet::highlightRow(const std::optional<QUuid> &id)
     const QAbstractItemModel *model = m_rows->model();
     for (int row = 0; id && row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
-        if (idOf(index) == id)
+        if (queryIDOf(index) == id)
             found = index;
     }
     if (found.isValid()) {
@@ -156,7 +154,7 @@ void LibrarySheet::highlightRow(const std::optional<QUuid> &id)
 
 std::optional<QUuid> LibrarySheet::rowIDAt(const QPoint &position) const
 {
-    return idOf(m_rows->indexAt(position));
+    return queryIDOf(m_rows->indexAt(position));
 }
 
 void LibrarySheet::popUpRowMenu(QMenu *menu, const QPoint &position)

@@ -39,6 +39,9 @@ public:
     AlertDialog *deleteConfirmation() const { return m_deleteConfirmation; }
 
 protected:
+    // Around the header and filter rows.
+    static constexpr int standardInset = 12;
+
     explicit LibrarySheet(QWidget *parent);
 
     // The list pane, `width` wide, holding `list`; headerButtons stand before Done.

@@ -7,10 +7,7 @@ namespace {
 // More than two rows of the widest list row hold.
 constexpr qsizetype summaryLength = 400;
 
-bool contains(const QString &text, const QString &part)
-{
-    return text.contains(part, Qt::CaseInsensitive);
-}
+using ListSelectionRules::matchesFilter;
 
 }
 
@@ -22,7 +19,7 @@ QList<QueryHistoryEntry> QueryHistoryRules::filteredEntries(const QList<QueryHis
         return history;
     QList<QueryHistoryEntry> kept;
     for (const QueryHistoryEntry &entry : history) {
-        if (contains(entry.sql, query) || (entry.database && contains(*entry.database, query)))
+        if (matchesFilter(entry.sql, query) || (entry.database && matchesFilter(*entry.database, query)))
             kept.append(entry);
     }
     return kept;

@@ -25,8 +25,7 @@
 
 namespace {
 
-constexpr int standardInset = 12;
-constexpr int listPaneWidth = 340;
+constexpr int historyListWidth = 340;
 
 }
 
@@ -59,7 +58,7 @@ QWidget *QueryHistoryView::makeListPane()
     LibrarySheetParts::makeDestructive(m_clearAll);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("historyList"));
-    QWidget *pane = LibrarySheet::makeListPane(listPaneWidth, QStringLiteral("Query History"), {m_clearAll},
+    QWidget *pane = LibrarySheet::makeListPane(historyListWidth, QStringLiteral("Query History"), {m_clearAll},
                                                QStringLiteral("Filter query history"), m_list);
     countLabel()->setObjectName(QStringLiteral("historyCount"));
     doneButton()->setObjectName(QStringLiteral("historyDoneButton"));

@@ -24,7 +24,7 @@
 
 namespace {
 
-QLabel *symbolLabel(IconFactory::Symbol symbol, const QColor &color, int size, QWidget *parent)
+QLabel *resultsSymbolLabel(IconFactory::Symbol symbol, const QColor &color, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(IconFactory::pixmap(symbol, color, size, parent->devicePixelRatioF()));
@@ -45,7 +45,7 @@ QLabel *styled(QLabel *label, const QString &text, const QFont &font, const QCol
     return label;
 }
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+QLabel *resultsPlainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     return styled(new QLabel(parent), text, font, color);
 }
@@ -76,8 +76,8 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
     progress->setFixedWidth(160);
     progress->setTextVisible(false);
     runningLayout->addWidget(progress, 0, Qt::AlignHCenter);
-    runningLayout->addWidget(plainLabel(QStringLiteral("Running query…"), Typography::font(Typography::Style::callout),
-                                        Appearance::secondaryLabel(colours), runningBox));
+    runningLayout->addWidget(resultsPlainLabel(QStringLiteral("Running query…"), Typography::font(Typography::Style::callout),
+                                               Appearance::secondaryLabel(colours), runningBox));
     running_ = centredPage(runningBox, this);
     running_->setObjectName(QStringLiteral("runningState"));
 
@@ -85,9 +85,9 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
     // gets the height of the width it is given.
     auto *emptyLayout = new QVBoxLayout;
     emptyLayout->setSpacing(12);
-    emptyLayout->addWidget(symbolLabel(IconFactory::Symbol::textAlignleft, Appearance::tertiaryLabel(colours), 40, this));
-    emptyLayout->addWidget(plainLabel(QStringLiteral("Run a Query"), Typography::font(Typography::Style::title3, QFont::DemiBold),
-                                      Appearance::primaryLabel(colours), this));
+    emptyLayout->addWidget(resultsSymbolLabel(IconFactory::Symbol::textAlignleft, Appearance::tertiaryLabel(colours), 40, this));
+    emptyLayout->addWidget(resultsPlainLabel(QStringLiteral("Run a Query"), Typography::font(Typography::Style::title3, QFont::DemiBold),
+                                             Appearance::primaryLabel(colours), this));
     QLabel *invitation = styled(
         new BoundedWrapLabel(QString(), this),
         QStringLiteral("Type some SQL above and run it. Results, errors, and row counts will show up here."),
@@ -119,7 +119,7 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
     auto *errorLayout = new QHBoxLayout(errorContent);
     errorLayout->setContentsMargins(16, 16, 16, 16);
     errorLayout->setSpacing(12);
-    errorLayout->addWidget(symbolLabel(IconFactory::Symbol::exclamationmarkTriangleFill, red, 16, errorContent), 0, Qt::AlignTop);
+    errorLayout->addWidget(resultsSymbolLabel(IconFactory::Symbol::exclamationmarkTriangleFill, red, 16, errorContent), 0, Qt::AlignTop);
     errorLayout->addWidget(error_, 1);
     auto *errorScroll = new QScrollArea(this);
     errorScroll->setWidget(errorContent);
@@ -133,8 +133,8 @@ QueryResultsPane::QueryResultsPane(AppViewModel &vm, Preferences &preferences, Q
     auto *summaryBox = new QWidget(this);
     auto *summaryLayout = new QVBoxLayout(summaryBox);
     summaryLayout->setSpacing(10);
-    summaryLayout->addWidget(symbolLabel(IconFactory::Symbol::checkmarkCircleFill, QColor(0x34, 0xC7, 0x59), 34, summaryBox));
-    summary_ = plainLabel(QString(), Typography::font(Typography::Style::callout), Appearance::secondaryLabel(colours), summaryBox);
+    summaryLayout->addWidget(resultsSymbolLabel(IconFactory::Symbol::checkmarkCircleFill, QColor(0x34, 0xC7, 0x59), 34, summaryBox));
+    summary_ = resultsPlainLabel(QString(), Typography::font(Typography::Style::callout), Appearance::secondaryLabel(colours), summaryBox);
     summary_->setObjectName(QStringLiteral("statementSummary"));
     summaryLayout->addWidget(summary_);
     summaryPage_ = centredPage(summaryBox, this);

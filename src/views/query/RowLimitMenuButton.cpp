@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr int horizontalPadding = 12;
-constexpr int spacing = 8;
-constexpr int symbolSize = 14;
-constexpr int chevronSize = 10;
+constexpr int limitHorizontalPadding = 12;
+constexpr int limitSpacing = 8;
+constexpr int limitSymbolSize = 14;
+constexpr int limitChevronSize = 10;
 constexpr int fieldHeight = 28;
 
 }
@@ -37,7 +37,7 @@ void RowLimitMenuButton::setLabelText(const QString &text)
 QSize RowLimitMenuButton::sizeHint() const
 {
     const int textWidth = QFontMetrics(font()).horizontalAdvance(text_);
-    return {horizontalPadding * 2 + symbolSize + spacing + textWidth + spacing + chevronSize, fieldHeight};
+    return {limitHorizontalPadding * 2 + limitSymbolSize + limitSpacing + textWidth + limitSpacing + limitChevronSize, fieldHeight};
 }
 
 void RowLimitMenuButton::paintEvent(QPaintEvent *)
@@ -50,16 +50,16 @@ void RowLimitMenuButton::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(field, 10, 10);
 
     const QColor primary = isEnabled() ? Appearance::primaryLabel(palette()) : Appearance::tertiaryLabel(palette());
-    qreal x = horizontalPadding;
+    qreal x = limitHorizontalPadding;
     const qreal middle = fieldHeight / 2.0;
-    IconFactory::paint(painter, QRectF(x, middle - symbolSize / 2.0, symbolSize, symbolSize),
+    IconFactory::paint(painter, QRectF(x, middle - limitSymbolSize / 2.0, limitSymbolSize, limitSymbolSize),
                        IconFactory::Symbol::sliderHorizontal3, primary, 1.3);
-    x += symbolSize + spacing;
+    x += limitSymbolSize + limitSpacing;
     painter.setFont(font());
     painter.setPen(primary);
     const int textWidth = QFontMetrics(font()).horizontalAdvance(text_);
     painter.drawText(QRectF(x, 0, textWidth + 1, fieldHeight), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text_);
-    x += textWidth + spacing;
-    IconFactory::paint(painter, QRectF(x, middle - chevronSize / 2.0, chevronSize, chevronSize),
+    x += textWidth + limitSpacing;
+    IconFactory::paint(painter, QRectF(x, middle - limitChevronSize / 2.0, limitChevronSize, limitChevronSize),
                        IconFactory::Symbol::chevronDown, Appearance::secondaryLabel(palette()), 1.6);
 }

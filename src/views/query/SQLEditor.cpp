@@ -22,7 +22,7 @@
 namespace {
 
 // Whitespace and line breaks do not count as text.
-bool isBlank(const QTextDocument &document)
+bool isBlankDocument(const QTextDocument &document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString line = block.text();
@@ -254,7 +254,7 @@ void SQLEditor::documentChanged(const QTextDocument *document, int charsRemoved,
 
 void SQLEditor::reportEmptiness()
 {
-    const bool isEmpty = isBlank(*view_->document());
+    const bool isEmpty = isBlankDocument(*view_->document());
     if (lastReportedIsEmpty_ == isEmpty)
         return;
     lastReportedIsEmpty_ = isEmpty;

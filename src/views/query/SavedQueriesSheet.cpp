@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int listPaneWidth = 320;
+constexpr int savedListWidth = 320;
 constexpr int queryIDRole = Qt::UserRole;
 
 // Section titles start where the rows' texts do, a little apart from the
@@ -111,7 +111,7 @@ QWidget *SavedQueriesSheet::makeListPane()
     m_list->setItemsExpandable(false);
     m_list->setIndentation(0);
     m_list->setItemDelegate(new SectionTitleDelegate(m_list));
-    QWidget *pane = LibrarySheet::makeListPane(listPaneWidth, QStringLiteral("Saved Queries"), {m_saveCurrent},
+    QWidget *pane = LibrarySheet::makeListPane(savedListWidth, QStringLiteral("Saved Queries"), {m_saveCurrent},
                                                QStringLiteral("Filter saved queries"), m_list);
     countLabel()->setObjectName(QStringLiteral("savedQueriesCount"));
     doneButton()->setObjectName(QStringLiteral("savedQueriesDoneButton"));

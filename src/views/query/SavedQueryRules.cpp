@@ -12,10 +12,7 @@ const QString ungrouped = QStringLiteral("Ungrouped");
 // A row shows one line of a few hundred characters at most.
 constexpr qsizetype oneLineLength = 300;
 
-bool contains(const QString &text, const QString &part)
-{
-    return text.contains(part, Qt::CaseInsensitive);
-}
+using ListSelectionRules::matchesFilter;
 
 }
 
@@ -26,8 +23,8 @@ QList<SavedQuery> SavedQueryRules::filteredQueries(const QList<SavedQuery> &libr
         return library;
     QList<SavedQuery> kept;
     for (const SavedQuery &saved : library) {
-        if (contains(saved.name, query) || contains(saved.group, query) || contains(saved.sql, query)
-            || (saved.database && contains(*saved.database, query)))
+        if (matchesFilter(saved.name, query) || matchesFilter(saved.group, query) || matchesFilter(saved.sql, query)
+            || (saved.database && matchesFilter(*saved.database, query)))
             kept.append(saved);
     }
     return kept;

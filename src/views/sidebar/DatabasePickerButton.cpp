@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr int horizontalPadding = 10;
-constexpr int verticalPadding = 7;
-constexpr int spacing = 8;
+constexpr int pickerHorizontalPadding = 10;
+constexpr int pickerVerticalPadding = 7;
+constexpr int pickerSpacing = 8;
 constexpr int cylinderSize = 13;
-constexpr int chevronSize = 10;
+constexpr int pickerChevronSize = 10;
 
 QFont labelFont()
 {
@@ -45,12 +45,12 @@ QString DatabasePickerButton::labelText() const
 QSize DatabasePickerButton::sizeHint() const
 {
     const int textHeight = QFontMetrics(labelFont()).height();
-    return QSize(200, qMax(textHeight, cylinderSize) + 2 * verticalPadding);
+    return QSize(200, qMax(textHeight, cylinderSize) + 2 * pickerVerticalPadding);
 }
 
 QSize DatabasePickerButton::minimumSizeHint() const
 {
-    return QSize(2 * horizontalPadding + cylinderSize + chevronSize + 3 * spacing, sizeHint().height());
+    return QSize(2 * pickerHorizontalPadding + cylinderSize + pickerChevronSize + 3 * pickerSpacing, sizeHint().height());
 }
 
 void DatabasePickerButton::paintEvent(QPaintEvent *)
@@ -71,16 +71,16 @@ void DatabasePickerButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
     }
 
-    const QRect content = rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRect content = rect().adjusted(pickerHorizontalPadding, pickerVerticalPadding, -pickerHorizontalPadding, -pickerVerticalPadding);
     const QRectF cylinder(content.left(), content.center().y() - cylinderSize / 2.0 + 0.5, cylinderSize, cylinderSize);
     IconFactory::paint(painter, cylinder, IconFactory::Symbol::cylinder,
                        Appearance::withOpacity(Appearance::accent(pal), enabledOpacity), 1.5);
-    const QRectF chevron(content.right() + 1 - chevronSize, content.center().y() - chevronSize / 2.0 + 0.5, chevronSize,
-                         chevronSize);
+    const QRectF chevron(content.right() + 1 - pickerChevronSize, content.center().y() - pickerChevronSize / 2.0 + 0.5, pickerChevronSize,
+                         pickerChevronSize);
     IconFactory::paint(painter, chevron, IconFactory::Symbol::chevronUpDown, Appearance::secondaryLabel(pal), 1.5);
 
-    const QRect textRect(int(cylinder.right()) + spacing, content.top(),
-                         int(chevron.left()) - spacing - (int(cylinder.right()) + spacing), content.height());
+    const QRect textRect(int(cylinder.right()) + pickerSpacing, content.top(),
+                         int(chevron.left()) - pickerSpacing - (int(cylinder.right()) + pickerSpacing), content.height());
     painter.setFont(labelFont());
     const QColor textColor = m_database ? Appearance::primaryLabel(pal) : Appearance::secondaryLabel(pal);
     painter.setPen(Appearance::withOpacity(textColor, textColor.alphaF() * enabledOpacity));

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QColor orange(255, 149, 0);
+const QColor badgeOrange(255, 149, 0);
 
 }
 
@@ -22,7 +22,7 @@ SafeguardBadge::SafeguardBadge(QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(QStringLiteral("Production Safeguards are enabled for this connection."));
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, orange);
+    p.setColor(QPalette::WindowText, badgeOrange);
     setPalette(p);
 }
 
@@ -34,9 +34,9 @@ void SafeguardBadge::paintEvent(QPaintEvent *event)
         const QRectF outer = QRectF(rect());
         QPainterPath capsule;
         capsule.addRoundedRect(outer, outer.height() / 2, outer.height() / 2);
-        painter.fillPath(capsule, Appearance::withOpacity(orange, 0.12));
+        painter.fillPath(capsule, Appearance::withOpacity(badgeOrange, 0.12));
         const QRectF inner = outer.adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(Appearance::withOpacity(orange, 0.28), 1));
+        painter.setPen(QPen(Appearance::withOpacity(badgeOrange, 0.28), 1));
         painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
     }
     QLabel::paintEvent(event);

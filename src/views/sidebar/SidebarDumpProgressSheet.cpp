@@ -4,6 +4,7 @@
 #include "views/common/IconFactory.h"
 #include "look/Typography.h"
 #include "views/common/BusySpinner.h"
+#include "views/transfer/TransferProgressBar.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -18,9 +19,7 @@
 
 namespace {
 
-constexpr int barSteps = 1000;
-
-QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &color)
+QLabel *progressPlainLabel(QWidget *parent, const QFont &font, const QColor &color)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -32,7 +31,7 @@ QLabel *plainLabel(QWidget *parent, const QFont &font, const QColor &color)
 }
 
 // A caption row's symbol.
-QLabel *symbolLabel(QWidget *parent, IconFactory::Symbol symbol, const QColor &color)
+QLabel *progressSymbolLabel(QWidget *parent, IconFactory::Symbol symbol, const QColor &color)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(IconFactory::pixmap(symbol, color, 12, parent->devicePixelRatioF()));
@@ -59,10 +58,10 @@ SidebarDumpProgressSheet::SidebarDumpProgressSheet(std::function<void()> onCance
     header->addWidget(new BusySpinner(16, this), 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    m_title = plainLabel(this, Typography::font(Typography::Style::headline, QFont::DemiBold),
-                         Appearance::primaryLabel(palette()));
+    m_title = progressPlainLabel(this, Typography::font(Typography::Style::headline, QFont::DemiBold),
+                                 Appearance::primaryLabel(palette()));
     m_title->setText(QStringLiteral("Dumping Table"));
-    m_outputName = plainLabel(this, Typography::font(Typography::Style::subheadline), secondary);
+    m_outputName = progressPlainLabel(this, Typography::font(Typography::Style::subheadline), secondary);
     // One line; a long name is cut rather than widening the sheet.
     m_outputName->setMinimumWidth(1);
     m_outputName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -80,11 +79,11 @@ SidebarDumpProgressSheet::SidebarDumpProgressSheet(std::function<void()> onCance
     details->setSpacing(8);
     auto *detailRow = new QHBoxLayout;
     detailRow->setSpacing(12);
-    m_detail = plainLabel(this, Typography::font(Typography::Style::body), secondary);
+    m_detail = progressPlainLabel(this, Typography::font(Typography::Style::body), secondary);
     m_detail->setWordWrap(true);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_counter = plainLabel(this, Typography::monospacedFont(Typography::font(Typography::Style::body).pixelSize()),
-                           secondary);
+    m_counter = progressPlainLabel(this, Typography::monospacedFont(Typography::font(Typography::Style::body).pixelSize()),
+                                   secondary);
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignTop);
     detailRow->addWidget(m_detail, 1, Qt::AlignTop);
     detailRow->addWidget(m_counter, 0, Qt::AlignTop);
@@ -93,14 +92,14 @@ SidebarDumpProgressSheet::SidebarDumpProgressSheet(std::function<void()> onCance
     auto *captionRow = new QHBoxLayout;
     captionRow->setSpacing(4);
     const QFont caption = Typography::font(Typography::Style::caption);
-    m_currentObject = plainLabel(this, caption, secondary);
+    m_currentObject = progressPlainLabel(this, caption, secondary);
     m_currentObject->setMinimumWidth(1);
     m_currentObject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_bytes = plainLabel(this, Typography::monospacedFont(caption.pixelSize()), secondary);
-    captionRow->addWidget(symbolLabel(this, IconFactory::Symbol::tableCells, secondary));
+    m_bytes = progressPlainLabel(this, Typography::monospacedFont(caption.pixelSize()), secondary);
+    captionRow->addWidget(progressSymbolLabel(this, IconFactory::Symbol::tableCells, secondary));
     captionRow->addWidget(m_currentObject, 1);
     captionRow->addSpacing(8);
-    captionRow->addWidget(symbolLabel(this, IconFactory::Symbol::document, secondary));
+    captionRow->addWidget(progressSymbolLabel(this, IconFactory::Symbol::document, secondary));
     captionRow->addWidget(m_bytes);
     details->addLayout(captionRow);
     layout->addLayout(details);
@@ -125,9 +124,7 @@ void SidebarDumpProgressSheet::setDump(const SidebarDumpProgress &dump)
     if (progress.totalObjects < 1) {
         m_bar->setRange(0, 0);
     } else {
-        m_bar->setRange(0, barSteps);
-        const double shown = std::min(1.0, double(progress.completedObjects) / double(progress.totalObjects));
-        m_bar->setValue(int(std::max(0.0, shown) * barSteps));
+        TransferProgressBar::showFraction(m_bar, double(progress.completedObjects) / double(progress.totalObjects));
     }
     // At most two lines of the tool's text.
     const QFontMetrics metrics(m_detail->font());
@@ -177,7 +174,7 @@ bool SidebarDumpProgressSheet::isIndeterminate() const
 
 double SidebarDumpProgressSheet::fraction() const
 {
-    return isIndeterminate() ? 0.0 : double(m_bar->value()) / barSteps;
+    return isIndeterminate() ? 0.0 : double(m_bar->value()) / m_bar->maximum();
 }
 
 void SidebarDumpProgressSheet::finish()

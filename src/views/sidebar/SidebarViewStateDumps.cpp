@@ -1,5 +1,6 @@
 #include "views/sidebar/SidebarViewState.h"
 
+#include "service/DatabaseDumpProcess.h"
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
@@ -8,8 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString canceledDump = QStringLiteral("Dump canceled.");
 
 DatabaseDumpProgress preparing(qint64 total, std::optional<QString> currentObject)
 {
@@ -86,7 +85,7 @@ void SidebarViewState::updateDumpProgress(const DatabaseDumpProgress &progress)
 void SidebarViewState::handleDumpFailure(const QString &description)
 {
     setDumpProgress(std::nullopt);
-    setDumpErrorMessage(description == canceledDump ? std::nullopt : std::optional<QString>(description));
+    setDumpErrorMessage(description == DatabaseDumpProcess::canceledText() ? std::nullopt : std::optional<QString>(description));
 }
 
 void SidebarViewState::cancelDump()
@@ -130,7 +129,7 @@ void SidebarViewState::finishDump(quint64 generation, const std::exception_ptr &
     const QString description = describeError(error);
     if (newest) {
         handleDumpFailure(description);
-    } else if (description != canceledDump) {
+    } else if (description != DatabaseDumpProcess::canceledText()) {
         setDumpErrorMessage(description);
     }
 }

@@ -23,7 +23,7 @@ namespace {
 
 using Mode = ColumnDraft::DefaultMode;
 
-QLabel *secondaryLabel(const QString &text, const QFont &font, QWidget *parent)
+QLabel *editorSecondaryLabel(const QString &text, const QFont &font, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -37,7 +37,7 @@ QLabel *secondaryLabel(const QString &text, const QFont &font, QWidget *parent)
 SheetCard *card(const QString &title, QWidget *parent)
 {
     auto *card = new SheetCard(parent);
-    card->content()->addWidget(secondaryLabel(title, Typography::font(Typography::Style::caption, QFont::DemiBold), card));
+    card->content()->addWidget(editorSecondaryLabel(title, Typography::font(Typography::Style::caption, QFont::DemiBold), card));
     return card;
 }
 
@@ -98,7 +98,7 @@ QWidget *ColumnEditorSheet::buildForm()
     }
     auto *nameGroup = new QVBoxLayout;
     nameGroup->setSpacing(5);
-    nameGroup->addWidget(secondaryLabel(QStringLiteral("Column Name"), caption, identity));
+    nameGroup->addWidget(editorSecondaryLabel(QStringLiteral("Column Name"), caption, identity));
     nameGroup->addWidget(m_name);
     auto *typeRow = new QHBoxLayout;
     typeRow->setSpacing(8);
@@ -106,7 +106,7 @@ QWidget *ColumnEditorSheet::buildForm()
     typeRow->addWidget(m_presets);
     auto *typeGroup = new QVBoxLayout;
     typeGroup->setSpacing(5);
-    typeGroup->addWidget(secondaryLabel(QStringLiteral("Type"), caption, identity));
+    typeGroup->addWidget(editorSecondaryLabel(QStringLiteral("Type"), caption, identity));
     typeGroup->addLayout(typeRow);
     auto *groups = new QHBoxLayout;
     groups->setSpacing(12);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int symbolSize = 12;
+constexpr int copySymbolSize = 12;
 
 // A symbol in the secondary colour, looked up at each paint so it follows
 // the theme.
@@ -30,7 +30,7 @@ public:
         : QWidget(parent)
         , m_symbol(symbol)
     {
-        setFixedSize(symbolSize, symbolSize);
+        setFixedSize(copySymbolSize, copySymbolSize);
     }
 
 protected:

@@ -14,6 +14,9 @@ namespace DatabaseObjectBrowserRules {
 
 using Kind = DatabaseObjectInfo::Kind;
 
+// Every kind, in the order the browser offers them.
+inline constexpr Kind kinds[] = {Kind::trigger, Kind::procedure, Kind::function, Kind::event};
+
 // The objects of kind, in the order of objects.
 QList<DatabaseObjectInfo> filtered(const QList<DatabaseObjectInfo> &objects, Kind kind);
 // The object with id; none when there is none.

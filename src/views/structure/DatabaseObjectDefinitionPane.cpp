@@ -21,7 +21,7 @@ namespace {
 
 
 // A bordered header button of the small control size.
-QPushButton *smallButton(const QString &title, QWidget *parent)
+QPushButton *paneSmallButton(const QString &title, QWidget *parent)
 {
     QPushButton *button = SheetFrame::textButton(title, parent);
     button->setFont(Typography::systemFont(11));
@@ -36,10 +36,10 @@ DatabaseObjectDefinitionPane::DatabaseObjectDefinitionPane(QWidget *parent)
     : QWidget(parent)
     , m_title(new QLabel(this))
     , m_kind(new SecondaryLabel(QString(), this))
-    , m_copy(smallButton(QStringLiteral("Copy"), this))
-    , m_export(smallButton(QStringLiteral("Export"), this))
-    , m_openAsSQL(smallButton(QStringLiteral("Open as SQL"), this))
-    , m_edit(smallButton(QStringLiteral("Edit"), this))
+    , m_copy(paneSmallButton(QStringLiteral("Copy"), this))
+    , m_export(paneSmallButton(QStringLiteral("Export"), this))
+    , m_openAsSQL(paneSmallButton(QStringLiteral("Open as SQL"), this))
+    , m_edit(paneSmallButton(QStringLiteral("Edit"), this))
     , m_refresh(new IconButton(IconFactory::Symbol::arrowClockwise, this))
     , m_body(new QStackedWidget(this))
     , m_code(new ReadOnlyCodeView(m_body))

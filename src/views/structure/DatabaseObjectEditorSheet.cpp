@@ -4,6 +4,7 @@
 #include "look/Typography.h"
 #include "views/common/RawTextEdit.h"
 #include "views/common/RoundedPanel.h"
+#include "views/structure/DatabaseObjectBrowserRules.h"
 #include "views/structure/SecondaryLabel.h"
 
 #include <QComboBox>
@@ -14,9 +15,7 @@
 
 namespace {
 
-using Kind = DatabaseObjectInfo::Kind;
-
-constexpr Kind kinds[] = {Kind::trigger, Kind::procedure, Kind::function, Kind::event};
+using ObjectKind = DatabaseObjectInfo::Kind;
 
 // A caption over its field, 5 pixels apart.
 QVBoxLayout *group(const QString &caption, QWidget *field, QWidget *parent)
@@ -50,7 +49,7 @@ DatabaseObjectEditorSheet::DatabaseObjectEditorSheet(AppViewModel &vm, Mode mode
 
     m_type->setObjectName(QStringLiteral("objectTypePicker"));
     m_type->setAccessibleName(QStringLiteral("Type"));
-    for (const Kind kind : kinds)
+    for (const ObjectKind kind : DatabaseObjectBrowserRules::kinds)
         m_type->addItem(DatabaseObjectInfo::title(kind), int(kind));
     m_type->setCurrentIndex(m_type->findData(int(m_state.selectedKind())));
     m_type->setFixedWidth(160);
@@ -116,7 +115,7 @@ DatabaseObjectEditorSheet::DatabaseObjectEditorSheet(AppViewModel &vm, Mode mode
 
 void DatabaseObjectEditorSheet::kindChosen(int index)
 {
-    m_state.changeKind(Kind(m_type->itemData(index).toInt()));
+    m_state.changeKind(ObjectKind(m_type->itemData(index).toInt()));
     m_type->setCurrentIndex(m_type->findData(int(m_state.selectedKind())));
     m_name->setText(m_state.objectName());
     setTitleText(m_state.title());
@@ -149,7 +148,7 @@ void DatabaseObjectEditorSheet::savePressed()
     save(this, m_onSave, m_state.selectedKind(), m_state.trimmedName(), m_state.definition());
 }
 
-QCoro::Task<> DatabaseObjectEditorSheet::save(QPointer<DatabaseObjectEditorSheet> self, OnSave onSave, Kind kind,
+QCoro::Task<> DatabaseObjectEditorSheet::save(QPointer<DatabaseObjectEditorSheet> self, OnSave onSave, ObjectKind kind,
                                               QString name, QString definition)
 {
     // The callback and its arguments live in this task: the editor may be

@@ -1,6 +1,6 @@
 #include "views/structure/DatabaseObjectEditorState.h"
 
-using Kind = DatabaseObjectInfo::Kind;
+using ObjectKind = DatabaseObjectInfo::Kind;
 
 DatabaseObjectEditorState::DatabaseObjectEditorState(DatabaseObjectEditorMode mode)
     : m_mode(std::move(mode))
@@ -15,11 +15,11 @@ DatabaseObjectEditorState::DatabaseObjectEditorState(DatabaseObjectEditorMode mo
     }
 }
 
-void DatabaseObjectEditorState::changeKind(Kind kind)
+void DatabaseObjectEditorState::changeKind(ObjectKind kind)
 {
     if (m_mode.isEdit() || kind == m_selectedKind)
         return;
-    const Kind previous = m_selectedKind;
+    const ObjectKind previous = m_selectedKind;
     m_selectedKind = kind;
     const QString name = trimmedName();
     if (name.isEmpty() || name == DatabaseObjectInfo::defaultObjectName(previous))

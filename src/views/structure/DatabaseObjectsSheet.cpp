@@ -25,20 +25,19 @@ namespace Rules = DatabaseObjectBrowserRules;
 
 namespace {
 
-using Kind = DatabaseObjectInfo::Kind;
+using ObjectKind = DatabaseObjectInfo::Kind;
 
-constexpr Kind kinds[] = {Kind::trigger, Kind::procedure, Kind::function, Kind::event};
 constexpr int copiedFeedbackMilliseconds = 1200;
 
 QStringList pluralTitles()
 {
     QStringList titles;
-    for (const Kind kind : kinds)
+    for (const ObjectKind kind : DatabaseObjectBrowserRules::kinds)
         titles.append(DatabaseObjectInfo::pluralTitle(kind));
     return titles;
 }
 
-std::optional<QString> idOf(const std::optional<DatabaseObjectInfo> &object)
+std::optional<QString> objectIDOf(const std::optional<DatabaseObjectInfo> &object)
 {
     return object ? std::optional<QString>(object->id()) : std::nullopt;
 }
@@ -101,7 +100,7 @@ DatabaseObjectsSheet::DatabaseObjectsSheet(AppViewModel &vm, QString database, L
     QObject::connect(m_new, &QPushButton::clicked, this,
                      [this] { openEditor(DatabaseObjectEditorMode::create(m_selectedKind)); });
     QObject::connect(m_kindPicker, &SegmentedControl::segmentClicked, this,
-                     [this](int index) { chooseKind(kinds[index]); });
+                     [this](int index) { chooseKind(DatabaseObjectBrowserRules::kinds[index]); });
     QObject::connect(m_list, &DatabaseObjectList::selectionChosen, this, &DatabaseObjectsSheet::chooseObject);
     QObject::connect(m_list, &DatabaseObjectList::dropRequested, this, &DatabaseObjectsSheet::requestDrop);
     QObject::connect(m_pane, &DatabaseObjectDefinitionPane::copyRequested, this,
@@ -185,15 +184,15 @@ QCoro::Task<> DatabaseObjectsSheet::reloadObjects()
     self->refresh();
 }
 
-void DatabaseObjectsSheet::chooseKind(Kind kind)
+void DatabaseObjectsSheet::chooseKind(ObjectKind kind)
 {
     const bool changed = kind != m_selectedKind;
     m_selectedKind = kind;
     m_kindPicker->setCurrentIndex(int(kind));
-    const std::optional<QString> before = idOf(m_selectedObject);
+    const std::optional<QString> before = objectIDOf(m_selectedObject);
     const std::optional<DatabaseObjectInfo> selection = Rules::selectionForKind(m_objects, m_selectedObject, kind);
     // A new identity loads its definition; a kind of its own reloads it too.
-    if (idOf(selection) != before)
+    if (objectIDOf(selection) != before)
         setSelectedObject(selection);
     else if (changed)
         startDefinitionLoad();
@@ -208,7 +207,7 @@ void DatabaseObjectsSheet::chooseObject(const std::optional<QString> &id)
 
 void DatabaseObjectsSheet::setSelectedObject(std::optional<DatabaseObjectInfo> object)
 {
-    const bool newIdentity = idOf(object) != idOf(m_selectedObject);
+    const bool newIdentity = objectIDOf(object) != objectIDOf(m_selectedObject);
     m_selectedObject = std::move(object);
     if (newIdentity)
         startDefinitionLoad();
@@ -237,7 +236,7 @@ QCoro::Task<> DatabaseObjectsSheet::loadSelectedDefinition()
     QCoro::Task<Attempt<DatabaseObjectDefinition>> attempting = attempt(std::move(loading));
     const Attempt<DatabaseObjectDefinition> loaded = co_await std::move(attempting);
     // Only the latest load, and only while its object is still selected.
-    if (!self || load != self->m_definitionLoad || idOf(self->m_selectedObject) != object.id())
+    if (!self || load != self->m_definitionLoad || objectIDOf(self->m_selectedObject) != object.id())
         co_return;
     self->m_isLoadingDefinition = false;
     if (loaded.error) {
@@ -332,7 +331,7 @@ void DatabaseObjectsSheet::requestDrop(const DatabaseObjectInfo &object)
 void DatabaseObjectsSheet::setPendingDropObject(std::optional<DatabaseObjectInfo> object)
 {
     m_pendingDropObject = std::move(object);
-    m_dropSlot->sync(keyOf(idOf(m_pendingDropObject)), [this]() -> QDialog * {
+    m_dropSlot->sync(keyOf(objectIDOf(m_pendingDropObject)), [this]() -> QDialog * {
         auto *alert = new AlertDialog(QStringLiteral("Delete this object?"), this);
         alert->setObjectName(QStringLiteral("dropObjectConfirmation"));
         alert->setMessage(Rules::dropConfirmationMessage(*m_pendingDropObject));
@@ -381,14 +380,14 @@ void DatabaseObjectsSheet::setObjectEditorMode(std::optional<DatabaseObjectEdito
     m_editorSlot->sync(keyOf(m_objectEditorMode ? std::optional<QString>(m_objectEditorMode->id()) : std::nullopt),
                        [this]() -> QDialog * {
                            QPointer<DatabaseObjectsSheet> self(this);
-                           auto save = [self](Kind kind, QString name, QString definition) -> QCoro::Task<bool> {
+                           auto save = [self](ObjectKind kind, QString name, QString definition) -> QCoro::Task<bool> {
                                return saveThroughSheet(self, kind, std::move(name), std::move(definition));
                            };
                            return new DatabaseObjectEditorSheet(m_vm, *m_objectEditorMode, save, this);
                        });
 }
 
-QCoro::Task<bool> DatabaseObjectsSheet::saveThroughSheet(QPointer<DatabaseObjectsSheet> self, Kind kind, QString name,
+QCoro::Task<bool> DatabaseObjectsSheet::saveThroughSheet(QPointer<DatabaseObjectsSheet> self, ObjectKind kind, QString name,
                                                          QString definition)
 {
     if (!self)
@@ -397,7 +396,7 @@ QCoro::Task<bool> DatabaseObjectsSheet::saveThroughSheet(QPointer<DatabaseObject
     co_return co_await std::move(saving);
 }
 
-QCoro::Task<bool> DatabaseObjectsSheet::saveFromEditor(Kind kind, QString name, QString definition)
+QCoro::Task<bool> DatabaseObjectsSheet::saveFromEditor(ObjectKind kind, QString name, QString definition)
 {
     QPointer<DatabaseObjectsSheet> self(this);
     const std::optional<DatabaseObjectEditorMode> mode = m_objectEditorMode;
@@ -418,7 +417,7 @@ QCoro::Task<bool> DatabaseObjectsSheet::saveFromEditor(Kind kind, QString name, 
     co_await std::move(reloading);
     if (!self)
         co_return true;
-    const std::optional<QString> before = idOf(self->m_selectedObject);
+    const std::optional<QString> before = objectIDOf(self->m_selectedObject);
     if (const std::optional<DatabaseObjectInfo> found = Rules::named(self->m_objects, kind, name)) {
         const bool kindChanged = kind != self->m_selectedKind;
         self->m_selectedKind = kind;
@@ -429,7 +428,7 @@ QCoro::Task<bool> DatabaseObjectsSheet::saveFromEditor(Kind kind, QString name, 
     }
     // A replaced object still selected shows its new text, not the one it
     // had when it was loaded.
-    if (idOf(self->m_selectedObject) == before && mode && mode->isEdit() && before == mode->object()->id())
+    if (objectIDOf(self->m_selectedObject) == before && mode && mode->isEdit() && before == mode->object()->id())
         self->startDefinitionLoad();
     self->refresh();
     co_return true;
@@ -440,7 +439,7 @@ QCoro::Task<bool> DatabaseObjectsSheet::saveFromEditor(Kind kind, QString name, 
 void DatabaseObjectsSheet::refresh()
 {
     m_list->showObjects(filteredObjects(), m_selectedKind, m_isLoadingObjects);
-    m_list->setSelectedID(idOf(m_selectedObject));
+    m_list->setSelectedID(objectIDOf(m_selectedObject));
     m_pane->showContent(DatabaseObjectDefinitionPane::Content{m_selectedObject, m_definition.text,
                                                               m_isLoadingDefinition, m_loadError,
                                                               m_didCopyDefinition});

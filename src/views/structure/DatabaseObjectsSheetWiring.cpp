@@ -8,7 +8,7 @@
 
 namespace {
 
-using Kind = DatabaseObjectInfo::Kind;
+using ObjectKind = DatabaseObjectInfo::Kind;
 
 // Each holds the view model weakly: the sheet's tasks may outlive the tab.
 
@@ -31,7 +31,7 @@ QCoro::Task<DatabaseObjectDefinition> loadDefinition(QPointer<AppViewModel> vm, 
     co_return co_await std::move(awaiting);
 }
 
-QCoro::Task<bool> createObject(QPointer<AppViewModel> vm, QString database, Kind kind, QString name,
+QCoro::Task<bool> createObject(QPointer<AppViewModel> vm, QString database, ObjectKind kind, QString name,
                                QString definition)
 {
     if (!vm)
@@ -70,7 +70,7 @@ DatabaseObjectsSheet *makeDatabaseObjectsSheet(AppViewModel &vm, QWidget *parent
     return new DatabaseObjectsSheet(
         vm, database, [model, database] { return listObjects(model, database); },
         [model, database](DatabaseObjectInfo object) { return loadDefinition(model, database, std::move(object)); },
-        [model, database](Kind kind, QString name, QString definition) {
+        [model, database](ObjectKind kind, QString name, QString definition) {
             return createObject(model, database, kind, std::move(name), std::move(definition));
         },
         [model, database](DatabaseObjectInfo object, QString definition) {

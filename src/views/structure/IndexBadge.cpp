@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int horizontalPadding = 6;
-constexpr int verticalPadding = 3;
+constexpr int badgeHorizontalPadding = 6;
+constexpr int badgeVerticalPadding = 3;
 
 QColor systemYellow(const QPalette &palette)
 {
@@ -42,7 +42,7 @@ QColor IndexBadge::fillColor() const
 QSize IndexBadge::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(m_text) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding);
+    return QSize(metrics.horizontalAdvance(m_text) + 2 * badgeHorizontalPadding, metrics.height() + 2 * badgeVerticalPadding);
 }
 
 void IndexBadge::paintEvent(QPaintEvent *)

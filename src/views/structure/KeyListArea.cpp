@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int symbolSize = 28;
+constexpr int emptySymbolSize = 28;
 constexpr int symbolTextSpacing = 10;
 
 }
@@ -35,12 +35,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QFontMetrics metrics(font());
-        const int height = symbolSize + symbolTextSpacing + metrics.height();
+        const int height = emptySymbolSize + symbolTextSpacing + metrics.height();
         const int top = (this->height() - height) / 2;
-        const QRectF symbol((width() - symbolSize) / 2.0, top, symbolSize, symbolSize);
+        const QRectF symbol((width() - emptySymbolSize) / 2.0, top, emptySymbolSize, emptySymbolSize);
         IconFactory::paint(painter, symbol, m_symbol, Appearance::tertiaryLabel(palette()), 1.6);
         painter.setPen(Appearance::secondaryLabel(palette()));
-        const QRect text(0, top + symbolSize + symbolTextSpacing, width(), metrics.height());
+        const QRect text(0, top + emptySymbolSize + symbolTextSpacing, width(), metrics.height());
         painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop, metrics.elidedText(m_text, Qt::ElideRight, width()));
     }
 

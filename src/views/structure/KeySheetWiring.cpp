@@ -2,10 +2,14 @@
 
 #include "views/structure/ForeignKeyManagerSheet.h"
 #include "views/structure/IndexManagerSheet.h"
+#include "views/structure/SheetWiring.h"
 
 #include "viewmodel/AppViewModel.h"
 
 namespace {
+
+using SheetWiring::columnNames;
+using SheetWiring::follow;
 
 std::optional<SidebarItem> selectedTable(const AppViewModel &vm)
 {
@@ -18,26 +22,6 @@ std::optional<SidebarItem> selectedTable(const AppViewModel &vm)
 QString tableLabel(const SidebarItem &table)
 {
     return table.database + u'.' + table.name;
-}
-
-QStringList columnNames(const AppViewModel &vm)
-{
-    QStringList names;
-    names.reserve(vm.tableStructure().size());
-    for (const ColumnInfo &column : vm.tableStructure())
-        names.append(column.field);
-    return names;
-}
-
-// Runs update whenever signal announces new state of the table the sheet
-// shows, not of another item selected meanwhile.
-template <typename Signal, typename Update>
-void follow(AppViewModel &vm, QObject *sheet, const SidebarItem &table, Signal signal, Update update)
-{
-    QObject::connect(&vm, signal, sheet, [&vm, table, update] {
-        if (vm.selectedItem() == table)
-            update();
-    });
 }
 
 // A coroutine of its own, so that what it needs lives in its frame while it

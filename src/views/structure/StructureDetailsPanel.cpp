@@ -43,7 +43,7 @@ protected:
     }
 };
 
-QLabel *plainLabel(const QFont &font, QColor (*color)(const QPalette &), QWidget *parent)
+QLabel *detailsPlainLabel(const QFont &font, QColor (*color)(const QPalette &), QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -63,14 +63,14 @@ StructureDetailsPanel::StructureDetailsPanel(AppViewModel &vm, QWidget *parent)
     , m_vm(&vm)
     , m_panel(new QWidget(this))
     , m_commentBlock(new QWidget(m_panel))
-    , m_comment(plainLabel(Typography::font(Typography::Style::caption), &Appearance::primaryLabel, m_commentBlock))
+    , m_comment(detailsPlainLabel(Typography::font(Typography::Style::caption), &Appearance::primaryLabel, m_commentBlock))
 {
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(8);
     for (int i = 0; i < cellCount; ++i) {
         QLabel *label =
-            plainLabel(Typography::font(Typography::Style::caption, QFont::DemiBold), &Appearance::secondaryLabel, m_panel);
+            detailsPlainLabel(Typography::font(Typography::Style::caption, QFont::DemiBold), &Appearance::secondaryLabel, m_panel);
         auto *value = new WrappedTextLabel(m_panel);
         value->setFont(Typography::monospacedFont(12, QFont::Medium));
         value->setColorRole(&Appearance::primaryLabel);
@@ -82,7 +82,7 @@ StructureDetailsPanel::StructureDetailsPanel(AppViewModel &vm, QWidget *parent)
         grid->setColumnStretch(i % 4, 1);
     }
     auto *commentTitle =
-        plainLabel(Typography::font(Typography::Style::caption, QFont::DemiBold), &Appearance::secondaryLabel, m_commentBlock);
+        detailsPlainLabel(Typography::font(Typography::Style::caption, QFont::DemiBold), &Appearance::secondaryLabel, m_commentBlock);
     commentTitle->setText(QStringLiteral("Comment"));
     m_comment->setObjectName(QStringLiteral("structureComment"));
     m_comment->setWordWrap(true);

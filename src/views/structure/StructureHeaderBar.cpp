@@ -16,7 +16,7 @@
 
 namespace {
 
-QPushButton *headerButton(const QString &title, IconFactory::Symbol symbol, QWidget *parent)
+QPushButton *structureHeaderButton(const QString &title, IconFactory::Symbol symbol, QWidget *parent)
 {
     QPushButton *button = SheetFrame::textButton(title, parent);
     button->setIcon(IconFactory::icon(symbol, Appearance::primaryLabel(parent->palette()), 14));
@@ -33,11 +33,11 @@ StructureHeaderBar::StructureHeaderBar(AppViewModel &vm, QWidget *parent)
     : QWidget(parent)
     , m_vm(&vm)
     , m_summary(new QLabel(this))
-    , m_databaseObjects(headerButton(QStringLiteral("DB Objects"), IconFactory::Symbol::shippingbox, this))
-    , m_createStatement(headerButton(QStringLiteral("Create SQL"), IconFactory::Symbol::docTextMagnifyingglass, this))
-    , m_tableOptions(headerButton(QStringLiteral("Table Options"), IconFactory::Symbol::sliderHorizontal3, this))
-    , m_foreignKeys(headerButton(QStringLiteral("Foreign Keys"), IconFactory::Symbol::link, this))
-    , m_indexes(headerButton(QStringLiteral("Indexes"), IconFactory::Symbol::point3ConnectedTrianglepathDotted, this))
+    , m_databaseObjects(structureHeaderButton(QStringLiteral("DB Objects"), IconFactory::Symbol::shippingbox, this))
+    , m_createStatement(structureHeaderButton(QStringLiteral("Create SQL"), IconFactory::Symbol::docTextMagnifyingglass, this))
+    , m_tableOptions(structureHeaderButton(QStringLiteral("Table Options"), IconFactory::Symbol::sliderHorizontal3, this))
+    , m_foreignKeys(structureHeaderButton(QStringLiteral("Foreign Keys"), IconFactory::Symbol::link, this))
+    , m_indexes(structureHeaderButton(QStringLiteral("Indexes"), IconFactory::Symbol::point3ConnectedTrianglepathDotted, this))
 {
     setFixedHeight(TableStructureState::headerRowHeight);
     auto *title = new QLabel(QStringLiteral("Schema"), this);

@@ -2,20 +2,15 @@
 
 #include "viewmodel/AppViewModel.h"
 #include "views/structure/CreateStatementSheet.h"
+#include "views/structure/SheetWiring.h"
 #include "views/structure/TableOptionsSheet.h"
 
 #include <QPointer>
 
 namespace {
 
-QStringList columnNames(const AppViewModel &vm)
-{
-    QStringList names;
-    names.reserve(vm.tableStructure().size());
-    for (const ColumnInfo &column : vm.tableStructure())
-        names.append(column.field);
-    return names;
-}
+using SheetWiring::columnNames;
+using SheetWiring::follow;
 
 QStringList primaryKeyColumns(const AppViewModel &vm)
 {
@@ -35,18 +30,6 @@ QList<IndexInfo> uniqueIndexes(const AppViewModel &vm)
     }
     return unique;
 }
-
-// Runs update on the sheet whenever signal announces new state of the item
-// the sheet shows (not of another item selected meanwhile).
-template <typename Sheet, typename Signal, typename Update>
-void follow(AppViewModel &vm, Sheet *sheet, const SidebarItem &item, Signal signal, Update update)
-{
-    QObject::connect(&vm, signal, sheet, [&vm, item, update] {
-        if (vm.selectedItem() == item)
-            update();
-    });
-}
-
 }
 
 TableOptionsSheet *makeTableOptionsSheet(AppViewModel &vm, QWidget *parent)

@@ -10,20 +10,20 @@
 
 namespace {
 
-constexpr int gap = 10;  // between rows
-constexpr int insetX = 12;
-constexpr int insetY = 10;
-constexpr qreal radius = 10;
+constexpr int cardGap = 10;  // between rows
+constexpr int cardInsetX = 12;
+constexpr int cardInsetY = 10;
+constexpr qreal cardCornerRadius = 10;
 
 QRect cardRect(const QRect &row)
 {
-    return row.adjusted(0, 0, 0, -gap);
+    return row.adjusted(0, 0, 0, -cardGap);
 }
 
 void drawCard(QPainter &painter, const QRectF &rect, const QColor &fill, const QColor &border)
 {
     QPainterPath path;
-    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cardCornerRadius, cardCornerRadius);
     painter.fillPath(path, fill);
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
@@ -49,7 +49,7 @@ QRect CSVMappingDelegate::menuRect(const QRect &row)
 {
     const QRect card = cardRect(row);
     const int height = 38;
-    return QRect(card.right() - insetX - menuWidth + 1, card.center().y() - height / 2, menuWidth, height);
+    return QRect(card.right() - cardInsetX - menuWidth + 1, card.center().y() - height / 2, menuWidth, height);
 }
 
 void CSVMappingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -65,8 +65,8 @@ void CSVMappingDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                        : Appearance::withOpacity(Appearance::separator(palette), 0.35));
 
     const QRect menu = menuRect(option.rect);
-    const QRect text(card.left() + insetX, card.top() + insetY, menu.left() - 12 - card.left() - insetX,
-                     card.height() - 2 * insetY);
+    const QRect text(card.left() + cardInsetX, card.top() + cardInsetY, menu.left() - 12 - card.left() - cardInsetX,
+                     card.height() - 2 * cardInsetY);
     const QFont nameFont = Typography::font(Typography::Style::subheadline, QFont::DemiBold);
     const QFont bodyFont = Typography::font(Typography::Style::body);
     const int nameHeight = QFontMetrics(nameFont).height();

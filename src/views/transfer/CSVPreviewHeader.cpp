@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int insetX = 12;
-constexpr int insetY = 10;
+constexpr int headerInsetX = 12;
+constexpr int headerInsetY = 10;
 constexpr int lineGap = 3;
 
-QFont nameFont()
+QFont columnNameFont()
 {
     return Typography::font(Typography::Style::body, QFont::DemiBold);
 }
@@ -33,7 +33,7 @@ CSVPreviewHeader::CSVPreviewHeader(QWidget *parent)
 
 int CSVPreviewHeader::preferredHeight()
 {
-    return insetY * 2 + QFontMetrics(nameFont()).height() + lineGap + QFontMetrics(targetFont()).height();
+    return headerInsetY * 2 + QFontMetrics(columnNameFont()).height() + lineGap + QFontMetrics(targetFont()).height();
 }
 
 void CSVPreviewHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -46,11 +46,11 @@ void CSVPreviewHeader::paintSection(QPainter *painter, const QRect &rect, int lo
     painter->setPen(Appearance::withOpacity(Appearance::separator(colors), 0.4));
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    const QRect text = rect.adjusted(insetX, insetY, -insetX, -insetY);
+    const QRect text = rect.adjusted(headerInsetX, headerInsetY, -headerInsetX, -headerInsetY);
     const QString name = model()->headerData(logicalIndex, Qt::Horizontal, CSVPreviewModel::sourceNameRole).toString();
     const QString target = model()->headerData(logicalIndex, Qt::Horizontal, CSVPreviewModel::targetLineRole).toString();
-    const QFontMetrics nameMetrics(nameFont());
-    painter->setFont(nameFont());
+    const QFontMetrics nameMetrics(columnNameFont());
+    painter->setFont(columnNameFont());
     painter->setPen(Appearance::secondaryLabel(colors));
     painter->drawText(QRect(text.left(), text.top(), text.width(), nameMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -1,6 +1,7 @@
 #include "views/transfer/DatabaseDumpSheet.h"
 
 #include "model/Preferences.h"
+#include "service/DatabaseDumpProcess.h"
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
@@ -37,9 +38,7 @@
 
 namespace {
 
-const QString canceledDump = QStringLiteral("Dump canceled.");
-
-QCoro::Task<std::optional<QString>> chooseWithPanel(QPointer<QWidget> parent, QString proposedName)
+QCoro::Task<std::optional<QString>> chooseDumpFile(QPointer<QWidget> parent, QString proposedName)
 {
     return chooseSaveFile(std::move(parent), QStringLiteral("Dump Database"), std::move(proposedName),
                           QStringLiteral("SQL files (*.sql);;Text files (*.txt)"), QStringLiteral("sql"));
@@ -109,7 +108,7 @@ QLabel *addSummaryField(QHBoxLayout *row, QWidget *parent, const QString &title,
     return value;
 }
 
-QLabel *symbolLabel(QWidget *parent, IconFactory::Symbol symbol)
+QLabel *dumpSymbolLabel(QWidget *parent, IconFactory::Symbol symbol)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(
@@ -131,7 +130,7 @@ DatabaseDumpSheet::DatabaseDumpSheet(AppViewModel &vm, Preferences &preferences,
                     parent)
     , m_vm(&vm)
     , m_preferences(preferences)
-    , m_destinationChooser(chooseWithPanel)
+    , m_destinationChooser(chooseDumpFile)
 {
     setObjectName(QStringLiteral("databaseDumpSheet"));
     m_options.includeCreateStatements = true;
@@ -218,10 +217,10 @@ QWidget *DatabaseDumpSheet::makeProgressDisplay(QWidget *parent)
     m_currentObject = TransferLabels::plain(display, caption, &Appearance::secondaryLabel);
     m_currentObject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_bytes = TransferLabels::plain(display, digits, &Appearance::secondaryLabel);
-    objectRow->addWidget(symbolLabel(display, IconFactory::Symbol::tableCells));
+    objectRow->addWidget(dumpSymbolLabel(display, IconFactory::Symbol::tableCells));
     objectRow->addWidget(m_currentObject, 1);
     objectRow->addSpacing(14);
-    objectRow->addWidget(symbolLabel(display, IconFactory::Symbol::document));
+    objectRow->addWidget(dumpSymbolLabel(display, IconFactory::Symbol::document));
     objectRow->addWidget(m_bytes);
     column->addLayout(objectRow);
     column->addStretch(1);
@@ -510,7 +509,7 @@ QCoro::Task<> DatabaseDumpSheet::runExport(QPointer<DatabaseDumpSheet> self, QPo
 
 void DatabaseDumpSheet::finishFailedExport(const QString &description)
 {
-    if (description == canceledDump)
+    if (description == DatabaseDumpProcess::canceledText())
         m_errorMessage.reset();
     else
         m_errorMessage = description;

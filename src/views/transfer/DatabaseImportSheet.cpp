@@ -26,7 +26,7 @@
 
 namespace {
 
-std::optional<QString> chooseWithPanel(QWidget *parent)
+std::optional<QString> chooseImportFile(QWidget *parent)
 {
     const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Import SQL"), QString(),
                                                       QStringLiteral("SQL files (*.sql);;Text files (*.txt)"));
@@ -48,7 +48,7 @@ DatabaseImportSheet::DatabaseImportSheet(AppViewModel &vm, Preferences &preferen
                     QStringLiteral("Imports run through the local <code>mysql</code> client."), parent)
     , m_vm(&vm)
     , m_preferences(preferences)
-    , m_fileChooser(chooseWithPanel)
+    , m_fileChooser(chooseImportFile)
 {
     setObjectName(QStringLiteral("databaseImportSheet"));
     addCard(makeTargetCard());

@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr int horizontalPadding = 12;
-constexpr int verticalPadding = 8;
+constexpr int rowHorizontalPadding = 12;
+constexpr int rowVerticalPadding = 8;
 constexpr int checkSize = 16;
-constexpr int gap = 10;
-constexpr int minimumGap = 8;
+constexpr int checkNameGap = 10;
+constexpr int nameBadgeGap = 8;
 
-QFont nameFont()
+QFont objectNameFont()
 {
     return Typography::monospacedFont(12, QFont::Medium);
 }
@@ -40,8 +40,8 @@ QString DumpObjectDelegate::badgeText(int kind)
 
 QSize DumpObjectDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    const int content = std::max({checkSize, QFontMetrics(nameFont()).height(), QFontMetrics(badgeFont()).height() + 8});
-    return QSize(option.rect.width(), content + verticalPadding * 2);
+    const int content = std::max({checkSize, QFontMetrics(objectNameFont()).height(), QFontMetrics(badgeFont()).height() + 8});
+    return QSize(option.rect.width(), content + rowVerticalPadding * 2);
 }
 
 void DumpObjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -54,7 +54,7 @@ void DumpObjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setBrush(Appearance::windowBackground(colors));
     painter->drawRoundedRect(QRectF(option.rect), 10, 10);
 
-    const QRect content = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRect content = option.rect.adjusted(rowHorizontalPadding, rowVerticalPadding, -rowHorizontalPadding, -rowVerticalPadding);
     QStyleOptionViewItem check = option;
     check.rect = QRect(content.left(), content.center().y() - checkSize / 2, checkSize, checkSize);
     check.state &= ~(QStyle::State_On | QStyle::State_Off);
@@ -77,13 +77,13 @@ void DumpObjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawText(badgeRect, Qt::AlignCenter, badge);
 
     QRect nameRect = content;
-    nameRect.setLeft(check.rect.right() + 1 + gap);
-    nameRect.setRight(badgeRect.left() - minimumGap);
-    painter->setFont(nameFont());
+    nameRect.setLeft(check.rect.right() + 1 + checkNameGap);
+    nameRect.setRight(badgeRect.left() - nameBadgeGap);
+    painter->setFont(objectNameFont());
     painter->setPen(enabled ? Appearance::primaryLabel(colors) : Appearance::tertiaryLabel(colors));
     const QString name = index.data(Qt::DisplayRole).toString();
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      QFontMetrics(nameFont()).elidedText(name, Qt::ElideRight, nameRect.width()));
+                      QFontMetrics(objectNameFont()).elidedText(name, Qt::ElideRight, nameRect.width()));
     painter->restore();
 }
 

@@ -6,6 +6,7 @@
 
 namespace {
 
+// The bar's steps: fine enough that it moves with every batch.
 constexpr int barSteps = 1000;
 
 }
@@ -24,6 +25,11 @@ void TransferProgressBar::show(QProgressBar *bar, qint64 done, qint64 total)
         bar->setRange(0, 0);
         return;
     }
+    showFraction(bar, double(done) / double(total));
+}
+
+void TransferProgressBar::showFraction(QProgressBar *bar, double fraction)
+{
     bar->setRange(0, barSteps);
-    bar->setValue(int(std::clamp(double(done) / double(total), 0.0, 1.0) * barSteps));
+    bar->setValue(int(std::clamp(fraction, 0.0, 1.0) * barSteps));
 }
