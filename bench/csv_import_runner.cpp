@@ -2,9 +2,11 @@
 //
 //   csv_import_runner engine FILE DATABASE TABLE BATCH
 //     connects a view model to the benchmark server, selects the table and
-//     reads its columns, loads the file (CSVImportDocument::load), maps its
-//     columns by name as the import window does, and imports it with
-//     importCSV in batches of BATCH rows, as the app does.
+//     reads its columns while a pool thread loads the file
+//     (CSVImportDocument::load: the import window parses a chosen file in
+//     the background of an open connection, so neither waits for the
+//     other), maps its columns by name as the import window does, and
+//     imports it with importCSV in batches of BATCH rows, as the app does.
 //   csv_import_runner loop FILE DATABASE TABLE BATCH
 //     the floor under that: makes every batch the engine would send for the
 //     same file and batch size before the clock starts (a bulk write's
@@ -31,6 +33,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroTask>
 
@@ -63,19 +66,25 @@ std::unique_ptr<AppViewModel> connectedModel(TempAppStores &stores, const Sideba
     return model;
 }
 
-CSVImportDocument loadDocument(const QString &path)
+CSVImportDocument loadedDocument(std::optional<CSVImportDocument> document)
 {
-    std::optional<CSVImportDocument> document = CSVImportDocument::load(path);
     if (!document)
         throw std::runtime_error("the file did not load");
     return std::move(*document);
 }
 
+CSVImportDocument loadDocument(const QString &path)
+{
+    return loadedDocument(CSVImportDocument::load(path));
+}
+
 int runEngine(const Request &request)
 {
+    QFuture<std::optional<CSVImportDocument>> loading =
+        QtConcurrent::run([path = request.path] { return CSVImportDocument::load(path); });
     TempAppStores stores;
     const std::unique_ptr<AppViewModel> model = connectedModel(stores, request.table);
-    const CSVImportDocument document = loadDocument(request.path);
+    const CSVImportDocument document = loadedDocument(loading.takeResult());
     CSVImportOptions options;
     options.batchSize = request.batchSize;
     const QMap<int, QString> mapping =
