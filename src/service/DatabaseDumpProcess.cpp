@@ -103,6 +103,7 @@ void DatabaseDumpProcess::begin()
 
     timer_ = startTimer(progressIntervalMs, &DatabaseDumpProcess::tick);
     logTimer_ = startTimer(logIntervalMs, &DatabaseDumpProcess::readErrorOutput);
+    writebackTimer_ = startTimer(writebackIntervalMs, &DatabaseDumpProcess::startWriteback);
 
     QString error;
     optionFile_ = ToolOptionFile::create(command_.password, &error);
@@ -191,11 +192,19 @@ void DatabaseDumpProcess::tick()
     if (size == lastReportedBytes_)
         return;
     lastReportedBytes_ = size;
-    // Disk writes overlap the dump instead of all waiting for its end.
-    work_->startWriteback();
     report(currentObject_ ? QStringLiteral("Dumping ") + *currentObject_ + QStringLiteral("…")
                           : QStringLiteral("Writing dump file…"),
            seenObjects_.size(), size);
+}
+
+void DatabaseDumpProcess::startWriteback()
+{
+    // Disk writes overlap the dump instead of all waiting for its end.
+    const qint64 size = outputSize();
+    if (!work_ || size == lastWrittenBackBytes_)
+        return;
+    lastWrittenBackBytes_ = size;
+    work_->startWriteback();
 }
 
 void DatabaseDumpProcess::processEnded(int exitCode)
@@ -239,12 +248,13 @@ void DatabaseDumpProcess::processEnded(int exitCode)
 
 void DatabaseDumpProcess::finish(const std::optional<QString> &failure)
 {
-    for (QTimer *timer : {timer_, logTimer_}) {
+    for (QTimer *timer : {timer_, logTimer_, writebackTimer_}) {
         timer->stop();
         timer->deleteLater();
     }
     timer_ = nullptr;
     logTimer_ = nullptr;
+    writebackTimer_ = nullptr;
     if (process_) {
         QObject::disconnect(process_, nullptr, process_, nullptr);
         process_->deleteLater();
