@@ -77,7 +77,8 @@ vx_build() {
   shift 2
   vx_log "building into $dir ($type)"
   # ccache with paths taken relative to the checkout, so a second checkout of
-  # the same code (a fresh CI clone, a work tree) reuses what was compiled.
+  # the same code reuses the files compiled one by one (the unity batches
+  # name their folder in their sources, so those are compiled anew).
   export CCACHE_BASEDIR="$VX_ROOT" CCACHE_NOHASHDIR=1
   # Lets ccache keep files compiled with a precompiled header (CMake
   # includes it with -include, as ccache needs for GCC).
