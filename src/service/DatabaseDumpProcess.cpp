@@ -200,8 +200,10 @@ void DatabaseDumpProcess::tick()
 void DatabaseDumpProcess::startWriteback()
 {
     // Disk writes overlap the dump instead of all waiting for its end.
-    const qint64 size = outputSize();
-    if (!work_ || size == lastWrittenBackBytes_)
+    if (!work_)
+        return;
+    const qint64 size = work_->size();
+    if (size == lastWrittenBackBytes_)
         return;
     lastWrittenBackBytes_ = size;
     work_->startWriteback();
