@@ -2,7 +2,7 @@
 
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
-#include "views/common/LibrarySheetParts.h"
+#include "views/common/LibrarySheetKit.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -54,10 +54,10 @@ QWidget *LibrarySheet::makeListPane(int width, const QString &title, const QList
 
     auto *header = new QWidget(pane);
     m_count = SheetLabels::caption(QString(), header);
-    m_done = LibrarySheetParts::button(QStringLiteral("Done"), header);
+    m_done = LibrarySheetKit::button(QStringLiteral("Done"), header);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(standardInset, standardInset, standardInset, standardInset);
-    headerLayout->addLayout(LibrarySheetParts::titleBlock(LibrarySheetParts::headline(title, header), m_count), 1);
+    headerLayout->addLayout(LibrarySheetKit::titleBlock(LibrarySheetKit::headline(title, header), m_count), 1);
     for (QWidget *button : headerButtons) {
         button->setParent(header);
         headerLayout->addWidget(button);
@@ -71,10 +71,10 @@ QWidget *LibrarySheet::makeListPane(int width, const QString &title, const QList
     m_listStack = new QStackedWidget(pane);
     m_rows = list;
     list->setParent(m_listStack);
-    LibrarySheetParts::makeSidebarList(list);
+    LibrarySheetKit::makeSidebarList(list);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     list->viewport()->installEventFilter(this);
-    m_listPlaceholder = LibrarySheetParts::secondaryText(QString(), m_listStack);
+    m_listPlaceholder = LibrarySheetKit::secondaryText(QString(), m_listStack);
     m_listPlaceholder->setAlignment(Qt::AlignCenter);
     m_listStack->addWidget(list);
     m_listStack->addWidget(m_listPlaceholder);
@@ -174,7 +174,7 @@ void LibrarySheet::showEvent(QShowEvent *event)
 
 void LibrarySheet::keyPressEvent(QKeyEvent *event)
 {
-    if (!LibrarySheetParts::takeDismissKey(*this, event))
+    if (!LibrarySheetKit::takeDismissKey(*this, event))
         QDialog::keyPressEvent(event);
 }
 

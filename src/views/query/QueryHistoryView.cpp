@@ -9,7 +9,7 @@
 #include "views/common/CapsuleBadge.h"
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
-#include "views/common/LibrarySheetParts.h"
+#include "views/common/LibrarySheetKit.h"
 #include "views/query/QueryHistoryRow.h"
 #include "views/query/QueryHistoryRules.h"
 
@@ -53,9 +53,9 @@ QueryHistoryView::~QueryHistoryView() = default;
 
 QWidget *QueryHistoryView::makeListPane()
 {
-    m_clearAll = LibrarySheetParts::button(QStringLiteral("Clear All"), this);
+    m_clearAll = LibrarySheetKit::button(QStringLiteral("Clear All"), this);
     m_clearAll->setObjectName(QStringLiteral("clearHistoryButton"));
-    LibrarySheetParts::makeDestructive(m_clearAll);
+    LibrarySheetKit::makeDestructive(m_clearAll);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("historyList"));
     QWidget *pane = LibrarySheet::makeListPane(historyListWidth, QStringLiteral("Query History"), {m_clearAll},
@@ -79,18 +79,18 @@ QWidget *QueryHistoryView::makePreviewPane()
     auto *pane = new QWidget(this);
 
     auto *header = new QWidget(pane);
-    m_previewTitle = LibrarySheetParts::headline(QString(), header);
+    m_previewTitle = LibrarySheetKit::headline(QString(), header);
     m_previewTitle->setObjectName(QStringLiteral("historyPreviewTitle"));
     QLabel *caption =
         SheetLabels::caption(QStringLiteral("Open a recent query into the current tab or a new one."), header);
-    m_openHere = LibrarySheetParts::button(QStringLiteral("Open Here"), header);
+    m_openHere = LibrarySheetKit::button(QStringLiteral("Open Here"), header);
     m_openHere->setObjectName(QStringLiteral("openHereButton"));
-    m_openInNewTab = LibrarySheetParts::button(QStringLiteral("Open in New Tab"), header);
+    m_openInNewTab = LibrarySheetKit::button(QStringLiteral("Open in New Tab"), header);
     m_openInNewTab->setObjectName(QStringLiteral("openInNewTabButton"));
-    LibrarySheetParts::makeProminent(m_openInNewTab);
+    LibrarySheetKit::makeProminent(m_openInNewTab);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(standardInset, standardInset, standardInset, standardInset);
-    headerLayout->addLayout(LibrarySheetParts::titleBlock(m_previewTitle, caption), 1);
+    headerLayout->addLayout(LibrarySheetKit::titleBlock(m_previewTitle, caption), 1);
     headerLayout->addWidget(m_openHere);
     headerLayout->addWidget(m_openInNewTab);
 
@@ -115,7 +115,7 @@ QWidget *QueryHistoryView::makePreviewPane()
     // line in view and is laid out only as far as it is shown.
     auto *card = new SheetCard(content);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    m_statement = LibrarySheetParts::codeBox(13, card);
+    m_statement = LibrarySheetKit::codeBox(13, card);
     m_statement->setObjectName(QStringLiteral("historyStatement"));
     card->content()->setContentsMargins(10, 10, 4, 10);
     card->content()->addWidget(m_statement);
@@ -152,7 +152,7 @@ QWidget *QueryHistoryView::makePreviewEmptyState(QWidget *parent)
     auto *icon = new QLabel(m_previewEmpty);
     icon->setPixmap(IconFactory::pixmap(IconFactory::Symbol::clockArrowCirclepath, Appearance::tertiaryLabel(palette()),
                                         34, devicePixelRatioF()));
-    QLabel *text = LibrarySheetParts::secondaryText(QStringLiteral("Select a history entry"), m_previewEmpty);
+    QLabel *text = LibrarySheetKit::secondaryText(QStringLiteral("Select a history entry"), m_previewEmpty);
     auto *layout = new QVBoxLayout(m_previewEmpty);
     layout->setSpacing(12);
     layout->addStretch(1);

@@ -3,7 +3,7 @@
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
-#include "views/common/LibrarySheetParts.h"
+#include "views/common/LibrarySheetKit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,8 +18,8 @@ QueryInsertExportTargetSheet::QueryInsertExportTargetSheet(const QString &databa
     : QDialog(parent)
     , m_onExport(std::move(onExport))
     , m_picker(new QComboBox(this))
-    , m_cancel(LibrarySheetParts::button(QStringLiteral("Cancel"), this))
-    , m_export(LibrarySheetParts::button(QStringLiteral("Export"), this))
+    , m_cancel(LibrarySheetKit::button(QStringLiteral("Cancel"), this))
+    , m_export(LibrarySheetKit::button(QStringLiteral("Export"), this))
 {
     setObjectName(QStringLiteral("insertExportTargetSheet"));
     setWindowTitle(QStringLiteral("Export INSERT Statements"));
@@ -28,24 +28,24 @@ QueryInsertExportTargetSheet::QueryInsertExportTargetSheet(const QString &databa
     auto *header = new QWidget(this);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(16, 14, 16, 14);
-    QLabel *subtitle = LibrarySheetParts::secondaryText(
+    QLabel *subtitle = LibrarySheetKit::secondaryText(
         QStringLiteral("Choose which table in ") + database + QStringLiteral(" these rows should target."), header);
     subtitle->setObjectName(QStringLiteral("targetSubtitle"));
     subtitle->setFont(Typography::font(Typography::Style::caption));
     subtitle->setWordWrap(true);
-    QVBoxLayout *titles = LibrarySheetParts::titleBlock(
-        LibrarySheetParts::headline(QStringLiteral("Export INSERT Statements"), header), subtitle);
+    QVBoxLayout *titles = LibrarySheetKit::titleBlock(
+        LibrarySheetKit::headline(QStringLiteral("Export INSERT Statements"), header), subtitle);
     titles->setSpacing(2);
     headerLayout->addLayout(titles, 1);
     headerLayout->addWidget(m_cancel, 0, Qt::AlignVCenter);
-    LibrarySheetParts::makeProminent(m_export);
+    LibrarySheetKit::makeProminent(m_export);
     headerLayout->addWidget(m_export, 0, Qt::AlignVCenter);
 
     auto *body = new QWidget(this);
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(16, 16, 16, 16);
     bodyLayout->setSpacing(12);
-    QLabel *pickerLabel = LibrarySheetParts::secondaryText(QStringLiteral("Target Table"), body);
+    QLabel *pickerLabel = LibrarySheetKit::secondaryText(QStringLiteral("Target Table"), body);
     pickerLabel->setFont(Typography::font(Typography::Style::subheadline, QFont::DemiBold));
     bodyLayout->addWidget(pickerLabel);
     m_picker->setObjectName(QStringLiteral("targetTablePicker"));
@@ -92,6 +92,6 @@ QString QueryInsertExportTargetSheet::selectedTable() const
 
 void QueryInsertExportTargetSheet::keyPressEvent(QKeyEvent *event)
 {
-    if (!LibrarySheetParts::takeDismissKey(*this, event))
+    if (!LibrarySheetKit::takeDismissKey(*this, event))
         QDialog::keyPressEvent(event);
 }

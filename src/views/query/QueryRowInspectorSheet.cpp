@@ -5,7 +5,7 @@
 #include "views/common/SeparatorLine.h"
 #include "views/common/RoundedPanel.h"
 #include "views/query/InspectorValueBox.h"
-#include "views/common/LibrarySheetParts.h"
+#include "views/common/LibrarySheetKit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +15,7 @@
 
 QueryRowInspectorSheet::QueryRowInspectorSheet(const QueryInspectorRow &row, QWidget *parent)
     : QDialog(parent)
-    , m_done(LibrarySheetParts::button(QStringLiteral("Done"), this))
+    , m_done(LibrarySheetKit::button(QStringLiteral("Done"), this))
     , m_scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("queryRowInspector"));
@@ -25,10 +25,10 @@ QueryRowInspectorSheet::QueryRowInspectorSheet(const QueryInspectorRow &row, QWi
     auto *header = new QWidget(this);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(16, 16, 16, 16);
-    QLabel *subtitle = LibrarySheetParts::secondaryText(QStringLiteral("Read-only row inspector"), header);
+    QLabel *subtitle = LibrarySheetKit::secondaryText(QStringLiteral("Read-only row inspector"), header);
     subtitle->setFont(Typography::font(Typography::Style::caption));
     QVBoxLayout *titles =
-        LibrarySheetParts::titleBlock(LibrarySheetParts::headline(QStringLiteral("Query Result Row"), header), subtitle);
+        LibrarySheetKit::titleBlock(LibrarySheetKit::headline(QStringLiteral("Query Result Row"), header), subtitle);
     titles->setSpacing(2);
     headerLayout->addLayout(titles, 1);
     m_done->setObjectName(QStringLiteral("inspectorDoneButton"));
@@ -42,7 +42,7 @@ QueryRowInspectorSheet::QueryRowInspectorSheet(const QueryInspectorRow &row, QWi
     for (qsizetype i = 0; i < row.columns.size(); ++i) {
         auto *entry = new QVBoxLayout;
         entry->setSpacing(6);
-        auto *name = LibrarySheetParts::secondaryText(columnLabel(row.columns[i], i), entries);
+        auto *name = LibrarySheetKit::secondaryText(columnLabel(row.columns[i], i), entries);
         name->setFont(Typography::font(Typography::Style::subheadline, QFont::DemiBold));
         m_names.append(name);
         entry->addWidget(name);
@@ -78,6 +78,6 @@ QString QueryRowInspectorSheet::columnLabel(const QString &name, qsizetype posit
 
 void QueryRowInspectorSheet::keyPressEvent(QKeyEvent *event)
 {
-    if (!LibrarySheetParts::takeDismissKey(*this, event))
+    if (!LibrarySheetKit::takeDismissKey(*this, event))
         QDialog::keyPressEvent(event);
 }

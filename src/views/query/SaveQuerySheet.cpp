@@ -9,7 +9,7 @@
 #include "views/common/CapsuleBadge.h"
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
-#include "views/common/LibrarySheetParts.h"
+#include "views/common/LibrarySheetKit.h"
 #include "views/query/SavedQueryRules.h"
 
 #include <QHBoxLayout>
@@ -79,20 +79,20 @@ SaveQuerySheet::SaveQuerySheet(AppViewModel &vm, const QString &initialSQL, std:
 QWidget *SaveQuerySheet::makeHeader()
 {
     auto *header = new QWidget(this);
-    m_title = LibrarySheetParts::headline(windowTitle(), header);
+    m_title = LibrarySheetKit::headline(windowTitle(), header);
     m_title->setObjectName(QStringLiteral("saveQueryTitle"));
     QLabel *caption =
         SheetLabels::caption(QStringLiteral("Store this SQL so it can be reopened from the query workspace."), header);
-    m_cancel = LibrarySheetParts::button(QStringLiteral("Cancel"), header);
+    m_cancel = LibrarySheetKit::button(QStringLiteral("Cancel"), header);
     m_cancel->setObjectName(QStringLiteral("cancelSaveQueryButton"));
-    m_save = LibrarySheetParts::button(m_existingQuery ? QStringLiteral("Save Changes") : QStringLiteral("Save"), header);
+    m_save = LibrarySheetKit::button(m_existingQuery ? QStringLiteral("Save Changes") : QStringLiteral("Save"), header);
     m_save->setObjectName(QStringLiteral("saveQueryButton"));
-    LibrarySheetParts::makeProminent(m_save);
+    LibrarySheetKit::makeProminent(m_save);
 
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(20, 18, 20, 14);
     layout->setSpacing(10);
-    layout->addLayout(LibrarySheetParts::titleBlock(m_title, caption), 1);
+    layout->addLayout(LibrarySheetKit::titleBlock(m_title, caption), 1);
     layout->addWidget(m_cancel);
     layout->addWidget(m_save);
 
@@ -143,7 +143,7 @@ QWidget *SaveQuerySheet::makeForm()
     auto *card = new SheetCard(form);
     card->setFixedHeight(122);
     card->content()->setContentsMargins(8, 8, 4, 8);
-    m_preview = LibrarySheetParts::codeBox(13, card);
+    m_preview = LibrarySheetKit::codeBox(13, card);
     m_preview->setObjectName(QStringLiteral("savedQueryPreview"));
     // Only an exactly empty text has nothing to show; blanks show as they are.
     if (m_initialSQL.isEmpty())

@@ -8,7 +8,7 @@
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
-#include "views/common/LibrarySheetParts.h"
+#include "views/common/LibrarySheetKit.h"
 #include "views/query/SaveQuerySheet.h"
 #include "views/query/SavedQueryDetailPane.h"
 #include "views/query/SavedQueryRow.h"

@@ -5,7 +5,7 @@
 #include "look/Typography.h"
 #include "views/common/CapsuleBadge.h"
 #include "views/common/SeparatorLine.h"
-#include "views/common/LibrarySheetParts.h"
+#include "views/common/LibrarySheetKit.h"
 #include "views/query/SavedQueryRules.h"
 
 #include <QHBoxLayout>
@@ -70,15 +70,15 @@ QWidget *SavedQueryDetailPane::makeHeader()
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setFont(Typography::font(Typography::Style::title3, QFont::DemiBold));
-    m_delete = LibrarySheetParts::button(QStringLiteral("Delete"), header);
+    m_delete = LibrarySheetKit::button(QStringLiteral("Delete"), header);
     m_delete->setObjectName(QStringLiteral("deleteSavedQueryButton"));
-    LibrarySheetParts::makeDestructive(m_delete);
+    LibrarySheetKit::makeDestructive(m_delete);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(m_title, 1, Qt::AlignTop);
     titleRow->addWidget(m_delete, 0, Qt::AlignTop);
 
-    QLabel *placeholder = LibrarySheetParts::secondaryText(
+    QLabel *placeholder = LibrarySheetKit::secondaryText(
         QStringLiteral("Saved queries can be reopened into the current tab or a new query tab."), header);
     placeholder->setFont(Typography::font(Typography::Style::callout));
     placeholder->setWordWrap(true);
@@ -89,7 +89,7 @@ QWidget *SavedQueryDetailPane::makeHeader()
     m_database->setObjectName(QStringLiteral("savedQueryDatabaseChip"));
     m_folder = chip(IconFactory::Symbol::folder, m_details);
     m_folder->setObjectName(QStringLiteral("savedQueryFolderChip"));
-    m_updated = LibrarySheetParts::secondaryText(QString(), m_details);
+    m_updated = LibrarySheetKit::secondaryText(QString(), m_details);
     m_updated->setObjectName(QStringLiteral("savedQueryUpdated"));
     m_updated->setFont(Typography::font(Typography::Style::caption));
     auto *meta = new QHBoxLayout;
@@ -99,15 +99,15 @@ QWidget *SavedQueryDetailPane::makeHeader()
     meta->addWidget(m_updated);
     meta->addStretch(1);
 
-    m_open = LibrarySheetParts::button(QStringLiteral("Open"), m_details);
+    m_open = LibrarySheetKit::button(QStringLiteral("Open"), m_details);
     m_open->setObjectName(QStringLiteral("openSavedQueryButton"));
-    LibrarySheetParts::makeProminent(m_open);
-    m_openInNewTab = LibrarySheetParts::button(QStringLiteral("Open in New Tab"), m_details);
+    LibrarySheetKit::makeProminent(m_open);
+    m_openInNewTab = LibrarySheetKit::button(QStringLiteral("Open in New Tab"), m_details);
     m_openInNewTab->setObjectName(QStringLiteral("openSavedQueryInNewTabButton"));
-    m_replace = LibrarySheetParts::button(QStringLiteral("Replace From Editor"), m_details);
+    m_replace = LibrarySheetKit::button(QStringLiteral("Replace From Editor"), m_details);
     m_replace->setObjectName(QStringLiteral("replaceFromEditorButton"));
     m_replace->setEnabled(!SavedQueryRules::isBlank(m_currentSQL));
-    m_edit = LibrarySheetParts::button(QStringLiteral("Edit"), m_details);
+    m_edit = LibrarySheetKit::button(QStringLiteral("Edit"), m_details);
     m_edit->setObjectName(QStringLiteral("editSavedQueryButton"));
     auto *actions = new QHBoxLayout;
     actions->setSpacing(10);
@@ -156,8 +156,8 @@ QWidget *SavedQueryDetailPane::makeBody()
     auto *icon = new QLabel(m_emptyState);
     icon->setPixmap(IconFactory::pixmap(IconFactory::Symbol::booksVertical, Appearance::tertiaryLabel(palette()), 32,
                                         devicePixelRatioF()));
-    QLabel *title = LibrarySheetParts::headline(QStringLiteral("Select a saved query"), m_emptyState);
-    QLabel *text = LibrarySheetParts::secondaryText(
+    QLabel *title = LibrarySheetKit::headline(QStringLiteral("Select a saved query"), m_emptyState);
+    QLabel *text = LibrarySheetKit::secondaryText(
         QStringLiteral("Save frequently used SQL and reopen it whenever you need it."), m_emptyState);
     text->setFont(Typography::font(Typography::Style::callout));
     auto *empty = new QVBoxLayout(m_emptyState);
@@ -171,9 +171,9 @@ QWidget *SavedQueryDetailPane::makeBody()
     // Each box scrolls its own text, so a long query never pushes the editor's
     // text out of reach and is laid out only as far as it is shown.
     auto *content = new QWidget(m_body);
-    m_sql = LibrarySheetParts::codeBox(13, content);
+    m_sql = LibrarySheetKit::codeBox(13, content);
     m_sql->setObjectName(QStringLiteral("savedQuerySQL"));
-    auto *current = LibrarySheetParts::codeBox(13, content);
+    auto *current = LibrarySheetKit::codeBox(13, content);
     current->setObjectName(QStringLiteral("currentEditorSQL"));
     QPalette secondary = current->palette();
     secondary.setColor(QPalette::Text, Appearance::secondaryLabel(secondary));
@@ -193,7 +193,7 @@ QWidget *SavedQueryDetailPane::makeBody()
 QWidget *SavedQueryDetailPane::makeBox(const QString &title, QPlainTextEdit *text)
 {
     auto *box = new OutlinedBox(text->parentWidget());
-    auto *caption = LibrarySheetParts::secondaryText(title, box);
+    auto *caption = LibrarySheetKit::secondaryText(title, box);
     caption->setFont(Typography::font(Typography::Style::subheadline, QFont::DemiBold));
     text->setParent(box);
     auto *layout = new QVBoxLayout(box);

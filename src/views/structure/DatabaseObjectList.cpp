@@ -3,7 +3,7 @@
 #include "look/Appearance.h"
 #include "views/common/CentredPage.h"
 #include "views/common/BusySpinner.h"
-#include "views/common/LibrarySheetParts.h"
+#include "views/common/LibrarySheetKit.h"
 #include "views/structure/DatabaseObjectBrowserRules.h"
 #include "views/structure/DatabaseObjectRow.h"
 #include "views/structure/SecondaryLabel.h"
@@ -30,7 +30,7 @@ DatabaseObjectList::DatabaseObjectList(QWidget *parent)
     m_empty->setAlignment(Qt::AlignCenter);
     m_emptyPage = centredPage(m_empty, this);
     m_list->setObjectName(QStringLiteral("objectListRows"));
-    LibrarySheetParts::makeSidebarList(m_list);
+    LibrarySheetKit::makeSidebarList(m_list);
     m_list->setSpacing(2);
     addWidget(m_busyPage);
     addWidget(m_emptyPage);
