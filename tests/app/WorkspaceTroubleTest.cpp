@@ -7,6 +7,7 @@
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceSceneView.h"
 #include "app/WorkspaceTab.h"
+#include "model/TablePageSizes.h"
 #include "support/SessionTrouble.h"
 #include "support/TempAppStores.h"
 #include "support/TempDatabase.h"
@@ -29,6 +30,7 @@
 #include "grid/RowNumberHeader.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +120,14 @@ protected:
 
     void clickRefresh() const { QTest::mouseClick(contentChild("refreshButton"), Qt::LeftButton); }
 
+    // The grid's in-place editor, asked for anew each time: a reload of the
+    // rows replaces it, so one kept across an event loop may be gone.
+    static QLineEdit *focusedEditor()
+    {
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return editor && editor->objectName() == QStringLiteral("gridCellEditor") ? editor : nullptr;
+    }
+
     TempAppStores m_temp;
     std::unique_ptr<SQLVexelApp> m_app;
 };
@@ -193,12 +203,18 @@ TEST_F(WorkspaceTroubleTest, ALostConnectionShowsInTheHeaderUntilAnActionReconne
     QTest::mouseClick(grid->tableView()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->tableView()->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_TRUE(grid->interaction().activeInlineEdit().has_value());
-    QWidget *editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("20"));
+    ASSERT_NE(focusedEditor(), nullptr);
+    QTest::keyClick(focusedEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focusedEditor(), QStringLiteral("20"));
+    // The full page that follows the first page's preview may land only now
+    // (made certain here): the grid reopens the edit in a new editor, which
+    // keeps what was typed.
+    QCoro::waitFor(vm().loadFullPageAfterPreview(*vm().selectedItem(), vm().latestTableContentRequestID(),
+                                                 TablePageSizes::read(m_temp.preferences()).full));
     account.lock(vm());
-    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_NE(focusedEditor(), nullptr);
+    EXPECT_EQ(focusedEditor()->text(), QStringLiteral("20"));
+    QTest::keyClick(focusedEditor(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !header()->isConnected(); }, patience));
     EXPECT_EQ(header()->title(), QStringLiteral("Disconnected"));
     EXPECT_TRUE(header()->showsHost());
