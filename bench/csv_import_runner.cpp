@@ -16,14 +16,13 @@
 //
 // csv_import_bench starts it afresh each time and reads from its standard
 // output what only the process itself can see:
-//   wait_us <engine: from main's start to importCSV's end: what the app's
-//            user waits for, connecting and loading the file included; the
-//            loader's work before main and the teardown after it are paid
-//            once per app session, not per import; loop: 0>
+//   wait_us <engine: from main's start to importCSV's end (MainClock),
+//            connecting and loading the file included; loop: 0>
 //   send_us <engine: importCSV from its call to its end; loop: the loop alone>
 //   max_stall_us <engine: the longest gap between two ticks of a 5 ms timer
 //                 on the main thread during importCSV; loop: 0>
 #include "BenchMain.h"
+#include "MainClock.h"
 #include "TimerGaps.h"
 
 #include "support/BenchmarkTable.h"
@@ -43,14 +42,11 @@
 
 #include <mysql.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 namespace {
-
-std::chrono::steady_clock::time_point mainStart;
 
 struct Request {
     QString path;
@@ -104,10 +100,10 @@ int runEngine(const Request &request)
     const CSVImportResult result = QCoro::waitFor(model->importCSV(document, mapping, options));
     gaps.stop();
     const qint64 sendMicros = clock.nsecsElapsed() / 1000;
-    const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - mainStart);
+    const long long waited = MainClock::elapsedMicroseconds();
     if (result.insertedRows != qint64(document.dataRows(options.firstRowIsHeader).size()))
         throw std::runtime_error("the import did not insert every row");
-    std::printf("wait_us %lld\nsend_us %lld\nmax_stall_us %lld\n", static_cast<long long>(waited.count()),
+    std::printf("wait_us %lld\nsend_us %lld\nmax_stall_us %lld\n", waited,
                 static_cast<long long>(sendMicros), static_cast<long long>(gaps.longestMicroseconds()));
     return 0;
 }
@@ -192,7 +188,7 @@ int runLoop(const Request &request)
 
 int main(int argc, char **argv)
 {
-    mainStart = std::chrono::steady_clock::now();
+    MainClock::start();
     return runBenchmark<QCoreApplication>(argc, argv, "csv_import_runner", [] {
         QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel*.info=false"));
         const QStringList arguments = QCoreApplication::arguments();
