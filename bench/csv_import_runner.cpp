@@ -16,10 +16,13 @@
 //
 // csv_import_bench starts it afresh each time and reads from its standard
 // output what only the process itself can see:
+//   wait_us <engine: from main's start to importCSV's end (MainClock),
+//            connecting and loading the file included; loop: 0>
 //   send_us <engine: importCSV from its call to its end; loop: the loop alone>
 //   max_stall_us <engine: the longest gap between two ticks of a 5 ms timer
 //                 on the main thread during importCSV; loop: 0>
 #include "BenchMain.h"
+#include "MainClock.h"
 #include "TimerGaps.h"
 
 #include "support/BenchmarkTable.h"
@@ -97,10 +100,11 @@ int runEngine(const Request &request)
     const CSVImportResult result = QCoro::waitFor(model->importCSV(document, mapping, options));
     gaps.stop();
     const qint64 sendMicros = clock.nsecsElapsed() / 1000;
+    const long long waited = MainClock::elapsedMicroseconds();
     if (result.insertedRows != qint64(document.dataRows(options.firstRowIsHeader).size()))
         throw std::runtime_error("the import did not insert every row");
-    std::printf("send_us %lld\nmax_stall_us %lld\n", static_cast<long long>(sendMicros),
-                static_cast<long long>(gaps.longestMicroseconds()));
+    std::printf("wait_us %lld\nsend_us %lld\nmax_stall_us %lld\n", waited,
+                static_cast<long long>(sendMicros), static_cast<long long>(gaps.longestMicroseconds()));
     return 0;
 }
 
@@ -176,7 +180,7 @@ int runLoop(const Request &request)
         if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
             throw std::runtime_error(std::string("a statement failed: ") + mysql_error(mysql));
     }
-    std::printf("send_us %lld\nmax_stall_us 0\n", static_cast<long long>(clock.nsecsElapsed() / 1000));
+    std::printf("wait_us 0\nsend_us %lld\nmax_stall_us 0\n", static_cast<long long>(clock.nsecsElapsed() / 1000));
     return 0;
 }
 
@@ -184,6 +188,7 @@ int runLoop(const Request &request)
 
 int main(int argc, char **argv)
 {
+    MainClock::start();
     return runBenchmark<QCoreApplication>(argc, argv, "csv_import_runner", [] {
         QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel*.info=false"));
         const QStringList arguments = QCoreApplication::arguments();

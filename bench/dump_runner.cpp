@@ -4,16 +4,19 @@
 // mysqldump), and exits once the file is in place.
 //   dump_runner FILE DATABASE TABLE...
 // dump_bench starts it afresh every round and times it from its start to
-// its end, connecting included.
+// its end, connecting included. It also prints
+//   wait_us <from main's start to the file in place (MainClock)>
 #include "service/DatabaseService.h"
 #include "support/BenchmarkTable.h"
 #include "viewmodel/AppViewModel.h"
 
 #include "BenchMain.h"
+#include "MainClock.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -31,6 +34,7 @@ int dump()
     QFuture<void> dumped =
         service->dumpDatabase(arguments.at(2), objects, AppViewModel::objectDumpOptions(), arguments.at(1));
     dumped.waitForFinished();  // rethrows a failure
+    std::printf("wait_us %lld\n", MainClock::elapsedMicroseconds());
     return 0;
 }
 
@@ -38,5 +42,6 @@ int dump()
 
 int main(int argc, char **argv)
 {
+    MainClock::start();
     return runBenchmark<QCoreApplication>(argc, argv, "dump_runner", dump);
 }

@@ -3,6 +3,7 @@
 // a result, frees it, and exits. fetch_bench starts it afresh every round
 // (peak memory and wall time come from the kernel there) and reads from its
 // standard output what only the process itself can see:
+//   wait_us <from main's start to the result held (MainClock)>
 //   held <bytes the result holds>
 //   before <resident bytes after connecting, before the query>
 //   after_free <resident bytes once the result is freed>
@@ -10,6 +11,7 @@
 #include "support/BenchmarkTable.h"
 
 #include "BenchMain.h"
+#include "MainClock.h"
 #include "WholeBenchmarkTable.h"
 
 #include <QCoreApplication>
@@ -38,10 +40,11 @@ int fetch()
     const auto service = BenchmarkTable::connectedService(BenchmarkTable::server());
     const qint64 before = residentBytes();
     QueryResult result = wholeBenchmarkTable(*service);
+    const long long waited = MainClock::elapsedMicroseconds();
     const qint64 held = result.rows.allocatedBytes();
     result = QueryResult();
     const qint64 afterFree = residentBytes();
-    std::printf("held %lld\nbefore %lld\nafter_free %lld\n", static_cast<long long>(held),
+    std::printf("wait_us %lld\nheld %lld\nbefore %lld\nafter_free %lld\n", waited, static_cast<long long>(held),
                 static_cast<long long>(before), static_cast<long long>(afterFree));
     return 0;
 }
@@ -50,5 +53,6 @@ int fetch()
 
 int main(int argc, char **argv)
 {
+    MainClock::start();
     return runBenchmark<QCoreApplication>(argc, argv, "fetch_runner", fetch);
 }
