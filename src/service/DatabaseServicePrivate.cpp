@@ -86,17 +86,13 @@ void pinThroughTunnel(ServerConnection::Settings &settings, const QString &confi
     }
 }
 
-void ignoreRow(const ResultRow &)
-{
-}
-
 // The server then flags the replies of statements that change the session
 // (ServerConnection::reportsStateChange). A server without the setting
 // leaves that to the statement text alone.
 void trackStateChanges(ServerConnection &connection, const ServerConnection::CancelCheck &isCanceled)
 {
     try {
-        connection.query("SET SESSION session_track_state_change = ON", ignoreRow, isCanceled);
+        connection.query("SET SESSION session_track_state_change = ON", DatabaseServicePrivate::ignoreRows, isCanceled);
     } catch (const MySQLError &error) {
         if (!error.isServerError())
             throw;
@@ -129,7 +125,7 @@ void killQuery(ServerConnection::Settings settings, quint32 id,
 {
     settings.ioTimeoutSeconds = cancelTimeoutSeconds;
     const std::unique_ptr<ServerConnection> killer = ServerConnection::open(settings, isCanceled);
-    killer->query(QStringLiteral("KILL QUERY %1").arg(id).toUtf8(), ignoreRow);
+    killer->query(QStringLiteral("KILL QUERY %1").arg(id).toUtf8(), DatabaseServicePrivate::ignoreRows);
 }
 
 }
@@ -240,7 +236,7 @@ void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
     }
     setConnectionID(connection->threadId());
     if (!database.isEmpty()) {
-        simpleQuery(QStringLiteral("USE ") + quoteIdentifier(database), ignoreRow);
+        simpleQuery(QStringLiteral("USE ") + quoteIdentifier(database), ignoreRows);
         setCurrentDatabase(database);
     }
     if (config.tlsMode == SavedConnection::TLSMode::required && negotiatedTLSCipher().isEmpty())
@@ -377,7 +373,7 @@ void DatabaseServicePrivate::readSessionFlagsAfterError()
 {
     // Still the statement on the wire for an abort: called from its send.
     try {
-        connection->query("DO 0", ignoreRow, operationCanceled);
+        connection->query("DO 0", ignoreRows, operationCanceled);
         noteSessionFlags();
     } catch (const DBError &) {
         abandonConnection();
@@ -532,7 +528,7 @@ void DatabaseServicePrivate::runWrite(const WriteBuilder &build, const std::opti
         noteSessionFlags();
         return sql;
     };
-    runNumbered(send, database, ignoreRow, Resend::ifNeverSent);
+    runNumbered(send, database, ignoreRows, Resend::ifNeverSent);
 }
 
 void DatabaseServicePrivate::runBulkWrite(const QByteArray &statement, const BulkRows &rows,
@@ -548,7 +544,7 @@ void DatabaseServicePrivate::runBulkWrite(const QByteArray &statement, const Bul
         noteSessionFlags();
         return statement;
     };
-    runNumbered(send, database, ignoreRow, Resend::ifNeverSent);
+    runNumbered(send, database, ignoreRows, Resend::ifNeverSent);
 }
 
 void DatabaseServicePrivate::logCompletion(qint64 number, qint64 elapsedMs, qint64 rows,
@@ -591,7 +587,7 @@ RowCollector DatabaseServicePrivate::collectRows(const SQLBuilder &build,
 
 void DatabaseServicePrivate::selectDatabase(const QString &name)
 {
-    runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name, ignoreRow,
+    runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name, ignoreRows,
                    Resend::catalogueRead);
     setCurrentDatabase(name);
 }
@@ -794,7 +790,7 @@ bool DatabaseServicePrivate::cancelRunningQuery()
         }
         if (!id)
             return false;
-        killer->query(QStringLiteral("KILL QUERY %1").arg(*id).toUtf8(), ignoreRow);
+        killer->query(QStringLiteral("KILL QUERY %1").arg(*id).toUtf8(), ignoreRows);
         return true;
     } catch (const std::exception &error) {
         // A server that does not answer would hold the statement for good.
