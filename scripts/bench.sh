@@ -18,8 +18,9 @@ if [[ -n "$name" ]]; then
   all=("$name")
 fi
 ((${#all[@]} > 0)) || vx_die "no benchmarks under bench/"
-# Only the benchmark programs to run, not the tests.
-VX_CMAKE_ARGS=(-DSQLVEXEL_BENCHMARKS=ON)
+# Only the benchmark programs to run, not the tests; one file at a time, so a
+# file that compiles only inside its batch fails here.
+VX_CMAKE_ARGS=(-DSQLVEXEL_BENCHMARKS=ON -DCMAKE_UNITY_BUILD=OFF)
 vx_build build-release Release "${all[@]}"
 
 vx_make_run_dir
