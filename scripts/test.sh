@@ -21,6 +21,7 @@ vx_log "preparing the test servers in $VX_RUN"
 vx_mariadb_seed
 vx_make_pki
 vx_ssh_user
+vx_localhost_prepare
 
 vx_build build RelWithDebInfo
 
@@ -36,6 +37,11 @@ vx_log "MariaDB :$VX_PLAIN_PORT, TLS :$VX_TLS_PORT, wrong name :$VX_TLS_WRONGNAM
   "unknown CA :$VX_TLS_UNKNOWNCA_PORT, sshd :$VX_SSH_PORT"
 
 status=0
+ssh_before="$(vx_user_ssh_state)"
 vx_with_localhost dbus-run-session -- bash "$VX_ROOT/scripts/lib/in-session.sh" \
-  ctest --test-dir "$VX_ROOT/build" --output-on-failure -j"$(nproc)" "$@" || status=$?
+  ctest --test-dir "$VX_ROOT/build" --output-on-failure --no-tests=error -j"$(nproc)" "$@" || status=$?
+if [[ "$(vx_user_ssh_state)" != "$ssh_before" ]]; then
+  vx_log "FAILED: the tests changed the user's own ~/.ssh; every file of a run belongs in its temporary folder"
+  status=1
+fi
 exit "$status"

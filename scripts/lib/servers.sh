@@ -85,7 +85,33 @@ vx_build() {
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S "$VX_ROOT" -B "$VX_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${VX_CMAKE_ARGS[@]}" >/dev/null
-  cmake --build "$VX_ROOT/$dir" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"}
+  vx_run_stoppable cmake --build "$VX_ROOT/$dir" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"}
+}
+
+# vx_run_stoppable COMMAND...: runs COMMAND in a process group of its own and
+# returns its status. Bash runs a trap only once its foreground child has
+# ended, so the command runs in the background, and TERM or INT end its whole
+# group (a build's compilers, ctest's tests) at once.
+VX_GROUP=""
+vx_run_stoppable() {
+  local status=0
+  setsid "$@" &
+  VX_GROUP=$!
+  trap 'vx_stop_group; exit 143' TERM
+  trap 'vx_stop_group; exit 130' INT
+  wait "$VX_GROUP" || status=$?
+  VX_GROUP=""
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
+  return "$status"
+}
+
+# Ends the group vx_run_stoppable runs, if any, and waits for its leader.
+vx_stop_group() {
+  [[ -n "$VX_GROUP" ]] || return 0
+  kill -TERM -- "-$VX_GROUP" 2>/dev/null || true
+  wait "$VX_GROUP" 2>/dev/null || true
+  VX_GROUP=""
 }
 
 # --- processes ------------------------------------------------------------------
@@ -169,7 +195,9 @@ vx_make_run_dir() {
 
 # Stops everything and removes the run folder.
 vx_stop_all() {
+  vx_stop_group
   vx_stop_pids
+  vx_localhost_undo
   if [[ -n "${VX_RUN:-}" && -d "$VX_RUN" ]]; then
     rm -rf "$VX_RUN"
   fi
@@ -188,20 +216,64 @@ vx_private_home() {
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 }
 
-# vx_with_localhost COMMAND...: runs COMMAND where the name `localhost`
-# resolves. A root without /etc/hosts (a fresh debootstrap) has no such name;
-# the command then sees a copy of /etc with a hosts file, in a private mount
-# namespace, and the machine's own files stay as they are.
-vx_with_localhost() {
-  if getent hosts localhost >/dev/null; then
-    "$@"
-    return
+# The real user's ~/.ssh (ssh takes the home folder from the password
+# database, not from $HOME) as names and checksums, or "none": a test run
+# must leave it as it found it.
+vx_user_ssh_state() {
+  local home
+  home="$(getent passwd "$(id -u)" | cut -d: -f6)"
+  if [[ -d "$home/.ssh" ]]; then
+    (cd "$home/.ssh" && find . -type f -exec sha256sum {} + | sort)
+  else
+    echo none
   fi
+}
+
+# vx_localhost_prepare: where the name `localhost` does not resolve (a fresh
+# debootstrap root has no /etc/hosts), makes a copy of /etc with a hosts file
+# that vx_with_localhost binds over /etc in a mount namespace of its own, and
+# tries that once, so a root where it cannot work fails before the build.
+# Sets VX_LOCALHOST_NS to unshare's options (empty where localhost resolves).
+VX_LOCALHOST_NS=()
+VX_ETC_MARK=.sqlvexel-test-copy
+vx_localhost_prepare() {
+  getent hosts localhost >/dev/null && return 0
   vx_log "localhost does not resolve here: the tests get a hosts file of their own"
   cp -a /etc "$VX_RUN/etc"
   rm -f "$VX_RUN/etc/hosts"
   printf '127.0.0.1 localhost\n::1 localhost\n' >"$VX_RUN/etc/hosts"
-  unshare --mount -- bash -c 'mount --bind "$1" /etc && shift && exec "$@"' bash "$VX_RUN/etc" "$@"
+  touch "$VX_RUN/etc/$VX_ETC_MARK"
+  VX_LOCALHOST_NS=(--mount)
+  # unshare makes / private by default, which fails where / is no mount point
+  # (a chroot). There the namespace keeps the propagation it inherits, so the
+  # bind can reach the parent namespace; vx_localhost_undo takes that copy
+  # away again.
+  unshare --mount true 2>/dev/null || VX_LOCALHOST_NS=(--mount --propagation unchanged)
+  vx_with_localhost getent hosts localhost >/dev/null ||
+    vx_die "cannot give the tests a hosts file: unshare ${VX_LOCALHOST_NS[*]} with a bind over /etc failed"
+  vx_localhost_undo
+}
+
+# vx_with_localhost COMMAND...: runs COMMAND as vx_run_stoppable does, where
+# `localhost` resolves (see vx_localhost_prepare); the machine's own /etc
+# stays as it is.
+vx_with_localhost() {
+  if ((${#VX_LOCALHOST_NS[@]} == 0)); then
+    vx_run_stoppable "$@"
+    return
+  fi
+  vx_run_stoppable unshare "${VX_LOCALHOST_NS[@]}" -- \
+    bash -c 'mount --bind "$1" /etc && shift && exec "$@"' bash "$VX_RUN/etc" "$@"
+}
+
+# Removes a bind over /etc that propagated out of vx_with_localhost's
+# namespace (possible only where the namespace could not be made private).
+# The copy's mark tells it: a bind of the same file system looks like no
+# mount point to stat, and a chroot may have no /proc to read mounts from.
+vx_localhost_undo() {
+  while [[ -e "/etc/$VX_ETC_MARK" ]]; do
+    umount /etc || break
+  done
 }
 
 # --- MariaDB --------------------------------------------------------------------

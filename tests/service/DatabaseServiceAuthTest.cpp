@@ -7,6 +7,7 @@
 #include "service/ExternalToolLocator.h"
 #include "service/SSHTunnel.h"
 #include "support/OneClientServer.h"
+#include "support/TestKnownHosts.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -297,7 +298,7 @@ TEST(DatabaseServiceAuth, TunnelToTheDatabasesOwnHostAllowsEveryMethod)
 {
     QTemporaryDir home;
     SSHTunnel::setKnownHostsFile(home.filePath(QStringLiteral("known_hosts")));
-    const auto forget = qScopeGuard([] { SSHTunnel::setKnownHostsFile(QString()); });
+    const auto forget = qScopeGuard([] { TestKnownHosts::restore(); });
     const QString password = QStringLiteral("secret-for-the-fake");
     const struct {
         const char *address;

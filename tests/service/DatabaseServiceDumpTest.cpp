@@ -3,6 +3,7 @@
 #include "service/SSHTunnel.h"
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
+#include "support/TestKnownHosts.h"
 #include "service/SQLQuoting.h"
 
 #include <QDir>
@@ -281,7 +282,7 @@ TEST_F(DatabaseServiceDump, ImportsThroughTheTunnel)
     ASSERT_EQ(failureText(service.connect(throughTunnel(TestServers::plainMariaDb()), QString())), QString());
     EXPECT_EQ(failureText(service.importSQLFile(target.name(), file.fileName())), QString());
     EXPECT_EQ(target.value("SELECT v FROM t"), "tunnelled");
-    SSHTunnel::setKnownHostsFile({});
+    TestKnownHosts::restore();
 }
 
 TEST_F(DatabaseServiceDump, DumpsThroughTheTunnel)
@@ -296,7 +297,7 @@ TEST_F(DatabaseServiceDump, DumpsThroughTheTunnel)
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("'tunnelled'"));
-    SSHTunnel::setKnownHostsFile({});
+    TestKnownHosts::restore();
 }
 
 }

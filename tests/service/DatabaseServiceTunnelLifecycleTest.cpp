@@ -1,6 +1,7 @@
 #include "ServiceTestSupport.h"
 #include "service/SSHTunnel.h"
 #include "support/SilentListener.h"
+#include "support/TestKnownHosts.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ protected:
         config.sshIdentityFile.clear();
     }
 
-    void TearDown() override { SSHTunnel::setKnownHostsFile({}); }
+    void TearDown() override { TestKnownHosts::restore(); }
 
     void useKey()
     {

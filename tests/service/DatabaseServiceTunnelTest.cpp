@@ -1,5 +1,6 @@
 #include "ServiceTestSupport.h"
 #include "service/SSHTunnel.h"
+#include "support/TestKnownHosts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ protected:
     void TearDown() override
     {
         DatabaseService::setExtraTrustedCAFile(QString());
-        SSHTunnel::setKnownHostsFile(QString());
+        TestKnownHosts::restore();
     }
 
     QTemporaryDir home;

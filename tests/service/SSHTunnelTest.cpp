@@ -3,6 +3,7 @@
 #include "support/ShortenedLimit.h"
 #include "support/SilentListener.h"
 #include "support/TestConnection.h"
+#include "support/TestKnownHosts.h"
 #include "support/TestServers.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ protected:
         config.sshUser = ssh.user;
     }
 
-    void TearDown() override { SSHTunnel::setKnownHostsFile({}); }
+    void TearDown() override { TestKnownHosts::restore(); }
 
     // A database host no other tunnel names: ssh passes it on untouched, so
     // it tells this test's processes from any other's.

@@ -35,6 +35,11 @@ bool waitForProcess(TestConnection &admin, const QString &condition)
     return waitForProcessCount(admin, condition, false);
 }
 
+QString inThisDatabase(const QString &condition)
+{
+    return QStringLiteral("(%1) AND DB = DATABASE() AND ID <> CONNECTION_ID()").arg(condition);
+}
+
 void waitUntilRunning(TestConnection &admin, const QString &sql)
 {
     const QString condition = QStringLiteral("INFO = '%1'").arg(SQLQuoting().escaped(sql));

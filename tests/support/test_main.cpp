@@ -1,3 +1,5 @@
+#include "TestKnownHosts.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -13,5 +15,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("SQLVexelTests"));
     QApplication::setApplicationName(QStringLiteral("sqlvexel-tests"));
+    TestKnownHosts::restore();
     return RUN_ALL_TESTS();
 }

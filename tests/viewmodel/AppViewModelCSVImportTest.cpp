@@ -4,6 +4,7 @@
 #include "model/AppError.h"
 #include "service/SQLQuoting.h"
 #include "support/QtPrinters.h"
+#include "support/ServerSessions.h"
 #include "viewmodel/CSVColumnMapping.h"
 #include "viewmodel/ErrorDescription.h"
 
@@ -460,7 +461,8 @@ TEST_P(AppViewModelCSVImport, LostConnectionIsReportedAndTheBatchIsNotSentTwice)
     QTRY_VERIFY_WITH_TIMEOUT(m_log.isHolding(), 30000);
     ASSERT_TRUE(admin.exec(QStringLiteral("LOCK TABLES t WRITE"))) << admin.error().toStdString();
     m_log.release();
-    const QString condition = QStringLiteral("INFO LIKE 'INSERT INTO%' AND STATE LIKE 'Waiting for table%'");
+    const QString condition =
+        inThisDatabase(QStringLiteral("INFO LIKE 'INSERT INTO%' AND STATE LIKE 'Waiting for table%'"));
     bool waiting = false;
     for (int i = 0; i < 3000 && !waiting; ++i) {
         waiting = admin.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ") + condition) == "1";

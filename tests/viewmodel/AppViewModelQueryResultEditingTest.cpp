@@ -1,6 +1,7 @@
 #include "TableFixture.h"
 
 #include "viewmodel/QueryResultTableColumns.h"
+#include "support/ServerSessions.h"
 
 #include <QTimer>
 
@@ -274,10 +275,12 @@ TEST_F(AppViewModelQueryResultEditing, AConnectionLostAfterSendingIsReportedAndN
     // The fixture's connection holds the row, so the UPDATE waits on the server.
     m_database.exec(u"START TRANSACTION; SELECT * FROM t WHERE id = 1 FOR UPDATE"_qs);
     TestConnection killer(TestServers::plainMariaDb());
+    ASSERT_TRUE(killer.selectDatabase(m_database.name()));
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         const QString waiting = killer.value(
-            u"SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE 'UPDATE %`t` SET%' LIMIT 1"_qs);
+            u"SELECT ID FROM information_schema.PROCESSLIST WHERE "_qs
+            + inThisDatabase(u"INFO LIKE 'UPDATE %`t` SET%'"_qs) + u" LIMIT 1"_qs);
         if (!waiting.isEmpty()) {
             killer.exec(u"KILL CONNECTION "_qs + waiting);
             poll.stop();

@@ -4,6 +4,7 @@
 
 #include "support/GTestQtAssertions.h"
 #include "support/SentStatements.h"
+#include "support/ServerSessions.h"
 #include "support/TempDatabase.h"
 
 #include <QElapsedTimer>
@@ -170,7 +171,8 @@ TEST_F(AppViewModelQueryRun, CancelEndsASleepAndStopsAScriptEarly)
     clock.start();
     QCoro::Task<> sleeping = m_model->runQuery(u"SELECT SLEEP(5)"_qs);
     // Once the server runs it, so the cancel has a statement to kill.
-    QTRY_COMPARE(value(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP(5)%'"_qs),
+    QTRY_COMPARE(value(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "_qs
+                       + inThisDatabase(u"INFO LIKE 'SELECT SLEEP(5)%'"_qs)),
                  u"1"_qs);
     run(m_model->cancelQuery());
     run(std::move(sleeping));

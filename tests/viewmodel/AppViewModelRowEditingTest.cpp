@@ -1,5 +1,6 @@
 #include "TableFixture.h"
 
+#include "support/ServerSessions.h"
 #include "support/TempDatabase.h"
 #include "viewmodel/AwaitFuture.h"
 #include "support/TestConnection.h"
@@ -456,8 +457,8 @@ TEST_F(AppViewModelRowEditing, AnUpdateLostOnTheWayIsReportedFailedAndNeverSentA
     ASSERT_TRUE(holder.exec(QStringLiteral("BEGIN; SELECT * FROM uniq WHERE b = 2 FOR UPDATE")));
     QCoro::Task<bool> edit = m_model->editCell(1, 3, QStringLiteral("lost"), shownRow(1), shownColumns());
     QString waiting;
-    QTRY_VERIFY_WITH_TIMEOUT(!(waiting = stored(QStringLiteral(
-                                   "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE 'UPDATE %uniq%'")))
+    QTRY_VERIFY_WITH_TIMEOUT(!(waiting = stored(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ")
+                                                 + inThisDatabase(QStringLiteral("INFO LIKE 'UPDATE %uniq%'"))))
                                   .isEmpty(),
                              20000);
     ASSERT_TRUE(m_admin.exec(QStringLiteral("KILL CONNECTION ") + waiting));

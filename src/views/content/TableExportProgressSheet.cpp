@@ -3,7 +3,7 @@
 #include "look/Appearance.h"
 #include "look/Typography.h"
 #include "views/common/BusySpinner.h"
-#include "views/transfer/TransferProgressBar.h"
+#include "views/common/TransferProgressBar.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "views/common/IconFactory.h"
 #include "look/Typography.h"
 #include "views/common/BusySpinner.h"
-#include "views/transfer/TransferProgressBar.h"
+#include "views/common/TransferProgressBar.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

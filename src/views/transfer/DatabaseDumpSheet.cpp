@@ -18,7 +18,7 @@
 #include "views/transfer/DumpObjectListModel.h"
 #include "views/transfer/TransferCard.h"
 #include "views/common/TransferLabels.h"
-#include "views/transfer/TransferProgressBar.h"
+#include "views/common/TransferProgressBar.h"
 #include "views/transfer/TransferStatusPages.h"
 
 #include <QFileInfo>

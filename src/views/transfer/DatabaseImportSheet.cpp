@@ -10,7 +10,7 @@
 #include "views/transfer/DatabaseChoiceMenu.h"
 #include "views/transfer/TransferCard.h"
 #include "views/common/TransferLabels.h"
-#include "views/transfer/TransferProgressBar.h"
+#include "views/common/TransferProgressBar.h"
 #include "views/transfer/TransferStatusPages.h"
 
 #include <QFileDialog>

@@ -15,7 +15,7 @@
 #include "views/transfer/CSVPreviewModel.h"
 #include "views/transfer/TransferCard.h"
 #include "views/common/TransferLabels.h"
-#include "views/transfer/TransferProgressBar.h"
+#include "views/common/TransferProgressBar.h"
 #include "views/transfer/CSVPreviewHeader.h"
 
 #include <QComboBox>

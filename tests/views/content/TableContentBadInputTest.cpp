@@ -5,6 +5,7 @@
 #include "views/content/FocusedCellEditorSheet.h"
 #include "views/common/RawTextEdit.h"
 #include "views/common/WrappedTextLabel.h"
+#include "support/ServerSessions.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -109,8 +110,8 @@ TEST_F(TableContentBadInput, AConnectionKilledUnderAPageLosesNothing)
     QCoro::Task<> loading = m_vm->loadTableContent(table("many"), 1, false);
     QString waiting;
     QTRY_VERIFY_WITH_TIMEOUT(
-        !(waiting = killer->value(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST"
-                                                 " WHERE INFO LIKE 'SELECT%many%' AND ID <> CONNECTION_ID()")))
+        !(waiting = killer->value(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ")
+                                     + inThisDatabase(QStringLiteral("INFO LIKE 'SELECT%many%'"))))
              .isEmpty(),
         30000);
     ASSERT_TRUE(killer->exec(QStringLiteral("KILL CONNECTION ") + waiting)) << killer->error().toStdString();

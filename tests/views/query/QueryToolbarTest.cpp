@@ -1,5 +1,6 @@
 #include "QueryEditorViewFixture.h"
 
+#include "support/ServerSessions.h"
 #include "support/TempDatabase.h"
 #include "support/TestSavedConnection.h"
 #include "views/query/QueryRowLimit.h"
@@ -144,8 +145,8 @@ TEST_F(QueryToolbarRuns, CtrlReturnRunsAndCancelStopsASleepQuickly)
     EXPECT_TRUE(toolbar()->cancelButton()->isVisible());
     EXPECT_FALSE(toolbar()->runButton()->isVisible());
     // Once the server runs it, so the cancel has a statement to stop.
-    QTRY_COMPARE(database.value(QStringLiteral(
-                     "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP(10)%'")),
+    QTRY_COMPARE(database.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ")
+                                + inThisDatabase(QStringLiteral("INFO LIKE 'SELECT SLEEP(10)%'"))),
                  QStringLiteral("1"));
     QElapsedTimer clock;
     clock.start();

@@ -469,11 +469,15 @@ TEST_F(TableStructureViewTest, ANarrowingTypeChangeAsksBeforeAlteringValues)
     showView();
     select(item(QStringLiteral("prices")));
     QTRY_COMPARE(m_view->page(), Page::main);
-    ColumnEditorSheet *edit = openEditor(rowOf(QStringLiteral("price")));
+    // Held weakly: an editor that saved without asking closes, and the wait
+    // for the question must then fail with its message, not read freed memory.
+    const QPointer<ColumnEditorSheet> edit = openEditor(rowOf(QStringLiteral("price")));
     ASSERT_NE(edit, nullptr);
     edit->typeField()->selectAll();
     QTest::keyClicks(edit->typeField(), QStringLiteral("INT"));
-    const auto ask = [edit] { return edit->findChild<AlertDialog *>(QStringLiteral("valueChangeConfirmation")); };
+    const auto ask = [edit] {
+        return edit ? edit->findChild<AlertDialog *>(QStringLiteral("valueChangeConfirmation")) : nullptr;
+    };
     for (const char *answer : {"Cancel", "Change Column"}) {
         QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
         QTRY_VERIFY(ask() != nullptr);

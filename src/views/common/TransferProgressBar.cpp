@@ -1,4 +1,4 @@
-#include "views/transfer/TransferProgressBar.h"
+#include "views/common/TransferProgressBar.h"
 
 #include <QProgressBar>
 
