@@ -37,9 +37,6 @@ void SidebarItemList::mousePressEvent(QMouseEvent *event)
     QListView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    // Right after the list reloads its rows have no places yet: without
-    // them the press would hit nothing.
-    executeDelayedItemsLayout();
     // The modifiers of this press, not of whatever event comes later.
     if (const std::optional<SidebarItem> item = m_model->itemAt(indexAt(event->position().toPoint())))
         emit itemPressed(*item, event->modifiers());
