@@ -57,8 +57,6 @@
 #include <utility>
 
 class ExportTextWriter;
-class PrivateSaveFile;
-struct TableExportBatchQuery;
 class SqlCode;
 
 // The view model of one workspace tab: the single source of truth for every
@@ -961,13 +959,6 @@ private:
                                                SidebarItem table);
     void putCopiedText(QueryExportFormat format, const QString &text, qint64 rows);
     struct ExportBatches;
-    // The rows of a whole-table export into file, by key batches or one
-    // streamed SELECT; the rows written. Progress is shown as they go.
-    QCoro::Task<qint64> exportBatchesByKey(ExportBatches &batches, ExportTextWriter &writer, PrivateSaveFile &file,
-                                           TableExportProgress &progress);
-    QCoro::Task<qint64> exportStreamed(TableExportBatchQuery query, ExportTextWriter &writer, PrivateSaveFile &file,
-                                       TableExportProgress &progress);
-    void noteExportRowsLoaded(TableExportProgress &progress, qint64 loaded);
 
     // Row editing steps.
     struct RowIdentity;

@@ -325,58 +325,15 @@ QCoro::Task<qint64> AppViewModel::countRowsForTableExport()
                                                         m_tableFilterJoinMode, filterColumns));
 }
 
-void AppViewModel::noteExportRowsLoaded(TableExportProgress &progress, qint64 loaded)
+namespace {
+
+void showExportRowsLoaded(AppViewModel &vm, TableExportProgress &progress, qint64 loaded)
 {
-    setStatusMessage(QStringLiteral("Preparing export: ") + QString::number(loaded) + QStringLiteral(" rows loaded…"));
+    vm.setStatusMessage(QStringLiteral("Preparing export: ") + QString::number(loaded) + QStringLiteral(" rows loaded…"));
     progress.phase = TableExportProgress::Phase::loadingRows;
     progress.loadedRows = loaded;
-    setTableExportProgress(progress);
+    vm.setTableExportProgress(progress);
 }
-
-QCoro::Task<qint64> AppViewModel::exportBatchesByKey(ExportBatches &batches, ExportTextWriter &writer,
-                                                     PrivateSaveFile &file, TableExportProgress &progress)
-{
-    QPointer<AppViewModel> self(this);
-    const QString fileName = progress.outputFileName;
-    const qint64 batch = batches.query.page.pageSize;
-    qint64 loaded = 0;
-    const auto fetchNext = [this, &batches, batch] {
-        return startFetch([query = batches.query](const SQLQuoting &quoting) {
-            return tableExportBatchSelect(query, quoting);
-        }, batch);
-    };
-    RunningFetch running = fetchNext();
-    for (;;) {
-        co_await awaitFuture(running.ran);
-        if (!self)
-            co_return loaded;
-        const std::shared_ptr<FetchedPage> fetched = std::move(running.page);
-        const qsizetype kept = fetched->rows.rows.rowCount();
-        const bool more = fetched->fetched > batch;
-        const bool first = batches.query.page.page == 0;
-        // The next batch runs on the server while this one is formatted
-        // and written on a worker; the window only hands batches on.
-        if (more) {
-            batches.continueAfter(*fetched, kept - 1);
-            running = fetchNext();
-        }
-        QFuture<void> writing = QtConcurrent::run([&writer, fetched, first, &file, &fileName] {
-            if (first)
-                writer.begin(fetched->rows.columnNames);
-            writer.writeRows(fetched->rows.rows, std::nullopt);
-            writeOrThrow(file, writer.takeOutput(), fileName);
-        });
-        co_await awaitFuture(std::move(writing));
-        if (!self)
-            co_return loaded;
-        loaded += kept;
-        noteExportRowsLoaded(progress, loaded);
-        if (!self || !more)
-            co_return loaded;
-    }
-}
-
-namespace {
 
 // The rows of one streamed SELECT in batches, from the service's worker to
 // the thread that formats and writes them. At most two batches wait, so the
@@ -420,28 +377,30 @@ struct TableExportRowStream {
     BoundedQueue<RowCollector> ready{2};
 };
 
-}
-
-QCoro::Task<qint64> AppViewModel::exportStreamed(TableExportBatchQuery query, ExportTextWriter &writer,
-                                                 PrivateSaveFile &file, TableExportProgress &progress)
+// Writes the rows of one SELECT into file as they come, formatted on a pool
+// thread while the service reads on; the rows written. Progress is shown as
+// they go. Returns only once the writer has stopped using file.
+QCoro::Task<qint64> exportRowsStreamed(AppViewModel &vm, TableExportBatchQuery query, ExportTextWriter &writer,
+                                       PrivateSaveFile &file, TableExportProgress &progress)
 {
-    QPointer<AppViewModel> self(this);
+    QPointer<AppViewModel> self(&vm);
     auto stream = std::make_shared<TableExportRowStream>(query.page.pageSize);
     // Counts reach the window as they are written; one that arrives after a
     // larger one (the last, given below) is stale.
     auto shown = std::make_shared<TableExportProgress>(progress);
-    const auto written = [this, shown](qint64 rows) {
-        QMetaObject::invokeMethod(this, [this, shown, rows] {
+    AppViewModel *const model = &vm;
+    const auto written = [model, shown](qint64 rows) {
+        QMetaObject::invokeMethod(model, [model, shown, rows] {
             if (rows > shown->loadedRows)
-                noteExportRowsLoaded(*shown, rows);
+                showExportRowsLoaded(*model, *shown, rows);
         }, Qt::QueuedConnection);
     };
     QFuture<qint64> writing = QtConcurrent::run([stream, &writer, &file, fileName = progress.outputFileName, written] {
         return stream->writeAll(writer, file, fileName, written);
     });
-    QFuture<void> reading = m_db->runSimpleQuery(
+    QFuture<void> reading = vm.db().runSimpleQuery(
         [query = std::move(query)](const SQLQuoting &quoting) { return tableExportBatchSelect(query, quoting); },
-        m_db->currentDatabase(), [stream](const ResultRow &row) { stream->collect(row); });
+        vm.db().currentDatabase(), [stream](const ResultRow &row) { stream->collect(row); });
 
     // The writer uses the caller's file: it is waited for on every road.
     std::exception_ptr readFailure;
@@ -467,9 +426,11 @@ QCoro::Task<qint64> AppViewModel::exportStreamed(TableExportBatchQuery query, Ex
     if (readFailure)
         std::rethrow_exception(readFailure);
     if (self && loaded > shown->loadedRows)
-        noteExportRowsLoaded(*shown, loaded);
+        showExportRowsLoaded(vm, *shown, loaded);
     progress = *shown;
     co_return loaded;
+}
+
 }
 
 QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat format, std::optional<qint64> totalRows)
@@ -529,13 +490,52 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         if (!file.open())
             throw FileWriteError{fileName, file.errorString()};
 
-        // GCC 12: named before co_await
-        QCoro::Task<qint64> exporting = batches.query.keyPaging
-            ? exportBatchesByKey(batches, *writer, file, progress)
-            : exportStreamed(batches.query, *writer, file, progress);
-        const qint64 loaded = co_await std::move(exporting);
-        if (!self)
-            co_return;
+        qint64 loaded = 0;
+        if (!batches.query.keyPaging) {
+            // GCC 12: named before co_await
+            QCoro::Task<qint64> streaming = exportRowsStreamed(*this, batches.query, *writer, file, progress);
+            loaded = co_await std::move(streaming);
+            if (!self)
+                co_return;
+        }
+        const qint64 batch = page.pageSize;
+        const auto fetchNext = [this, &batches, batch] {
+            return startFetch([query = batches.query](const SQLQuoting &quoting) {
+                return tableExportBatchSelect(query, quoting);
+            }, batch);
+        };
+        std::optional<RunningFetch> running;
+        if (batches.query.keyPaging)
+            running = fetchNext();
+        while (running) {
+            co_await awaitFuture(running->ran);
+            if (!self)
+                co_return;
+            const std::shared_ptr<FetchedPage> fetched = std::move(running->page);
+            const qsizetype kept = fetched->rows.rows.rowCount();
+            const bool more = fetched->fetched > batch;
+            const bool first = batches.query.page.page == 0;
+            running.reset();
+            // The next batch runs on the server while this one is formatted
+            // and written on a worker; the window only hands batches on.
+            if (more) {
+                batches.continueAfter(*fetched, kept - 1);
+                running = fetchNext();
+            }
+            QFuture<void> writing = QtConcurrent::run([&writer = *writer, fetched, first, &file, &fileName] {
+                if (first)
+                    writer.begin(fetched->rows.columnNames);
+                writer.writeRows(fetched->rows.rows, std::nullopt);
+                writeOrThrow(file, writer.takeOutput(), fileName);
+            });
+            co_await awaitFuture(std::move(writing));
+            if (!self)
+                co_return;
+            loaded += kept;
+            showExportRowsLoaded(*this, progress, loaded);
+            if (!self)
+                co_return;
+        }
 
         progress.phase = TableExportProgress::Phase::writingFile;
         progress.totalRows = totalRows.value_or(loaded);

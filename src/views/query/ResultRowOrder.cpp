@@ -28,9 +28,8 @@ public:
         for (qsizetype row = 0; row < count; ++row)
             bytes += rows.cellBytes(row, column).size();
         m_texts = MemoryBlock(qsizetype(sizeof(QChar)) * bytes);
-        // Each cell alone, a byte order mark kept as a character.
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        // Each cell alone, a leading byte order mark dropped, as QString::fromUtf8 does.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QChar *const first = reinterpret_cast<QChar *>(m_texts.data());
         QChar *end = first;
         qsizetype *starts = this->starts();

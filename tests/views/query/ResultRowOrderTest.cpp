@@ -86,7 +86,8 @@ std::vector<qint32> orderOfTexts(const ResultRows &rows, bool ascending)
 
 // The sort reads the stored cells in place: what it allocates does not grow
 // with the rows (no text per row), so a large result leaves nothing behind.
-TEST(ResultRowOrder, AllocatesAlikeForFewAndManyRows)
+// (Many rows may even take fewer blocks from the heap: large ones are mapped.)
+TEST(ResultRowOrder, AllocatesNoMoreForManyRowsThanForFew)
 {
     const ResultRows few = wordRows(100);
     const ResultRows many = wordRows(20'000);
@@ -95,13 +96,13 @@ TEST(ResultRowOrder, AllocatesAlikeForFewAndManyRows)
         SCOPED_TRACE(ascending ? "ascending" : "descending");
         const qint64 forFew = allocationsOfSort(few, ascending);
         EXPECT_GT(forFew, 0) << "the counter sees the sort's allocations";
-        EXPECT_EQ(allocationsOfSort(many, ascending), forFew);
+        EXPECT_LE(allocationsOfSort(many, ascending), forFew);
     }
 }
 
 // Each cell compares as the text the result gives for it: NULL as "NULL",
 // a missing cell as empty, bytes that are not UTF-8 with replacements, a
-// byte order mark as a character; equal cells keep the server's order.
+// leading byte order mark dropped; equal cells keep the server's order.
 TEST(ResultRowOrder, OrdersCellsAsTheirTexts)
 {
     ResultRows rows;
