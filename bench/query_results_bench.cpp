@@ -13,10 +13,15 @@
 //     comparator (localizedStandardCompare); sort_longest_stall_ms is the
 //     largest gap of a 1 ms main-thread timer meanwhile;
 //   view_bytes_per_row: what the view holds for the sorted result beyond the
-//     result itself (list capacities), per row.
+//     result itself (list capacities), per row;
+//   sort_cycles_growth_mib: five cycles of fetching the table into the tab,
+//     sorting the text column and clearing the tab; resident memory after the
+//     fifth cycle minus after the first (one cycle, not medians: it measures
+//     what builds up).
 // The fetch itself is not timed. Painting goes to memory.
 #include "BenchMain.h"
 #include "EventLoopMeasures.h"
+#include "ProcessStatus.h"
 #include "WholeBenchmarkTable.h"
 #include "model/TextComparison.h"
 #include "support/BenchmarkTable.h"
@@ -124,20 +129,35 @@ double plainSortMs(const ResultRows &rows, qsizetype column)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// Resident memory in MiB after each of five cycles.
+std::vector<double> residentAfterSortCycles(DatabaseService &service, AppViewModel &vm, QueryResultsPane &pane)
+{
+    std::vector<double> resident;
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        {
+            QueryResult whole = wholeBenchmarkTable(service);
+            whole.isSelect = true;
+            putResult(vm, whole);
+            settle();
+            viewSort(pane, whole.columns.at(5));
+        }
+        putResult(vm, QueryResult());
+        settle();
+        resident.push_back(double(statusKilobytes("VmRSS")) / 1024.0);
+        std::fprintf(stderr, "sort cycle %d: %.1f MiB resident\n", cycle + 1, resident.back());
+    }
+    return resident;
+}
+
 }
 
 int main(int argc, char **argv)
 {
-    return runBenchmark<QApplication>(argc, argv, "query_results", [] {
+    const bool cyclesAlone = argc > 1 && QByteArray(argv[1]) == "cycles";
+    return runBenchmark<QApplication>(argc, argv, "query_results", [cyclesAlone] {
         const TestServer server = BenchmarkTable::server();
         BenchmarkTable::ensure(server);
         const auto service = BenchmarkTable::connectedService(server);
-        const QueryResult result = wholeBenchmarkTable(*service);
-        QueryResult whole = result;
-        whole.isSelect = true;
-        const QueryResult small = firstRows(whole, 1000);
-        const qsizetype textColumn = 5;
-
         TempAppStores temp;
         AppViewModel vm{temp.stores()};
         QueryEditorView view(vm, temp.preferences());
@@ -145,6 +165,17 @@ int main(int argc, char **argv)
         view.show();
         settle();
         QueryResultsPane &pane = *view.resultsPane();
+        const std::vector<double> resident = residentAfterSortCycles(*service, vm, pane);
+        std::printf("query_results.sort_cycles_growth_mib: %.1f (target <= 16; %.1f MiB after the first cycle)\n",
+                    resident.back() - resident.front(), resident.front());
+        if (cyclesAlone)
+            return 0;
+
+        const QueryResult result = wholeBenchmarkTable(*service);
+        QueryResult whole = result;
+        whole.isSelect = true;
+        const QueryResult small = firstRows(whole, 1000);
+        const qsizetype textColumn = 5;
 
         std::vector<double> firstRatios, firstMs, flips, textRatios, textMs, sortRatios, stalls;
         for (int round = 0; round < rounds; ++round) {

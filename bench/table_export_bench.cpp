@@ -12,6 +12,14 @@
 // loop that quotes and joins the same cells into one text, in this process,
 // alternating likewise.
 //
+// Then the order figures, each from the export's own time as the runner
+// measures it (start-up and connect left out, so a fixed cost flatters no
+// ratio): sorted_1m_ratio, the million rows sorted by a column that is no key
+// (one sort on the server, however the rows are read) against the same rows
+// unsorted (batches by key); keyless_growth, a table without any key of
+// 100,000 rows against one of 10,000, unsorted. Both orders of each pair
+// alternate per round.
+//
 // What the figures leave out: the client writes tab-separated text with its
 // own escapes, a little shorter than CSV and much shorter than JSON or INSERT
 // statements; the JSON and INSERT ratios pay for that longer text. The peak
@@ -21,6 +29,7 @@
 // the per-round maxima).
 #include "support/BenchmarkTable.h"
 #include "support/ClientOptionFile.h"
+#include "support/TestConnection.h"
 #include "support/TempAppStores.h"
 
 #include "ProcessRun.h"
@@ -65,6 +74,77 @@ QString plainCSV(const QStringList &columns, const ResultRows &rows)
         }
     }
     return text;
+}
+
+// The export's own seconds, as the runner measured it.
+double exportSeconds(const std::vector<std::string> &runner, const QString &reportPath)
+{
+    runProcess(runner, reportPath);
+    return double(runnerReport(reportPath, "table_export_runner", {"export_us"})["export_us"]) / 1e6;
+}
+
+// The keyless tables: copies of the first rows of the big table, no index.
+void makeKeylessTables(const TestServer &server)
+{
+    TestConnection connection(server);
+    for (const int rows : {10'000, 100'000}) {
+        const QString table = QStringLiteral("`vexel_bench`.`keyless_%1`").arg(rows);
+        const QString sql = QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 AS SELECT * FROM "
+                                           "`vexel_bench`.`fetch_rows` WHERE id <= %2")
+                                .arg(table)
+                                .arg(rows);
+        if (!connection.exec(sql))
+            throw std::runtime_error(connection.error().toStdString());
+    }
+}
+
+// Alternates first and second each round; the medians of second's seconds
+// over first's, of first's and of second's.
+struct PairedTimes {
+    double ratio = 0, first = 0, second = 0;
+};
+
+PairedTimes pairedExports(int rounds, const std::vector<std::string> &first, const std::vector<std::string> &second,
+                          const QString &reportPath)
+{
+    std::vector<double> ratios, firsts, seconds;
+    for (int round = 0; round < rounds; ++round) {
+        double a = 0, b = 0;
+        if (round % 2 == 0) {
+            a = exportSeconds(first, reportPath);
+            b = exportSeconds(second, reportPath);
+        } else {
+            b = exportSeconds(second, reportPath);
+            a = exportSeconds(first, reportPath);
+        }
+        ratios.push_back(b / a);
+        firsts.push_back(a);
+        seconds.push_back(b);
+        std::fprintf(stderr, "round %d: %.3f s, %.3f s\n", round + 1, a, b);
+    }
+    return {median(ratios), median(firsts), median(seconds)};
+}
+
+int orderBenchmark(int rounds)
+{
+    const TestServer server = BenchmarkTable::server();
+    BenchmarkTable::ensure(server);
+    makeKeylessTables(server);
+    const std::string runner = siblingProgram(QStringLiteral("table_export_runner"));
+    QTemporaryDir folder;
+    const std::string output = folder.filePath(QStringLiteral("order.csv")).toStdString();
+    const QString reportPath = folder.filePath(QStringLiteral("report.txt"));
+    const std::string table = BenchmarkTable::table.toStdString();
+
+    const PairedTimes sorted = pairedExports(rounds, {runner, "csv", output, table},
+                                             {runner, "csv", output, table, "name"}, reportPath);
+    figure("table_export.sorted_1m_ratio", sorted.ratio, "at most 1.3",
+           QStringLiteral("1M rows sorted by name %1 s, unsorted %2 s").arg(sorted.second, 0, 'f', 3).arg(sorted.first, 0, 'f', 3));
+    const PairedTimes keyless = pairedExports(rounds, {runner, "csv", output, "keyless_10000"},
+                                              {runner, "csv", output, "keyless_100000"}, reportPath);
+    figure("table_export.keyless_growth", keyless.ratio, "at most 12",
+           QStringLiteral("no key, 100k rows %1 s, 10k rows %2 s").arg(keyless.second, 0, 'f', 3).arg(keyless.first, 0, 'f', 3));
+    return 0;
 }
 
 int benchmark(int rounds)
@@ -160,13 +240,15 @@ int benchmark(int rounds)
            QStringLiteral("copyRowsAsCSV %1 s, plain loop %2 s")
                .arg(median(copySeconds), 0, 'f', 3)
                .arg(median(loopSeconds), 0, 'f', 3));
-    return 0;
+    return orderBenchmark(rounds);
 }
 
 }  // namespace
 
-// scripts/bench.sh table_export [ROUNDS]
+// scripts/bench.sh table_export [ROUNDS [order]]: "order" runs the order
+// figures alone.
 int main(int argc, char **argv)
 {
-    return runRoundsBenchmark(argc, argv, "table_export", defaultRounds, benchmark);
+    const bool orderAlone = argc > 2 && QByteArray(argv[2]) == "order";
+    return runRoundsBenchmark(argc, argv, "table_export", defaultRounds, orderAlone ? orderBenchmark : benchmark);
 }

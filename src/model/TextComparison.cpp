@@ -57,10 +57,8 @@ int compareNumbers(QStringView a, QStringView b)
 
 }
 
-int localizedStandardCompare(const QString &a, const QString &b)
+int localizedStandardCompare(QStringView left, QStringView right)
 {
-    const QStringView left(a);
-    const QStringView right(b);
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < left.size() && j < right.size()) {

@@ -16,4 +16,4 @@ int plainTextCompare(const QString &a, const QString &b);
 // Localized and case-insensitive, with each run of decimal digits compared by
 // its value ("file2" before "file10", "9" before "10" before "A2"), under
 // every locale: the order of a result sorted by a column.
-int localizedStandardCompare(const QString &a, const QString &b);
+int localizedStandardCompare(QStringView a, QStringView b);

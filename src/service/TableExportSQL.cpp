@@ -72,8 +72,7 @@ QString tableExportBatchSelect(const TableExportBatchQuery &query, const SQLQuot
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    sql += QStringLiteral(" LIMIT ") + QString::number(page.pageSize + 1);
-    if (!query.keyPaging)
-        sql += QStringLiteral(" OFFSET ") + QString::number(page.page * page.pageSize);
+    if (query.keyPaging)
+        sql += QStringLiteral(" LIMIT ") + QString::number(page.pageSize + 1);
     return sql;
 }

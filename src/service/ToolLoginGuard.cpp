@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -144,6 +146,99 @@ struct Flow {
     }
 };
 
+// Closes both directions of both sides: every call still waiting on them
+// returns.
+void shutBothSides(const Flow &flow)
+{
+    ::shutdown(flow.from, SHUT_RDWR);
+    ::shutdown(flow.to, SHUT_RDWR);
+}
+
+// Sends what the flow holds, waiting in send; false on a failure.
+bool sendAllBlocking(Flow &flow)
+{
+    while (flow.pending() > 0) {
+        const ssize_t sent = ::send(flow.to, flow.buffer.get() + flow.start, flow.pending(), MSG_NOSIGNAL);
+        if (sent > 0)
+            flow.start += size_t(sent);
+        else if (sent < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// The server's direction after the login: waits in recv until bytes come
+// and in send until the tool took them, so each piece costs one read and one
+// write, no poll and no read that finds nothing. Ends when the server
+// closed (passed on to the tool), or on a failure or a shutdown (both sides
+// are shut then).
+void pumpBlocking(Flow &flow)
+{
+    while (sendAllBlocking(flow)) {
+        const ssize_t got = ::recv(flow.from, flow.buffer.get(), relayBufferBytes, 0);
+        if (got > 0) {
+            flow.start = 0;
+            flow.end = size_t(got);
+        } else if (got == 0) {
+            flow.ended = true;
+            ::shutdown(flow.to, SHUT_WR);
+            return;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    shutBothSides(flow);
+}
+
+// The tool's direction after the login, which also watches the wake until
+// the server's direction has ended too (readable serverEnded): its queries
+// are few and small, so it keeps the poll. When the guard goes away or a
+// side fails, both sides are shut, which ends the server's direction.
+void pumpWatchingWake(Flow &flow, int wake, int serverEnded)
+{
+    bool otherEnded = false;
+    while (!flow.done() || !otherEnded) {
+        pollfd polls[3]{{-1, 0, 0}, {wake, POLLIN, 0}, {otherEnded ? -1 : serverEnded, POLLIN, 0}};
+        if (flow.pending() > 0)
+            polls[0] = {flow.to, POLLOUT, 0};
+        else if (!flow.ended)
+            polls[0] = {flow.from, POLLIN, 0};
+        if ((::poll(polls, 3, -1) < 0 && errno != EINTR) || polls[1].revents)
+            break;
+        otherEnded = otherEnded || polls[2].revents;
+        if (!polls[0].revents)
+            continue;
+        if (flow.pending() == 0 && !flow.read(relayBufferBytes))
+            break;
+        if (flow.pending() > 0 && !flow.write())
+            break;
+    }
+    if (!flow.done() || !otherEnded)
+        shutBothSides(flow);
+}
+
+// After the login the relay only moves bytes, each direction on a thread of
+// its own, until both sides have closed, one failed, or the guard went away.
+void relayAfterLogin(Flow &up, Flow &down, int wake)
+{
+    const int flags = ::fcntl(down.from, F_GETFL);
+    const int serverEnded = ::eventfd(0, EFD_CLOEXEC);
+    if (flags < 0 || ::fcntl(down.from, F_SETFL, flags & ~O_NONBLOCK) < 0 || serverEnded < 0) {
+        shutBothSides(down);
+        if (serverEnded >= 0)
+            ::close(serverEnded);
+        return;
+    }
+    std::thread toTool([&down, serverEnded] {
+        pumpBlocking(down);
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(serverEnded, &one, sizeof one);
+    });
+    pumpWatchingWake(up, wake, serverEnded);
+    toTool.join();
+    ::close(serverEnded);
+}
+
 // Relays one tool connection until both sides have closed, one failed, or
 // the guard went away.
 class Relay {
@@ -153,7 +248,7 @@ public:
     // The refusal that ended the login early, if any.
     std::optional<Verdict> run()
     {
-        while ((!m_up.done() || !m_down.done()) && !m_refused) {
+        while ((!m_up.done() || !m_down.done()) && !m_refused && m_watching) {
             pollfd polls[3]{{m_up.from, 0, 0}, {m_down.from, 0, 0}, {m_wake, POLLIN, 0}};
             m_up.arm(polls[0], polls[1]);
             m_down.arm(polls[1], polls[0]);
@@ -165,9 +260,11 @@ public:
             }
             if ((::poll(polls, 3, -1) < 0 && errno != EINTR) || polls[2].revents)
                 break;
-            if (!step(m_up) || !(m_watching ? watchServer() : step(m_down)))
-                break;
+            if (!step(m_up) || !watchServer())
+                return m_refused;
         }
+        if (!m_watching)
+            relayAfterLogin(m_up, m_down, m_wake);
         return m_refused;
     }
 

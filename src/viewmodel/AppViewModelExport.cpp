@@ -1,5 +1,6 @@
 #include "viewmodel/AppViewModel.h"
 
+#include "model/BoundedQueue.h"
 #include "model/FileWriteError.h"
 #include "model/PrivateSaveFile.h"
 #include "model/StrictUtf8.h"
@@ -26,7 +27,8 @@ namespace {
 // Types whose comparison with a written value does not follow ORDER BY (an
 // ENUM sorts by its member number but compares as text), whose text does not
 // give the stored value back (floating point) or that ORDER BY compares only
-// in part (long texts): the key orders the batches but they go by OFFSET.
+// in part (long texts): the key orders the rows, which come in one streamed
+// SELECT.
 bool comparesAsOrdered(const ColumnInfo &column)
 {
     static const QSet<QString> unordered{
@@ -323,6 +325,114 @@ QCoro::Task<qint64> AppViewModel::countRowsForTableExport()
                                                         m_tableFilterJoinMode, filterColumns));
 }
 
+namespace {
+
+void showExportRowsLoaded(AppViewModel &vm, TableExportProgress &progress, qint64 loaded)
+{
+    vm.setStatusMessage(QStringLiteral("Preparing export: ") + QString::number(loaded) + QStringLiteral(" rows loaded…"));
+    progress.phase = TableExportProgress::Phase::loadingRows;
+    progress.loadedRows = loaded;
+    vm.setTableExportProgress(progress);
+}
+
+// The rows of one streamed SELECT in batches, from the service's worker to
+// the thread that formats and writes them. At most two batches wait, so the
+// server waits for a slow disk instead of the rows piling up in memory.
+struct TableExportRowStream {
+    explicit TableExportRowStream(qint64 batchRows) : batchRows(batchRows) {}
+
+    // On the worker, for each row.
+    void collect(const ResultRow &row)
+    {
+        filling.append(row);
+        if (filling.rows.rowCount() >= batchRows && !ready.put(std::exchange(filling, RowCollector())))
+            throw OperationCancelledError();
+    }
+
+    // Formats and writes every batch until the stream ends; the rows
+    // written. A failure stops the reading too.
+    qint64 writeAll(ExportTextWriter &writer, PrivateSaveFile &file, const QString &fileName,
+                    const std::function<void(qint64)> &written)
+    {
+        qint64 rows = 0;
+        try {
+            bool first = true;
+            while (std::optional<RowCollector> batch = ready.take()) {
+                if (std::exchange(first, false))
+                    writer.begin(batch->columnNames);
+                writer.writeRows(batch->rows, std::nullopt);
+                writeOrThrow(file, writer.takeOutput(), fileName);
+                rows += batch->rows.rowCount();
+                written(rows);
+            }
+        } catch (...) {
+            ready.abort();
+            throw;
+        }
+        return rows;
+    }
+
+    const qint64 batchRows;
+    RowCollector filling;  // the worker's until the statement has ended
+    BoundedQueue<RowCollector> ready{2};
+};
+
+// Writes the rows of one SELECT into file as they come, formatted on a pool
+// thread while the service reads on; the rows written. Progress is shown as
+// they go. Returns only once the writer has stopped using file.
+QCoro::Task<qint64> exportRowsStreamed(AppViewModel &vm, TableExportBatchQuery query, ExportTextWriter &writer,
+                                       PrivateSaveFile &file, TableExportProgress &progress)
+{
+    QPointer<AppViewModel> self(&vm);
+    auto stream = std::make_shared<TableExportRowStream>(query.page.pageSize);
+    // Counts reach the window as they are written; one that arrives after a
+    // larger one (the last, given below) is stale.
+    auto shown = std::make_shared<TableExportProgress>(progress);
+    AppViewModel *const model = &vm;
+    const auto written = [model, shown](qint64 rows) {
+        QMetaObject::invokeMethod(model, [model, shown, rows] {
+            if (rows > shown->loadedRows)
+                showExportRowsLoaded(*model, *shown, rows);
+        }, Qt::QueuedConnection);
+    };
+    QFuture<qint64> writing = QtConcurrent::run([stream, &writer, &file, fileName = progress.outputFileName, written] {
+        return stream->writeAll(writer, file, fileName, written);
+    });
+    QFuture<void> reading = vm.db().runSimpleQuery(
+        [query = std::move(query)](const SQLQuoting &quoting) { return tableExportBatchSelect(query, quoting); },
+        vm.db().currentDatabase(), [stream](const ResultRow &row) { stream->collect(row); });
+
+    // The writer uses the caller's file: it is waited for on every road.
+    std::exception_ptr readFailure;
+    try {
+        co_await awaitFuture(std::move(reading));
+    } catch (...) {
+        readFailure = std::current_exception();
+    }
+    if (readFailure || !self)
+        stream->ready.abort();
+    else
+        stream->ready.putLast(std::move(stream->filling));
+    std::exception_ptr writeFailure;
+    qint64 loaded = 0;
+    try {
+        loaded = co_await awaitFuture(std::move(writing));
+    } catch (...) {
+        writeFailure = std::current_exception();
+    }
+    // The writer's failure stopped the reading: it is the one to tell.
+    if (writeFailure)
+        std::rethrow_exception(writeFailure);
+    if (readFailure)
+        std::rethrow_exception(readFailure);
+    if (self && loaded > shown->loadedRows)
+        showExportRowsLoaded(vm, *shown, loaded);
+    progress = *shown;
+    co_return loaded;
+}
+
+}
+
 QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat format, std::optional<qint64> totalRows)
 {
     if (!m_selectedItem)
@@ -380,22 +490,32 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         if (!file.open())
             throw FileWriteError{fileName, file.errorString()};
 
-        const qint64 batch = page.pageSize;
         qint64 loaded = 0;
+        if (!batches.query.keyPaging) {
+            // GCC 12: named before co_await
+            QCoro::Task<qint64> streaming = exportRowsStreamed(*this, batches.query, *writer, file, progress);
+            loaded = co_await std::move(streaming);
+            if (!self)
+                co_return;
+        }
+        const qint64 batch = page.pageSize;
         const auto fetchNext = [this, &batches, batch] {
             return startFetch([query = batches.query](const SQLQuoting &quoting) {
                 return tableExportBatchSelect(query, quoting);
             }, batch);
         };
-        RunningFetch running = fetchNext();
-        for (;;) {
-            co_await awaitFuture(running.ran);
+        std::optional<RunningFetch> running;
+        if (batches.query.keyPaging)
+            running = fetchNext();
+        while (running) {
+            co_await awaitFuture(running->ran);
             if (!self)
                 co_return;
-            const std::shared_ptr<FetchedPage> fetched = std::move(running.page);
+            const std::shared_ptr<FetchedPage> fetched = std::move(running->page);
             const qsizetype kept = fetched->rows.rows.rowCount();
             const bool more = fetched->fetched > batch;
             const bool first = batches.query.page.page == 0;
+            running.reset();
             // The next batch runs on the server while this one is formatted
             // and written on a worker; the window only hands batches on.
             if (more) {
@@ -412,14 +532,9 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
             if (!self)
                 co_return;
             loaded += kept;
-            setStatusMessage(QStringLiteral("Preparing export: ") + QString::number(loaded) + QStringLiteral(" rows loaded…"));
-            progress.phase = TableExportProgress::Phase::loadingRows;
-            progress.loadedRows = loaded;
-            setTableExportProgress(progress);
+            showExportRowsLoaded(*this, progress, loaded);
             if (!self)
                 co_return;
-            if (!more)
-                break;
         }
 
         progress.phase = TableExportProgress::Phase::writingFile;

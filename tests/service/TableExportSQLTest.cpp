@@ -35,7 +35,7 @@ TEST(TableExportSQL, BatchStatementsCases)
     {
         TableExportBatchQuery q = query();
         q.page.page = 2;
-        cases.append({"no key: the server's order by offset", q, "SELECT * FROM `d`.`t` LIMIT 1001 OFFSET 2000"});
+        cases.append({"no key: every row in one statement", q, "SELECT * FROM `d`.`t`"});
     }
     {
         TableExportBatchQuery q = query();
@@ -43,8 +43,8 @@ TEST(TableExportSQL, BatchStatementsCases)
         q.page.sortColumn = QStringLiteral("name");
         q.page.sortAscending = false;
         q.keyColumns = {"a", "b"};
-        cases.append({"another sort column: the key breaks its ties", q,
-                      "SELECT * FROM `d`.`t` ORDER BY `name` DESC, `a` ASC, `b` ASC LIMIT 1001 OFFSET 1000"});
+        cases.append({"another sort column: the key breaks its ties, every row in one statement", q,
+                      "SELECT * FROM `d`.`t` ORDER BY `name` DESC, `a` ASC, `b` ASC"});
     }
     {
         TableExportBatchQuery q = query();
@@ -79,11 +79,11 @@ TEST(TableExportSQL, BatchStatementsCases)
         q.page.columns = {column("id", "int(11)"), column("data", "longblob"), column("v", "varbinary(4)")};
         q.binaryAsHex = true;
         cases.append({"bytes as hexadecimal", q,
-                      "SELECT `id`, HEX(`data`) AS `data`, HEX(`v`) AS `v` FROM `d`.`t` LIMIT 1001 OFFSET 0"});
+                      "SELECT `id`, HEX(`data`) AS `data`, HEX(`v`) AS `v` FROM `d`.`t`"});
         q.binaryAsHex = false;
         cases.append({"bytes as placeholders", q,
                       "SELECT `id`, CONCAT('<LONGBLOB ', OCTET_LENGTH(`data`), ' bytes>') AS `data`,"
-                      " CONCAT('<VARBINARY(4) ', OCTET_LENGTH(`v`), ' bytes>') AS `v` FROM `d`.`t` LIMIT 1001 OFFSET 0"});
+                      " CONCAT('<VARBINARY(4) ', OCTET_LENGTH(`v`), ' bytes>') AS `v` FROM `d`.`t`"});
     }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -90,12 +91,16 @@ protected:
     QStringList exportSelects(const QString &table) const
     {
         return m_log.containing(QStringLiteral("FROM `") + m_database.name() + QStringLiteral("`.`") + table + u'`')
-            .filter(QStringLiteral("LIMIT"));
+            .filter(QRegularExpression(QStringLiteral("^SELECT ")));
     }
 
     QTemporaryDir m_dir;
 };
 
+// Batches by key where the key alone orders the rows; otherwise one SELECT
+// read as a stream, never batches by OFFSET (the server would sort and skip
+// every row before each batch again). Either road gives the rows of the one
+// ordered query: ties and NULLs of the sort column broken by the key.
 TEST_F(TableExport, FilesEqualTheTextOfTheSameRowsOnBothRoads)
 {
     struct Road {
@@ -104,17 +109,21 @@ TEST_F(TableExport, FilesEqualTheTextOfTheSameRowsOnBothRoads)
         std::optional<QString> sortColumn;
         bool ascending;
         QString orderBy;  // of the reference query
-        QString batchOrder;  // the ORDER BY every batch carries
+        QString ending;  // of the first export statement
         bool byKey;
     };
     const QList<Road> roads = {
-        {"by key, descending along the key", "big", QStringLiteral("id"), false, "id DESC", " ORDER BY `id` DESC LIMIT 1001",
-         true},
-        {"by key, no sort", "big", std::nullopt, true, "id", " ORDER BY `id` ASC LIMIT 1001", true},
-        {"by offset, sorted by another column", "big", QStringLiteral("name"), true, "name, id",
-         " ORDER BY `name` ASC, `id` ASC LIMIT 1001 OFFSET ", false},
-        {"by offset, a table without key", "nokey", QStringLiteral("id"), true, "id", " ORDER BY `id` ASC LIMIT 1001 OFFSET ",
-         false},
+        {"by key, descending along the key", "big", QStringLiteral("id"), false, " ORDER BY id DESC",
+         " ORDER BY `id` DESC LIMIT 1001", true},
+        {"by key, no sort", "big", std::nullopt, true, " ORDER BY id", " ORDER BY `id` ASC LIMIT 1001", true},
+        {"streamed, sorted by a column of repeated values", "big", QStringLiteral("name"), true, " ORDER BY name, id",
+         " ORDER BY `name` ASC, `id` ASC", false},
+        {"streamed, sorted down a column of NULLs and values", "big", QStringLiteral("note"), false,
+         " ORDER BY note DESC, id", " ORDER BY `note` DESC, `id` ASC", false},
+        {"streamed, a table without key sorted", "nokey", QStringLiteral("id"), true, " ORDER BY id",
+         " ORDER BY `id` ASC", false},
+        {"streamed, a table without key in its own order", "nokey", std::nullopt, true, QString(),
+         " WHERE `grp` <> '2'", false},
     };
     for (const Road &road : roads) {
         for (const QueryExportFormat format : allFormats) {
@@ -130,20 +139,17 @@ TEST_F(TableExport, FilesEqualTheTextOfTheSameRowsOnBothRoads)
             ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
 
             const QStringList selects = exportSelects(road.table);
-            ASSERT_EQ(selects.size(), 2) << selects.join(u'\n').toStdString();  // 1,875 rows
-            for (const QString &sql : selects) {
-                EXPECT_TRUE(sql.contains(road.batchOrder)) << sql.toStdString();
-                EXPECT_EQ(sql.contains(QStringLiteral("OFFSET")), !road.byKey) << sql.toStdString();
-            }
+            ASSERT_EQ(selects.size(), road.byKey ? 2 : 1) << selects.join(u'\n').toStdString();  // 1,875 rows
+            EXPECT_TRUE(selects[0].endsWith(road.ending)) << selects[0].toStdString();
+            for (const QString &sql : selects)
+                EXPECT_FALSE(sql.contains(QStringLiteral("OFFSET"))) << sql.toStdString();
             if (road.byKey) {
                 const QString beyond = road.ascending ? QStringLiteral("(`id` > ") : QStringLiteral("(`id` < ");
                 EXPECT_TRUE(selects[1].contains(QStringLiteral("WHERE (`grp` <> '2') AND ") + beyond)) << selects[1].toStdString();
-            } else {
-                EXPECT_TRUE(selects[1].endsWith(QStringLiteral("OFFSET 1000"))) << selects[1].toStdString();
             }
 
             const QString reference = QStringLiteral("SELECT id, name, grp, note FROM ") + road.table
-                + QStringLiteral(" WHERE grp <> 2 ORDER BY ") + road.orderBy;
+                + QStringLiteral(" WHERE grp <> 2") + road.orderBy;
             EXPECT_EQ(QString::fromUtf8(fileBytes(file)), expectedText(reference, format, item));
             QFile::remove(file);
         }
@@ -166,8 +172,7 @@ TEST_F(TableExport, BatchesFollowThePageSizeAndTheKey)
           "WHERE (`id` <= '1001') AND (`id` > 1000) ORDER BY `id` ASC LIMIT 1001"}},
         {"a larger stored page size", table("big"), 1200, "1201",
          {"ORDER BY `id` ASC LIMIT 1201", "AND (`id` > 1200) ORDER BY `id` ASC LIMIT 1201"}},
-        {"a view of one batch and one row", view("bigview"), 25, "1001",
-         {"WHERE `id` <= '1001' LIMIT 1001 OFFSET 0", "WHERE `id` <= '1001' LIMIT 1001 OFFSET 1000"}},
+        {"a view, in one statement", view("bigview"), 25, "1001", {"`.`bigview` WHERE `id` <= '1001'"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
