@@ -1,6 +1,7 @@
 #include "EditorSheetFixture.h"
 
 #include "support/QtPrinters.h"
+#include "support/WidgetPictures.h"
 
 #include "model/DateValueText.h"
 #include "views/common/RawTextEdit.h"
