@@ -76,6 +76,24 @@ std::optional<QDateTime> readOfKind(QStringView text, DateKind kind, bool withSe
     return std::nullopt;
 }
 
+constexpr qsizetype longestDateFraction = 6;
+
+// The text with its seconds, and a point with 1 to 6 digits after them split
+// off where the kind has seconds to carry them.
+std::optional<DateReading> readWithFraction(QStringView text, DateKind kind)
+{
+    const qsizetype point = text.lastIndexOf(u'.');
+    if (point < 0 || kind == DateKind::dateOnly) {
+        const std::optional<QDateTime> fields = readOfKind(text, kind, true);
+        return fields ? std::optional(DateReading{*fields, QString()}) : std::nullopt;
+    }
+    const QStringView digits = text.sliced(point + 1);
+    if (digits.isEmpty() || digits.size() > longestDateFraction || readDigits(digits, 0, int(digits.size())) < 0)
+        return std::nullopt;
+    const std::optional<QDateTime> fields = readOfKind(text.first(point), kind, true);
+    return fields ? std::optional(DateReading{*fields, digits.toString()}) : std::nullopt;
+}
+
 } // namespace
 
 bool isDateOnlyColumnType(QStringView type)
@@ -105,20 +123,21 @@ DateKind dateKindOfColumnType(QStringView type)
     return DateKind::none;
 }
 
-std::optional<QDateTime> dateFromColumnText(QStringView text, QStringView type)
+std::optional<DateReading> dateFromColumnText(QStringView text, QStringView type)
 {
-    return readOfKind(text.trimmed(), dateKindOfColumnType(type), true);
+    return readWithFraction(text.trimmed(), dateKindOfColumnType(type));
 }
 
-std::optional<QDateTime> lenientDateFromColumnText(QStringView text, QStringView type)
+std::optional<DateReading> lenientDateFromColumnText(QStringView text, QStringView type)
 {
     const QStringView trimmed = text.trimmed();
     const DateKind kind = dateKindOfColumnType(type);
-    if (std::optional<QDateTime> reading = readOfKind(trimmed, kind, true))
+    if (std::optional<DateReading> reading = readWithFraction(trimmed, kind))
         return reading;
     if (kind == DateKind::dateOnly)
         return std::nullopt;
-    return readOfKind(trimmed, kind, false);
+    const std::optional<QDateTime> fields = readOfKind(trimmed, kind, false);
+    return fields ? std::optional(DateReading{*fields, QString()}) : std::nullopt;
 }
 
 QString columnTextFromDate(const QDateTime &reading, QStringView type)
@@ -141,6 +160,14 @@ QString columnTextFromDate(const QDateTime &reading, QStringView type)
         break;
     }
     return timeText;
+}
+
+QString columnTextFromDate(const DateReading &reading, QStringView type)
+{
+    const QString text = columnTextFromDate(reading.fields, type);
+    if (reading.fraction.isEmpty() || dateKindOfColumnType(type) == DateKind::dateOnly)
+        return text;
+    return text + u'.' + reading.fraction;
 }
 
 QDateTime currentWallClockReading()

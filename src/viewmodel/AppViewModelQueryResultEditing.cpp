@@ -26,7 +26,9 @@ QList<ColumnInfo> AppViewModel::queryResultEditableColumns(const QueryResult &re
     const QStringList shown = queryResultTableColumns(result);
     QList<ColumnInfo> editable;
     for (const ColumnInfo &column : cachedStructure(*result.sourceItem)) {
-        if (shown.contains(column.field) && !column.isAutoIncrement() && !TableCopyColumns::isGenerated(column))
+        // Bytes are never edited as text: their cells are not the value.
+        if (shown.contains(column.field) && !column.isAutoIncrement() && !TableCopyColumns::isGenerated(column)
+            && !column.isBinaryLike())
             editable.append(column);
     }
     return editable;

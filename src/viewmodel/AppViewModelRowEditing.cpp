@@ -4,10 +4,13 @@
 #include "model/WholeNumber.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
+#include "viewmodel/BinaryValueEditing.h"
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -159,6 +162,11 @@ QCoro::Task<AppViewModel::RowUpdateOutcome> AppViewModel::updateIdentifiedRow(
         co_return RowUpdateOutcome::refused;
     }
     RowChanges changes = rowChanges(editable, values, row, columns);
+    const auto isBytes = [](const auto &change) { return change.first.isBinaryLike(); };
+    if (std::any_of(changes.cbegin(), changes.cend(), isBytes)) {
+        setErrorMessage(bytesNotEditedAsText());
+        co_return RowUpdateOutcome::refused;
+    }
     if (changes.isEmpty()) {
         setStatusMessage(QStringLiteral("No row changes"));
         co_return RowUpdateOutcome::unchanged;
@@ -216,6 +224,10 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         co_return false;
     }
     const ColumnInfo info = *found;
+    if (info.isBinaryLike()) {
+        setErrorMessage(bytesNotEditedAsText());
+        co_return false;
+    }
     const QString t = item.name;
     const QString r = QString::number(row);
     qCInfo(logger).noquote().nospace() << "Saving inline cell edit [table=" << t << ", row=" << r << ", column=" << c

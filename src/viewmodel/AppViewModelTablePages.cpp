@@ -36,6 +36,17 @@ QString pageStatus(qint64 kept, qint64 total, bool moreRows, const SidebarItem &
         + QStringLiteral(" from ") + table;
 }
 
+// The columns a page's SELECT names: the known ones, else read now, so a
+// binary value shows as its placeholder on the first visit as on every later
+// one. None when the read fails: the page then asks for "*".
+QCoro::Task<QList<ColumnInfo>> tablePageColumns(DatabaseService &db, SidebarItem item, QList<ColumnInfo> known)
+{
+    if (!known.isEmpty())
+        co_return known;
+    const Attempt<QList<ColumnInfo>> read = co_await attempt(awaitFuture(db.describeColumns(item.database, item.name)));
+    co_return read.error ? QList<ColumnInfo>() : *read.value;
+}
+
 bool hasColumnIgnoringCase(const QList<ColumnInfo> &columns, const QString &name)
 {
     return std::any_of(columns.cbegin(), columns.cend(), [&name](const ColumnInfo &column) {
@@ -112,12 +123,15 @@ QCoro::Task<> AppViewModel::loadTableContent(SidebarItem item, qint64 page, bool
     const TablePageSizes sizes = TablePageSizes::read(m_stores.preferences);
     load.preview = sizes.isPreviewLoad(page, preferFastPreview);
     load.pageSize = sizes.effectiveSize(page, preferFastPreview);
-    const QList<ColumnInfo> known = cachedStructure(item);
-    load.hadStructure = !known.isEmpty();
+    load.hadStructure = !cachedStructure(item).isEmpty();
+    ++m_runningContentLoads;
+    QCoro::Task<QList<ColumnInfo>> reading = tablePageColumns(db(), item, cachedStructure(item));
+    const QList<ColumnInfo> known = co_await std::move(reading);
+    if (!self)
+        co_return;
     if (m_tableSortColumn && !known.isEmpty() && !hasColumnIgnoringCase(known, *m_tableSortColumn))
         setTableSortColumn(std::nullopt);
 
-    ++m_runningContentLoads;
     Attempt<FetchedPage> fetched = co_await attempt(fetchPage(pageQuery(item, known, page, load.pageSize)));
     if (!self)
         co_return;
@@ -151,8 +165,11 @@ QCoro::Task<> AppViewModel::loadFullPageAfterPreview(SidebarItem item, QUuid req
     load.requestID = requestID;
     load.started.start();
     load.pageSize = fullPageSize;
-    const QList<ColumnInfo> known = cachedStructure(item);
-    load.hadStructure = !known.isEmpty();
+    load.hadStructure = !cachedStructure(item).isEmpty();
+    QCoro::Task<QList<ColumnInfo>> reading = tablePageColumns(db(), item, cachedStructure(item));
+    const QList<ColumnInfo> known = co_await std::move(reading);
+    if (!self)
+        co_return;
     Attempt<FetchedPage> fetched = co_await attempt(fetchPage(pageQuery(item, known, 0, fullPageSize)));
     if (!self)
         co_return;

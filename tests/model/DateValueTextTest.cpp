@@ -74,9 +74,12 @@ void PrintTo(const ParseCase &c, std::ostream *os)
 
 class DateTextParse : public ::testing::TestWithParam<ParseCase> {};
 
-QString readingText(const std::optional<QDateTime> &reading)
+QString readingText(const std::optional<DateReading> &reading)
 {
-    return reading ? reading->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("no date");
+    if (!reading)
+        return QStringLiteral("no date");
+    const QString fields = reading->fields.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return reading->fraction.isEmpty() ? fields : fields + u'.' + reading->fraction;
 }
 
 QString expectedText(const char16_t *expected)
@@ -84,7 +87,7 @@ QString expectedText(const char16_t *expected)
     return expected ? QString::fromUtf16(expected) : QStringLiteral("no date");
 }
 
-TEST_P(DateTextParse, ReadsOnlyTheExactShapeOfARealDateStrictlyAndWithoutSecondsLeniently)
+TEST_P(DateTextParse, ReadsOnlyWhatAPickerShowsWholeStrictlyAndWithoutSecondsLeniently)
 {
     const ParseCase &c = GetParam();
     const QString text = QString::fromUtf16(c.text);
@@ -103,7 +106,24 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{u"14:07", u"time", nullptr, u"2000-01-01 14:07:00"},
         ParseCase{u"14:07:09", u"time(3)", u"2000-01-01 14:07:09", u"2000-01-01 14:07:09"},
         ParseCase{u"\t2024-03-05 14:07:09\n", u"TIMESTAMP", u"2024-03-05 14:07:09", u"2024-03-05 14:07:09"},
-        ParseCase{u"2024-03-05 14:07:09.123", u"datetime(3)", nullptr, nullptr},
+        // What the server writes for DATETIME(n), TIMESTAMP(n) and TIME(n).
+        ParseCase{u"2024-03-05 14:07:09.123", u"datetime(3)", u"2024-03-05 14:07:09.123", u"2024-03-05 14:07:09.123"},
+        ParseCase{u"2024-12-31 23:59:59.500000", u"datetime(6)", u"2024-12-31 23:59:59.500000",
+                  u"2024-12-31 23:59:59.500000"},
+        ParseCase{u"2024-12-31 23:59:59.000000", u"timestamp(6)", u"2024-12-31 23:59:59.000000",
+                  u"2024-12-31 23:59:59.000000"},
+        ParseCase{u"12:34:56.5", u"time(1)", u"2000-01-01 12:34:56.5", u"2000-01-01 12:34:56.5"},
+        ParseCase{u"2024-12-31 23:59:59.1234567", u"datetime(6)", nullptr, nullptr},
+        ParseCase{u"2024-12-31 23:59:59.", u"datetime(6)", nullptr, nullptr},
+        ParseCase{u"2024-12-31 23:59.5", u"datetime(6)", nullptr, nullptr},
+        ParseCase{u"2024-12-31.5", u"date", nullptr, nullptr},
+        ParseCase{u"0000-00-00 00:00:00.000000", u"datetime(6)", nullptr, nullptr},
+        ParseCase{u"2024-00-15", u"date", nullptr, nullptr}, ParseCase{u"2024-05-00", u"date", nullptr, nullptr},
+        ParseCase{u"0000-01-01", u"date", nullptr, nullptr},
+        ParseCase{u"-838:59:59.000000", u"time(6)", nullptr, nullptr},
+        ParseCase{u"-00:00:00.500000", u"time(6)", nullptr, nullptr},
+        ParseCase{u"24:00:00.500000", u"time(6)", nullptr, nullptr},
+        ParseCase{u"NULL", u"datetime", nullptr, nullptr},
         ParseCase{u"2024-03-05T14:07:09", u"datetime", nullptr, nullptr},
         ParseCase{u"2024-03-05  14:07:09", u"datetime", nullptr, nullptr},
         ParseCase{u"0000-00-00", u"date", nullptr, nullptr},
@@ -126,6 +146,12 @@ TEST(DateTextFormat, WritesThePatternOfTheKindAndTheTimeForEveryOtherType)
     EXPECT_EQ(columnTextFromDate(reading, u"year"), QStringLiteral("14:07:09"));
     EXPECT_EQ(columnTextFromDate(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), u"date"),
               QStringLiteral("0001-01-01"));
+    // A fraction goes after the seconds, as read; a date has none.
+    const DateReading fractional{reading, QStringLiteral("050")};
+    EXPECT_EQ(columnTextFromDate(fractional, u"datetime(3)"), QStringLiteral("2024-03-05 14:07:09.050"));
+    EXPECT_EQ(columnTextFromDate(fractional, u"time(3)"), QStringLiteral("14:07:09.050"));
+    EXPECT_EQ(columnTextFromDate(fractional, u"date"), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(columnTextFromDate(DateReading{reading, QString()}, u"datetime(6)"), QStringLiteral("2024-03-05 14:07:09"));
 }
 
 // Sets TZ for one test and restores it afterwards.
@@ -164,13 +190,14 @@ TEST_P(DateTextRoundTrip, KeepsTheWallClockReadingInEveryZone)
         {u"2024-04-07 01:45:00", u"datetime"}, {u"2024-10-06 02:15:00", u"datetime(6)"},
         {u"2024-03-05 14:07:09", u"datetime"}, {u"2024-03-10", u"date"},
         {u"02:30:00", u"time"},                {u"9999-12-31 23:59:59", u"datetime"},
+        {u"2024-03-10 02:30:00.000001", u"datetime(6)"},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        const std::optional<QDateTime> strict = dateFromColumnText(text, c.type);
+        const std::optional<DateReading> strict = dateFromColumnText(text, c.type);
         ASSERT_TRUE(strict.has_value()) << text.toStdString() << " in " << GetParam();
         EXPECT_EQ(columnTextFromDate(*strict, c.type), text) << GetParam();
-        const std::optional<QDateTime> lenient = lenientDateFromColumnText(text, c.type);
+        const std::optional<DateReading> lenient = lenientDateFromColumnText(text, c.type);
         ASSERT_TRUE(lenient.has_value()) << text.toStdString() << " in " << GetParam();
         EXPECT_EQ(columnTextFromDate(*lenient, c.type), text) << GetParam();
     }

@@ -266,20 +266,23 @@ TEST_F(AppViewModelTablePages, SortColumnsAreCheckedAgainstTheKnownColumns)
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
 }
 
-TEST_F(AppViewModelTablePages, BinaryColumnsArriveAsPlaceholdersOnceTheStructureIsKnown)
+TEST_F(AppViewModelTablePages, BinaryColumnsArriveAsPlaceholdersFromTheFirstVisitOn)
 {
     m_database.exec(QStringLiteral("INSERT INTO bin VALUES (UNHEX('EE'), REPEAT('y', 65000))"));
-    loadPage(table(QStringLiteral("bin")), 0);
-    // Without known columns the bytes come as the service renders them.
-    EXPECT_EQ(m_model->tableData()->rows.cellBytes(1, 1).size(), 65000);
-
-    QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
-    run(m_model->loadTableContent(table(QStringLiteral("bin")), 0, false));
-    const TableData &data = *m_model->tableData();
-    EXPECT_EQ(data.columns, (QStringList{"k", "data"}));
-    EXPECT_EQ(data.rows.row(0), (QStringList{"<BINARY(16) 16 bytes>", "<BLOB 1000 bytes>"}));
-    EXPECT_EQ(data.rows.row(1), (QStringList{"<BINARY(16) 16 bytes>", "<BLOB 65000 bytes>"}));
-    EXPECT_EQ(data.rows.row(2), (QStringList{"<BINARY(16) 16 bytes>", "NULL"}));
+    // The first visit reads the columns before the page, as later ones know them.
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        if (visit == 0)
+            loadPage(table(QStringLiteral("bin")), 0);
+        else
+            run(m_model->loadTableContent(table(QStringLiteral("bin")), 0, false));
+        QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
+        const TableData &data = *m_model->tableData();
+        EXPECT_EQ(data.columns, (QStringList{"k", "data"}));
+        EXPECT_EQ(data.rows.row(0), (QStringList{"<BINARY(16) 16 bytes>", "<BLOB 1000 bytes>"}));
+        EXPECT_EQ(data.rows.row(1), (QStringList{"<BINARY(16) 16 bytes>", "<BLOB 65000 bytes>"}));
+        EXPECT_EQ(data.rows.row(2), (QStringList{"<BINARY(16) 16 bytes>", "NULL"}));
+    }
 }
 
 TEST_F(AppViewModelTablePages, ACellOfNearlyAMegabyteArrivesWhole)
@@ -386,8 +389,8 @@ TEST_F(AppViewModelTablePages, SelectingClearsTheItemsStateAndLoadsWhatTheModeSh
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
     EXPECT_TRUE(m_log.statements().isEmpty());
 
-    // Without known columns or completion names the quick filter has nowhere
-    // to look: the page comes unfiltered, with every column.
+    // Without known columns or completion names the columns are read first:
+    // the page names them and the quick filter looks in them.
     m_model->storeActiveTab(ContentTab::content);
     run(m_model->selectSidebarItem(t));
     m_model->setTableFilterText(QStringLiteral("zzz"));
@@ -396,9 +399,10 @@ TEST_F(AppViewModelTablePages, SelectingClearsTheItemsStateAndLoadsWhatTheModeSh
     m_model->setTableStructure({});
     m_log.clear();
     run(m_model->loadTableContent(t, 0, false));
-    EXPECT_TRUE(m_log.containing(QStringLiteral("SELECT ")).first().startsWith(QStringLiteral("SELECT * FROM ")));
-    EXPECT_FALSE(m_log.containing(QStringLiteral("SELECT ")).first().contains(QStringLiteral("WHERE")));
-    EXPECT_EQ(m_model->tableData()->rows.rowCount(), 30);
+    EXPECT_FALSE(m_log.containing(QStringLiteral("DESCRIBE ")).isEmpty());
+    EXPECT_TRUE(m_log.containing(QStringLiteral("SELECT ")).first().startsWith(QStringLiteral("SELECT `id`, `code`, `note` FROM ")));
+    EXPECT_TRUE(m_log.containing(QStringLiteral("SELECT ")).first().contains(QStringLiteral("WHERE")));
+    EXPECT_EQ(m_model->tableData()->rows.rowCount(), 0);
     EXPECT_EQ(m_model->tableData()->filterText, QStringLiteral("zzz"));
 }
 

@@ -5,13 +5,11 @@
 #include "views/common/CapsuleBadge.h"
 #include "views/common/RawTextEdit.h"
 #include "views/common/WrappedTextLabel.h"
+#include "views/content/DateValueInput.h"
 
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -111,32 +109,11 @@ QWidget *RowEditorCard::makeDateInput(RowEditorState::InputKind kind)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
 
-    switch (kind) {
-    case RowEditorState::InputKind::dateOnly:
-        m_picker = new QDateEdit(input);
-        m_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        break;
-    case RowEditorState::InputKind::timeOnly:
-        m_picker = new QTimeEdit(input);
-        m_picker->setDisplayFormat(QStringLiteral("HH:mm"));
-        break;
-    default:
-        m_picker = new QDateTimeEdit(input);
-        m_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-        break;
-    }
-    m_picker->setObjectName(QStringLiteral("datePicker"));
-    // Readings are wall-clock fields carried in UTC: nothing may shift them.
-    m_picker->setTimeSpec(Qt::UTC);
-    if (kind != RowEditorState::InputKind::timeOnly) {
-        m_picker->setCalendarPopup(true);
-        m_picker->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
-    }
-    QObject::connect(m_picker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &reading) {
-        if (!m_showingValue)
-            m_state.setPickedDate(m_column, reading);
-    });
-    row->addWidget(m_picker);
+    m_dateInput = new DateValueInput(dateKindOfColumnType(m_column.type), DateValueInput::Reading::lenient, input);
+    m_dateInput->field()->setPlaceholderText(RowEditorState::placeholder(m_column));
+    QObject::connect(m_dateInput, &DateValueInput::edited, this,
+                     [this](const QString &text) { m_state.setText(m_column.field, text); });
+    row->addWidget(m_dateInput);
 
     if (m_column.isNullable()) {
         m_clear = cardSmallButton(QStringLiteral("Clear"), input);
@@ -201,15 +178,18 @@ void RowEditorCard::showValue()
         m_textEdit->setRawText(text);
         m_textPending = false;
     }
-    if (m_picker)
+    if (m_dateInput)
         showPicker();
+}
+
+QDateTimeEdit *RowEditorCard::picker() const
+{
+    return m_dateInput ? m_dateInput->picker() : nullptr;
 }
 
 void RowEditorCard::showPicker()
 {
-    m_showingValue = true;
-    m_picker->setDateTime(m_state.pickerReading(m_column));
-    m_showingValue = false;
+    m_dateInput->showText(m_state.text(m_column.field), m_column.type);
 }
 
 void RowEditorCard::showMessage()

@@ -5,6 +5,7 @@
 
 #include "model/ColumnInfo.h"
 
+class DateValueInput;
 class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
@@ -30,7 +31,8 @@ public:
 
     QLineEdit *lineEdit() const { return m_lineEdit; }
     RawTextEdit *textEdit() const { return m_textEdit; }
-    QDateTimeEdit *picker() const { return m_picker; }
+    DateValueInput *dateInput() const { return m_dateInput; }
+    QDateTimeEdit *picker() const;
     QPushButton *clearButton() const { return m_clear; }
     QPushButton *nowButton() const { return m_now; }
     WrappedTextLabel *messageLabel() const { return m_message; }
@@ -46,10 +48,9 @@ private:
     RowEditorState &m_state;
     QLineEdit *m_lineEdit = nullptr;
     RawTextEdit *m_textEdit = nullptr;
-    QDateTimeEdit *m_picker = nullptr;
+    DateValueInput *m_dateInput = nullptr;
     QPushButton *m_clear = nullptr;
     QPushButton *m_now = nullptr;
     WrappedTextLabel *m_message = nullptr;
-    bool m_showingValue = false;
     bool m_textPending = false;
 };

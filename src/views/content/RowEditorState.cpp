@@ -121,16 +121,6 @@ void RowEditorState::removeValidationError(const QString &field)
         emit validationErrorsChanged();
 }
 
-QDateTime RowEditorState::pickerReading(const ColumnInfo &column) const
-{
-    return lenientDateFromColumnText(text(column.field), column.type).value_or(currentWallClockReading());
-}
-
-void RowEditorState::setPickedDate(const ColumnInfo &column, const QDateTime &reading)
-{
-    setText(column.field, columnTextFromDate(reading, column.type));
-}
-
 void RowEditorState::clear(const ColumnInfo &column)
 {
     setText(column.field, QString());
@@ -138,7 +128,7 @@ void RowEditorState::clear(const ColumnInfo &column)
 
 void RowEditorState::setToNow(const ColumnInfo &column)
 {
-    setPickedDate(column, currentWallClockReading());
+    setText(column.field, columnTextFromDate(currentWallClockReading(), column.type));
 }
 
 RowEditorState::Values RowEditorState::submittedValues() const

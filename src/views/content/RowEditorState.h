@@ -5,7 +5,6 @@
 
 #include "viewmodel/AppViewModel.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 
@@ -50,9 +49,6 @@ public:
     // The user's edit of a column: stores the text, removes its message.
     void setText(const QString &field, const QString &text);
     void removeValidationError(const QString &field);
-    // What the picker shows: the text read leniently, else the current moment.
-    QDateTime pickerReading(const ColumnInfo &column) const;
-    void setPickedDate(const ColumnInfo &column, const QDateTime &reading);
     // "Clear" and "Today" / "Now".
     void clear(const ColumnInfo &column);
     void setToNow(const ColumnInfo &column);

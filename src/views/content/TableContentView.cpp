@@ -117,7 +117,8 @@ TableContentView::TableContentView(AppViewModel &vm, CSVImportSheetFactory csvIm
         state->commitCellEdit(row, column, text, shown);
     };
     m_dataCallbacks.usesExternalCellEditor = [state](qint64, qint64 column) {
-        return state->externalEditorColumn(column).has_value();
+        // Bytes open no text editor: the request explains why instead.
+        return state->externalEditorColumn(column).has_value() || state->holdsBytes(column);
     };
     m_dataCallbacks.onCellEditRequest = [state](qint64 row, qint64 column) { state->openCellEditor(row, column); };
     m_dataCallbacks.onRowSelect = [state](std::optional<qint64> row) { state->selectRow(row); };

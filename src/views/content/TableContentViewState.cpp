@@ -1,6 +1,7 @@
 #include "views/content/TableContentViewState.h"
 
 #include "viewmodel/AppViewModel.h"
+#include "viewmodel/BinaryValueEditing.h"
 #include "model/TableFilterJoinMode.h"
 #include "model/PrivateTextFile.h"
 #include "viewmodel/ErrorDescription.h"
@@ -250,6 +251,14 @@ std::optional<ColumnInfo> TableContentViewState::externalEditorColumn(qint64 col
     return *found;
 }
 
+bool TableContentViewState::holdsBytes(qint64 column) const
+{
+    if (!m_shownPage || column < 0 || column >= m_shownPage->columns.size())
+        return false;
+    const ColumnInfo *found = columnNamed(m_vm->tableStructure(), m_shownPage->columns[column]);
+    return found && found->isBinaryLike();
+}
+
 void TableContentViewState::commitCellEdit(qint64 row, qint64 column, const QString &text,
                                            const QStringList &shownRow)
 {
@@ -267,6 +276,10 @@ void TableContentViewState::openCellEditor(qint64 row, qint64 column)
     if (!isRowEditingAvailable()) {
         setEditUnavailableMessage(editUnavailableText);
         setEditCellSession(std::nullopt);
+        return;
+    }
+    if (holdsBytes(column)) {
+        setEditUnavailableMessage(bytesNotEditedAsText());
         return;
     }
     const std::optional<QStringList> cells = shownRow(row);
@@ -327,7 +340,8 @@ QCoro::Task<> TableContentViewState::openRowEditor(std::optional<qint64> row, st
     }
     QList<ColumnInfo> editable;
     for (const ColumnInfo &candidate : vm->tableStructure()) {
-        if (!candidate.isAutoIncrement() && page->columns.contains(candidate.field))
+        // A page holds a placeholder for bytes, never the value to edit.
+        if (!candidate.isAutoIncrement() && !candidate.isBinaryLike() && page->columns.contains(candidate.field))
             editable.append(candidate);
     }
     if (editable.isEmpty()) {

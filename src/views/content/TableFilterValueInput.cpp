@@ -2,48 +2,12 @@
 
 #include "views/content/TableFilterSheetState.h"
 
-#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QTimeEdit>
 
 #include <limits>
-
-namespace {
-
-QDateTimeEdit *pickerOfKind(DateKind kind, QWidget *parent)
-{
-    QDateTimeEdit *picker = nullptr;
-    switch (kind) {
-    case DateKind::dateOnly:
-        picker = new QDateEdit(parent);
-        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        break;
-    case DateKind::dateAndTime:
-        picker = new QDateTimeEdit(parent);
-        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-        break;
-    case DateKind::timeOnly:
-    case DateKind::none:
-        picker = new QTimeEdit(parent);
-        picker->setDisplayFormat(QStringLiteral("HH:mm"));
-        break;
-    }
-    // Readings are wall-clock fields carried in UTC, never converted.
-    picker->setTimeSpec(Qt::UTC);
-    picker->setCalendarPopup(kind != DateKind::timeOnly);
-    if (kind != DateKind::timeOnly)
-        picker->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
-    picker->setObjectName(QStringLiteral("valuePicker"));
-    // Room for the whole reading beside the pop-up arrow.
-    picker->setMinimumWidth(picker->sizeHint().width() + 12);
-    return picker;
-}
-
-}
 
 TableFilterValueInput::TableFilterValueInput(TableFilterSheetState &state, const QUuid &ruleID, QWidget *parent)
     : QWidget(parent)
@@ -75,7 +39,7 @@ void TableFilterValueInput::rebuild(DateKind kind)
         delete item;
     }
     m_field = nullptr;
-    m_picker = nullptr;
+    m_dateInput = nullptr;
     m_now = nullptr;
     m_kind = kind;
     m_built = true;
@@ -91,19 +55,21 @@ void TableFilterValueInput::rebuild(DateKind kind)
                          [this](const QString &text) { m_state.setValue(m_ruleID, text); });
         return;
     }
-    m_picker = pickerOfKind(kind, this);
+    m_dateInput = new DateValueInput(kind, DateValueInput::Reading::strict, this);
+    m_dateInput->field()->setPlaceholderText(QStringLiteral("Enter value"));
     m_now = new QPushButton(QStringLiteral("Now"), this);
     m_now->setObjectName(QStringLiteral("nowButton"));
     m_now->setAutoDefault(false);
     QFont small = m_now->font();
     small.setPixelSize(11);
     m_now->setFont(small);
-    m_layout->addWidget(m_picker);
+    m_layout->addWidget(m_dateInput);
     m_layout->addWidget(m_now);
     m_layout->addStretch(1);
-    m_picker->show();
+    m_dateInput->show();
     m_now->show();
-    QObject::connect(m_picker, &QDateTimeEdit::dateTimeChanged, this, &TableFilterValueInput::writePick);
+    QObject::connect(m_dateInput, &DateValueInput::edited, this,
+                     [this](const QString &text) { m_state.setValue(m_ruleID, text); });
     QObject::connect(m_now, &QPushButton::clicked, this, [this] {
         const TableFilterRule *rule = m_state.rule(m_ruleID);
         if (rule)
@@ -119,21 +85,5 @@ void TableFilterValueInput::showValue(const QString &value, const QString &type)
             m_field->setText(value);
         return;
     }
-    const std::optional<QDateTime> reading = dateFromColumnText(value, type);
-    QDateTime shown = reading.value_or(currentWallClockReading());
-    // A time picker holds one fixed date; another would be clamped away,
-    // taking the time with it.
-    if (m_kind == DateKind::timeOnly)
-        shown = QDateTime(m_picker->minimumDate(), shown.time(), Qt::UTC);
-    if (reading && m_picker->dateTime() == shown)
-        return;
-    const QSignalBlocker quiet(m_picker);
-    m_picker->setDateTime(shown);
-}
-
-void TableFilterValueInput::writePick()
-{
-    const TableFilterRule *rule = m_state.rule(m_ruleID);
-    if (rule)
-        m_state.setValue(m_ruleID, columnTextFromDate(m_picker->dateTime(), m_state.columnType(*rule)));
+    m_dateInput->showText(value, type);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/DateValueText.h"
+#include "views/content/DateValueInput.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -12,11 +12,13 @@ class QPushButton;
 class TableFilterSheetState;
 
 // The value input of one filter rule, chosen by the base name of its column's
-// type: a date, date-and-time or time picker with "Now", or a one-line text
+// type: a date, date-and-time or time input with "Now", or a one-line text
 // field for every other type (also for a column the table no longer has).
 //
-// Only the user writes: filling the input from the rule, including showing the
-// current moment for a value the picker cannot read, leaves the value as it is.
+// Only the user writes: filling the input from the rule leaves the value as
+// it is. A date value a picker cannot show whole, the empty one included,
+// stands in a text field, so an exact value (a fraction of a second) can be
+// typed and matched.
 class TableFilterValueInput : public QWidget {
     Q_OBJECT
 
@@ -28,13 +30,13 @@ public:
 
     DateKind kind() const { return m_kind; }
     QLineEdit *field() const { return m_field; }
-    QDateTimeEdit *picker() const { return m_picker; }
+    DateValueInput *dateInput() const { return m_dateInput; }
+    QDateTimeEdit *picker() const { return m_dateInput ? m_dateInput->picker() : nullptr; }
     QPushButton *nowButton() const { return m_now; }
 
 private:
     void rebuild(DateKind kind);
     void showValue(const QString &value, const QString &type);
-    void writePick();
 
     TableFilterSheetState &m_state;
     QUuid m_ruleID;
@@ -42,6 +44,6 @@ private:
     DateKind m_kind = DateKind::none;
     bool m_built = false;
     QLineEdit *m_field = nullptr;
-    QDateTimeEdit *m_picker = nullptr;
+    DateValueInput *m_dateInput = nullptr;
     QPushButton *m_now = nullptr;
 };

@@ -184,12 +184,14 @@ bool QueryResultActions::usesExternalResultCellEditor(const QueryResultPage &pag
     if (!raw)
         return false;
     // A value with line breaks, tabs, runs of blanks or more than 240
-    // characters is never edited in place.
-    if (page.displayCell(row, column) != raw)
+    // characters is never edited in place, nor bytes: their text is not the
+    // value.
+    const std::optional<qsizetype> index = page.columnIndex(column);
+    if (page.displayCell(row, column) != raw || (index && page.result.byteColumns.value(*index)))
         return true;
     if (!editableSourceItem(page.result) || !m_vm)
         return false;
-    const std::optional<ColumnInfo> edited = m_vm->queryResultEditableColumn(page.result, *page.columnIndex(column));
+    const std::optional<ColumnInfo> edited = m_vm->queryResultEditableColumn(page.result, *index);
     return edited && takesCellEditor(*edited);
 }
 

@@ -1,9 +1,11 @@
 #include "EditorSheetFixture.h"
 
 #include "support/QtPrinters.h"
+#include "support/WidgetPictures.h"
 
 #include "model/DateValueText.h"
 #include "views/common/RawTextEdit.h"
+#include "views/content/DateValueInput.h"
 #include "views/content/RowEditorCard.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/common/WrappedTextLabel.h"
@@ -163,8 +165,10 @@ TEST_F(RowEditorSheetTest, DateButtonsWriteTheirPatternsAndClearEmptiesNullableC
 
     QTest::mouseClick(card("d")->clearButton(), Qt::LeftButton);
     EXPECT_EQ(m_sheet->state().text("d"), "");
-    // The picker goes on showing a date: the current moment.
-    EXPECT_EQ(card("d")->picker()->date(), currentWallClockReading().date());
+    // NULL shows as NULL, never as a date the clock gave.
+    EXPECT_FALSE(card("d")->dateInput()->showsPicker());
+    EXPECT_EQ(card("d")->dateInput()->field()->text(), "");
+    EXPECT_EQ(card("d")->dateInput()->field()->placeholderText(), "NULL");
 
     const QDateTime before = currentWallClockReading().addSecs(-1);
     for (const QString field : {"d", "dt", "t"})
@@ -179,6 +183,7 @@ TEST_F(RowEditorSheetTest, DateButtonsWriteTheirPatternsAndClearEmptiesNullableC
     within("d", "yyyy-MM-dd");
     within("dt", "yyyy-MM-dd HH:mm:ss");
     within("t", "HH:mm:ss");
+    EXPECT_TRUE(card("d")->dateInput()->showsPicker());
 }
 
 TEST_F(RowEditorSheetTest, FailingCheckShowsMessagesAndTypingRemovesOnlyItsOwn)
@@ -289,7 +294,7 @@ TEST_F(RowEditorSheetTest, TextsReachTheSaveExactlyAsGivenOrTyped)
     EXPECT_EQ(m_saves.calls()[1].value("blob"), "<BLOB 12 bytes>");
 }
 
-TEST_F(RowEditorSheetTest, UnreadableDateTextsShowTheCurrentMomentAndStayAsTheyWere)
+TEST_F(RowEditorSheetTest, TextsNoPickerShowsStandAsTextAndStayAsTheyWere)
 {
     const QList<ColumnInfo> structure{columnInfo("zero", "date"), columnInfo("fraction", "datetime(6)"),
                                       columnInfo("long", "time"), columnInfo("negative", "time"),
@@ -297,12 +302,20 @@ TEST_F(RowEditorSheetTest, UnreadableDateTextsShowTheCurrentMomentAndStayAsTheyW
     const Values start{{"zero", "0000-00-00"}, {"fraction", "2024-03-05 14:07:09.123456"}, {"long", "838:59:59"},
                        {"negative", "-01:00:00"}, {"empty", ""}, {"old", "1000-01-01"}};
     open(setupOf(structure, start));
-    for (const QString field : {"zero", "fraction", "empty"})
-        EXPECT_EQ(card(field)->picker()->date(), currentWallClockReading().date()) << field.toStdString();
+    for (const QString field : {"zero", "long", "negative", "empty"}) {
+        EXPECT_FALSE(card(field)->dateInput()->showsPicker()) << field.toStdString();
+        EXPECT_EQ(card(field)->dateInput()->field()->text(), start.value(field)) << field.toStdString();
+    }
+    EXPECT_EQ(card("fraction")->picker()->text(), "2024-03-05 14:07");
     EXPECT_EQ(card("old")->picker()->text(), "1000-01-01");
-    // Passing through every picker writes nothing either.
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("row-editor-date-texts.png")));
+    // Passing through every input writes nothing either.
     for (RowEditorCard *each : m_sheet->cards()) {
-        each->picker()->setFocus();
+        DateValueInput *input = each->dateInput();
+        if (input->showsPicker())
+            input->picker()->setFocus();
+        else
+            input->field()->setFocus();
         press(Qt::Key_Tab);
     }
     EXPECT_EQ(m_sheet->state().values(), start);
@@ -310,19 +323,31 @@ TEST_F(RowEditorSheetTest, UnreadableDateTextsShowTheCurrentMomentAndStayAsTheyW
     ASSERT_EQ(m_saves.calls().size(), 1);
     EXPECT_EQ(m_saves.calls()[0], start);
 
-    // A pick writes the picked reading with its seconds.
+    // A pick writes the picked reading with the seconds and the fraction it
+    // does not show; a typed text stays in its field as typed.
     reopen();
     QDateTimeEdit *picker = card("old")->picker();
     picker->setFocus();
     picker->setCurrentSection(QDateTimeEdit::DaySection);
     press(Qt::Key_Up);
     EXPECT_EQ(m_sheet->state().text("old"), "1000-01-02");
+    picker = card("fraction")->picker();
+    picker->setFocus();
+    picker->setCurrentSection(QDateTimeEdit::MinuteSection);
+    press(Qt::Key_Up);
+    EXPECT_EQ(m_sheet->state().text("fraction"), "2024-03-05 14:08:09.123456");
+    QLineEdit *typed = card("zero")->dateInput()->field();
+    typed->selectAll();
+    type(typed, "2024-05-06");
+    EXPECT_EQ(m_sheet->state().text("zero"), "2024-05-06");
+    EXPECT_FALSE(card("zero")->dateInput()->showsPicker());
+    EXPECT_EQ(typed->text(), "2024-05-06");
 }
 
 TEST_F(RowEditorSheetTest, PlainReturnAndEscapeNeitherSubmitNorCloseButTheCloseButtonCancels)
 {
     open(setupOf({columnInfo("s", "varchar(9)", true), columnInfo("d", "date", true)}, {{"s", "a"}}));
-    for (QWidget *target : {static_cast<QWidget *>(card("s")->lineEdit()), static_cast<QWidget *>(card("d")->picker())}) {
+    for (QWidget *target : {static_cast<QWidget *>(card("s")->lineEdit()), static_cast<QWidget *>(card("d")->dateInput()->field())}) {
         target->setFocus();
         press(Qt::Key_Return);
         press(Qt::Key_Enter, Qt::KeypadModifier);

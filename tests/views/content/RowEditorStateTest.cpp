@@ -138,12 +138,9 @@ TEST_F(RowEditorStateTest, UserChangesStoreTextsAndRemoveOnlyTheirOwnMessage)
     const auto editor = state(setupOf({date, dateTime, time, columnInfo("n", "int")},
                                       {{"d", "0000-00-00"}, {"dt", "2024-03-05 14:07"}, {"t", "838:59:59"}}, false,
                                       everyValueWrong));
-    // Unreadable texts show the current moment; a text without seconds reads.
-    const QDateTime before = currentWallClockReading().addSecs(-1);
-    EXPECT_GE(editor->pickerReading(date), before);
-    EXPECT_GE(editor->pickerReading(time), before);
-    EXPECT_EQ(editor->pickerReading(dateTime), QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC));
+    // Showing writes nothing.
     EXPECT_EQ(editor->text("d"), "0000-00-00");
+    EXPECT_EQ(editor->text("t"), "838:59:59");
 
     editor->submit();
     EXPECT_EQ(editor->validationErrors().size(), 4);
@@ -154,7 +151,7 @@ TEST_F(RowEditorStateTest, UserChangesStoreTextsAndRemoveOnlyTheirOwnMessage)
     EXPECT_EQ(editor->text("n"), "5");
     EXPECT_EQ(editor->text("d"), "");
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(editor->text("t")).hasMatch()) << editor->text("t").toStdString();
-    editor->setPickedDate(dateTime, QDateTime(QDate(1000, 1, 1), QTime(23, 59, 58), Qt::UTC));
+    editor->setText("dt", "1000-01-01 23:59:58");
     EXPECT_EQ(editor->text("dt"), "1000-01-01 23:59:58");
     EXPECT_TRUE(editor->validationErrors().isEmpty());
     editor->setToNow(date);

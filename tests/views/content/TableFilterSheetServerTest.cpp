@@ -3,6 +3,8 @@
 #include "viewmodel/TableFixture.h"
 
 #include "model/ContentTab.h"
+#include "support/WidgetPictures.h"
+#include "views/content/DateValueInput.h"
 
 namespace {
 
@@ -104,6 +106,8 @@ TEST_F(TableFilterSheetServer, AnyModeAndAPickedDateFilterTheServersRows)
 {
     openSheet();
     SheetDriving::choose(card(0)->columnMenu(), QStringLiteral("it's"));
+    // An empty value stands as text; "Now" brings the picker.
+    SheetDriving::click(card(0)->valueInput()->nowButton());
     QDateTimeEdit *picker = card(0)->valueInput()->picker();
     ASSERT_NE(picker, nullptr);
     // Typed into the picker section by section, as a user would: 2026-01-02.
@@ -131,6 +135,43 @@ TEST_F(TableFilterSheetServer, AnyModeAndAPickedDateFilterTheServersRows)
 
     SheetDriving::click(m_sheet->applyButton());
     EXPECT_EQ(loadedIDs(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
+}
+
+TEST_F(TableFilterSheetServer, AnExactMomentWithAFractionIsMatchedTypedOrNudged)
+{
+    m_database.exec(QStringLiteral(
+        "CREATE TABLE m (id INT PRIMARY KEY, at DATETIME(6) NULL);"
+        "INSERT INTO m VALUES (1, '2024-12-31 23:59:59.5'), (2, '2024-12-31 23:59:59'), (3, '2024-12-31 23:59:00.5')"));
+    m_item = table(QStringLiteral("m"));
+    m_model->storeActiveTab(ContentTab::structure);
+    run(m_model->selectSidebarItem(m_item));
+    m_model->storeActiveTab(ContentTab::content);
+    openSheet();
+    SheetDriving::choose(card(0)->columnMenu(), QStringLiteral("at"));
+    SheetDriving::choose(card(0)->operatorMenu(), QStringLiteral("Equals"));
+    QLineEdit *typed = card(0)->valueInput()->dateInput()->field();
+    ASSERT_TRUE(typed->isVisibleTo(m_sheet.get()));
+    SheetDriving::type(typed, QStringLiteral("2024-12-31 23:59:59.5"));
+    SheetDriving::click(m_sheet->applyButton());
+    EXPECT_EQ(loadedIDs(), QStringList{QStringLiteral("1")});
+
+    // The server's own text shows in the picker, and a nudge there and back
+    // keeps its fraction.
+    m_model->setTableFilters({filterRule(QStringLiteral("at"), TableFilterOperator::equals,
+                                         QStringLiteral("2024-12-31 23:59:59.500000"))});
+    openSheet();
+    QDateTimeEdit *picker = card(0)->valueInput()->picker();
+    ASSERT_TRUE(picker->isVisibleTo(m_sheet.get()));
+    EXPECT_EQ(picker->text(), QStringLiteral("2024-12-31 23:59"));
+    picker->setFocus();
+    picker->setCurrentSection(QDateTimeEdit::MinuteSection);
+    QTest::keyClick(picker, Qt::Key_Down);
+    EXPECT_EQ(m_sheet->state().rules()[0].value, QStringLiteral("2024-12-31 23:58:59.500000"));
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_EQ(m_sheet->state().rules()[0].value, QStringLiteral("2024-12-31 23:59:59.500000"));
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("filter-fraction.png")));
+    SheetDriving::click(m_sheet->applyButton());
+    EXPECT_EQ(loadedIDs(), QStringList{QStringLiteral("1")});
 }
 
 } // namespace

@@ -150,40 +150,42 @@ TEST_F(TableFilterSheetTest, NullTestsHideTheValueAndKeepIt)
     EXPECT_EQ(state().rules()[0].operator_, O::notEquals);
 }
 
-TEST_F(TableFilterSheetTest, AnEmptyDateTimeRuleShowsNowAndIsDroppedUntilPicked)
+TEST_F(TableFilterSheetTest, AnEmptyDateTimeRuleStandsAsTextAndIsDroppedUntilGiven)
 {
     open(orderColumns(), {filterRule(QStringLiteral("placed"), O::equals)});
     QDateTimeEdit *picker = card()->valueInput()->picker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm"));
-    EXPECT_LE(qAbs(picker->dateTime().secsTo(currentWallClockReading())), 5);
+    // No moment of the clock's: an empty field to type into.
+    EXPECT_FALSE(picker->isVisibleTo(m_sheet.get()));
+    QLineEdit *field = card()->valueInput()->dateInput()->field();
+    EXPECT_TRUE(field->isVisibleTo(m_sheet.get()));
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Enter value"));
     EXPECT_EQ(state().rules()[0].value, QString());
     click(m_sheet->applyButton());
     ASSERT_EQ(m_applied.size(), 1);
     EXPECT_TRUE(m_applied[0].rules.isEmpty());
 }
 
-TEST_F(TableFilterSheetTest, PickingWritesTheColumnsPatternAndUnreadableTextStaysUntilThen)
+TEST_F(TableFilterSheetTest, PickingWritesTheColumnsPatternAndUnreadableTextStaysAsText)
 {
     open(orderColumns(), {filterRule(QStringLiteral("placed"), O::equals, QStringLiteral("2026-03-04 05:06:07")),
                           filterRule(QStringLiteral("day"), O::equals, QStringLiteral("0000-00-00"))});
     QDateTimeEdit *placed = card(0)->valueInput()->picker();
-    QDateTimeEdit *day = card(1)->valueInput()->picker();
     ASSERT_NE(placed, nullptr);
-    ASSERT_NE(day, nullptr);
     EXPECT_EQ(placed->dateTime(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC));
-    EXPECT_EQ(day->date(), currentWallClockReading().date());
-    EXPECT_EQ(state().rules()[1].value, QStringLiteral("0000-00-00"));
+    DateValueInput *day = card(1)->valueInput()->dateInput();
+    ASSERT_NE(day, nullptr);
+    EXPECT_FALSE(day->showsPicker());
+    EXPECT_EQ(day->field()->text(), QStringLiteral("0000-00-00"));
 
-    // Up on the year section of each picker: a user's pick.
-    for (QDateTimeEdit *picker : {placed, day}) {
-        picker->setFocus();
-        picker->setCurrentSection(QDateTimeEdit::YearSection);
-        QTest::keyClick(picker, Qt::Key_Up);
-    }
+    // Up on the year section: a user's pick.
+    placed->setFocus();
+    placed->setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(placed, Qt::Key_Up);
     EXPECT_EQ(state().rules()[0].value, QStringLiteral("2027-03-04 05:06:07"));
-    EXPECT_EQ(state().rules()[1].value,
-              columnTextFromDate(currentWallClockReading().addYears(1), QStringLiteral("date")));
+    EXPECT_EQ(state().rules()[1].value, QStringLiteral("0000-00-00"));
 }
 
 TEST_F(TableFilterSheetTest, NowWritesOnlyWhatTheColumnHolds)
