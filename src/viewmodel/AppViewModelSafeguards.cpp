@@ -6,6 +6,7 @@
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ProductionQueryPlanner.h"
+#include "viewmodel/StatementReachCheck.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
         if (k < firstStatement || confirmed.contains(k))
             continue;
         const std::optional<ProductionQueryPlan> plan = productionQueryPlan(statement);
-        if (!plan)
+        if (!plan && !mayReachOtherRows(statement))
             continue;
         if (m_queryStopRequested)
             break;
@@ -96,7 +97,10 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
         held.totalStatements = total;
         held.rowLimit = rowLimit;
         const std::optional<QString> database = usedDatabase ? usedDatabase : m_selectedDatabase;
-        warning = co_await examineStatement(held, *plan, database, usedDatabaseUnknown);
+        if (plan)
+            warning = co_await examineStatement(held, *plan, database, usedDatabaseUnknown);
+        else
+            warning = co_await examineReach(self, held, database, usedDatabaseUnknown);
         if (!self) {
             // Whoever awaits this must not take a view model that went away
             // for a statement that passed.
@@ -129,10 +133,13 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
         held.reason = Reason::destructiveDDL;
         co_return held;
     }
-    if (databaseUnknown) {
-        held.reason = Reason::estimateUnavailable;
+    held.reason = Reason::estimateUnavailable;
+    if (databaseUnknown)
         co_return held;
-    }
+    QPointer<AppViewModel> self(this);
+    // A count would call the functions as well: they come first.
+    if (co_await callsMayWrite(*m_db, held.statement, database) || !self)
+        co_return held;
     // CREATE OR REPLACE TABLE of a table that is not there yet loses nothing;
     // of one that is (or may be), it is held as unverifiable.
     if (const std::optional<ReplacedTable> table = replacedTable(held.statement)) {
@@ -142,8 +149,8 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
         held.reason = Reason::estimateUnavailable;
         co_return held;
     }
-    // Nothing of the view model is touched after the count: it may be gone.
-    const std::optional<qint64> count = co_await countAffectedRowsIn(plan, std::move(database));
+    // The view model may be gone after the count: self tells.
+    const std::optional<qint64> count = co_await countAffectedRowsIn(plan, database);
     held.previewSQL = plan.previewSQL;
     if (!plan.hasWhereClause) {
         held.reason = Reason::missingWhere;
@@ -153,6 +160,9 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
     } else if (*count > held.rowLimit) {
         held.reason = Reason::exceedsLimit;
         held.estimatedAffectedRows = count;
+    } else if (!self || co_await writeReachesOtherRows(*m_db, held.statement, std::move(database))) {
+        // Triggers and cascading foreign keys change rows the count never saw.
+        held.reason = Reason::estimateUnavailable;
     } else {
         co_return std::nullopt;
     }
