@@ -137,8 +137,11 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
     if (databaseUnknown)
         co_return held;
     QPointer<AppViewModel> self(this);
-    // A count would call the functions as well: they come first.
-    if (co_await callsMayWrite(*m_db, held.statement, database) || !self)
+    // A count would call the functions as well: they come first. (Each
+    // co_await stands alone: this compiler loses the awaiting frame of one
+    // inside || or an else-if.)
+    const bool callsWrite = co_await callsMayWrite(*m_db, held.statement, database);
+    if (callsWrite || !self)
         co_return held;
     // CREATE OR REPLACE TABLE of a table that is not there yet loses nothing;
     // of one that is (or may be), it is held as unverifiable.
@@ -160,11 +163,14 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
     } else if (*count > held.rowLimit) {
         held.reason = Reason::exceedsLimit;
         held.estimatedAffectedRows = count;
-    } else if (!self || co_await writeReachesOtherRows(*m_db, held.statement, std::move(database))) {
-        // Triggers and cascading foreign keys change rows the count never saw.
-        held.reason = Reason::estimateUnavailable;
     } else {
-        co_return std::nullopt;
+        // Triggers and cascading foreign keys change rows the count never saw.
+        if (!self)
+            co_return held;
+        const bool reachesOthers = co_await writeReachesOtherRows(*m_db, held.statement, std::move(database));
+        if (!reachesOthers)
+            co_return std::nullopt;
+        held.reason = Reason::estimateUnavailable;
     }
     co_return held;
 }

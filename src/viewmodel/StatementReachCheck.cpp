@@ -90,9 +90,15 @@ QCoro::Task<std::optional<ProductionQueryWarning>> examineReach(QPointer<AppView
 {
     held.kind = ProductionQueryWarning::Kind::update;
     held.reason = ProductionQueryWarning::Reason::estimateUnavailable;
-    if (databaseUnknown || co_await callsMayWrite(self->db(), held.statement, database) || !self)
+    if (databaseUnknown)
         co_return held;
-    if (co_await writeReachesOtherRows(self->db(), held.statement, std::move(database)))
+    // Each co_await stands alone: this compiler loses the awaiting frame of
+    // one inside ||.
+    const bool callsWrite = co_await callsMayWrite(self->db(), held.statement, database);
+    if (callsWrite || !self)
+        co_return held;
+    const bool reachesOthers = co_await writeReachesOtherRows(self->db(), held.statement, std::move(database));
+    if (reachesOthers)
         co_return held;
     co_return std::nullopt;
 }

@@ -162,7 +162,7 @@ TEST_F(ProductionScripts, FormsThatChangeNoMoreThanTheLimitStillRun)
         {"PREPARE alone", u"PREPARE s FROM 'SELECT 1'; DEALLOCATE PREPARE s"_qs, u"SELECT COUNT(*) FROM tp"_qs,
          u"100"_qs},
         {"small DELETE with RETURNING", u"DELETE FROM t WHERE id > 90 LIMIT 5 RETURNING id"_qs,
-         u"SELECT COUNT(*) FROM t"_qs, u"95"_qs},
+         u"SELECT COUNT(*) FROM t WHERE id > 90"_qs, u"5"_qs},
     };
     expectRun(cases);
 }

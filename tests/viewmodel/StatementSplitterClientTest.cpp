@@ -148,7 +148,7 @@ TEST(StatementSplitterClient, SendsWhatTheClientSendsForADumpOfRoutinesMadeWitho
 // which begins like a comment, and holds it inside strings as well.
 TEST(StatementSplitterClient, SendsWhatTheClientSendsForBinaryLogOutput)
 {
-    for (const QString fixture : {u"binlog-output.sql"_qs, u"binlog-output-decoded-rows.sql"_qs,
+    for (const QString &fixture : {u"binlog-output.sql"_qs, u"binlog-output-decoded-rows.sql"_qs,
                                   u"binlog-output-routines.sql"_qs}) {
         QFile file(QStringLiteral(SQLVEXEL_VIEWMODEL_TEST_DATA "/") + fixture);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << fixture.toStdString();
