@@ -1,8 +1,9 @@
 // Every statement of the split input through the safeguard planner and the
 // automatic row limit: a leading comment, another letter case of the code or
-// SET STATEMENT ... FOR in front never changes the kind or the WHERE; counts
-// and previews hold no comment and no inner ";"; a limited statement is still
-// one statement; a statement with INTO or a sequence move is no read.
+// SET STATEMENT ... FOR in front never changes the kind, the WHERE or the
+// table whose triggers a write fires; counts and previews hold no comment
+// and no inner ";"; a limited statement is still one statement; a statement
+// with INTO or a sequence move is no read.
 
 #include "FuzzInput.h"
 
@@ -73,12 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &statement : statementTexts(script)) {
         const std::optional<ProductionQueryPlan> plan = productionQueryPlan(statement);
         const Reading reading = readingOf(plan);
-        for (const QString &comment : {QStringLiteral("-- x\n"), QStringLiteral("# x\n"), QStringLiteral("/* x */")})
+        const std::optional<WrittenTable> written = writtenTable(statement);
+        for (const QString &comment : {QStringLiteral("-- x\n"), QStringLiteral("# x\n"), QStringLiteral("/* x */")}) {
             FUZZ_CHECK(readingOf(productionQueryPlan(comment + statement)) == reading);
+            FUZZ_CHECK(writtenTable(comment + statement) == written);
+        }
         FUZZ_CHECK(readingOf(productionQueryPlan(withWordCase(statement, true))) == reading);
         // SET STATEMENT ... FOR hides nothing.
         const QString behindSetStatement = QStringLiteral("SET STATEMENT max_statement_time=60 FOR ") + statement;
         FUZZ_CHECK(readingOf(productionQueryPlan(behindSetStatement)) == reading);
+        FUZZ_CHECK(writtenTable(behindSetStatement) == written);
         // A read that assigns or moves a sequence is no read.
         const SqlStatementEffects effects = statementEffects(statement);
         if (effects.hasInto || effects.movesSequence)

@@ -1,8 +1,8 @@
 // The statement splitter on any text: ranges ascend, are disjoint and in
 // bounds; every text is non-empty, trimmed and no longer than its range; every
-// unit of code outside all ranges belongs to a delimiter or to a line of a
-// client command that sets one. Without a backslash the session's
-// NO_BACKSLASH_ESCAPES changes nothing.
+// unit of code outside all ranges belongs to a delimiter, to a line of a
+// client command that sets one, or to what the client drops. Without a
+// backslash the session's NO_BACKSLASH_ESCAPES changes nothing.
 
 #include "FuzzInput.h"
 
@@ -67,6 +67,30 @@ bool readsOnAfterBackslashD(QStringView script)
     return false;
 }
 
+// What the client drops outside any statement: "\-" (sandbox mode, which
+// only forbids what the app never runs), and "\c" (the last of the gap at
+// lastClear, -1 when none) or a CLEAR statement or line with the statement
+// before it.
+bool droppedByTheClient(QStringView script, qsizetype pos, qsizetype lastClear)
+{
+    if (pos > 0 && script[pos - 1] == u'\\' && (script[pos] == u'-' || script[pos] == u'c'))
+        return true;
+    if (pos < lastClear)
+        return true;
+    const qsizetype from = std::max<qsizetype>(pos - 4, 0);
+    return script.mid(from, pos + 5 - from).contains(u"clear", Qt::CaseInsensitive);
+}
+
+// The length of a possible delimiter that begins at pos; 0 when none does.
+qsizetype delimiterAt(QStringView script, qsizetype pos, const QStringList &delimiters)
+{
+    for (const QString &delimiter : delimiters) {
+        if (script.mid(pos).startsWith(delimiter))
+            return delimiter.size();
+    }
+    return 0;
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -101,8 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const qsizetype gapEnd = i < statements.size() ? statements[i].range.location : script.size();
         SqlScanner scanner(QStringView(script).left(gapEnd), options);
         scanner.seek(gapStart);
+        const qsizetype clearInGap = QStringView(script).mid(gapStart, gapEnd - gapStart).lastIndexOf(u"\\c");
+        const qsizetype lastClear = clearInGap < 0 ? -1 : gapStart + clearInGap;
         while (!scanner.atEnd()) {
             const SqlScanner::Token token = scanner.next();
+            // The client looks for the delimiter before a quote: a quote in
+            // a gap began one ("DELIMITER '"). A delimiter that begins with
+            // a comment opener ("/*!*/;", "#") reads here as that comment,
+            // which explains as much or more.
+            if (const qsizetype length = delimiterAt(script, token.start, delimiters);
+                token.kind == SqlScanner::Kind::Quoted && length > 0 && token.start + length <= gapEnd) {
+                scanner.seek(token.start + length, false);
+                continue;
+            }
             if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
                 && token.kind != SqlScanner::Kind::Symbol)
                 continue;
@@ -116,11 +151,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 scanner.seek(lineEnd < 0 || lineEnd >= gapEnd ? gapEnd : lineEnd);
                 continue;
             }
-            for (qsizetype pos = token.start; pos < token.start + token.length; ++pos) {
+            // Outside strings a backslash takes the character after it along:
+            // "\'" opens no string.
+            qsizetype tokenEnd = token.start + token.length;
+            if (SqlScanner::isSymbol(script, token, u'\\') && tokenEnd < gapEnd && script[tokenEnd] != u'\n') {
+                ++tokenEnd;
+                scanner.seek(tokenEnd, scanner.inExecutableComment());
+            }
+            for (qsizetype pos = token.start; pos < tokenEnd; ++pos) {
                 // "--" before any code is a comment to the client.
                 const qsizetype from = std::max(lineStartOf(script, pos), gapStart);
                 const qsizetype dashes = script.indexOf(u"--", from);
-                bool explained = onDelimiterLine(script, pos) || (dashes >= 0 && dashes <= pos);
+                bool explained = onDelimiterLine(script, pos) || (dashes >= 0 && dashes <= pos)
+                    || droppedByTheClient(script, pos, lastClear);
                 for (const QString &delimiter : delimiters)
                     explained = explained || delimiter.contains(script[pos]);
                 if (!explained)

@@ -144,6 +144,27 @@ QString SqlCode::codeText(qsizetype first, qsizetype last) const
     return code;
 }
 
+namespace {
+
+// Minus signs glued to a comment are operators, but a blank after two of
+// them would open a comment: each of the trailing ones gets a blank of its
+// own.
+void separateTrailingMinusSigns(QString &out)
+{
+    qsizetype first = out.size();
+    while (first > 0 && out[first - 1] == u'-')
+        --first;
+    const qsizetype count = out.size() - first;
+    if (count < 2)
+        return;
+    out.truncate(first);
+    out += u'-';
+    for (qsizetype i = 1; i < count; ++i)
+        out += u" -";
+}
+
+}
+
 void SqlCode::appendCodeText(QString &out, qsizetype first, qsizetype last) const
 {
     if (first >= last)
@@ -166,8 +187,10 @@ void SqlCode::appendCodeText(QString &out, qsizetype first, qsizetype last) cons
         case SqlScanner::Kind::ExecutableCommentStart:
         case SqlScanner::Kind::ExecutableCommentEnd:
             out += m_text.mid(runStart, token.start - runStart);
-            if (!replaced)
+            if (!replaced) {
+                separateTrailingMinusSigns(out);
                 out += u' ';
+            }
             replaced = true;
             runStart = token.start + token.length;
             break;

@@ -1,6 +1,7 @@
 #include "service/SqlModeTracker.h"
 
 #include "service/ColumnDefinitionText.h"
+#include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
 #include "service/SqlModeText.h"
 
@@ -65,6 +66,11 @@ public:
     {
         if (last - first == 1 && m_set.token(first).kind == TokenKind::String)
             return sqlModeHasNoBackslashEscapes(m_set.literal(first));
+        // A mode as its number, as binary-log output writes it.
+        if (const std::optional<qint64> number =
+                last - first == 1 && m_set.token(first).kind == TokenKind::Word ? sqlUnsignedNumber(m_set.text(first))
+                                                                                 : std::nullopt)
+            return (*number & noBackslashEscapesBit) != 0;
         if (const std::optional<qsizetype> end = sessionModeEnd(first); end && *end == last)
             return m_current;
         if (last - first == 2 && m_set.isSymbol(first, u'@') && !m_set.isSymbol(first + 1, u'@'))
@@ -90,6 +96,7 @@ public:
 
 private:
     static constexpr int maximumNesting = 4;
+    static constexpr qint64 noBackslashEscapesBit = qint64(1) << 20;
 
     // Any part that holds the mode gives it; otherwise every part must be known.
     std::optional<bool> concatenation(qsizetype first, qsizetype last, int nesting) const

@@ -9,9 +9,10 @@
 // Follows a session's NO_BACKSLASH_ESCAPES through the statements of a
 // script as far as their text tells, so the script can be read as the
 // server will read it. Understood: SET [SESSION | LOCAL] sql_mode, or
-// @@[SESSION. | LOCAL.]sql_mode, set to a string literal, to @@sql_mode, to a
-// user variable the script set to one of these, or to CONCAT of them. A
-// value it cannot tell (DEFAULT, a number, another function) leaves the mode
+// @@[SESSION. | LOCAL.]sql_mode, set to a string literal, to a number (the
+// mode's bits, as binary-log output writes it), to @@sql_mode, to a user
+// variable the script set to one of these, or to CONCAT of them. A value it
+// cannot tell (DEFAULT, another function) leaves the mode
 // as it was: whoever runs the statements checks the session's own flag.
 class SqlModeTracker {
 public:

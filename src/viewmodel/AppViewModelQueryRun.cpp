@@ -14,6 +14,7 @@
 #include "viewmodel/QuerySourceItem.h"
 #include "viewmodel/RerunCheck.h"
 #include "viewmodel/SQLStatementSplitter.h"
+#include "viewmodel/StatementReachCheck.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -290,8 +291,12 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::recheckBeforeSe
         || !m_currentConnectionConfig->productionSafeguardsEnabled)
         co_return std::nullopt;
     const QString &statement = run.statements[k - 1];
+    // What the earlier statements created (a trigger, a function, a foreign
+    // key) is in the catalogue now.
     const std::optional<ProductionQueryPlan> plan = ::productionQueryPlan(statement);
-    if (!plan || (plan->kind != ProductionQueryWarning::Kind::update && plan->kind != ProductionQueryWarning::Kind::delete_))
+    if (plan && plan->kind != ProductionQueryWarning::Kind::update && plan->kind != ProductionQueryWarning::Kind::delete_)
+        co_return std::nullopt;
+    if (!plan && !mayReachOtherRows(statement))
         co_return std::nullopt;
     const qint64 total = run.statements.size();
     setStatusMessage(QStringLiteral("Preflighting statement %1 of %2…").arg(k).arg(total));
@@ -304,7 +309,9 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::recheckBeforeSe
     held.confirmedStatements = run.confirmed;
     held.resumeAtStatement = k;
     held.resumeDatabase = progress.database;
-    co_return co_await examineStatement(std::move(held), *plan, progress.database, false);
+    if (plan)
+        co_return co_await examineStatement(std::move(held), *plan, progress.database, false);
+    co_return co_await examineReach(QPointer<AppViewModel>(this), std::move(held), progress.database, false);
 }
 
 QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProgress &progress, qint64 k)

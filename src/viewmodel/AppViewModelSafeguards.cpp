@@ -6,6 +6,7 @@
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ProductionQueryPlanner.h"
+#include "viewmodel/StatementReachCheck.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
         if (k < firstStatement || confirmed.contains(k))
             continue;
         const std::optional<ProductionQueryPlan> plan = productionQueryPlan(statement);
-        if (!plan)
+        if (!plan && !mayReachOtherRows(statement))
             continue;
         if (m_queryStopRequested)
             break;
@@ -96,7 +97,10 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
         held.totalStatements = total;
         held.rowLimit = rowLimit;
         const std::optional<QString> database = usedDatabase ? usedDatabase : m_selectedDatabase;
-        warning = co_await examineStatement(held, *plan, database, usedDatabaseUnknown);
+        if (plan)
+            warning = co_await examineStatement(held, *plan, database, usedDatabaseUnknown);
+        else
+            warning = co_await examineReach(self, held, database, usedDatabaseUnknown);
         if (!self) {
             // Whoever awaits this must not take a view model that went away
             // for a statement that passed.
@@ -129,10 +133,16 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
         held.reason = Reason::destructiveDDL;
         co_return held;
     }
-    if (databaseUnknown) {
-        held.reason = Reason::estimateUnavailable;
+    held.reason = Reason::estimateUnavailable;
+    if (databaseUnknown)
         co_return held;
-    }
+    QPointer<AppViewModel> self(this);
+    // A count would call the functions as well: they come first. (Each
+    // co_await stands alone: this compiler loses the awaiting frame of one
+    // inside || or an else-if.)
+    const bool callsWrite = co_await callsMayWrite(*m_db, held.statement, database);
+    if (callsWrite || !self)
+        co_return held;
     // CREATE OR REPLACE TABLE of a table that is not there yet loses nothing;
     // of one that is (or may be), it is held as unverifiable.
     if (const std::optional<ReplacedTable> table = replacedTable(held.statement)) {
@@ -142,8 +152,8 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
         held.reason = Reason::estimateUnavailable;
         co_return held;
     }
-    // Nothing of the view model is touched after the count: it may be gone.
-    const std::optional<qint64> count = co_await countAffectedRowsIn(plan, std::move(database));
+    // The view model may be gone after the count: self tells.
+    const std::optional<qint64> count = co_await countAffectedRowsIn(plan, database);
     held.previewSQL = plan.previewSQL;
     if (!plan.hasWhereClause) {
         held.reason = Reason::missingWhere;
@@ -154,7 +164,13 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
         held.reason = Reason::exceedsLimit;
         held.estimatedAffectedRows = count;
     } else {
-        co_return std::nullopt;
+        // Triggers and cascading foreign keys change rows the count never saw.
+        if (!self)
+            co_return held;
+        const bool reachesOthers = co_await writeReachesOtherRows(*m_db, held.statement, std::move(database));
+        if (!reachesOthers)
+            co_return std::nullopt;
+        held.reason = Reason::estimateUnavailable;
     }
     co_return held;
 }

@@ -42,28 +42,73 @@ bool isCompoundStatement(const SqlCode &code, qsizetype i)
     return false;
 }
 
-// CREATE OR REPLACE TABLE (not TEMPORARY): the table of that name goes
-// first, rows and all. The index of the name; -1 for any other statement.
+// CREATE OR REPLACE TABLE or SEQUENCE (not TEMPORARY): the table of that
+// name goes first, rows and all. The index of the name; -1 for any other
+// statement.
 qsizetype replacedTableIndex(const SqlCode &code, qsizetype i)
 {
     if (code.isWord(i, u"CREATE") && code.isWord(i + 1, u"OR") && code.isWord(i + 2, u"REPLACE")
-        && code.isWord(i + 3, u"TABLE"))
+        && (code.isWord(i + 3, u"TABLE") || code.isWord(i + 3, u"SEQUENCE")))
         return i + 4;
     return -1;
 }
 
-// ALTER [ONLINE] [IGNORE] TABLE with a DROP of a column or a partition, or
-// a TRUNCATE PARTITION: data goes with them. Dropping an index, a key, a
-// constraint or a period loses none.
+// CREATE OR REPLACE DATABASE or SCHEMA drops the database first.
+bool replacesDatabase(const SqlCode &code, qsizetype i)
+{
+    return code.isWord(i, u"CREATE") && code.isWord(i + 1, u"OR") && code.isWord(i + 2, u"REPLACE")
+        && (code.isWord(i + 3, u"DATABASE") || code.isWord(i + 3, u"SCHEMA"));
+}
+
+// The index of TABLE in ALTER [ONLINE] [IGNORE] TABLE; -1 for any other
+// statement. ignore tells whether IGNORE was among the modifiers.
+qsizetype alterTableIndex(const SqlCode &code, qsizetype i, bool &ignore)
+{
+    ignore = false;
+    if (!code.isWord(i, u"ALTER"))
+        return -1;
+    qsizetype j = i + 1;
+    for (; code.isWord(j, u"ONLINE") || code.isWord(j, u"IGNORE"); ++j)
+        ignore = ignore || code.isWord(j, u"IGNORE");
+    return code.isWord(j, u"TABLE") ? j : -1;
+}
+
+// An ALTER TABLE that throws the table's data away as a whole: DISCARD
+// [PARTITION ...] TABLESPACE, or a move to the BLACKHOLE engine.
+bool alterDiscardsData(const SqlCode &code, qsizetype i)
+{
+    bool ignore = false;
+    qsizetype j = alterTableIndex(code, i, ignore);
+    if (j < 0)
+        return false;
+    for (; j < code.size(); ++j) {
+        if (code.isWord(j, u"DISCARD"))
+            return true;
+        const qsizetype value = code.isSymbol(j + 1, u'=') ? j + 2 : j + 1;
+        if (code.isWord(j, u"ENGINE") && value < code.size()) {
+            QStringView engine = code.tokenText(value);
+            if (code.tokens()[value].kind != SqlCodeToken::Kind::Word)
+                engine = engine.mid(1, engine.size() - 2);
+            if (engine.compare(u"BLACKHOLE", Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// An ALTER TABLE that may lose rows: with IGNORE, the copy drops every row
+// that fails (a duplicate of a new or a narrowed unique key, a row no new
+// partition takes, one a new CHECK refuses), which no count can tell
+// beforehand; without it, a DROP of a column or a partition, or a TRUNCATE
+// PARTITION. Dropping an index, a key, a constraint or a period loses none.
 bool alterDropsData(const SqlCode &code, qsizetype i)
 {
-    if (!code.isWord(i, u"ALTER"))
+    bool ignore = false;
+    qsizetype j = alterTableIndex(code, i, ignore);
+    if (j < 0)
         return false;
-    qsizetype j = i + 1;
-    while (code.isWord(j, u"ONLINE") || code.isWord(j, u"IGNORE"))
-        ++j;
-    if (!code.isWord(j, u"TABLE"))
-        return false;
+    if (ignore)
+        return true;
     for (; j < code.size(); ++j) {
         if (code.isWord(j, u"TRUNCATE") && code.isWord(j + 1, u"PARTITION"))
             return true;
@@ -82,7 +127,7 @@ bool alterDropsData(const SqlCode &code, qsizetype i)
 bool isUnverifiable(const SqlCode &code, qsizetype i)
 {
     return code.isWord(i, u"EXECUTE") || code.isWord(i, u"CALL") || isCompoundStatement(code, i)
-        || replacedTableIndex(code, i) >= 0 || alterDropsData(code, i);
+        || replacedTableIndex(code, i) >= 0 || (alterDropsData(code, i) && !alterDiscardsData(code, i));
 }
 
 std::optional<GuardedStatement> guardedStatement(const SqlCode &code)
@@ -98,6 +143,10 @@ std::optional<GuardedStatement> guardedStatement(const SqlCode &code)
         return GuardedStatement{WarningKind::delete_, i, countable};
     if (code.isWord(i, u"UPDATE"))
         return GuardedStatement{WarningKind::update, i, countable};
+    if (replacesDatabase(code, i))
+        return GuardedStatement{WarningKind::dropDatabase, i, false};
+    if (alterDiscardsData(code, i))
+        return GuardedStatement{WarningKind::dropTable, i, false};
     if (!code.isWord(i, u"DROP"))
         return std::nullopt;
     if (code.isWord(i + 1, u"DATABASE") || code.isWord(i + 1, u"SCHEMA"))
@@ -191,7 +240,8 @@ bool readTail(const SqlCode &code, qsizetype from, qsizetype end, DmlShape &shap
     return i == end;
 }
 
-// "DELETE FROM name tail" or "UPDATE name SET assignments tail".
+// "DELETE FROM name tail [RETURNING ...]" or "UPDATE name SET assignments
+// tail".
 std::optional<DmlShape> dmlShape(const SqlCode &code, WarningKind kind, qsizetype end)
 {
     DmlShape shape;
@@ -200,7 +250,10 @@ std::optional<DmlShape> dmlShape(const SqlCode &code, WarningKind kind, qsizetyp
             return std::nullopt;
         shape.tableStart = 2;
         shape.tableEnd = nameEnd(code, 2);
-        if (shape.tableEnd < 0 || !readTail(code, shape.tableEnd, end, shape))
+        // RETURNING only reads the rows the DELETE takes.
+        const qsizetype returning = code.findTopLevelWord(u"RETURNING", 2);
+        const qsizetype tailEnd = returning >= 0 && returning < end ? returning : end;
+        if (shape.tableEnd < 0 || !readTail(code, shape.tableEnd, tailEnd, shape))
             return std::nullopt;
         return shape;
     }
@@ -319,4 +372,106 @@ std::optional<ReplacedTable> replacedTable(QStringView statement)
     if (!second)
         return std::nullopt;
     return ReplacedTable{first, *second};
+}
+
+namespace {
+
+// [database.]name at i into table; the index after it, -1 when there is none.
+qsizetype readTableName(const SqlCode &code, qsizetype i, WrittenTable &table)
+{
+    const std::optional<QString> first = code.identifierAt(i);
+    if (!first)
+        return -1;
+    if (!code.isSymbol(i + 1, u'.')) {
+        table.name = *first;
+        return i + 1;
+    }
+    const std::optional<QString> second = code.identifierAt(i + 2);
+    if (!second)
+        return -1;
+    table.database = first;
+    table.name = *second;
+    return i + 3;
+}
+
+// INSERT or REPLACE, its modifiers and INTO: the index of the table name.
+qsizetype insertTargetIndex(const SqlCode &code)
+{
+    qsizetype i = 1;
+    while (code.isWord(i, u"LOW_PRIORITY") || code.isWord(i, u"DELAYED") || code.isWord(i, u"HIGH_PRIORITY")
+           || code.isWord(i, u"IGNORE"))
+        ++i;
+    return code.isWord(i, u"INTO") ? i + 1 : i;
+}
+
+std::optional<WrittenTable> writtenTableOf(const SqlCode &code)
+{
+    WrittenTable table;
+    qsizetype name = -1;
+    if (code.isWord(0, u"INSERT") || code.isWord(0, u"REPLACE")) {
+        name = insertTargetIndex(code);
+        table.inserts = true;
+        table.deletes = code.isWord(0, u"REPLACE");
+        const qsizetype on = code.findTopLevelWord(u"DUPLICATE");
+        table.updates = on > 0 && code.isWord(on - 1, u"ON");
+    } else if (code.isWord(0, u"LOAD")) {
+        const qsizetype into = code.findTopLevelWord(u"INTO");
+        if (into < 0 || !code.isWord(into + 1, u"TABLE"))
+            return std::nullopt;
+        name = into + 2;
+        table.inserts = true;
+        table.deletes = code.isWord(into - 1, u"REPLACE");
+    } else if (code.isWord(0, u"DELETE") && code.isWord(1, u"FROM")) {
+        name = 2;
+        table.deletes = true;
+    } else if (code.isWord(0, u"UPDATE")) {
+        name = 1;
+        table.updates = true;
+    } else {
+        return std::nullopt;
+    }
+    const qsizetype after = readTableName(code, name, table);
+    if (after < 0 || (table.updates && code.isWord(0, u"UPDATE") && !code.isWord(after, u"SET")))
+        return std::nullopt;
+    return table;
+}
+
+// CREATE or ALTER of a stored program, a trigger, an event or a view: the
+// kind of object comes before any parenthesis, AS or SELECT.
+bool definesProgram(const SqlCode &code)
+{
+    if (!code.isWord(0, u"CREATE") && !code.isWord(0, u"ALTER"))
+        return false;
+    for (qsizetype i = 1; i < code.size(); ++i) {
+        if (code.isSymbol(i, u'(') || code.isWord(i, u"AS") || code.isWord(i, u"SELECT"))
+            return false;
+        for (const QStringView kind : {u"FUNCTION", u"PROCEDURE", u"TRIGGER", u"EVENT", u"VIEW", u"PACKAGE"}) {
+            if (code.isWord(i, kind))
+                return true;
+        }
+    }
+    return false;
+}
+
+}
+
+std::optional<WrittenTable> writtenTable(QStringView statement)
+{
+    const QStringView text = trimmedSql(statement);
+    const SqlCode code(text);
+    if (const qsizetype target = setStatementTarget(code); target > 0)
+        return writtenTable(text.mid(code.tokens()[target].start));
+    return writtenTableOf(code);
+}
+
+QList<SqlFunctionCall> calledFunctions(QStringView statement)
+{
+    if (definesProgram(SqlCode(statement)))
+        return {};
+    return statementEffects(statement).functionCalls;
+}
+
+bool mayReachOtherRows(QStringView statement)
+{
+    return writtenTable(statement) || !calledFunctions(statement).isEmpty();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "service/SqlStatementEffects.h"
 #include "viewmodel/ProductionQueryPlan.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -35,3 +37,30 @@ std::optional<ReplacedTable> replacedTable(QStringView statement);
 // never when the reading is uncertain (an executable comment, an inner ";",
 // a backslash in a string that changes the clauses without escapes).
 ProductionQueryPlan dmlProductionQueryPlan(QStringView statement, ProductionQueryWarning::Kind kind);
+
+// The table whose rows a plain INSERT, REPLACE, LOAD DATA, single-table
+// UPDATE or single-table DELETE writes (also after SET STATEMENT ... FOR),
+// and the events it fires there: its triggers for those events, and the
+// foreign keys of other tables that cascade from it, change rows no count
+// of the statement sees. None for any other statement (the other forms of
+// UPDATE and DELETE are held as unverifiable by their plan) or a name that
+// cannot be read.
+struct WrittenTable {
+    std::optional<QString> database;  // none: the statement's database
+    QString name;
+    bool inserts = false;
+    bool updates = false;
+    bool deletes = false;
+
+    friend bool operator==(const WrittenTable &, const WrittenTable &) = default;
+};
+std::optional<WrittenTable> writtenTable(QStringView statement);
+
+// The names a statement calls as functions when it runs (see
+// statementEffects); none for a statement that only defines a stored
+// program, trigger, event or view, whose calls run later.
+QList<SqlFunctionCall> calledFunctions(QStringView statement);
+
+// Whether a statement calls functions or writes a table: what it changes
+// may reach rows beyond those a count of it sees.
+bool mayReachOtherRows(QStringView statement);

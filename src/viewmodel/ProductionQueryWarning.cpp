@@ -47,6 +47,8 @@ std::optional<QString> ProductionQueryWarning::alreadyRunText() const
 {
     if (resumeAtStatement < 2)
         return std::nullopt;
+    if (resumeAtStatement == 2)
+        return QStringLiteral("Statement 1 has already run.");
     return QStringLiteral("Statements 1–%1 have already run.").arg(resumeAtStatement - 1);
 }
 

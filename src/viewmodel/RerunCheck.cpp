@@ -2,7 +2,6 @@
 
 #include "service/SQLQuoting.h"
 #include "service/SqlCode.h"
-#include "service/SqlStatementEffects.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 
@@ -10,18 +9,13 @@
 
 namespace {
 
-struct ResolvedCall {
-    QString database;
-    QString name;
-};
-
 // The calls of the reads among statements, each with the database it is
 // looked up in (a USE before it moves that); none when a USE names a
 // database that cannot be read, so the calls after it cannot be placed.
-std::optional<QList<ResolvedCall>> callsOfReads(const QList<ScriptStatement> &statements,
-                                                std::optional<QString> database)
+std::optional<QList<PlacedFunctionCall>> callsOfReads(const QList<ScriptStatement> &statements,
+                                                      std::optional<QString> database)
 {
-    QList<ResolvedCall> calls;
+    QList<PlacedFunctionCall> calls;
     for (const ScriptStatement &statement : statements) {
         const SqlCode code(statement.text, statement.scanOptions());
         if (code.isUse()) {
@@ -30,13 +24,9 @@ std::optional<QList<ResolvedCall>> callsOfReads(const QList<ScriptStatement> &st
                 return std::nullopt;
             continue;
         }
-        if (!code.readsOnly())
-            continue;
-        for (const SqlFunctionCall &call : statementEffects(statement.text, statement.scanOptions()).functionCalls) {
-            // A bare name without a database is no stored function.
-            if (call.database || database)
-                calls.append({call.database ? *call.database : *database, call.name});
-        }
+        if (code.readsOnly())
+            calls += placedFunctionCalls(statementEffects(statement.text, statement.scanOptions()).functionCalls,
+                                         database);
     }
     return calls;
 }
@@ -48,18 +38,25 @@ QString refusalText(const QString &reason)
 
 }
 
-QCoro::Task<std::optional<QString>> rerunRefusal(DatabaseService &db, QList<ScriptStatement> statements,
-                                                 std::optional<QString> database)
+QList<PlacedFunctionCall> placedFunctionCalls(const QList<SqlFunctionCall> &calls,
+                                              const std::optional<QString> &database)
 {
-    const std::optional<QList<ResolvedCall>> calls = callsOfReads(statements, std::move(database));
-    if (!calls)
-        co_return refusalText(QStringLiteral("the functions it calls could not be checked."));
-    if (calls->isEmpty())
-        co_return std::nullopt;
+    QList<PlacedFunctionCall> placed;
+    for (const SqlFunctionCall &call : calls) {
+        if (call.database || database)
+            placed.append({call.database ? *call.database : *database, call.name});
+    }
+    return placed;
+}
+
+QCoro::Task<WritingFunctionAnswer> writingFunctionAmong(DatabaseService &db, QList<PlacedFunctionCall> calls)
+{
+    if (calls.isEmpty())
+        co_return WritingFunctionAnswer{true, std::nullopt};
     // GCC 12: named before co_await
-    DatabaseService::SQLBuilder build = [calls = *calls](const SQLQuoting &quoting) {
+    DatabaseService::SQLBuilder build = [calls = std::move(calls)](const SQLQuoting &quoting) {
         QStringList pairs;
-        for (const ResolvedCall &call : calls)
+        for (const PlacedFunctionCall &call : calls)
             pairs.append(QStringLiteral("(%1, %2)").arg(quoting.literal(call.database), quoting.literal(call.name)));
         return QStringLiteral("SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE = 'FUNCTION'"
                               " AND SQL_DATA_ACCESS NOT IN ('NO SQL', 'READS SQL DATA')"
@@ -74,9 +71,23 @@ QCoro::Task<std::optional<QString>> rerunRefusal(DatabaseService &db, QList<Scri
     QFuture<void> asking = db.runSimpleQuery(std::move(build), std::nullopt, std::move(readWriter));
     const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
     if (asked.error)
+        co_return WritingFunctionAnswer{};
+    co_return WritingFunctionAnswer{true, *writer};
+}
+
+QCoro::Task<std::optional<QString>> rerunRefusal(DatabaseService &db, QList<ScriptStatement> statements,
+                                                 std::optional<QString> database)
+{
+    std::optional<QList<PlacedFunctionCall>> calls = callsOfReads(statements, std::move(database));
+    if (!calls)
         co_return refusalText(QStringLiteral("the functions it calls could not be checked."));
-    if (*writer)
-        co_return refusalText(QStringLiteral("it calls the function ") + **writer
+    if (calls->isEmpty())
+        co_return std::nullopt;
+    const WritingFunctionAnswer answer = co_await writingFunctionAmong(db, std::move(*calls));
+    if (!answer.answered)
+        co_return refusalText(QStringLiteral("the functions it calls could not be checked."));
+    if (answer.writer)
+        co_return refusalText(QStringLiteral("it calls the function ") + *answer.writer
                               + QStringLiteral(", which may change data."));
     co_return std::nullopt;
 }

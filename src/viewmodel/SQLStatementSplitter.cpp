@@ -110,21 +110,23 @@ std::optional<LineCommand> lineCommandAt(QStringView script, qsizetype pos, QStr
     return LineCommand{command, rest, lineEnd};
 }
 
-// A statement the client takes for one of its commands once it is complete:
-// its first word names one, and an argument follows only where the command
-// takes one. USE goes to the server as it is, and so does HELP with a topic,
-// which the server answers.
-bool isClientCommandStatement(QStringView text)
+// The command the client takes a statement for once it is complete: its
+// first word names one, and an argument follows only where the command
+// takes one. None for USE, which goes to the server as it is, and for HELP
+// with a topic, which the server answers.
+const ClientCommand *statementCommand(QStringView text)
 {
     SqlCodeReader reader(text);
     const std::optional<SqlCodeToken> word = reader.next();
     if (!word || word->kind != SqlCodeToken::Kind::Word)
-        return false;
+        return nullptr;
     const ClientCommand *command = commandNamed(text.mid(word->start, word->length));
     const bool argument = reader.next().has_value();
     if (!command || isCommand(command, u"use") || (argument && !command->takesArgument))
-        return false;
-    return !(argument && (isCommand(command, u"help") || isCommand(command, u"?")));
+        return nullptr;
+    if (argument && (isCommand(command, u"help") || isCommand(command, u"?")))
+        return nullptr;
+    return command;
 }
 
 class Splitter {
@@ -161,11 +163,13 @@ private:
     }
 
     // A line command at pos: the delimiter is set (or left, with no value),
-    // USE becomes a statement, any other is a statement never sent.
+    // CLEAR has nothing to clear, USE becomes a statement, any other is a
+    // statement never sent.
     qsizetype runLineCommand(const LineCommand &line, qsizetype pos)
     {
-        if (isCommand(line.command, u"delimiter")) {
-            setDelimiter(commandArgument(line.argumentText));
+        if (isCommand(line.command, u"delimiter") || isCommand(line.command, u"clear")) {
+            if (isCommand(line.command, u"delimiter"))
+                setDelimiter(commandArgument(line.argumentText));
             m_start = m_textStart = line.lineEnd;
             return line.lineEnd;
         }
@@ -186,6 +190,13 @@ private:
     // Handles the token at pos; returns where scanning goes on.
     qsizetype step(qsizetype pos)
     {
+        // The client looks for the delimiter before it looks for a comment
+        // or a quote: "DELIMITER /*!*/;" (binary-log output), "#" or "--"
+        // end statements where they begin.
+        if (m_script.mid(pos).startsWith(m_delimiter)) {
+            m_atLineStart = false;
+            return endStatement(pos, pos + m_delimiter.size());
+        }
         m_scanner.seek(pos);
         const SqlScanner::Token token = m_scanner.next();
         const qsizetype end = token.start + token.length;
@@ -235,8 +246,9 @@ private:
     }
 
     // A backslash outside strings and comments: "\g" and "\G" end the
-    // statement, "\d" sets the delimiter, other client commands are noted,
-    // anything else ("\N") is code.
+    // statement, "\c" clears it, "\d" sets the delimiter, other client
+    // commands are noted, anything else ("\N", "\'") is code: the backslash
+    // and the character after it, which opens no quote there.
     qsizetype backslashCommand(qsizetype pos)
     {
         m_atLineStart = false;
@@ -244,10 +256,14 @@ private:
         const ClientCommand *command = commandWithLetter(letter);
         if (!command) {
             m_pending = true;
-            return pos + 1;
+            return letter.isNull() || letter == u'\n' ? pos + 1 : pos + 2;
         }
         if (letter == u'g' || letter == u'G')
             return endStatement(pos, pos + 2);
+        if (letter == u'c') {
+            clear(pos + 2);
+            return pos + 2;
+        }
         // Sandbox mode (dumps begin with it) only forbids what is never run
         // here: the client drops the two characters and reads on.
         if (letter == u'-') {
@@ -257,11 +273,15 @@ private:
         const qsizetype lineEnd = lineEndFrom(m_script, pos);
         if (letter == u'd')
             setDelimiter(commandArgument(m_script.mid(pos + 2, lineEnd - pos - 2)));
-        // An argument runs to the next delimiter on the line, which it takes.
+        // An argument runs to the next delimiter on the line, which it takes;
+        // inside an executable comment ("/*!\C utf8mb4 */" in binary-log
+        // output) to the comment's "*/", which is read on.
         qsizetype resume = pos + 2;
         if (command->takesArgument) {
-            const qsizetype next = m_script.mid(resume, lineEnd - resume).indexOf(m_delimiter);
-            resume = next < 0 ? lineEnd : resume + next + m_delimiter.size();
+            const bool inComment = m_scanner.inExecutableComment();
+            const QStringView end = inComment ? QStringView(u"*/") : QStringView(m_delimiter);
+            const qsizetype next = m_script.mid(resume, lineEnd - resume).indexOf(end);
+            resume = next < 0 ? lineEnd : resume + next + (inComment ? 0 : end.size());
         }
         if (letter == u'd') {
             if (m_pending)
@@ -290,19 +310,29 @@ private:
         return rangeEnd;
     }
 
+    // The pending statement is dropped; the next one starts at next.
+    void clear(qsizetype next)
+    {
+        m_clientCommand = false;
+        m_pending = false;
+        m_cuts.clear();
+        m_start = m_textStart = next;
+    }
+
     // The statement from the statement start to textEnd, its range running
-    // to rangeEnd; the next one starts there.
+    // to rangeEnd; the next one starts there. A CLEAR statement clears
+    // nothing more.
     void append(qsizetype textEnd, qsizetype rangeEnd)
     {
         ScriptStatement statement;
         statement.range = {m_start, rangeEnd - m_start};
         statement.text = textUpTo(textEnd);
         statement.noBackslashEscapes = m_modes.noBackslashEscapes();
-        statement.clientCommand = m_clientCommand || isClientCommandStatement(statement.text);
-        m_clientCommand = false;
-        m_pending = false;
-        m_cuts.clear();
-        m_start = m_textStart = rangeEnd;
+        const ClientCommand *command = statementCommand(statement.text);
+        statement.clientCommand = m_clientCommand || command;
+        clear(rangeEnd);
+        if (isCommand(command, u"clear"))
+            return;
         if (!statement.clientCommand)
             followMode(statement.text);
         if (!statement.text.isEmpty())

@@ -24,7 +24,10 @@ struct ScriptStatement : ParsedSQLStatement {
 // does: at the current delimiter (";" until a DELIMITER line or "\d" sets
 // another; quotes around the value are dropped) and at "\g" or "\G", outside
 // strings, quoted names and comments, with the server's rules for those (see
-// SqlScanner). Inside strings a backslash escapes the next character unless
+// SqlScanner). Like the client, the splitter looks for the delimiter before
+// it looks for a comment or a quote, so a delimiter that begins with "/*",
+// "#" or "--" ("/*!*/;" in binary-log output) ends statements where it
+// begins. Inside strings a backslash escapes the next character unless
 // NO_BACKSLASH_ESCAPES is on: the session's mode when the script starts,
 // changed by the SET sql_mode statements of the script (SqlModeTracker).
 // Before any code of a statement, "--" opens a comment whether a blank
@@ -34,8 +37,10 @@ struct ScriptStatement : ParsedSQLStatement {
 // the rest of its line goes; a DELIMITER without a value changes nothing;
 // USE is a statement like any other), a backslash form anywhere in code, or
 // a statement that names one when it ends. "\d" and "\-" (sandbox) leave
-// the statement's text as the client does; any other command marks its
-// statement clientCommand. A piece of blanks and comments alone is no
+// the statement's text as the client does; "\c" and CLEAR drop the pending
+// statement; any other command marks its statement clientCommand. Outside
+// strings a backslash and the character after it are one unit of code:
+// "\'" opens no string. A piece of blanks and comments alone is no
 // statement.
 // Linear in the length of the script.
 QList<ScriptStatement> readScript(QStringView script, bool noBackslashEscapes = false);

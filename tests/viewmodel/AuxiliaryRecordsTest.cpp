@@ -110,10 +110,26 @@ TEST(ProductionQueryWarning, PositionEstimateAndLimitTexts)
     value.estimatedAffectedRows = 12345;
     EXPECT_EQ(value.estimateText(), "Query will affect 12,345 rows.");
 
+
     value.rowLimit = 1;
     EXPECT_EQ(value.limitText(), "Production safety limit is 1 rows.");
     value.rowLimit = 5000;
     EXPECT_EQ(value.limitText(), "Production safety limit is 5,000 rows.");
+}
+
+TEST(ProductionQueryWarning, AlreadyRunTextCountsWhatRan)
+{
+    const std::vector<std::pair<qint64, std::optional<QString>>> cases{
+        {1, std::nullopt},
+        {2, u"Statement 1 has already run."_qs},
+        {3, u"Statements 1–2 have already run."_qs},
+        {11, u"Statements 1–10 have already run."_qs},
+    };
+    for (const auto &[resumeAt, text] : cases) {
+        ProductionQueryWarning value;
+        value.resumeAtStatement = resumeAt;
+        EXPECT_EQ(value.alreadyRunText(), text) << resumeAt;
+    }
 }
 
 TEST(MapFilters, RepeatedAndNonBlankValues)

@@ -1,4 +1,5 @@
 #include "viewmodel/AppViewModel.h"
+#include "viewmodel/ProductionQueryPlanner.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,34 @@ TEST(ProductionQueryPlan, GuardsDestructiveStatementsOfEveryForm)
     });
 }
 
+TEST(ProductionQueryPlan, EverySpellingThatDropsOrEmptiesDataIsGuarded)
+{
+    expectPlans({
+        {"CREATE OR REPLACE DATABASE", u"CREATE OR REPLACE DATABASE otherdb"_qs, ddl(Kind::dropDatabase)},
+        {"CREATE OR REPLACE SCHEMA", u"create or replace schema otherdb"_qs, ddl(Kind::dropDatabase)},
+        {"CREATE DATABASE", u"CREATE DATABASE IF NOT EXISTS otherdb"_qs, std::nullopt},
+        {"CREATE OR REPLACE SEQUENCE", u"CREATE OR REPLACE SEQUENCE t"_qs, uncounted(Kind::update, true)},
+        {"CREATE OR REPLACE TEMPORARY SEQUENCE", u"CREATE OR REPLACE TEMPORARY SEQUENCE t"_qs, std::nullopt},
+        {"ALTER IGNORE adding a unique key", u"ALTER IGNORE TABLE t ADD UNIQUE KEY (note(1))"_qs,
+         uncounted(Kind::update, true)},
+        {"ALTER IGNORE adding a primary key", u"ALTER ONLINE IGNORE TABLE t ADD PRIMARY KEY (v)"_qs,
+         uncounted(Kind::update, true)},
+        {"ALTER IGNORE repartitioning", u"ALTER IGNORE TABLE t PARTITION BY LIST (id) (PARTITION p1 VALUES IN (1))"_qs,
+         uncounted(Kind::update, true)},
+        {"ALTER IGNORE narrowing a column of a unique key", u"ALTER IGNORE TABLE t MODIFY v INT NOT NULL"_qs,
+         uncounted(Kind::update, true)},
+        {"ALTER IGNORE adding a check", u"ALTER IGNORE TABLE t ADD CHECK (v < 2)"_qs, uncounted(Kind::update, true)},
+        {"ALTER adding a unique key", u"ALTER TABLE t ADD UNIQUE KEY (v)"_qs, std::nullopt},
+        {"DISCARD TABLESPACE", u"ALTER TABLE t DISCARD TABLESPACE"_qs, ddl(Kind::dropTable)},
+        {"DISCARD PARTITION TABLESPACE", u"alter table tp discard partition p0 tablespace"_qs, ddl(Kind::dropTable)},
+        {"ALTER IGNORE DISCARD TABLESPACE", u"ALTER IGNORE TABLE t DISCARD TABLESPACE"_qs, ddl(Kind::dropTable)},
+        {"IMPORT TABLESPACE", u"ALTER TABLE t IMPORT TABLESPACE"_qs, std::nullopt},
+        {"move to BLACKHOLE", u"ALTER TABLE t ENGINE = BLACKHOLE"_qs, ddl(Kind::dropTable)},
+        {"move to a quoted BLACKHOLE", u"ALTER TABLE t ENGINE 'blackhole'"_qs, ddl(Kind::dropTable)},
+        {"move to InnoDB", u"ALTER TABLE t ENGINE=InnoDB"_qs, std::nullopt},
+    });
+}
+
 TEST(ProductionQueryPlan, NothingHidesAStatementFromTheCheck)
 {
     expectPlans({
@@ -146,6 +175,17 @@ TEST(ProductionQueryPlan, WhereAndLimitCountOnlyInCode)
         {"backslash that changes nothing", u"UPDATE t SET a = 'C:\\temp' WHERE id = 1"_qs,
          counted(Kind::update, u"t"_qs, u"id = 1"_qs)},
         {"LIMIT without a number", u"DELETE FROM t WHERE id = 1 LIMIT @n"_qs, uncounted(Kind::delete_, true)},
+        {"RETURNING after LIMIT", u"DELETE FROM t WHERE id > 5 LIMIT 5 RETURNING id"_qs,
+         counted(Kind::delete_, u"t"_qs, u"id > 5"_qs, 5)},
+        {"RETURNING after WHERE", u"DELETE FROM t WHERE id > 5 RETURNING id, (SELECT 1)"_qs,
+         counted(Kind::delete_, u"t"_qs, u"id > 5"_qs)},
+        {"RETURNING without WHERE", u"DELETE FROM t RETURNING *"_qs, counted(Kind::delete_, u"t"_qs)},
+        {"comment after two minus signs", u"DELETE FROM t WHERE id > 5 --/* x */1"_qs,
+         counted(Kind::delete_, u"t"_qs, u"id > 5 - - 1"_qs)},
+        {"comment after three minus signs", u"DELETE FROM t WHERE id > 5 ---/* x */1"_qs,
+         counted(Kind::delete_, u"t"_qs, u"id > 5 - - - 1"_qs)},
+        {"line comment after two minus signs", u"DELETE FROM t WHERE id > 5 --#\n1"_qs,
+         counted(Kind::delete_, u"t"_qs, u"id > 5 - - \n1"_qs)},
     });
 }
 
@@ -166,4 +206,53 @@ TEST(ProductionQueryPlan, DmlPlanOfAStatementWithoutItsDelimiter)
               counted(Kind::delete_, u"t"_qs, u"id = 3"_qs));
     EXPECT_EQ(AppViewModel::dmlProductionQueryPlan(u"UPDATE a JOIN b SET x = 1"_qs, Kind::update),
               uncounted(Kind::update, false));
+}
+
+TEST(ProductionQueryPlan, ReadsTheTableAWriteFiresOn)
+{
+    struct WrittenCase {
+        const char *name;
+        QString statement;
+        std::optional<WrittenTable> table;
+    };
+    const auto written = [](std::optional<QString> database, const QString &name, bool inserts, bool updates,
+                            bool deletes) { return WrittenTable{std::move(database), name, inserts, updates, deletes}; };
+    const std::vector<WrittenCase> cases{
+        {"INSERT", u"INSERT INTO t VALUES (1)"_qs, written(std::nullopt, u"t"_qs, true, false, false)},
+        {"INSERT with modifiers and no INTO", u"insert low_priority ignore `d`.`t` (a) SELECT 1"_qs,
+         written(u"d"_qs, u"t"_qs, true, false, false)},
+        {"INSERT ... ON DUPLICATE KEY UPDATE", u"INSERT INTO t VALUES (1) ON DUPLICATE KEY UPDATE a = 2"_qs,
+         written(std::nullopt, u"t"_qs, true, true, false)},
+        {"REPLACE", u"REPLACE DELAYED INTO t SET a = 1"_qs, written(std::nullopt, u"t"_qs, true, false, true)},
+        {"LOAD DATA with REPLACE", u"LOAD DATA INFILE 'x' REPLACE INTO TABLE d.t"_qs,
+         written(u"d"_qs, u"t"_qs, true, false, true)},
+        {"DELETE", u"DELETE FROM t WHERE id = 1"_qs, written(std::nullopt, u"t"_qs, false, false, true)},
+        {"UPDATE", u"UPDATE d.t SET a = 1"_qs, written(u"d"_qs, u"t"_qs, false, true, false)},
+        {"behind SET STATEMENT", u"SET STATEMENT max_statement_time=1 FOR INSERT t VALUES (1)"_qs,
+         written(std::nullopt, u"t"_qs, true, false, false)},
+        {"multi-table UPDATE", u"UPDATE t, u SET t.a = 1"_qs, std::nullopt},
+        {"SELECT", u"SELECT * FROM t"_qs, std::nullopt},
+        {"INSERT without a table", u"INSERT INTO"_qs, std::nullopt},
+    };
+    for (const WrittenCase &c : cases)
+        EXPECT_EQ(writtenTable(c.statement), c.table) << c.name;
+}
+
+TEST(ProductionQueryPlan, CallsAreThoseThatRunNow)
+{
+    const std::vector<std::pair<QString, QStringList>> cases{
+        {u"SELECT f(1), d.g()"_qs, {u"f"_qs, u"g"_qs}},
+        {u"DO f()"_qs, {u"f"_qs}},
+        {u"CREATE TABLE c AS SELECT f()"_qs, {u"f"_qs}},
+        {u"CREATE FUNCTION w() RETURNS INT RETURN f()"_qs, {}},
+        {u"CREATE DEFINER = `a`@`b` TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET @x = f()"_qs, {}},
+        {u"CREATE OR REPLACE VIEW v AS SELECT f()"_qs, {}},
+        {u"ALTER EVENT e DO SELECT f()"_qs, {}},
+    };
+    for (const auto &[statement, names] : cases) {
+        QStringList called;
+        for (const SqlFunctionCall &call : calledFunctions(statement))
+            called.append(call.name);
+        EXPECT_EQ(called, names) << statement.toStdString();
+    }
 }

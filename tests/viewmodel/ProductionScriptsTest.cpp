@@ -2,6 +2,8 @@
 
 #include "support/TempDatabase.h"
 
+#include <functional>
+
 namespace {
 
 using Reason = ProductionQueryWarning::Reason;
@@ -42,6 +44,32 @@ protected:
         m_model = newViewModel();
         run(m_model->connect(connection));
         ASSERT_TRUE(m_model->isConnected());
+    }
+
+    // Each case is held at its statement for its reason, and nothing of what
+    // state reads changes.
+    void expectHeld(const std::vector<HeldCase> &cases, const std::function<QString()> &state)
+    {
+        const QString before = state();
+        for (const HeldCase &c : cases) {
+            run(m_model->runQuery(c.script));
+            const std::optional<ProductionQueryWarning> held = m_model->pendingProductionQueryWarning();
+            ASSERT_TRUE(held) << c.name;
+            EXPECT_EQ(held->statementIndex, c.statementIndex) << c.name;
+            EXPECT_EQ(held->reason, c.reason) << c.name;
+            m_model->cancelPendingProductionQuery();
+            EXPECT_EQ(state(), before) << c.name;
+        }
+    }
+
+    // Each case runs with no warning and its check reads what it changed.
+    void expectRun(const std::vector<PassingCase> &cases)
+    {
+        for (const PassingCase &c : cases) {
+            run(m_model->runQuery(c.script));
+            EXPECT_FALSE(m_model->pendingProductionQueryWarning()) << c.name;
+            EXPECT_EQ(m_database.value(c.check), c.expected) << c.name;
+        }
     }
 
     // Rows, their sum and the columns of both tables: what a write changes.
@@ -93,6 +121,21 @@ TEST_F(ProductionScripts, EveryFormThatWouldChangeAllRowsIsHeld)
         {"DROP without COLUMN", u"ALTER ONLINE TABLE t DROP v"_qs, 1, Reason::estimateUnavailable},
         {"DROP PARTITION", u"ALTER TABLE tp DROP PARTITION p0"_qs, 1, Reason::estimateUnavailable},
         {"TRUNCATE PARTITION", u"ALTER TABLE tp TRUNCATE PARTITION p1"_qs, 1, Reason::estimateUnavailable},
+        {"CREATE OR REPLACE DATABASE", u"CREATE OR REPLACE DATABASE `%1`"_qs.arg(m_database.name()), 1,
+         Reason::destructiveDDL},
+        {"CREATE OR REPLACE SCHEMA", u"create or replace schema `%1`"_qs.arg(m_database.name()), 1,
+         Reason::destructiveDDL},
+        {"CREATE OR REPLACE SEQUENCE over a table", u"CREATE OR REPLACE SEQUENCE t"_qs, 1, Reason::estimateUnavailable},
+        {"ALTER IGNORE adding a unique column", u"ALTER IGNORE TABLE t ADD COLUMN c INT NOT NULL DEFAULT 1 UNIQUE"_qs, 1,
+         Reason::estimateUnavailable},
+        {"ALTER IGNORE adding a primary key", u"ALTER IGNORE TABLE t DROP PRIMARY KEY, ADD c INT NOT NULL DEFAULT 1, ADD PRIMARY KEY (c)"_qs, 1,
+         Reason::estimateUnavailable},
+        {"ALTER IGNORE repartitioning",
+         u"ALTER IGNORE TABLE tp PARTITION BY LIST (id) (PARTITION p1 VALUES IN (1))"_qs, 1,
+         Reason::estimateUnavailable},
+        {"DISCARD TABLESPACE", u"ALTER TABLE t DISCARD TABLESPACE"_qs, 1, Reason::destructiveDDL},
+        {"DISCARD PARTITION TABLESPACE", u"ALTER TABLE tp DISCARD PARTITION p0 TABLESPACE"_qs, 1,
+         Reason::destructiveDDL},
         // Rules that held before stay.
         {"leading comment", u"-- tidy\nDELETE FROM t"_qs, 1, Reason::missingWhere},
         {"executable comment", u"/*!40101 DELETE FROM t */"_qs, 1, Reason::missingWhere},
@@ -100,16 +143,7 @@ TEST_F(ProductionScripts, EveryFormThatWouldChangeAllRowsIsHeld)
         {"USE before the DELETE", u"USE `%1`; DELETE FROM t WHERE v > 0"_qs.arg(m_database.name()), 2,
          Reason::exceedsLimit},
     };
-    const QString before = state();
-    for (const HeldCase &c : cases) {
-        run(m_model->runQuery(c.script));
-        const std::optional<ProductionQueryWarning> held = m_model->pendingProductionQueryWarning();
-        ASSERT_TRUE(held) << c.name;
-        EXPECT_EQ(held->statementIndex, c.statementIndex) << c.name;
-        EXPECT_EQ(held->reason, c.reason) << c.name;
-        m_model->cancelPendingProductionQuery();
-        EXPECT_EQ(state(), before) << c.name;
-    }
+    expectHeld(cases, [this] { return state(); });
 }
 
 TEST_F(ProductionScripts, FormsThatChangeNoMoreThanTheLimitStillRun)
@@ -127,12 +161,10 @@ TEST_F(ProductionScripts, FormsThatChangeNoMoreThanTheLimitStillRun)
          u"0"_qs},
         {"PREPARE alone", u"PREPARE s FROM 'SELECT 1'; DEALLOCATE PREPARE s"_qs, u"SELECT COUNT(*) FROM tp"_qs,
          u"100"_qs},
+        {"small DELETE with RETURNING", u"DELETE FROM t WHERE id > 90 LIMIT 5 RETURNING id"_qs,
+         u"SELECT COUNT(*) FROM t WHERE id > 90"_qs, u"5"_qs},
     };
-    for (const PassingCase &c : cases) {
-        run(m_model->runQuery(c.script));
-        EXPECT_FALSE(m_model->pendingProductionQueryWarning()) << c.name;
-        EXPECT_EQ(m_database.value(c.check), c.expected) << c.name;
-    }
+    expectRun(cases);
 }
 
 TEST_F(ProductionScripts, RunAnywaySendsAnUnverifiableStatement)
@@ -143,4 +175,80 @@ TEST_F(ProductionScripts, RunAnywaySendsAnUnverifiableStatement)
     run(m_model->runPendingProductionQueryAnyway());
     EXPECT_FALSE(m_model->pendingProductionQueryWarning());
     EXPECT_EQ(m_database.value(u"SELECT COUNT(*) FROM t"_qs), u"0"_qs);
+}
+
+// Beside t and tp: the parent pa of ch, whose 100 rows cascade from pa's row
+// 1; tg, whose trigger empties t; the stored functions wipe (MODIFIES SQL
+// DATA), plain (declared nothing, so CONTAINS SQL) and look (READS SQL DATA).
+class ProductionScriptsSideEffects : public ProductionScripts {
+protected:
+    void SetUp() override
+    {
+        ProductionScripts::SetUp();
+        QStringList children;
+        for (int id = 1; id <= 100; ++id)
+            children.append(u"(%1, 1)"_qs.arg(id));
+        m_database.exec(u"CREATE TABLE pa (id INT PRIMARY KEY); INSERT INTO pa VALUES (1), (2);"
+                        "CREATE TABLE ch (id INT PRIMARY KEY, pid INT,"
+                        " CONSTRAINT ch_pa FOREIGN KEY (pid) REFERENCES pa (id) ON DELETE CASCADE);"
+                        "INSERT INTO ch VALUES "_qs
+                        + children.join(u',')
+                        + u"; CREATE TABLE tg (id INT PRIMARY KEY); INSERT INTO tg VALUES (1), (2), (3);"
+                          "CREATE TRIGGER tg_wipe AFTER DELETE ON tg FOR EACH ROW DELETE FROM t;"
+                          "CREATE FUNCTION wipe() RETURNS INT MODIFIES SQL DATA BEGIN DELETE FROM t; RETURN 1; END;"
+                          "CREATE FUNCTION plain() RETURNS INT BEGIN DELETE FROM t; RETURN 1; END;"
+                          "CREATE FUNCTION look() RETURNS INT READS SQL DATA RETURN (SELECT COUNT(*) FROM t);"_qs);
+    }
+
+    QString everything()
+    {
+        return state() + u' ' + m_database.value(u"SELECT CONCAT_WS(' ', (SELECT COUNT(*) FROM ch), (SELECT COUNT(*) FROM pa),"
+                                                 " (SELECT COUNT(*) FROM tg))"_qs);
+    }
+};
+
+TEST_F(ProductionScriptsSideEffects, AStatementThatChangesRowsElsewhereIsHeld)
+{
+    const Reason unverifiable = Reason::estimateUnavailable;
+    const std::vector<HeldCase> cases{
+        {"SELECT of a function that modifies data", u"SELECT wipe()"_qs, 1, unverifiable},
+        {"DO of a function that modifies data", u"DO wipe()"_qs, 1, unverifiable},
+        {"qualified call", u"SELECT `%1`.wipe() FROM DUAL"_qs.arg(m_database.name()), 1, unverifiable},
+        {"a function that declares nothing", u"SELECT 1; SELECT plain()"_qs, 2, unverifiable},
+        {"a function in the condition of a small DELETE, which a count would call",
+         u"DELETE FROM tg WHERE id = wipe()"_qs, 1, unverifiable},
+        {"a function in a SET", u"SET @x = wipe()"_qs, 1, unverifiable},
+        {"a small DELETE that cascades", u"DELETE FROM pa WHERE id = 1"_qs, 1, unverifiable},
+        {"a small DELETE whose trigger empties another table", u"DELETE FROM tg WHERE id = 1"_qs, 1, unverifiable},
+        {"a REPLACE that deletes through the trigger", u"REPLACE INTO tg VALUES (1)"_qs, 1, unverifiable},
+    };
+    expectHeld(cases, [this] { return everything(); });
+}
+
+TEST_F(ProductionScriptsSideEffects, StatementsWithoutHiddenWritesStillRun)
+{
+    const std::vector<PassingCase> cases{
+        {"a function that only reads", u"SELECT look()"_qs, u"SELECT COUNT(*) FROM t"_qs, u"100"_qs},
+        {"built-in functions", u"SELECT COUNT(*), CONCAT('a', 'b') FROM t"_qs, u"SELECT COUNT(*) FROM t"_qs, u"100"_qs},
+        {"a small DELETE of a child", u"DELETE FROM ch WHERE id = 1"_qs, u"SELECT COUNT(*) FROM ch"_qs, u"99"_qs},
+        {"an INSERT into a table without triggers", u"INSERT INTO pa VALUES (3)"_qs, u"SELECT COUNT(*) FROM pa"_qs,
+         u"3"_qs},
+        {"an INSERT into a table whose trigger fires on DELETE", u"INSERT INTO tg VALUES (4)"_qs,
+         u"SELECT COUNT(*) FROM t"_qs, u"100"_qs},
+    };
+    expectRun(cases);
+}
+
+TEST_F(ProductionScriptsSideEffects, ATriggerMadeEarlierInTheScriptHoldsTheWriteThatFiresIt)
+{
+    run(m_model->runQuery(u"CREATE TRIGGER pa_wipe BEFORE INSERT ON pa FOR EACH ROW DELETE FROM t;\n"
+                          "INSERT INTO pa VALUES (3);"_qs));
+    const std::optional<ProductionQueryWarning> held = m_model->pendingProductionQueryWarning();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->statementIndex, 2);
+    EXPECT_EQ(held->reason, Reason::estimateUnavailable);
+    EXPECT_EQ(held->alreadyRunText(), u"Statement 1 has already run."_qs);
+    m_model->cancelPendingProductionQuery();
+    EXPECT_EQ(m_database.value(u"SELECT CONCAT_WS(' ', (SELECT COUNT(*) FROM t), (SELECT COUNT(*) FROM pa))"_qs),
+              u"100 2"_qs);
 }

@@ -142,3 +142,26 @@ TEST(StatementSplitterClient, SendsWhatTheClientSendsForADumpOfRoutinesMadeWitho
     EXPECT_EQ(ourStatements(dump), expected);
     EXPECT_EQ(target.value(QStringLiteral("SELECT f()")), u"x\\"_qs);
 }
+
+// Output of mariadb-binlog for binary logs of a MariaDB 10.11 server (statement and row events, a routine, a
+// trigger, an event, user variables, NO_BACKSLASH_ESCAPES set by number): it sets the delimiter to "/*!*/;",
+// which begins like a comment, and holds it inside strings as well.
+TEST(StatementSplitterClient, SendsWhatTheClientSendsForBinaryLogOutput)
+{
+    for (const QString &fixture : {u"binlog-output.sql"_qs, u"binlog-output-decoded-rows.sql"_qs,
+                                  u"binlog-output-routines.sql"_qs}) {
+        QFile file(QStringLiteral(SQLVEXEL_VIEWMODEL_TEST_DATA "/") + fixture);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << fixture.toStdString();
+        TempDatabase database;
+        const QTemporaryDir dir;
+        // The logged database becomes the test's own.
+        const QString script = QString::fromUtf8(file.readAll()).replace(u"binlogsrc"_qs, database.name());
+        ASSERT_TRUE(script.contains(u"DELIMITER /*!*/;"_qs));
+        // What the client leaves of "/*!\C utf8mb3 */" is an empty executable
+        // comment, which the server takes as a statement that does nothing.
+        QStringList expected = withoutBlanks(clientStatements(script, database.name(), dir));
+        expected.removeAll(u"/*!*/"_qs);
+        ASSERT_GE(expected.size(), 30) << fixture.toStdString();
+        EXPECT_EQ(ourStatements(script), expected) << fixture.toStdString();
+    }
+}

@@ -73,6 +73,20 @@ const std::vector<SplitCase> &splitCases()
         {"unicode spaces are no blanks", u"\u00a0SELECT 1;\u2003"_qs, {u"\u00a0SELECT 1"_qs, u"\u2003"_qs}},
         {"delimiter may start inside a word", u"DELIMITER GO\nSELECT 1 GO SELECT 2GO"_qs,
          {u"SELECT 1"_qs, u"SELECT 2"_qs}},
+        {"hash as the delimiter",
+         u"INSERT INTO t VALUES (1);\nDELIMITER #\nINSERT INTO t VALUES (2)#\nINSERT INTO t VALUES (3)#\n"
+         "DELIMITER ;\nINSERT INTO t VALUES (4);"_qs,
+         {u"INSERT INTO t VALUES (1)"_qs, u"INSERT INTO t VALUES (2)"_qs, u"INSERT INTO t VALUES (3)"_qs,
+          u"INSERT INTO t VALUES (4)"_qs}},
+        {"two dashes as the delimiter", u"DELIMITER --\nSELECT 5--\nSELECT 6 -- \nSELECT 7--x"_qs,
+         {u"SELECT 5"_qs, u"SELECT 6"_qs, u"SELECT 7"_qs, u"x"_qs}},
+        {"an empty block comment as the delimiter", u"DELIMITER /**/\nSELECT 8/**/SELECT 9 /**/"_qs,
+         {u"SELECT 8"_qs, u"SELECT 9"_qs}},
+        {"the binary-log delimiter",
+         u"DELIMITER /*!*/;\n# at 4\nSET TIMESTAMP=1/*!*/;\nBEGIN\n/*!*/;\nINSERT INTO t VALUES ('/*!*/;')\n/*!*/;\n"
+         "DELIMITER ;\nROLLBACK /* added */;"_qs,
+         {u"# at 4\nSET TIMESTAMP=1"_qs, u"BEGIN"_qs, u"INSERT INTO t VALUES ('/*!*/;')"_qs,
+          u"ROLLBACK /* added */"_qs}},
     };
     return cases;
 }
@@ -159,7 +173,16 @@ TEST(StatementSplitter, ReadsClientCommandsWhereTheClientDoes)
         {"source on a line", u"source x.sql\nSELECT 1;"_qs, {{u"source x.sql"_qs, true}, {u"SELECT 1"_qs}}},
         {"system in backslash form", u"SELECT 1;\n\\! ls\nSELECT 2;"_qs,
          {{u"SELECT 1"_qs}, {u"\\! ls"_qs, true}, {u"SELECT 2"_qs}}},
-        {"a backslash command inside a statement", u"SELECT 1 \\c\n;"_qs, {{u"SELECT 1 \\c"_qs, true}}},
+        {"a backslash command inside a statement", u"SELECT 1 \\s\n;"_qs, {{u"SELECT 1 \\s"_qs, true}}},
+        {"\\c clears the statement", u"SELECT 6 \\c\nSELECT 7;\nSELECT 8 \\c SELECT 9;"_qs,
+         {{u"SELECT 7"_qs}, {u"SELECT 9"_qs}}},
+        {"CLEAR as a statement and on a line", u"clear;\nSELECT 5;\nclear\nSELECT 6;"_qs,
+         {{u"SELECT 5"_qs}, {u"SELECT 6"_qs}}},
+        {"an argument inside an executable comment ends at the comment's end",
+         u"DELIMITER /*!*/;\n/*!\\C utf8mb4 *//*!*/;\nSELECT 1/*!*/;"_qs,
+         {{u"\\C utf8mb4"_qs, true}, {u"SELECT 1"_qs}}},
+        {"a backslash and a quote open no string", u"SELECT 1 \\';\nSELECT 2;"_qs,
+         {{u"SELECT 1 \\'"_qs}, {u"SELECT 2"_qs}}},
         {"a command ended by the delimiter", u"connect;\nSELECT 1;"_qs, {{u"connect"_qs, true}, {u"SELECT 1"_qs}}},
         {"a command that takes no argument is SQL with one", u"status x;"_qs, {{u"status x"_qs}}},
         {"HELP with a topic is for the server", u"HELP 'SELECT';"_qs, {{u"HELP 'SELECT'"_qs}}},
@@ -204,6 +227,15 @@ TEST(StatementSplitter, FollowsTheSessionsBackslashMode)
         {"SET STATEMENT leaves the session",
          u"SET STATEMENT sql_mode = 'NO_BACKSLASH_ESCAPES' FOR SELECT 1; SELECT '\\'; x'"_qs, false,
          {u"SET STATEMENT sql_mode = 'NO_BACKSLASH_ESCAPES' FOR SELECT 1"_qs, u"SELECT '\\'; x'"_qs}, {false, false}},
+        {"a backslash and a quote outside strings under the mode",
+         u"SET sql_mode='NO_BACKSLASH_ESCAPES';\nSELECT 1 \\';\nSET sql_mode=DEFAULT;\nSELECT 'a\\';"_qs, false,
+         {u"SET sql_mode='NO_BACKSLASH_ESCAPES'"_qs, u"SELECT 1 \\'"_qs, u"SET sql_mode=DEFAULT"_qs,
+          u"SELECT 'a\\'"_qs},
+         {false, true, true, true}},
+        {"the mode as a number", u"SET @@session.sql_mode=1412431872; SELECT 'C:\\'; SET sql_mode=0; SELECT '\\'; x'"_qs,
+         false,
+         {u"SET @@session.sql_mode=1412431872"_qs, u"SELECT 'C:\\'"_qs, u"SET sql_mode=0"_qs, u"SELECT '\\'; x'"_qs},
+         {false, true, true, false}},
     };
     for (const ModeCase &c : cases) {
         QStringList texts;

@@ -3,6 +3,7 @@
 #include "app/WorkspaceSceneView.h"
 #include "support/TempDatabase.h"
 #include "support/TestSavedConnection.h"
+#include "support/WidgetPictures.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
 #include "views/query/ProductionQueryWarningSheet.h"
@@ -116,6 +117,24 @@ TEST_F(ProductionWarningSheetView, PlainTextAndLongStatementsStayInTheirBox)
     EXPECT_LE(sheet.statementBox()->height(), 160);
     for (QLabel *label : sheet.findChildren<QLabel *>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ProductionWarningSheetView, ATriggerMadeByTheScriptHoldsTheRunAfterWhatRan)
+{
+    database.exec(QStringLiteral("CREATE TABLE w (id INT); INSERT INTO w VALUES (1), (2)"));
+    QPointer<ProductionQueryWarningSheet> sheet =
+        runToSheet(QStringLiteral("CREATE TRIGGER t_wipe AFTER DELETE ON t FOR EACH ROW DELETE FROM w;\n"
+                                  "DELETE FROM t WHERE id = 1;"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(labelText(sheet, "warningTitle"), QStringLiteral("Unable to Verify Destructive Query"));
+    EXPECT_EQ(labelText(sheet, "warningPosition"), QStringLiteral("Statement 2 of 2"));
+    EXPECT_EQ(labelText(sheet, "warningAlreadyRun"), QStringLiteral("Statement 1 has already run."));
+    EXPECT_EQ(labelText(sheet, "warningEstimate"),
+              QStringLiteral("SQL Vexel could not safely estimate the affected row count for this query."));
+    sheet->grab().save(WidgetPictures::path(QStringLiteral("production-warning-trigger.png")));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_EQ(rowCount(), QStringLiteral("3"));
+    EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM w")), QStringLiteral("2"));
 }
 
 // Refresh Current View runs what the editor shows, and never while a run is on.
