@@ -272,6 +272,12 @@ private:
     void judgeWholePackets(Flow &flow, QByteArray &held)
     {
         while (m_watching && held.size() >= 4) {
+            // The tool's first command after the server's OK (a new count
+            // of packets) ends the login, however long it is.
+            if (&flow == &m_up && !m_toolResponds && held.at(3) == 0 && m_serverSaidOk) {
+                m_watching = false;
+                break;
+            }
             const qsizetype length = qFromLittleEndian<quint32>(held.constData()) & 0xffffff;
             if (length > longestLoginPacket) {
                 m_refused = Verdict{Verdict::refuse, {}};
@@ -280,8 +286,7 @@ private:
             if (held.size() < 4 + length)
                 return;
             const QByteArray payload = held.mid(4, length);
-            const Verdict verdict = &flow == &m_down ? judgeServerPacket(payload)
-                                                     : judgeToolPacket(quint8(held.at(3)), payload);
+            const Verdict verdict = &flow == &m_down ? judgeServerPacket(payload) : judgeToolPacket(payload);
             if (verdict.kind == Verdict::refuse) {
                 m_refused = verdict;
                 return;
@@ -304,14 +309,11 @@ private:
         return verdict;
     }
 
-    Verdict judgeToolPacket(quint8 sequence, const QByteArray &payload)
+    // The handshake response names the tool's method; later auth data
+    // passes.
+    Verdict judgeToolPacket(const QByteArray &payload)
     {
-        if (std::exchange(m_toolResponds, false))
-            return judgeHandshakeResponse(payload);
-        // Auth data goes on the server's count; a command starts anew.
-        if (sequence == 0 && m_serverSaidOk)
-            m_watching = false;
-        return {};
+        return std::exchange(m_toolResponds, false) ? judgeHandshakeResponse(payload) : Verdict{};
     }
 
     Flow m_up;
