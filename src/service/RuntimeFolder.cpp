@@ -56,7 +56,7 @@ int lockRuntimeFolder(const QByteArray &path)
     return folder;
 }
 
-bool isStale(const QString &root, const QString &name)
+bool isStaleRuntimeFolder(const QString &root, const QString &name)
 {
     if (name.startsWith(runtimeStagingPrefix)) {
         const QDateTime changed = QFileInfo(root + u'/' + name).lastModified();
@@ -73,7 +73,7 @@ void removeStaleRuntimeFolders(const QString &root)
 {
     const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &name : names) {
-        if (isStale(root, name))
+        if (isStaleRuntimeFolder(root, name))
             QDir(root + u'/' + name).removeRecursively();
     }
 }

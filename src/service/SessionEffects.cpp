@@ -39,7 +39,7 @@ bool isCompoundStatement(const SqlCode &code)
 }
 
 // What the statement as a whole is: its first words.
-void readStatementKind(const SqlCode &code, SessionEffects &effects)
+void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
 {
     // What a procedure leaves shows in its body; the code a prepared
     // statement runs does not show here.
@@ -216,17 +216,17 @@ private:
     QSet<QString> m_declared;
 };
 
-SessionEffects effectsOf(QStringView sql, SqlScanner::Options options, bool body)
+SessionEffects sessionEffectsOf(QStringView sql, SqlScanner::Options options, bool body)
 {
     SessionEffects effects;
     const SqlCode code(sql, options);
     if (code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT")) {
         const qsizetype forIndex = code.findTopLevelWord(u"FOR", 2);
         if (forIndex > 0)
-            return effectsOf(sql.mid(code.tokens()[size_t(forIndex)].end()), options, body);
+            return sessionEffectsOf(sql.mid(code.tokens()[size_t(forIndex)].end()), options, body);
     }
     if (!body)
-        readStatementKind(code, effects);
+        readSessionStatementKind(code, effects);
     SqlCodeReader reader(sql, options);
     SessionTokenScan scan(sql, effects, body);
     while (const std::optional<SqlCodeToken> token = reader.next())
@@ -244,10 +244,10 @@ bool SessionEffects::mayLeaveState() const
 
 SessionEffects sessionEffects(QStringView sql, SqlScanner::Options options)
 {
-    return effectsOf(sql, options, false);
+    return sessionEffectsOf(sql, options, false);
 }
 
 SessionEffects storedCodeEffects(QStringView body)
 {
-    return effectsOf(body, {}, true);
+    return sessionEffectsOf(body, {}, true);
 }
