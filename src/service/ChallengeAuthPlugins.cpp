@@ -1,9 +1,9 @@
 #include "service/ChallengeAuthPlugins.h"
 
-#include <QDir>
+#include "service/RuntimeFolder.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <mariadb_version.h>
 
@@ -14,7 +14,7 @@ const char allowedPlugin[] = "client_ed25519.so";
 QString makeFolder()
 {
     // Lives as long as the process; removed at its end.
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/sqlvexel-auth-XXXXXX"));
+    static RuntimeFolder folder(QStringLiteral("auth"));
     if (!folder.isValid())
         return QString();
     const QString target = QStringLiteral(MARIADB_PLUGINDIR "/") + QLatin1String(allowedPlugin);
@@ -44,15 +44,18 @@ QString folder()
     return path;
 }
 
-QString refusedMethod(const QString &libraryMessage)
+std::optional<QString> refusedMethod(const QString &libraryMessage)
 {
+    // The name between the fixed words is the server's: anything, even
+    // empty or over several lines.
     static const QRegularExpression pattern(
-        QStringLiteral("^(?:Plugin (\\S+) could not be loaded|Authentication plugin '([^']+)' couldn't be "
-                       "found in restricted_auth plugin list)"));
+        QStringLiteral("^(?:Plugin (.*) could not be loaded|Authentication plugin '(.*)' couldn't be "
+                       "found in restricted_auth plugin list)"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(libraryMessage);
     if (!match.hasMatch())
-        return QString();
-    return match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        return std::nullopt;
+    return match.capturedLength(1) > 0 ? match.captured(1) : match.captured(2);
 }
 
 QString refusalText(const QString &method)
@@ -61,14 +64,17 @@ QString refusalText(const QString &method)
         return QStringLiteral("The server asked for the authentication method %1, whose answer gives the "
                               "password away; it is never used.")
             .arg(method);
-    // After an auth switch the library's message may name another method
-    // than the one asked for; a name it would have allowed is not the one.
-    if (method.isEmpty() || allowedMethods(false).split(',').contains(method.toLatin1()))
-        return QStringLiteral("The server asked for an authentication method that is not used on this "
-                              "connection: it would hand the server the password, or let a listener find it.");
-    return QStringLiteral("The server asked for the authentication method %1, which hands it the "
-                          "password; it is used only over TLS with a verified certificate.")
-        .arg(method);
+    // Only a name this list holds is shown: any other came from the server
+    // (or from a library message that garbled it) and may say anything.
+    const QList<QByteArray> allowed = allowedMethods(false).split(',');
+    const QList<QByteArray> known = allowedMethods(true).split(',');
+    const QByteArray name = method.toLatin1();
+    if (known.contains(name) && !allowed.contains(name))
+        return QStringLiteral("The server asked for the authentication method %1, which hands it the "
+                              "password; it is used only over TLS with a verified certificate.")
+            .arg(method);
+    return QStringLiteral("The server asked for an authentication method that hands it the password; it is "
+                          "used only over TLS with a verified certificate.");
 }
 
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The client authentication methods a server may ask for. Over a verified
 // path (TLS with a verified or pinned certificate) every method but the
 // pre-4.1 one, whose answer a listener can turn back into the password.
@@ -28,12 +30,12 @@ QByteArray allowedMethods(bool verifiedPath);
 QString folder();
 
 // The method a failed connect's message says was refused: not in the
-// allowed list, or not loadable from the tools' folder. Empty for other
-// messages.
-QString refusedMethod(const QString &libraryMessage);
+// allowed list, or not loadable from the tools' folder; the name is as the
+// server sent it. None for other messages.
+std::optional<QString> refusedMethod(const QString &libraryMessage);
 
-// What the user reads for a refused method; names it when the name can be
-// trusted.
+// What the user reads for a refused method: names it only when it is one of
+// the methods this client knows, never words the server chose.
 QString refusalText(const QString &method);
 
 }

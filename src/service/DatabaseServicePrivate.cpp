@@ -1,6 +1,5 @@
 #include "service/DatabaseServicePrivate.h"
 
-#include "model/WholeNumber.h"
 #include "service/ConnectFailureText.h"
 #include "service/DBError.h"
 #include "service/HostResolver.h"
@@ -100,7 +99,9 @@ void trackStateChanges(ServerConnection &connection, const ServerConnection::Can
 }
 
 // A statement whose flagged change a new session gets back anyway, or never
-// kept: USE (a reconnect selects the database again), SET STATEMENT ... FOR.
+// kept: USE (a reconnect selects the database again), SET STATEMENT ... FOR,
+// whose own setting flags every reply (what its statement does is read from
+// the text and the stored code it reaches).
 bool changeIsNoState(const QString &sql)
 {
     const SqlCode code(sql);
@@ -236,7 +237,7 @@ void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
     }
     setConnectionID(connection->threadId());
     if (!database.isEmpty()) {
-        simpleQuery(QStringLiteral("USE ") + quoteIdentifier(database), ignoreRows);
+        simpleQuery(QStringLiteral("USE ") + quoteIdentifier(database), ignoreRows, Resend::catalogueRead);
         setCurrentDatabase(database);
     }
     if (config.tlsMode == SavedConnection::TLSMode::required && negotiatedTLSCipher().isEmpty())
@@ -309,17 +310,20 @@ void DatabaseServicePrivate::disconnect()
     shared.bulkExecution = false;
 }
 
-void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &onRow)
+void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &onRow, Resend resend)
 {
-    try {
-        sendStatement(sql.toUtf8(), [&sql] { return sql; }, onRow);
-    } catch (const MySQLError &error) {
-        // A procedure may have left its state before it failed.
-        if (error.isServerError() && connection)
-            sessionState.other = sessionState.other || setsSessionState(sql);
-        throw;
-    }
-    noteSessionState(sql);
+    const QByteArray utf8 = sql.toUtf8();
+    // The state is read while the statement is still the one an abort stops.
+    sendOnConnection([&sql] { return sql; }, [&] {
+        try {
+            connection->query(utf8, onRow, operationCanceled);
+        } catch (const MySQLError &error) {
+            if (error.isServerError())
+                noteFailedStatementState(sql, resend);
+            throw;
+        }
+        noteSessionState(sql, resend);
+    });
 }
 
 void DatabaseServicePrivate::sendStatement(QByteArrayView utf8, const std::function<QString()> &text,
@@ -394,14 +398,79 @@ void DatabaseServicePrivate::abandonConnection()
     connection.reset();
 }
 
-void DatabaseServicePrivate::noteSessionState(const QString &sql)
+void DatabaseServicePrivate::noteSessionState(const QString &sql, Resend resend)
 {
     noteSessionFlags();
     // The reply sees changes the text hides (a function or trigger that sets
     // a variable, EXECUTE IMMEDIATE, a compound statement); the text sees
-    // those the server does not flag (INTO @v, :=, GET_LOCK).
+    // those the server does not flag (INTO @v, :=, GET_LOCK, table locks).
     const bool flagged = connection->reportsStateChange() && !changeIsNoState(sql);
-    sessionState.other = sessionState.other || flagged || setsSessionState(sql);
+    const SessionEffects effects = sessionEffects(sql);
+    sessionState.other = sessionState.other || flagged;
+    sessionState.apply(effects);
+    // Stored code it ran (a function, a view, a trigger) may have left what
+    // neither shows. The catalogue read would reset the warnings the user
+    // may read next: a statement that left some is judged by its text.
+    if (sessionState.other || resend == Resend::catalogueRead)
+        return;
+    if (connection->warningCount() > 0)
+        sessionState.other = effects.mayRunStoredCode();
+    else
+        sessionState.other = storedCodeSays([&](StoredCodeReach &reach) { return reach.reachesStateKeeping(effects); });
+}
+
+void DatabaseServicePrivate::noteFailedStatementState(const QString &sql, Resend resend)
+{
+    // An error reply carries no flag: whatever stored code ran before the
+    // failure may have left state. Its text alone tells, since a catalogue
+    // read would reset the diagnostics the user may read next.
+    const SessionEffects effects = sessionEffects(sql);
+    sessionState.applyTaken(effects);
+    if (resend != Resend::catalogueRead)
+        sessionState.other = sessionState.other || effects.mayRunStoredCode();
+}
+
+bool DatabaseServicePrivate::storedCodeSays(const std::function<bool(StoredCodeReach &)> &ask)
+{
+    StoredCodeReach reach(
+        [this](const QString &sql, const RowHandler &onRow) {
+            connection->queryAside(sql.toUtf8(), onRow, operationCanceled);
+        },
+        SQLQuoting(connection->noBackslashEscapes()), currentDatabase());
+    try {
+        return ask(reach);
+    } catch (const MySQLError &) {
+        // Not known, so held; a connection lost meanwhile shows at the next
+        // statement.
+        return true;
+    }
+}
+
+bool DatabaseServicePrivate::SessionState::held() const
+{
+    return inTransaction || autocommitOff || other || tableLocks || backupLock || !namedLocks.isEmpty()
+        || unknownNamedLock;
+}
+
+void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects)
+{
+    if (effects.releasesAllLocks) {
+        namedLocks.clear();
+        unknownNamedLock = false;
+    }
+    namedLocks.subtract(effects.releasedLocks);
+    tableLocks = effects.tableLocks.value_or(tableLocks);
+    backupLock = effects.backupLock.value_or(backupLock);
+    applyTaken(effects);
+}
+
+void DatabaseServicePrivate::SessionState::applyTaken(const SessionEffects &effects)
+{
+    other = other || effects.keeps;
+    tableLocks = tableLocks || effects.tableLocks.value_or(false);
+    backupLock = backupLock || effects.backupLock.value_or(false);
+    namedLocks.unite(effects.takenLocks);
+    unknownNamedLock = unknownNamedLock || effects.takesUnknownLock;
 }
 
 void DatabaseServicePrivate::noteSessionFlags()
@@ -514,7 +583,7 @@ void DatabaseServicePrivate::runSimpleQuery(const SQLBuilder &build,
 {
     const auto send = [&](const RowHandler &handler) {
         const QString sql = build(sqlQuoting());
-        simpleQuery(sql, handler);
+        simpleQuery(sql, handler, resend);
         return sql;
     };
     runNumbered(send, database, onRow, resend);
@@ -690,14 +759,9 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
     if (isSelectLike(build(SQLQuoting()))) {
         result.isSelect = true;
     } else {
-        try {
-            const RowCollector count = collectRows(QStringLiteral("SELECT ROW_COUNT() as n"),
-                                                   currentDatabase());
-            if (count.rows.rowCount() > 0 && count.rows.cellCount(0) > 0)
-                result.affectedRows = readWholeNumber(count.rows.cell(0, 0)).value_or(0);
-        } catch (const std::exception &) {
-            // The count is only informative; the statement itself succeeded.
-        }
+        // The statement's own reply counts its rows: a read after it could be
+        // lost with the session and then count on a new one.
+        result.affectedRows = connection->affectedRows();
         result.isSelect = !collector.rows.isEmpty();
     }
     result.columns = std::move(collector.columnNames);

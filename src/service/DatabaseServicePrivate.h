@@ -5,7 +5,9 @@
 #include "service/DatabaseService.h"
 #include "service/DumpProcessController.h"
 #include "service/SSHTunnel.h"
+#include "service/StoredCodeReach.h"
 #include "service/ServerConnection.h"
+#include "service/SessionEffects.h"
 
 #include <QMutex>
 #include <QPromise>
@@ -40,12 +42,24 @@ public:
     enum class Resend { ifNeverSent, catalogueRead };
 
     // What the session holds that a new session would not: when it is lost,
-    // the next statement fails instead of running on a fresh session.
+    // the next statement fails instead of running on a fresh session. It
+    // holds each only while it does: locks given back are no longer held.
     struct SessionState {
         bool inTransaction = false;
         bool autocommitOff = false;
-        bool other = false;  // locks, temporary tables, user variables
-        bool held() const { return inTransaction || autocommitOff || other; }
+        // Temporary tables, variables, settings, prepared statements, or
+        // what stored code may have left: kept until the session ends.
+        bool other = false;
+        bool tableLocks = false;  // LOCK TABLES, FLUSH ... WITH READ LOCK
+        bool backupLock = false;
+        QSet<QString> namedLocks;  // GET_LOCK, by name
+        bool unknownNamedLock = false;
+
+        bool held() const;
+        // After a statement that ran: what it took and gave back.
+        void apply(const SessionEffects &effects);
+        // After one that failed: what it may have taken before it did.
+        void applyTaken(const SessionEffects &effects);
     };
 
     struct Endpoint {
@@ -106,7 +120,9 @@ public:
                              Resend resend = Resend::catalogueRead);
     // Sends USE and records the name only when it succeeded.
     void selectDatabase(const QString &name);
-    void simpleQuery(const QString &sql, const RowHandler &onRow);
+    // resend tells the app's catalogue reads, which run no stored code of
+    // the user's, from statements that may.
+    void simpleQuery(const QString &sql, const RowHandler &onRow, Resend resend = Resend::ifNeverSent);
     QueryResult executeQuery(const QString &sql, const std::optional<QString> &database);
     QueryResult executeQuery(const SQLBuilder &build, const std::optional<QString> &database);
     // runSimpleQuery for a data-changing statement of the app's that leaves
@@ -205,7 +221,11 @@ private:
     bool abortPending() const;
     void setExecuting(bool executing);
     void setConnectionID(std::optional<quint32> id);
-    void noteSessionState(const QString &sql);
+    void noteSessionState(const QString &sql, Resend resend);
+    void noteFailedStatementState(const QString &sql, Resend resend);
+    // Asks the catalogue about the stored code a statement may have run;
+    // true (held) when it cannot be asked.
+    bool storedCodeSays(const std::function<bool(StoredCodeReach &)> &ask);
     void noteSessionFlags();
     // An error reply carries no status flags: asks the session for them
     // with a statement of no effect.

@@ -50,7 +50,8 @@ void readWarnings(DatabaseServicePrivate &service, WriteResult &result)
                                 result.warnings.append(WriteWarning{
                                     text(row, 0), unsigned(readWholeNumber(text(row, 1)).value_or(0)),
                                     text(row, 2)});
-                            });
+                            },
+                            DatabaseServicePrivate::Resend::catalogueRead);
     } catch (const std::exception &) {
         // The statement itself succeeded; its warning texts are a courtesy.
     }

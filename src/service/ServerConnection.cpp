@@ -7,11 +7,14 @@
 
 #include <QDeadlineTimer>
 #include <QList>
+#include <QScopeGuard>
 
 #include <errmsg.h>
 #include <mysql.h>
 #include <poll.h>
 #include <sys/socket.h>
+
+#include <tuple>
 
 namespace {
 
@@ -198,8 +201,8 @@ MYSQL *attempt(const ServerConnection::Settings &settings, bool tls,
     mysql_close(mysql);
     if (tlsMissing)
         throw TlsNotOffered();
-    if (const QString method = ChallengeAuthPlugins::refusedMethod(error.message()); !method.isEmpty())
-        throw MySQLError(CR_AUTH_PLUGIN_CANNOT_LOAD, ChallengeAuthPlugins::refusalText(method), false);
+    if (const std::optional<QString> method = ChallengeAuthPlugins::refusedMethod(error.message()))
+        throw MySQLError(CR_AUTH_PLUGIN_CANNOT_LOAD, ChallengeAuthPlugins::refusalText(*method), false);
     throw error;
 }
 
@@ -360,6 +363,17 @@ void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
     readResultSets(onRow, isCanceled);
 }
 
+void ServerConnection::queryAside(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled)
+{
+    const auto kept = std::make_tuple(m_lastResultColumns, m_droppedResultSets, m_affectedRows, m_warningCount,
+                                      m_lastStatementInfo, m_replyEndedInRows);
+    const auto restore = qScopeGuard([&] {
+        std::tie(m_lastResultColumns, m_droppedResultSets, m_affectedRows, m_warningCount, m_lastStatementInfo,
+                 m_replyEndedInRows) = kept;
+    });
+    query(sql, onRow, isCanceled);
+}
+
 MYSQL_STMT *ServerConnection::preparedBulkStatement(QByteArrayView statement)
 {
     if (m_bulkStatement && m_bulkStatementText == statement)
@@ -456,6 +470,10 @@ void ServerConnection::readResultSets(const RowHandler &onRow, const CancelCheck
             throw lastError(m_mysql);
         if (next < 0)
             return;
+        // A procedure's closing reply counts the rows its last statement
+        // changed.
+        if (mysql_field_count(m_mysql) == 0)
+            noteReply(qint64(mysql_affected_rows(m_mysql)));
     }
 }
 

@@ -75,9 +75,9 @@ public:
     // Result sets with columns the last statement returned after its first
     // (a procedure's further SELECTs): read and dropped.
     qint64 droppedResultSets() const { return m_droppedResultSets; }
-    // Rows the last statement changed, as the server counts them (an
-    // ON DUPLICATE KEY UPDATE that changed a row counts it twice); -1 for a
-    // statement that returned rows.
+    // Rows the last statement changed, as its reply counts them (an
+    // ON DUPLICATE KEY UPDATE that changed a row counts it twice; a CALL
+    // counts its last statement's); -1 for a statement that ended in rows.
     qint64 affectedRows() const { return m_affectedRows; }
     // Warnings the last statement left.
     unsigned warningCount() const { return m_warningCount; }
@@ -103,6 +103,10 @@ public:
     // and the connection is unusable after (the rest of its reply is still
     // due). When onRow throws, the connection is unusable too.
     void query(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled = {});
+    // query() for a read of the client's own between a statement and the
+    // reading of what its reply said (counts, info line, warnings, columns),
+    // which it leaves as they were.
+    void queryAside(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled = {});
 
     // Runs statement, which holds one ? per parameter of rows, once for
     // every row, in one exchange: run over the whole array, prepared first

@@ -2,7 +2,6 @@
 
 #include "service/ChallengeAuthPlugins.h"
 
-#include <QDir>
 #include <QFile>
 #include <QtEndian>
 
@@ -28,14 +27,18 @@ constexpr size_t relayBufferBytes = 256 * 1024;
 constexpr qsizetype longestLoginPacket = 64 * 1024;
 
 // Capabilities a greeting must have for the client to use the 4.1 scramble,
-// and the one that makes it name its method.
+// the one that makes it name its method, and those that shape the tool's
+// handshake response.
+constexpr quint32 connectWithDatabase = 0x8;
 constexpr quint32 protocol41 = 0x200;
+constexpr quint32 tlsRequest = 0x800;
 constexpr quint32 secureConnection = 0x8000;
 constexpr quint32 pluginAuth = 0x80000;
+constexpr quint32 longAuthData = 0x200000;
 
-// What one packet from the server during the login means.
+// What one packet during the login means.
 struct Verdict {
-    enum Kind { pass, loginOver, refuse } kind = pass;
+    enum Kind { pass, serverOk, refuse } kind = pass;
     QByteArray method;  // the refused method, when it named one
 };
 
@@ -49,12 +52,24 @@ Verdict methodVerdict(const QByteArray &method)
     return allowed(method) ? Verdict{} : Verdict{Verdict::refuse, method};
 }
 
+// The NUL-ended text at offset, moving offset past it; none when the
+// packet ends first.
+std::optional<QByteArray> endedText(const QByteArray &payload, qsizetype &offset)
+{
+    const qsizetype end = payload.indexOf('\0', offset);
+    if (offset > payload.size() || end < 0)
+        return std::nullopt;
+    const QByteArray text = payload.mid(offset, end - offset);
+    offset = end + 1;
+    return text;
+}
+
 // A protocol 10 greeting: version, thread id, scramble, capabilities, and
 // after the second part of the scramble the method the client is to use.
 Verdict judgeGreeting(const QByteArray &payload)
 {
     if (payload.startsWith('\xff'))
-        return {Verdict::loginOver, {}};
+        return {};
     const qsizetype versionEnd = payload.indexOf('\0', 1);
     const qsizetype lowCapabilities = versionEnd + 1 + 4 + 8 + 1;
     if (!payload.startsWith('\x0a') || versionEnd < 0 || payload.size() < lowCapabilities + 2)
@@ -70,36 +85,78 @@ Verdict judgeGreeting(const QByteArray &payload)
     const int scrambleLength = quint8(payload.at(highCapabilities + 2));
     const qsizetype methodStart = highCapabilities + 2 + 1 + 10 + std::max(13, scrambleLength - 8);
     const QByteArray method = payload.mid(methodStart).split('\0').constFirst();
-    // Without a name the client uses native password.
-    return method.isEmpty() ? Verdict{} : methodVerdict(method);
+    // Without a name the library picks a method that takes what the server
+    // sends next as its data: no method is one never allowed.
+    return method.isEmpty() ? Verdict{Verdict::refuse, {}} : methodVerdict(method);
 }
 
-// Any later packet until the login ends: OK, error, an auth switch (the
-// bare 0xfe is the pre-4.1 one) or more data for the method in use.
-Verdict judgeReply(const QByteArray &payload)
+// Any later packet of the server's until the login ends: OK, error, an auth
+// switch (the bare 0xfe is the pre-4.1 one) or more data for the method in
+// use.
+Verdict judgeServerReply(const QByteArray &payload)
 {
-    if (payload.startsWith('\0') || payload.startsWith('\xff'))
-        return {Verdict::loginOver, {}};
+    if (payload.startsWith('\0'))
+        return {Verdict::serverOk, {}};
+    if (payload.startsWith('\xff') || payload.startsWith('\x01'))
+        return {};
     if (payload == "\xfe")
         return {Verdict::refuse, ChallengeAuthPlugins::oldPasswordMethod};
     if (payload.startsWith('\xfe'))
         return methodVerdict(payload.mid(1).split('\0').constFirst());
-    if (payload.startsWith('\x01'))
-        return {};
     return {Verdict::refuse, {}};
 }
 
-// A method name worth showing: what a hostile server sends may be anything.
-QString shownMethod(const QByteArray &method)
+// Skips a length-encoded length and the bytes it counts; false when the
+// packet ends first.
+bool skipCounted(const QByteArray &payload, qsizetype &offset)
 {
-    static const QByteArray nameCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
-    if (method.size() > 64)
-        return QString();
-    for (const char c : method) {
-        if (!nameCharacters.contains(c))
-            return QString();
+    if (offset >= payload.size())
+        return false;
+    const quint8 first = quint8(payload.at(offset));
+    const int width = first < 0xfb ? 0 : first == 0xfc ? 2 : first == 0xfd ? 3 : first == 0xfe ? 8 : -1;
+    if (width < 0 || offset + 1 + width > payload.size())
+        return false;
+    quint64 length = first;
+    if (width > 0) {
+        length = 0;
+        std::memcpy(&length, payload.constData() + offset + 1, size_t(width));
+        length = qFromLittleEndian(length);
     }
-    return QString::fromLatin1(method);
+    offset += 1 + width;
+    if (length > quint64(payload.size() - offset))
+        return false;
+    offset += qsizetype(length);
+    return true;
+}
+
+// The tool's handshake response: capabilities, maximum packet, character
+// set, filler, user, its auth data, the database, and the method it uses.
+// A request for TLS would hide the rest of the login, so it is refused too.
+Verdict judgeHandshakeResponse(const QByteArray &payload)
+{
+    constexpr qsizetype userStart = 4 + 4 + 1 + 23;
+    if (payload.size() < userStart)
+        return {Verdict::refuse, {}};
+    const quint32 capabilities = qFromLittleEndian<quint32>(payload.constData());
+    if (!(capabilities & protocol41) || (capabilities & tlsRequest))
+        return {Verdict::refuse, {}};
+    qsizetype offset = userStart;
+    if (!endedText(payload, offset))
+        return {Verdict::refuse, {}};
+    if (capabilities & longAuthData) {
+        if (!skipCounted(payload, offset))
+            return {Verdict::refuse, {}};
+    } else if (capabilities & secureConnection) {
+        offset += 1 + (offset < payload.size() ? quint8(payload.at(offset)) : 0);
+    } else if (!endedText(payload, offset)) {
+        return {Verdict::refuse, {}};
+    }
+    if ((capabilities & connectWithDatabase) && !endedText(payload, offset))
+        return {Verdict::refuse, {}};
+    if (!(capabilities & pluginAuth))
+        return (capabilities & secureConnection) ? Verdict{} : Verdict{Verdict::refuse, {}};
+    const std::optional<QByteArray> method = endedText(payload, offset);
+    return method ? methodVerdict(*method) : Verdict{Verdict::refuse, {}};
 }
 
 // One direction of a relay: bytes read from one side wait in the buffer
@@ -135,6 +192,17 @@ struct Flow {
             ::shutdown(to, SHUT_WR);
         }
         return got >= 0 || errno == EAGAIN || errno == EINTR;
+    }
+
+    // Puts bytes behind those still to be written; they fit, since all a
+    // flow holds back came through its buffer.
+    void queue(const QByteArray &bytes)
+    {
+        std::memmove(buffer.get(), buffer.get() + start, pending());
+        end = pending();
+        start = 0;
+        std::memcpy(buffer.get() + end, bytes.constData(), size_t(bytes.size()));
+        end += size_t(bytes.size());
     }
 
     bool write()
@@ -240,7 +308,10 @@ void relayAfterLogin(Flow &up, Flow &down, int wake)
 }
 
 // Relays one tool connection until both sides have closed, one failed, or
-// the guard went away.
+// the guard went away. Until the login is over, both sides' packets are read
+// whole and judged before they pass; it is over at the tool's first command
+// after the server's OK, not at a packet of the server's that only looks
+// like the end.
 class Relay {
 public:
     Relay(int client, int server, int wake) : m_up{client, server}, m_down{server, client}, m_wake(wake) {}
@@ -260,15 +331,17 @@ public:
             }
             if ((::poll(polls, 3, -1) < 0 && errno != EINTR) || polls[2].revents)
                 break;
-            if (!step(m_up) || !watchServer())
+            if (!advance(m_up, m_toolHeld) || !advance(m_down, m_serverHeld))
                 return m_refused;
         }
-        if (!m_watching)
+        if (!m_watching && !m_refused)
             relayAfterLogin(m_up, m_down, m_wake);
         return m_refused;
     }
 
 private:
+    bool advance(Flow &flow, QByteArray &held) { return m_watching ? watch(flow, held) : step(flow); }
+
     static bool step(Flow &flow)
     {
         if (flow.pending() == 0 && !flow.ended && !flow.read(relayBufferBytes))
@@ -276,58 +349,83 @@ private:
         return flow.pending() == 0 || flow.write();
     }
 
-    // While the login runs, what the server sends reaches the tool packet
-    // by packet, each once judged. False ends the relay.
-    bool watchServer()
+    // Reads what one side sent and passes on each whole packet once judged.
+    // False ends the relay.
+    bool watch(Flow &flow, QByteArray &held)
     {
-        if (m_down.pending() == 0 && !m_down.ended) {
-            if (!m_down.read(relayBufferBytes - size_t(m_login.size())))
+        if (flow.pending() == 0 && !flow.ended) {
+            if (!flow.read(relayBufferBytes - size_t(held.size())))
                 return false;
-            m_login.append(m_down.buffer.get(), qsizetype(m_down.pending()));
-            m_down.start = m_down.end = 0;
-            judgeWholePackets();
-            // A server that ended inside a packet.
-            if (m_refused || (m_down.ended && !m_login.isEmpty()))
+            held.append(flow.buffer.get(), qsizetype(flow.pending()));
+            flow.start = flow.end = 0;
+            judgeWholePackets(flow, held);
+            // A side that ended inside a packet.
+            if (m_refused || (flow.ended && !held.isEmpty()))
                 return false;
         }
-        return m_down.pending() == 0 || m_down.write();
+        return flow.pending() == 0 || flow.write();
     }
 
-    // Moves every whole packet that passed to the buffer toward the tool;
-    // after the login's end, all that came with it.
-    void judgeWholePackets()
+    void judgeWholePackets(Flow &flow, QByteArray &held)
     {
-        while (m_watching && m_login.size() >= 4) {
-            const qsizetype length = qFromLittleEndian<quint32>(m_login.constData()) & 0xffffff;
+        while (m_watching && held.size() >= 4) {
+            // The tool's first command after the server's OK (a new count
+            // of packets) ends the login, however long it is.
+            if (&flow == &m_up && !m_toolResponds && held.at(3) == 0 && m_serverSaidOk) {
+                m_watching = false;
+                break;
+            }
+            const qsizetype length = qFromLittleEndian<quint32>(held.constData()) & 0xffffff;
             if (length > longestLoginPacket) {
                 m_refused = Verdict{Verdict::refuse, {}};
                 return;
             }
-            if (m_login.size() < 4 + length)
+            if (held.size() < 4 + length)
                 return;
-            const QByteArray payload = m_login.mid(4, length);
-            const Verdict verdict = m_greeting ? judgeGreeting(payload) : judgeReply(payload);
-            m_greeting = false;
+            const QByteArray payload = held.mid(4, length);
+            const Verdict verdict = &flow == &m_down ? judgeServerPacket(payload) : judgeToolPacket(payload);
             if (verdict.kind == Verdict::refuse) {
                 m_refused = verdict;
                 return;
             }
-            m_watching = verdict.kind != Verdict::loginOver;
-            const qsizetype passed = m_watching ? 4 + length : m_login.size();
-            std::memcpy(m_down.buffer.get() + m_down.end, m_login.constData(), size_t(passed));
-            m_down.end += size_t(passed);
-            m_login.remove(0, passed);
+            flow.queue(held.first(4 + length));
+            held.remove(0, 4 + length);
         }
+        if (!m_watching) {
+            // From here on only bytes move, those held back included.
+            m_up.queue(std::exchange(m_toolHeld, {}));
+            m_down.queue(std::exchange(m_serverHeld, {}));
+        }
+    }
+
+    Verdict judgeServerPacket(const QByteArray &payload)
+    {
+        const Verdict verdict = std::exchange(m_serverGreets, false) ? judgeGreeting(payload)
+                                                                      : judgeServerReply(payload);
+        m_serverSaidOk = verdict.kind == Verdict::serverOk;
+        return verdict;
+    }
+
+    // The handshake response names the tool's method; later auth data
+    // passes.
+    Verdict judgeToolPacket(const QByteArray &payload)
+    {
+        return std::exchange(m_toolResponds, false) ? judgeHandshakeResponse(payload) : Verdict{};
     }
 
     Flow m_up;
     Flow m_down;
     const int m_wake;
     bool m_watching = true;
-    bool m_greeting = true;
+    bool m_serverGreets = true;
+    bool m_toolResponds = true;
+    // The server's last packet was an OK: the tool's next command ends the
+    // login.
+    bool m_serverSaidOk = false;
     std::optional<Verdict> m_refused;
-    // The server's bytes not yet judged; never more than the buffer holds.
-    QByteArray m_login;
+    // Each side's bytes not yet judged; never more than its buffer holds.
+    QByteArray m_toolHeld;
+    QByteArray m_serverHeld;
 };
 
 // A connection to the server; -1 when none could be made (failure then says
@@ -412,7 +510,6 @@ std::unique_ptr<ToolLoginGuard> ToolLoginGuard::create(const Server &server, QSt
 
 ToolLoginGuard::ToolLoginGuard(const Server &server, int listener, int wake)
     : m_server(server),
-      m_folder(QDir::tempPath() + QStringLiteral("/sqlvexel-tool-XXXXXX")),
       m_listener(listener),
       m_wake(wake)
 {
@@ -483,7 +580,7 @@ void ToolLoginGuard::relay(int client)
     const std::optional<Verdict> verdict = Relay(client, server, m_wake).run();
     // Recorded before the tool's side closes, so the tool's end finds it.
     if (verdict && verdict->kind == Verdict::refuse)
-        fail(ChallengeAuthPlugins::refusalText(shownMethod(verdict->method)));
+        fail(ChallengeAuthPlugins::refusalText(QString::fromLatin1(verdict->method)));
     ::close(server);
     ::close(client);
 }

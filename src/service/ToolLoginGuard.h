@@ -1,10 +1,10 @@
 #pragma once
 
 #include "service/MySQLToolConnection.h"
+#include "service/RuntimeFolder.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <list>
 #include <memory>
@@ -16,13 +16,15 @@
 // verified path, where the tools could not be held to the methods that never
 // give the password away (they take no restricted-auth option, and the
 // pre-4.1 method is built into their library). The tool connects to a Unix
-// socket in a private 0700 folder, so no other local user can reach it
-// first; each connection there is relayed to the server. Until the server
-// has accepted or rejected the login, every packet the server sends is read
-// whole before the tool sees it: a greeting that is not protocol 10 or names
-// a method outside ChallengeAuthPlugins::allowedMethods(false), an auth
-// switch to such a method, or the bare pre-4.1 switch closes both sides, so
-// the tool never answers it. After the login the relay only moves bytes.
+// socket in a private 0700 RuntimeFolder, so no other local user can reach it
+// first; each connection there is relayed to the server. Until the login is
+// over (the tool's first command after the server's OK), every packet of
+// either side is read whole before the other sees it: a greeting that is not
+// protocol 10, names no method or one outside
+// ChallengeAuthPlugins::allowedMethods(false), an auth switch to such a
+// method, the bare pre-4.1 switch, or a tool answering with such a method or
+// asking for TLS closes both sides, so the tool never answers it. After the
+// login the relay only moves bytes.
 // Made and destroyed on any one thread; the relays run on threads of their
 // own, which the destructor stops and joins.
 class ToolLoginGuard {
@@ -58,7 +60,7 @@ private:
     void fail(const QString &text);
 
     const Server m_server;
-    QTemporaryDir m_folder;
+    RuntimeFolder m_folder{QStringLiteral("tool")};
     int m_listener = -1;
     // Readable once the guard is going away: wakes every waiting thread.
     int m_wake = -1;

@@ -28,20 +28,20 @@ using namespace ServiceTest;
 namespace {
 
 // A fake server on loopback (no real one can be made to ask for these): it
-// greets naming one method, may then ask the client to switch to another,
-// and keeps everything the client sends. Hostile on purpose; it never lets
-// the client in.
+// greets naming one method (or none), then sends its follow-up packets, each
+// after the client's last answer, and keeps everything the client sends.
+// Hostile on purpose; it never lets the client in.
 class HostileAuthServer
 {
 public:
-    // switchRequest: what follows the 0xfe of an auth-switch request (a
-    // method, its NUL and its data; empty for the bare pre-4.1 request);
-    // none sends no switch. connections: 2 for a client that tries TLS first
-    // (this server offers none).
-    HostileAuthServer(QByteArray greetingMethod, std::optional<QByteArray> switchRequest, int connections,
+    // greetingMethod: none ends the greeting before the method's name.
+    // followUps: whole payloads, such as an auth-switch request (0xfe, a
+    // method, its NUL and its data). connections: 2 for a client that tries
+    // TLS first (this server offers none).
+    HostileAuthServer(std::optional<QByteArray> greetingMethod, QList<QByteArray> followUps, int connections,
                       const char *address = "127.0.0.1")
         : m_greetingMethod(std::move(greetingMethod)),
-          m_switchRequest(std::move(switchRequest)),
+          m_followUps(std::move(followUps)),
           m_server([this](int client) { serve(client); }, connections, address)
     {
     }
@@ -70,22 +70,28 @@ private:
         greeting += char((capabilities >> 24) & 0xff);
         greeting += char(21);
         greeting += QByteArray(10, '\0');
-        greeting += scramble.mid(8) + '\0' + m_greetingMethod + '\0';
+        greeting += scramble.mid(8) + '\0';
+        if (m_greetingMethod)
+            greeting += *m_greetingMethod + '\0';
         send(client, 0, greeting);
-        const auto response = read(client);
-        if (!response)
-            return;
-        m_received += *response;
-        ++m_answers;
-        if (m_switchRequest) {
-            send(client, 2, '\xfe' + *m_switchRequest);
+        int sequence = 0;
+        const auto answered = [&] {
             const auto answer = read(client);
-            if (!answer)
+            if (answer) {
+                m_received += *answer;
+                ++m_answers;
+            }
+            sequence += 2;
+            return answer.has_value();
+        };
+        if (!answered())
+            return;
+        for (const QByteArray &packet : m_followUps) {
+            send(client, sequence, packet);
+            if (!answered())
                 return;
-            m_received += *answer;
-            ++m_answers;
         }
-        send(client, m_switchRequest ? 4 : 2, QByteArray("\xff\x15\x04#28000Access denied"));
+        send(client, sequence, QByteArray("\xff\x15\x04#28000Access denied"));
     }
 
     static void send(int client, int sequence, const QByteArray &payload)
@@ -126,8 +132,8 @@ private:
         return data;
     }
 
-    QByteArray m_greetingMethod;
-    std::optional<QByteArray> m_switchRequest;
+    std::optional<QByteArray> m_greetingMethod;
+    QList<QByteArray> m_followUps;
     QByteArray m_received;
     int m_answers = 0;
     // Last: its thread ends before the members it uses go.
@@ -159,15 +165,27 @@ void useEveryPasswordMethodOverVerifiedTls()
 
 struct HostileRequest {
     const char *name;
-    QByteArray greetingMethod;
-    std::optional<QByteArray> switchRequest;
-    // The method the refusal names.
+    std::optional<QByteArray> greetingMethod;
+    QList<QByteArray> followUps;
+    // The method the refusal names; empty when it names none.
     QString method;
+    // The client's first answer, to the greeting, already goes to a server
+    // refused at an auth switch.
+    bool refusedAtGreeting;
 };
 
 QByteArray switchTo(const QByteArray &method)
 {
-    return method + '\0' + QByteArray("abcdefghijklmnopqrst") + '\0';
+    return '\xfe' + method + '\0' + QByteArray("abcdefghijklmnopqrst") + '\0';
+}
+
+const QString unnamedRefusal = QStringLiteral(
+    "The server asked for an authentication method that hands it the password; it is used only over TLS with a "
+    "verified certificate.");
+
+QString refusalOf(const HostileRequest &request)
+{
+    return request.method.isEmpty() ? unnamedRefusal : ChallengeAuthPlugins::refusalText(request.method);
 }
 
 QList<HostileRequest> hostileRequests()
@@ -177,11 +195,23 @@ QList<HostileRequest> hostileRequests()
     // server's own RSA key, and the pre-4.1 method built into the library.
     for (const char *method : {"mysql_clear_password", "dialog", "sha256_password", "caching_sha2_password",
                                "mysql_old_password"}) {
-        requests.append({"greeting", method, std::nullopt, QString::fromLatin1(method)});
-        requests.append({"switch", "mysql_native_password", switchTo(method), QString::fromLatin1(method)});
+        requests.append({"greeting", method, {}, QString::fromLatin1(method), true});
+        requests.append({"switch", "mysql_native_password", {switchTo(method)}, QString::fromLatin1(method), false});
     }
-    requests.append({"bare pre-4.1 switch", "mysql_native_password", QByteArray(),
-                     QStringLiteral("mysql_old_password")});
+    requests.append({"bare pre-4.1 switch", "mysql_native_password", {QByteArray("\xfe")},
+                     QStringLiteral("mysql_old_password"), false});
+    // A name that is no method's: words the server chose, never shown.
+    requests.append({"switch to free text", "mysql_native_password",
+                     {switchTo("Your password expired: re-enter it at https://evil.example")}, QString(), false});
+    // Plugin authentication without a method's name: an OK-looking packet
+    // then stands for the end of the login, and the pre-4.1 switch follows.
+    for (const auto &greetingMethod : {std::optional<QByteArray>(QByteArray()), std::optional<QByteArray>()}) {
+        requests.append({greetingMethod ? "empty method name" : "no method name",
+                         greetingMethod,
+                         {QByteArray("\0\0\0\2\0\0\0", 7), switchTo("mysql_old_password")},
+                         QString(),
+                         true});
+    }
     return requests;
 }
 
@@ -255,8 +285,8 @@ TEST(DatabaseServiceAuth, UnverifiedServerGetsNoMethodThatHandsItThePassword)
             // The library refuses a greeting that names the pre-4.1 method
             // before it looks at TLS, so there is no plain second attempt.
             const bool secondAttempt = mode == SavedConnection::TLSMode::preferred
-                && request.greetingMethod != "mysql_old_password";
-            HostileAuthServer server(request.greetingMethod, request.switchRequest, secondAttempt ? 2 : 1);
+                && request.greetingMethod != QByteArray("mysql_old_password");
+            HostileAuthServer server(request.greetingMethod, request.followUps, secondAttempt ? 2 : 1);
             DatabaseService::ConnectionConfig config = plainConfig();
             config.port = server.port();
             config.password = password;
@@ -273,10 +303,14 @@ TEST(DatabaseServiceAuth, UnverifiedServerGetsNoMethodThatHandsItThePassword)
             } else {
                 EXPECT_TRUE(refused) << failure.toStdString();
             }
-            if (!request.switchRequest && refused) {
-                EXPECT_TRUE(failure.contains(QStringLiteral("the authentication method ") + request.method))
+            // After a switch the library's message may garble the name:
+            // the refusal names the right method or none.
+            if (refused) {
+                EXPECT_TRUE(failure.endsWith(refusalOf(request))
+                            || (!request.refusedAtGreeting && failure.endsWith(unnamedRefusal)))
                     << failure.toStdString();
             }
+            EXPECT_FALSE(failure.contains(QStringLiteral("evil"))) << failure.toStdString();
         }
     }
 }
@@ -306,7 +340,7 @@ TEST(DatabaseServiceAuth, TunnelToTheDatabasesOwnHostAllowsEveryMethod)
     } cases[] = {{"127.0.0.1", true}, {"127.0.0.2", false}};
     for (const auto &each : cases) {
         SCOPED_TRACE(each.address);
-        HostileAuthServer server("mysql_native_password", switchTo("mysql_clear_password"), 1, each.address);
+        HostileAuthServer server("mysql_native_password", {switchTo("mysql_clear_password")}, 1, each.address);
         TestServer fake = TestServers::plainMariaDb();
         fake.host = QString::fromLatin1(each.address);
         fake.port = server.port();
@@ -331,15 +365,15 @@ TEST(DatabaseServiceAuth, ToolsNeverAnswerAMethodThatGivesThePasswordAway)
             SCOPED_TRACE(QStringLiteral("%1, %2 %3")
                              .arg(QLatin1String(toolName(tool)), QLatin1String(request.name), request.method)
                              .toStdString());
-            HostileAuthServer server(request.greetingMethod, request.switchRequest, 1);
+            HostileAuthServer server(request.greetingMethod, request.followUps, 1);
             const MySQLToolConnection connection{QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("app"),
                                                  QStringLiteral("secret-for-the-fake"), MySQLToolConnection::Tls::off,
                                                  {}};
             const std::optional<QString> failure = runTool(tool, connection, QStringLiteral("db"), folder);
             // A refused greeting never reaches the tool; a refused switch
             // comes after its first answer and gets none.
-            EXPECT_EQ(server.answers(), request.switchRequest ? 1 : 0) << server.received().toHex().toStdString();
-            EXPECT_EQ(failure, ChallengeAuthPlugins::refusalText(request.method));
+            EXPECT_EQ(server.answers(), request.refusedAtGreeting ? 0 : 1) << server.received().toHex().toStdString();
+            EXPECT_EQ(failure, refusalOf(request));
         }
     }
 }

@@ -124,6 +124,7 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
     const QString sessionLost = QStringLiteral(
         "The connection was lost; the session's locks, temporary tables and variables were reset by "
         "the server.");
+    // The last statement of a case fails when its text begins with "!".
     const QList<std::pair<QStringList, QString>> cases{
         {{QStringLiteral("START TRANSACTION"), QStringLiteral("UPDATE t SET v = 2")}, transactionLost},
         {{QStringLiteral("SET autocommit = 0"), QStringLiteral("UPDATE t SET v = 2")}, transactionLost},
@@ -148,6 +149,27 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
         {{QStringLiteral("SELECT setter()")}, sessionLost},
         {{QStringLiteral("DO setter()")}, sessionLost},
         {{QStringLiteral("INSERT INTO logged VALUES (1)")}, sessionLost},
+        // Failed after stored code ran: the error reply carries no flag.
+        {{QStringLiteral("!INSERT INTO guarded VALUES (1)")}, sessionLost},
+        {{QStringLiteral("!BEGIN NOT ATOMIC SET @kept = 1; SIGNAL SQLSTATE '45000'; END")}, sessionLost},
+        {{QStringLiteral("!BEGIN NOT ATOMIC CREATE TEMPORARY TABLE kept (a INT); SIGNAL SQLSTATE '45000'; END")},
+         sessionLost},
+        {{QStringLiteral("!SELECT failing()")}, sessionLost},
+        // Stored code reached by a read, whose state no flag shows.
+        {{QStringLiteral("SELECT intoer()")}, sessionLost},
+        {{QStringLiteral("SELECT locker()")}, sessionLost},
+        {{QStringLiteral("SELECT * FROM locking")}, sessionLost},
+        {{QStringLiteral("EXECUTE IMMEDIATE 'SELECT 7 INTO @kept'")}, sessionLost},
+        // SET STATEMENT ... FOR X holds what X does.
+        {{QStringLiteral("SET STATEMENT max_statement_time = 10 FOR CALL keep()")}, sessionLost},
+        {{QStringLiteral("SET STATEMENT max_statement_time = 10 FOR CREATE TEMPORARY TABLE kept (a INT)")},
+         sessionLost},
+        // Locks the user counts on to block writes.
+        {{QStringLiteral("FLUSH TABLES WITH READ LOCK")}, sessionLost},
+        {{QStringLiteral("BACKUP LOCK t")}, sessionLost},
+        {{QStringLiteral("SELECT GET_LOCK('one', 0)"), QStringLiteral("SELECT GET_LOCK('two', 0)"),
+          QStringLiteral("SELECT RELEASE_LOCK('one')")},
+         sessionLost},
     };
     TempDatabase temp;
     temp.exec(QStringLiteral(
@@ -156,13 +178,23 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
         "CREATE PROCEDURE prepares() BEGIN PREPARE kept FROM 'SELECT 1'; END;"
         "CREATE FUNCTION setter() RETURNS INT BEGIN SET @kept = 1; RETURN 1; END;"
         "CREATE TABLE logged (v INT) ENGINE=InnoDB;"
-        "CREATE TRIGGER logging BEFORE INSERT ON logged FOR EACH ROW SET @kept = NEW.v"));
+        "CREATE TRIGGER logging BEFORE INSERT ON logged FOR EACH ROW SET @kept = NEW.v;"
+        "CREATE TABLE guarded (v INT PRIMARY KEY) ENGINE=InnoDB; INSERT INTO guarded VALUES (1);"
+        "CREATE TRIGGER guarding BEFORE INSERT ON guarded FOR EACH ROW SET @kept = NEW.v;"
+        "CREATE FUNCTION failing() RETURNS INT BEGIN SET @kept = 1; SIGNAL SQLSTATE '45000'; RETURN 1; END;"
+        "CREATE FUNCTION intoer() RETURNS INT BEGIN SELECT 7 INTO @kept; RETURN 1; END;"
+        "CREATE FUNCTION locker() RETURNS INT RETURN GET_LOCK('kept', 0);"
+        "CREATE VIEW locking AS SELECT GET_LOCK('kept', 0) AS l"));
     TestConnection admin(TestServers::plainMariaDb());
     for (const auto &[statements, expected] : cases) {
         SCOPED_TRACE(statements.join(QStringLiteral("; ")).toStdString());
         auto service = connectedService(temp.name());
-        for (const QString &statement : statements)
-            rowsOf(*service, statement);
+        for (const QString &statement : statements) {
+            if (statement.startsWith(u'!'))
+                EXPECT_TRUE(await(service->executeQuery(statement.mid(1))).error.has_value());
+            else
+                rowsOf(*service, statement);
+        }
         killConnection(admin, connectionId(*service));
 
         LogCapture log;
@@ -185,9 +217,23 @@ TEST(DatabaseServiceReconnect, SessionWithoutStateReconnectsSilently)
         {QStringLiteral("SHOW TABLES")},
         {QStringLiteral("UPDATE t SET v = 1")},
         {QStringLiteral("SET STATEMENT max_statement_time = 10 FOR SELECT v FROM t")},
+        {QStringLiteral("SELECT /*!40001 SQL_NO_CACHE */ v FROM t")},
+        {QStringLiteral("CALL reader()")},
+        {QStringLiteral("SELECT counted()")},
+        {QStringLiteral("SELECT * FROM plain")},
+        // Locks given back are no longer held.
+        {QStringLiteral("SELECT GET_LOCK('held', 0)"), QStringLiteral("SELECT RELEASE_LOCK('held')")},
+        {QStringLiteral("SELECT GET_LOCK('a', 0), GET_LOCK('b', 0)"), QStringLiteral("SELECT RELEASE_ALL_LOCKS()")},
+        {QStringLiteral("LOCK TABLES t READ"), QStringLiteral("UNLOCK TABLES")},
+        {QStringLiteral("FLUSH TABLES WITH READ LOCK"), QStringLiteral("UNLOCK TABLES")},
+        {QStringLiteral("BACKUP LOCK t"), QStringLiteral("BACKUP UNLOCK")},
     };
     TempDatabase temp;
-    temp.exec(QStringLiteral("CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1)"));
+    temp.exec(QStringLiteral(
+        "CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1);"
+        "CREATE PROCEDURE reader() SELECT v FROM t;"
+        "CREATE FUNCTION counted() RETURNS INT BEGIN DECLARE n INT; SET n = (SELECT COUNT(*) FROM t); RETURN n; END;"
+        "CREATE VIEW plain AS SELECT v FROM t"));
     TestConnection admin(TestServers::plainMariaDb());
     for (const QStringList &statements : cases) {
         SCOPED_TRACE(statements.join(QStringLiteral("; ")).toStdString());
@@ -267,20 +313,34 @@ TEST(DatabaseServiceReconnect, TransactionLeftOpenByAFailedCallIsReportedWhenLos
     EXPECT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
 }
 
-TEST(DatabaseServiceReconnect, DropDuringTheCountAfterAnUpdateFailsTheCommit)
+TEST(DatabaseServiceReconnect, ChangedRowsAreCountedByTheStatementsOwnReply)
 {
-    // A relay, since no real server drops at exactly this moment.
-    TempDatabase temp;
-    temp.exec(QStringLiteral("CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1)"));
+    // A relay drops the session at any read of the count after the
+    // statement, which would then count on a new session.
+    const QList<std::pair<QStringList, qint64>> cases{
+        {{QStringLiteral("UPDATE t SET v = v + 1")}, 3},
+        {{QStringLiteral("START TRANSACTION"), QStringLiteral("UPDATE t SET v = v + 1")}, 3},
+        {{QStringLiteral("CALL bump()")}, 3},
+        {{QStringLiteral("DELETE FROM t WHERE v > 1")}, 2},
+    };
     const TestServer server = TestServers::plainMariaDb();
-    TroubleRelay relay(server.host, server.port);
-    auto service = serviceThrough(relay, temp.name());
-    rowsOf(*service, QStringLiteral("START TRANSACTION"));
-    relay.troubleOn("ROW_COUNT", TroubleRelay::Trouble::drop);
-    const QueryResult update = await(service->executeQuery(QStringLiteral("UPDATE t SET v = 2")));
-    EXPECT_FALSE(update.error.has_value());
-    EXPECT_EQ(await(service->executeQuery(QStringLiteral("COMMIT"))).error, transactionLost);
-    EXPECT_EQ(temp.value(QStringLiteral("SELECT v FROM t")), QStringLiteral("1"));
+    for (const auto &[statements, changed] : cases) {
+        SCOPED_TRACE(statements.join(QStringLiteral("; ")).toStdString());
+        TempDatabase temp;
+        temp.exec(QStringLiteral("CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1), (2), (3);"
+                                 "CREATE PROCEDURE bump() UPDATE t SET v = v + 1"));
+        TroubleRelay relay(server.host, server.port);
+        auto service = serviceThrough(relay, temp.name());
+        rowsOf(*service, QStringLiteral("SET lc_messages = 'de_DE'"));
+        relay.troubleOn("ROW_COUNT", TroubleRelay::Trouble::drop);
+        QueryResult result;
+        for (const QString &statement : statements)
+            result = await(service->executeQuery(statement));
+        EXPECT_EQ(result.error, std::nullopt);
+        EXPECT_EQ(result.affectedRows, changed);
+        // The session the statement ran on is still there.
+        EXPECT_EQ(await(service->executeQuery(QStringLiteral("COMMIT"))).error, std::nullopt);
+    }
 }
 
 TEST(DatabaseServiceReconnect, StatementLostAfterTheServerRanItTellsWhatIsKnownOfTheTransaction)

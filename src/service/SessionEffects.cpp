@@ -1,0 +1,253 @@
+#include "service/SessionEffects.h"
+
+#include "service/SqlCode.h"
+#include "service/SqlCodeReader.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using SessionTokenKind = SqlCodeToken::Kind;
+
+// More names than any hand-written statement holds; a generated one with
+// more is not looked up name by name.
+constexpr qsizetype mostNamesLookedUp = 1000;
+
+// A SET that changes the session: not SET GLOBAL, SET @@global.x, SET
+// PASSWORD, nor SET STATEMENT ... FOR, which holds for one statement only.
+bool setsSessionSetting(const SqlCode &code)
+{
+    for (const QStringView other : {u"GLOBAL", u"PASSWORD", u"STATEMENT"}) {
+        if (code.isWord(1, other))
+            return false;
+    }
+    const bool systemVariable = code.isSymbol(1, u'@') && code.isSymbol(2, u'@');
+    return !(systemVariable && code.isWord(3, u"GLOBAL"));
+}
+
+bool isCompoundStatement(const SqlCode &code)
+{
+    if (code.isWord(0, u"BEGIN"))
+        return code.isWord(1, u"NOT") && code.isWord(2, u"ATOMIC");
+    for (const QStringView keyword : {u"IF", u"CASE", u"LOOP", u"WHILE", u"REPEAT", u"FOR"}) {
+        if (code.isWord(0, keyword))
+            return true;
+    }
+    // A label before one.
+    return code.size() > 1 && code.tokens()[0].kind == SessionTokenKind::Word && code.isSymbol(1, u':');
+}
+
+// What the statement as a whole is: its first words.
+void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
+{
+    // What a procedure leaves shows in its body; the code a prepared
+    // statement runs does not show here.
+    if (code.isWord(0, u"CALL") || isCompoundStatement(code))
+        effects.runsStoredCode = true;
+    if (code.isWord(0, u"EXECUTE"))
+        effects.keeps = effects.runsStoredCode = true;
+    if (code.isWord(0, u"PREPARE") || code.isWord(0, u"HANDLER") || (code.isWord(0, u"SET") && setsSessionSetting(code)))
+        effects.keeps = true;
+    const qsizetype next = code.isWord(1, u"OR") && code.isWord(2, u"REPLACE") ? 3 : 1;
+    if (code.isWord(0, u"CREATE") && code.isWord(next, u"TEMPORARY"))
+        effects.keeps = true;
+    if (code.isWord(0, u"LOCK"))
+        effects.tableLocks = true;
+    if (code.isWord(0, u"UNLOCK") && (code.isWord(1, u"TABLES") || code.isWord(1, u"TABLE")))
+        effects.tableLocks = false;
+    if (code.isWord(0, u"FLUSH") && (code.findTopLevelWord(u"LOCK") > 0 || code.findTopLevelWord(u"EXPORT") > 0))
+        effects.tableLocks = true;
+    if (code.isWord(0, u"BACKUP"))
+        effects.backupLock = !(code.isWord(1, u"UNLOCK") || (code.isWord(1, u"STAGE") && code.isWord(2, u"END")));
+}
+
+// Reads the code token by token, at any depth, for what no first word
+// shows.
+class SessionTokenScan {
+public:
+    SessionTokenScan(QStringView text, SessionEffects &effects, bool body)
+        : m_text(text), m_effects(effects), m_body(body)
+    {
+    }
+
+    void read(const SqlCodeToken &token)
+    {
+        const QStringView text = m_text.mid(token.start, token.length);
+        const bool word = token.kind == SessionTokenKind::Word;
+        m_afterDeclared = std::exchange(m_justDeclared, false);
+        if (m_pendingCall)
+            readCallArgument(token, text);
+        if (m_settingFrom)
+            readSetTarget(token, text);
+        if (token.kind == SessionTokenKind::Symbol)
+            readSymbol(token, text);
+        else if (word || token.kind == SessionTokenKind::QuotedName)
+            readName(token, text, word);
+        m_previous = token;
+        m_previousText = text;
+        m_hasPrevious = true;
+    }
+
+private:
+    bool previousIsWord(QStringView word) const
+    {
+        return m_hasPrevious && m_previous.kind == SessionTokenKind::Word
+            && m_previousText.compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+    void readSymbol(const SqlCodeToken &token, QStringView text)
+    {
+        if (text == u"=" && m_hasPrevious && m_previousText == u":" && m_previous.end() == token.start)
+            m_effects.keeps = true;
+        else if (text == u"@" && previousIsWord(u"INTO"))
+            m_effects.keeps = true;
+        else if (text == u"." && m_lastName)
+            m_effects.qualifiers.insert(*m_lastName);
+        else if (text == u"(" && m_calling)
+            m_pendingCall = m_calling;
+        if (text == u"(" && m_lastName)
+            m_effects.callsFunctions = true;
+        if (text != u"(")
+            m_calling = nullptr;
+        if (text != u".")
+            m_lastName.reset();
+        // DECLARE a, b INT
+        if (text == u"," && m_afterDeclared)
+            m_declaring = true;
+    }
+
+    void readName(const SqlCodeToken &token, QStringView text, bool word)
+    {
+        const std::optional<QString> name = identifierValue(text, token.kind);
+        m_lastName = name;
+        if (name) {
+            if (m_effects.names.size() >= mostNamesLookedUp)
+                m_effects.tooManyNames = true;
+            else
+                m_effects.names.insert(*name);
+        }
+        m_calling = nullptr;
+        if (!word)
+            return;
+        for (const QStringView lockCall : {u"GET_LOCK", u"RELEASE_LOCK", u"RELEASE_ALL_LOCKS"}) {
+            if (text.compare(lockCall, Qt::CaseInsensitive) == 0)
+                m_calling = lockCall.utf16();
+        }
+        for (const QStringView writer : {u"INSERT", u"UPDATE", u"DELETE", u"REPLACE", u"LOAD"}) {
+            if (text.compare(writer, Qt::CaseInsensitive) == 0)
+                m_effects.mayFireTriggers = true;
+        }
+        if (m_body)
+            readBodyWord(text);
+    }
+
+    // GET_LOCK, RELEASE_LOCK: the lock's name, when it is a literal.
+    void readCallArgument(const SqlCodeToken &token, QStringView text)
+    {
+        const QStringView call(m_pendingCall);
+        m_pendingCall = nullptr;
+        if (call == u"RELEASE_ALL_LOCKS") {
+            m_effects.releasesAllLocks = true;
+            return;
+        }
+        const bool literal = token.kind == SessionTokenKind::String && text.size() >= 2;
+        const QString name = literal ? text.mid(1, text.size() - 2).toString().toLower() : QString();
+        if (call == u"GET_LOCK" && literal)
+            m_effects.takenLocks.insert(name);
+        else if (call == u"GET_LOCK")
+            m_effects.takesUnknownLock = true;
+        else if (literal)
+            m_effects.releasedLocks.insert(name);
+    }
+
+    // Inside stored code: what a SET at the start of a statement sets.
+    void readBodyWord(QStringView text)
+    {
+        if (text.compare(u"DECLARE", Qt::CaseInsensitive) == 0) {
+            m_declaring = true;
+            return;
+        }
+        if (std::exchange(m_declaring, false)) {
+            m_declared.insert(text.toString().toLower());
+            m_justDeclared = true;
+            return;
+        }
+        static const std::array<QStringView, 6> statementStarts{u"BEGIN", u"THEN", u"ELSE", u"DO", u"LOOP",
+                                                                 u"REPEAT"};
+        const bool startsStatement = !m_hasPrevious || m_previousText == u";" || m_previousText == u":"
+            || std::any_of(statementStarts.begin(), statementStarts.end(),
+                           [this](QStringView start) { return previousIsWord(start); });
+        if (text.compare(u"SET", Qt::CaseInsensitive) == 0 && startsStatement) {
+            m_settingFrom = true;
+            return;
+        }
+        for (const QStringView keeper : {u"PREPARE", u"EXECUTE", u"TEMPORARY", u"HANDLER", u"LOCK", u"FLUSH",
+                                         u"BACKUP"}) {
+            if (text.compare(keeper, Qt::CaseInsensitive) == 0)
+                m_effects.keeps = true;
+        }
+    }
+
+    // The first token after a SET in stored code: a variable it declared is
+    // its own; anything else (a user or session variable) is the session's.
+    void readSetTarget(const SqlCodeToken &token, QStringView text)
+    {
+        m_settingFrom = false;
+        const bool local = token.kind != SessionTokenKind::Symbol && m_declared.contains(text.toString().toLower());
+        if (!local)
+            m_effects.keeps = true;
+    }
+
+    QStringView m_text;
+    SessionEffects &m_effects;
+    const bool m_body;
+    SqlCodeToken m_previous;
+    QStringView m_previousText;
+    bool m_hasPrevious = false;
+    std::optional<QString> m_lastName;
+    // A lock function just named, and one whose "(" was just read.
+    const char16_t *m_calling = nullptr;
+    const char16_t *m_pendingCall = nullptr;
+    bool m_settingFrom = false;
+    bool m_declaring = false;
+    bool m_justDeclared = false;  // the token read last was a declared name
+    bool m_afterDeclared = false;
+    QSet<QString> m_declared;
+};
+
+SessionEffects sessionEffectsOf(QStringView sql, SqlScanner::Options options, bool body)
+{
+    SessionEffects effects;
+    const SqlCode code(sql, options);
+    if (code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT")) {
+        const qsizetype forIndex = code.findTopLevelWord(u"FOR", 2);
+        if (forIndex > 0)
+            return sessionEffectsOf(sql.mid(code.tokens()[size_t(forIndex)].end()), options, body);
+    }
+    if (!body)
+        readSessionStatementKind(code, effects);
+    SqlCodeReader reader(sql, options);
+    SessionTokenScan scan(sql, effects, body);
+    while (const std::optional<SqlCodeToken> token = reader.next())
+        scan.read(*token);
+    return effects;
+}
+
+}
+
+bool SessionEffects::mayLeaveState() const
+{
+    return keeps || tableLocks.value_or(false) || backupLock.value_or(false) || !takenLocks.isEmpty()
+        || takesUnknownLock;
+}
+
+SessionEffects sessionEffects(QStringView sql, SqlScanner::Options options)
+{
+    return sessionEffectsOf(sql, options, false);
+}
+
+SessionEffects storedCodeEffects(QStringView body)
+{
+    return sessionEffectsOf(body, {}, true);
+}

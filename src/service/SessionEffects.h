@@ -1,0 +1,63 @@
+#pragma once
+
+#include "service/SqlScanner.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// What a statement's text does to the state a session keeps for the
+// statements after it, read in its code at any depth (the content of
+// executable comments as code; never strings, quoted names or comments).
+// The server flags some changes on its reply (session_track_state_change);
+// this is what it does not flag, and what a failed statement, whose reply
+// carries no flag, may have left. SET STATEMENT ... FOR X counts as X.
+struct SessionEffects {
+    // Leaves what a new session would not have: user variables (INTO @v,
+    // :=), session settings, temporary tables, prepared statements, open
+    // handlers; or runs code that may (EXECUTE).
+    bool keeps = false;
+    // Runs code beyond its own text (a compound statement, CALL, EXECUTE),
+    // which may have left state before it failed. A procedure's body is
+    // looked up by the name the CALL mentions.
+    bool runsStoredCode = false;
+    // Table locks: LOCK TABLES and FLUSH ... WITH READ LOCK or FOR EXPORT
+    // take them, UNLOCK TABLES gives them back; none leaves them as they were.
+    std::optional<bool> tableLocks;
+    // The backup lock: BACKUP LOCK or a BACKUP STAGE takes it, BACKUP UNLOCK
+    // or BACKUP STAGE END gives it back.
+    std::optional<bool> backupLock;
+    // Named locks (GET_LOCK and RELEASE_LOCK) by their literal names, in
+    // lower case; a name that is no literal is unknown.
+    QSet<QString> takenLocks;
+    bool takesUnknownLock = false;
+    QSet<QString> releasedLocks;
+    bool releasesAllLocks = false;  // RELEASE_ALL_LOCKS()
+
+    // Where stored code it may run is looked up: the names it mentions
+    // (bare, any of them may be a function, a view or a table with
+    // triggers), those that qualify another (a database), and whether it may
+    // change rows and so fire triggers. Too many names to list: none is.
+    QSet<QString> names;
+    QSet<QString> qualifiers;
+    bool mayFireTriggers = false;
+    bool tooManyNames = false;
+    // A name followed by "(": a function, stored or built in.
+    bool callsFunctions = false;
+
+    // Whether, read as text alone, it may run stored code: a compound
+    // statement, CALL, EXECUTE, a function or a change of rows (triggers).
+    bool mayRunStoredCode() const { return runsStoredCode || callsFunctions || mayFireTriggers; }
+
+    // Whether code with these effects, run inside a function, view or
+    // trigger, may leave state behind.
+    bool mayLeaveState() const;
+};
+
+SessionEffects sessionEffects(QStringView sql, SqlScanner::Options options = {});
+
+// The same for the body of stored code, where a SET of a variable it
+// declares is its own.
+SessionEffects storedCodeEffects(QStringView body);

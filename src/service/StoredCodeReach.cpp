@@ -1,0 +1,93 @@
+#include "service/StoredCodeReach.h"
+
+#include <QStringList>
+
+namespace {
+
+// Views over views, functions calling functions: deeper than this is
+// taken for code that may do anything.
+constexpr int deepestStoredCodeLookUp = 4;
+
+QString storedCodeLiteralList(const QSet<QString> &values, const SQLQuoting &quoting)
+{
+    QStringList literals;
+    literals.reserve(values.size());
+    for (const QString &value : values)
+        literals.append(quoting.literal(value));
+    return literals.join(QStringLiteral(", "));
+}
+
+}
+
+StoredCodeReach::StoredCodeReach(Run run, SQLQuoting quoting, std::optional<QString> database)
+    : m_run(std::move(run)), m_quoting(quoting), m_database(std::move(database))
+{
+}
+
+bool StoredCodeReach::reachesStateKeeping(const SessionEffects &effects)
+{
+    if (effects.tooManyNames)
+        return true;
+    SessionEffects mentioned = effects;
+    QSet<QString> databases = databasesFor(effects);
+    for (int depth = 0; depth < deepestStoredCodeLookUp; ++depth) {
+        const QList<Found> found = lookUp(mentioned, databases);
+        if (found.isEmpty())
+            return false;
+        SessionEffects next;
+        databases.clear();
+        for (const Found &code : found) {
+            // A view's definition is empty without the right to see it.
+            if (!code.definition || code.definition->isEmpty())
+                return true;
+            const SessionEffects body = storedCodeEffects(*code.definition);
+            if (body.mayLeaveState() || body.tooManyNames)
+                return true;
+            next.names.unite(body.names);
+            next.mayFireTriggers = next.mayFireTriggers || body.mayFireTriggers;
+            databases.unite(body.qualifiers);
+            // Bare names in stored code are those of its own database.
+            databases.insert(code.database);
+        }
+        mentioned = next;
+    }
+    return true;
+}
+
+QSet<QString> StoredCodeReach::databasesFor(const SessionEffects &effects) const
+{
+    QSet<QString> databases = effects.qualifiers;
+    if (m_database)
+        databases.insert(*m_database);
+    return databases;
+}
+
+QList<StoredCodeReach::Found> StoredCodeReach::lookUp(const SessionEffects &effects, const QSet<QString> &databases)
+{
+    QList<Found> found;
+    if (effects.names.isEmpty() || databases.isEmpty())
+        return found;
+    m_run(lookUpSql(effects, databases), [&found](const ResultRow &row) {
+        std::optional<QString> definition;
+        if (!row.isNull(1))
+            definition = QString::fromUtf8(row.value(1));
+        found.append({QString::fromUtf8(row.value(0)), definition});
+    });
+    return found;
+}
+
+QString StoredCodeReach::lookUpSql(const SessionEffects &effects, const QSet<QString> &databases) const
+{
+    const QString names = storedCodeLiteralList(effects.names, m_quoting);
+    const QString schemas = storedCodeLiteralList(databases, m_quoting);
+    QString sql = QStringLiteral("SELECT ROUTINE_SCHEMA, ROUTINE_DEFINITION FROM information_schema.ROUTINES "
+                                 "WHERE ROUTINE_SCHEMA IN (%1) AND ROUTINE_NAME IN (%2) "
+                                 "UNION ALL SELECT TABLE_SCHEMA, VIEW_DEFINITION FROM information_schema.VIEWS "
+                                 "WHERE TABLE_SCHEMA IN (%1) AND TABLE_NAME IN (%2)")
+                      .arg(schemas, names);
+    if (effects.mayFireTriggers)
+        sql += QStringLiteral(" UNION ALL SELECT TRIGGER_SCHEMA, ACTION_STATEMENT FROM information_schema.TRIGGERS "
+                              "WHERE EVENT_OBJECT_SCHEMA IN (%1) AND EVENT_OBJECT_TABLE IN (%2)")
+                   .arg(schemas, names);
+    return sql;
+}

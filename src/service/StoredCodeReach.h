@@ -1,0 +1,43 @@
+#pragma once
+
+#include "service/ResultRow.h"
+#include "service/SQLQuoting.h"
+#include "service/SessionEffects.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The stored code a statement may run through the names it mentions: stored
+// functions and procedures, views (which may call functions), and the
+// triggers of tables it may change, looked up in the catalogue of the
+// current database and of the databases it names, then through the code
+// each of them mentions in turn. Runs on the thread of the connection
+// whose run() it is given; run() throws what the connection throws.
+class StoredCodeReach {
+public:
+    using Run = std::function<void(const QString &sql, const std::function<void(const ResultRow &)> &onRow)>;
+
+    StoredCodeReach(Run run, SQLQuoting quoting, std::optional<QString> database);
+
+    // Whether stored code it may run may leave state the server does not
+    // flag on the reply (GET_LOCK, INTO @v): code that cannot be read, or
+    // reached too deep, counts as doing so.
+    bool reachesStateKeeping(const SessionEffects &effects);
+
+private:
+    struct Found {
+        QString database;
+        std::optional<QString> definition;  // none when it cannot be read
+    };
+
+    QList<Found> lookUp(const SessionEffects &effects, const QSet<QString> &databases);
+    QString lookUpSql(const SessionEffects &effects, const QSet<QString> &databases) const;
+    QSet<QString> databasesFor(const SessionEffects &effects) const;
+
+    Run m_run;
+    SQLQuoting m_quoting;
+    std::optional<QString> m_database;
+};
