@@ -66,13 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     case 2:
         outcome = CellFormatters::formatHTML(text);
-        if (outcome.kind == CellFormatOutcome::Kind::newValue)
+        if (outcome.kind == CellFormatOutcome::Kind::newValue) {
             FUZZ_CHECK(withoutWhitespace(outcome.text) == withoutWhitespace(text));
+            // Formatted HTML is left as it is: nothing more to format.
+            const CellFormatOutcome again = CellFormatters::formatHTML(outcome.text);
+            FUZZ_CHECK(again.kind == CellFormatOutcome::Kind::failure
+                       || (again.kind == CellFormatOutcome::Kind::newValue && again.text == outcome.text));
+        }
         break;
     case 3:
         outcome = CellFormatters::formatSQL(text);
-        if (outcome.kind == CellFormatOutcome::Kind::newValue)
+        if (outcome.kind == CellFormatOutcome::Kind::newValue) {
             FUZZ_CHECK(withoutWhitespace(outcome.text).toCaseFolded() == withoutWhitespace(text).toCaseFolded());
+            const CellFormatOutcome again = CellFormatters::formatSQL(outcome.text);
+            FUZZ_CHECK(again.kind == CellFormatOutcome::Kind::newValue && again.text == outcome.text);
+        }
         break;
     case 4:
         outcome = CellFormatters::decodeURL(text);

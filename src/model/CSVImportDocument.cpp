@@ -151,8 +151,11 @@ struct DelimiterStats {
 
 }  // namespace
 
-// Builds a document from UTF-8 text handed over in chunks of any size. The
-// quote state and the line breaks do not depend on the delimiter, so every
+// Builds a document from UTF-8 text handed over in chunks of any size. A
+// quote opens a quoted field only where a field may begin, at a row's start
+// or right after any candidate delimiter; elsewhere (an inch mark, 3.5") it
+// is text, as standard readers take it. The quote state and the line
+// breaks thus do not depend on the delimiter, so every
 // pass counts each candidate's widest row and non-blank rows, and keeps the
 // fields split at one candidate: the loader's guess, which nearly always
 // turns out the winner; when it does not, a second pass stores the winner.
@@ -259,10 +262,11 @@ private:
             case Quote: {
                 const bool isQuote = standalone(p, n, i);
                 m_previous = '"';
-                if (!isQuote) {
+                if (!isQuote || (!m_quoted && !m_atFieldStart)) {
                     appendContent(p + i, 1, true);
                 } else if (!m_quoted) {
                     m_quoted = true;
+                    m_atFieldStart = false;
                 } else if (i + 1 < n && p[i + 1] == '"' && standalone(p, n, i + 1)) {
                     appendContent(p + i, 1, true);  // a doubled quote
                     ++i;
@@ -310,6 +314,7 @@ private:
 
     void appendContent(const uchar *bytes, qsizetype length, bool nonBlank)
     {
+        m_atFieldStart = false;
         m_rowCollected = true;
         m_rowNonBlank |= nonBlank;
         if (m_stored < 0)
@@ -340,6 +345,7 @@ private:
             endField();
         else
             appendContent(byte, 1, false);  // text under the stored delimiter
+        m_atFieldStart = true;
     }
 
     void endField()
@@ -385,6 +391,7 @@ private:
         ++m_stats.rows;
         m_rowCollected = false;
         m_rowNonBlank = false;
+        m_atFieldStart = true;
     }
 
     const qsizetype m_stored;
@@ -400,6 +407,8 @@ private:
     char32_t m_previous = 0;
     bool m_atStart = true;
     bool m_quoted = false;
+    // Nothing read yet in the field (outside quotes): a quote here opens it.
+    bool m_atFieldStart = true;
     // The current row: whether it holds any character or delimiter, whether a
     // character other than a candidate delimiter is not blank, and (counting)
     // each candidate's delimiters.
@@ -482,9 +491,11 @@ enum class PassResult { Done, NotThisEncoding, Cancelled };
 
 // Turns UTF-16 chunks into UTF-8 for the builder. Refuses lone surrogates
 // and an odd byte count; without a byte order mark it also refuses text
-// that holds control characters or no line break and no candidate delimiter,
-// as nearly any even-length bytes decode as UTF-16 and a Latin-1 file would
-// otherwise come out as one column of CJK text.
+// that holds control characters or no row end (CR, LF) and no candidate
+// delimiter, as nearly any even-length bytes decode as UTF-16 and a Latin-1
+// file would otherwise come out as one column of CJK text. Only characters
+// below U+0100 count as structure: each has a zero byte, which 8-bit text
+// lacks, while U+2028 and U+2029 are the pairs "( ", ") ", " (" and " )".
 class Utf16Reader {
 public:
     Utf16Reader(QStringConverter::Encoding encoding, bool plausibilityCheck)
@@ -516,7 +527,7 @@ public:
             const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
             if (control && !isLineBreakScalar(u) && u != u'\t')
                 return std::nullopt;
-            m_structured |= isLineBreakScalar(u) || candidateIndex(QChar(u)) >= 0;
+            m_structured |= endsRow(u) || candidateIndex(QChar(u)) >= 0;
         }
         if (final && (m_bytes % 2 != 0 || m_decoder.hasError() || (m_checkPlausible && m_bytes > 0 && !m_structured)))
             return std::nullopt;
@@ -832,6 +843,7 @@ QList<QStringList> parseCSVRows(const QString &text, QChar delimiter)
     QStringList row;
     QString field;
     bool quoted = false;
+    bool atFieldStart = true;  // a quote opens a field only here, as the loader reads it
     const size_t count = bounds.size() - 1;
     for (size_t k = 0; k < count; ++k) {
         const QStringView c = character(k);
@@ -851,13 +863,17 @@ QList<QStringList> parseCSVRows(const QString &text, QChar delimiter)
             rows.append(row);
             row.clear();
             field.clear();
-        } else if (c == quote) {
+            atFieldStart = true;
+        } else if (c == quote && atFieldStart) {
             quoted = true;
+            atFieldStart = false;
         } else if (c == delimiterText) {
             row.append(field);
             field.clear();
+            atFieldStart = true;
         } else {
             field.append(c);
+            atFieldStart = c.size() == 1 && candidateIndex(c.front()) >= 0;
         }
     }
     if (!field.isEmpty() || !row.isEmpty()) {

@@ -89,6 +89,10 @@ private:
 };
 
 // The rows of text split at the delimiter, quotes honoured; never trimmed.
+// A quote opens a quoted field only as a field's first character: at a
+// row's start or right after any candidate delimiter (comma, semicolon, tab,
+// bar), so that the quoting does not depend on which one is chosen; any
+// other quote is text.
 QList<QStringList> parseCSVRows(const QString &text, QChar delimiter);
 
 // Trimming as the CSV import does it: whitespace (Z*) and U+0009..U+000D, U+0085.

@@ -49,48 +49,154 @@ bool opensLevel(QStringView tag)
     return !htmlVoidElements().contains(tag.sliced(1, end - 1).toString().toLower());
 }
 
-// Calls visit(token, isTag) for every tag and text run in order. A tag is "<",
-// one or more characters other than ">", then ">"; every other "<" is text.
-// The search for the next ">" only ever moves forward.
-void forEachHTMLToken(QStringView text, const std::function<void(QStringView, bool)> &visit)
+// Elements whose content is not markup or whose blanks matter: kept whole,
+// as written, from the opening tag to the closing one.
+bool keepsContentAsWritten(QStringView name)
 {
-    qsizetype nextClose = -1;  // the first ">" after the last "<" looked at; size() when none
-    const auto beginsTag = [&](qsizetype at) {
-        if (text[at] != u'<')
-            return false;
-        if (nextClose <= at) {
-            const qsizetype found = nextClose == text.size() ? -1 : text.indexOf(u'>', at + 1);
-            nextClose = found < 0 ? text.size() : found;
-        }
-        return nextClose < text.size() && nextClose > at + 1;
+    static const QSet<QString> names{
+        QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("textarea"), QStringLiteral("title"),
+        QStringLiteral("pre"),    QStringLiteral("xmp"),   QStringLiteral("listing"),  QStringLiteral("plaintext"),
     };
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (beginsTag(i)) {
-            visit(text.sliced(i, nextClose + 1 - i), true);
-            i = nextClose + 1;
-            continue;
-        }
-        const qsizetype start = i;
-        ++i;
-        while (i < text.size() && !beginsTag(i))
-            ++i;
-        visit(text.sliced(start, i - start), false);
-    }
+    return names.contains(name.toString().toLower());
 }
+
+enum class HTMLToken { text, tag, verbatimElement };
+
+// Splits HTML into tags and text runs in one forward pass. A tag is "<", one
+// or more characters and the ">" that ends it: the first ">" outside a
+// quoted attribute value, or for a comment, a processing instruction and a
+// CDATA section the end of its own kind when there is one. A "<" that no
+// such ">" follows is text, and so is everything after it.
+class HTMLTokenizer {
+public:
+    explicit HTMLTokenizer(QStringView text) : m_text(text) {}
+
+    void forEach(const std::function<void(QStringView, HTMLToken)> &visit)
+    {
+        qsizetype i = 0;
+        while (i < m_text.size()) {
+            const qsizetype tagEnd = endOfTagAt(i);
+            if (tagEnd < 0) {
+                const qsizetype start = i;
+                ++i;
+                while (i < m_text.size() && endOfTagAt(i) < 0)
+                    ++i;
+                visit(m_text.sliced(start, i - start), HTMLToken::text);
+                continue;
+            }
+            const QStringView tag = m_text.sliced(i, tagEnd - i);
+            const qsizetype elementEnd = endOfVerbatimElement(tag, tagEnd);
+            if (elementEnd >= 0) {
+                visit(m_text.sliced(i, elementEnd - i), HTMLToken::verbatimElement);
+                i = elementEnd;
+            } else {
+                visit(tag, HTMLToken::tag);
+                i = tagEnd;
+            }
+        }
+    }
+
+private:
+    // Where the tag that begins at `at` ends (past its ">"); -1 when none
+    // begins there. Positions asked for never go back, so each search
+    // ahead is remembered until it is passed.
+    qsizetype endOfTagAt(qsizetype at)
+    {
+        if (at == m_lastTagStart)
+            return m_lastTagEnd;
+        m_lastTagStart = at;
+        m_lastTagEnd = -1;
+        if (m_text[at] != u'<' || m_noTagAfter || at + 1 >= m_text.size() || m_text[at + 1] == u'>')
+            return -1;
+        const QStringView rest = m_text.sliced(at);
+        for (const auto &[open, close] : {std::pair{u"<!--", u"-->"}, std::pair{u"<?", u"?>"},
+                                          std::pair{u"<![CDATA[", u"]]>"}}) {
+            if (rest.startsWith(open)) {
+                const qsizetype found = nextOf(close, at + QStringView(open).size());
+                if (found >= 0)
+                    return m_lastTagEnd = found + QStringView(close).size();
+            }
+        }
+        bool afterEquals = false;
+        for (qsizetype i = at + 1; i < m_text.size(); ++i) {
+            const QChar c = m_text[i];
+            if (c == u'>')
+                return m_lastTagEnd = i + 1;
+            if (afterEquals && (c == u'"' || c == u'\'')) {
+                const qsizetype close = nextOf(QStringView(&c, 1), i + 1);
+                if (close >= 0)
+                    i = close;
+            }
+            if (c == u'=')
+                afterEquals = true;
+            else if (!c.isSpace())
+                afterEquals = false;
+        }
+        m_noTagAfter = true;
+        return -1;
+    }
+
+    // The first occurrence of what at or after from, or -1.
+    qsizetype nextOf(QStringView what, qsizetype from)
+    {
+        Search &search = m_searches[what.toString()];
+        if (search.from < 0 || from < search.from || (search.found >= 0 && search.found < from)) {
+            search.found = m_text.indexOf(what, from);
+            search.from = from;
+        }
+        return search.found;
+    }
+
+    // For an opening tag of an element kept as written, where the element
+    // ends: past its closing tag, or the end of the text; -1 otherwise.
+    qsizetype endOfVerbatimElement(QStringView tag, qsizetype contentStart)
+    {
+        if (!opensLevel(tag))
+            return -1;
+        qsizetype nameEnd = 1;
+        while (nameEnd < tag.size() && !tag[nameEnd].isSpace() && tag[nameEnd] != u'>' && tag[nameEnd] != u'/')
+            ++nameEnd;
+        const QStringView name = tag.sliced(1, nameEnd - 1);
+        if (!keepsContentAsWritten(name))
+            return -1;
+        const QString closing = QStringLiteral("</") + name.toString();
+        for (qsizetype from = contentStart;;) {
+            const qsizetype found = m_text.indexOf(closing, from, Qt::CaseInsensitive);
+            if (found < 0)
+                return m_text.size();
+            const qsizetype after = found + closing.size();
+            if (after == m_text.size() || m_text[after].isSpace() || m_text[after] == u'>' || m_text[after] == u'/') {
+                const qsizetype end = endOfTagAt(found);
+                return end < 0 ? m_text.size() : end;
+            }
+            from = found + 1;
+        }
+    }
+
+    QStringView m_text;
+    qsizetype m_lastTagStart = -1;
+    qsizetype m_lastTagEnd = -1;
+    bool m_noTagAfter = false;
+    struct Search {
+        qsizetype from = -1;
+        qsizetype found = -1;
+    };
+    QHash<QString, Search> m_searches;
+};
 
 // Calls line(depth, token) for every line of the indented HTML.
 void forEachHTMLLine(QStringView text, const std::function<void(qsizetype, QStringView)> &line)
 {
     qsizetype depth = 0;
-    forEachHTMLToken(text, [&](QStringView token, bool isTag) {
-        token = token.trimmed();
+    HTMLTokenizer(text).forEach([&](QStringView token, HTMLToken kind) {
+        if (kind == HTMLToken::text)
+            token = token.trimmed();
         if (token.isEmpty())
             return;
-        if (isTag && token.startsWith(u"</"))
+        if (kind == HTMLToken::tag && token.startsWith(u"</"))
             depth = std::max<qsizetype>(depth - 1, 0);
         line(depth, token);
-        if (isTag && opensLevel(token))
+        if (kind == HTMLToken::tag && opensLevel(token))
             ++depth;
     });
 }
@@ -130,6 +236,46 @@ const std::vector<std::pair<QRegularExpression, QString>> &sqlKeywordBreaks()
         return list;
     }();
     return breaks;
+}
+
+// Whether a line comment starts the text: "#", or "--" and a blank, a
+// control character or the end.
+bool isSQLLineComment(QStringView text)
+{
+    if (text.startsWith(u'#'))
+        return true;
+    return text.startsWith(u"--") && (text.size() == 2 || text[2].isSpace() || text[2].unicode() < 0x20);
+}
+
+// Where the quoted string or name, or the comment, that starts at `at` ends;
+// `at` when none starts there. These runs are kept as written: formatting
+// them would change a value or move code into a comment. A backslash escapes
+// the next character in strings; where the server does not read it so, the
+// string only seems longer and less is formatted. A line comment ends before
+// its line feed; anything left open runs to the end.
+qsizetype sqlVerbatimEnd(QStringView text, qsizetype at)
+{
+    const QChar first = text[at];
+    if (first == u'\'' || first == u'"' || first == u'`') {
+        for (qsizetype i = at + 1; i < text.size(); ++i) {
+            if (text[i] == u'\\' && first != u'`')
+                ++i;
+            else if (text[i] == first && i + 1 < text.size() && text[i + 1] == first)
+                ++i;
+            else if (text[i] == first)
+                return i + 1;
+        }
+        return text.size();
+    }
+    if (isSQLLineComment(text.sliced(at))) {
+        const qsizetype lineFeed = text.indexOf(u'\n', at);
+        return lineFeed < 0 ? text.size() : lineFeed;
+    }
+    if (text.sliced(at).startsWith(u"/*")) {
+        const qsizetype close = text.indexOf(u"*/", at + 2);
+        return close < 0 ? text.size() : close + 2;
+    }
+    return at;
 }
 
 // --- Base64 and percent-encoding ------------------------------------------------
@@ -219,6 +365,20 @@ qsizetype dtdStart(QStringView text)
     return -1;
 }
 
+// Character data as text, each CR as the reference it was read from: a
+// raw CR would be read back as a line feed.
+void writeCharactersKeepingCR(QXmlStreamWriter &writer, QStringView text)
+{
+    for (qsizetype from = 0;;) {
+        const qsizetype cr = text.indexOf(u'\r', from);
+        writer.writeCharacters(text.sliced(from, (cr < 0 ? text.size() : cr) - from).toString());
+        if (cr < 0)
+            return;
+        writer.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
+    }
+}
+
 }
 
 CellFormatOutcome formatXML(const QString &value)
@@ -268,6 +428,10 @@ CellFormatOutcome formatXML(const QString &value)
             }
             break;
         case QXmlStreamReader::DTD:
+            // Qt's reader also takes a DOCTYPE after the prolog (inside an
+            // element, or a second one), which is not XML.
+            if (dtdAt < 0 || dtdCopied)
+                return invalid(QStringLiteral("Document type declaration not allowed here."));
             // Qt's reader drops references to external entities without a
             // word, so a value that declares one would lose text. Nothing is
             // ever fetched.
@@ -292,8 +456,8 @@ CellFormatOutcome formatXML(const QString &value)
         case QXmlStreamReader::Characters:
             if (reader.isCDATA())
                 writer.writeCDATA(reader.text().toString());
-            else if (!reader.isWhitespace())
-                writer.writeCharacters(reader.text().toString());
+            else if (!reader.isWhitespace() || reader.text().contains(u'\r'))
+                writeCharactersKeepingCR(writer, reader.text());
             break;
         case QXmlStreamReader::Comment:
             if (!inDTD())
@@ -366,22 +530,38 @@ std::optional<QString> breakSQLClauses(const QString &text)
 {
     static const QRegularExpression whitespaceRun = unicodeRegex(QStringLiteral("\\s+"));
     static const QRegularExpression commaAndWhitespace = unicodeRegex(QStringLiteral(",\\s*"));
-    QString result = text;
-    result.replace(whitespaceRun, QStringLiteral(" "));
-    // Every comma, with the blank that may follow it, becomes four code
-    // units; no later pass lengthens the text.
-    qsizetype length = result.size();
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        if (result[i] != u',')
-            continue;
-        const bool blankFollows = i + 1 < result.size() && result[i + 1].isSpace();
-        length += blankFollows ? 2 : 3;
+    QString result;
+    qsizetype length = 0;
+    bool lineCommentBefore = false;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype verbatimAt = at;
+        while (verbatimAt < text.size() && sqlVerbatimEnd(text, verbatimAt) == verbatimAt)
+            ++verbatimAt;
+        QString code = text.sliced(at, verbatimAt - at);
+        code.replace(whitespaceRun, QStringLiteral(" "));
+        // A line comment keeps the line break that ends it, so no code
+        // after it moves into it.
+        if (lineCommentBefore)
+            code.replace(0, code.startsWith(u' ') ? 1 : 0, u'\n');
+        // Every comma, with the blank that may follow it, becomes four code
+        // units; no later step lengthens the text.
+        length += code.size();
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            if (code[i] == u',')
+                length += i + 1 < code.size() && code[i + 1].isSpace() ? 2 : 3;
+        }
+        const qsizetype verbatimEnd = verbatimAt < text.size() ? sqlVerbatimEnd(text, verbatimAt) : verbatimAt;
+        length += verbatimEnd - verbatimAt;
+        if (length > formattedTextLimit)
+            return std::nullopt;
+        code.replace(commaAndWhitespace, QStringLiteral(",\n  "));
+        for (const auto &[pattern, replacement] : sqlKeywordBreaks())
+            code.replace(pattern, replacement);
+        result += code;
+        result += QStringView(text).sliced(verbatimAt, verbatimEnd - verbatimAt);
+        lineCommentBefore = verbatimEnd > verbatimAt && isSQLLineComment(QStringView(text).sliced(verbatimAt));
+        at = verbatimEnd;
     }
-    if (length > formattedTextLimit)
-        return std::nullopt;
-    result.replace(commaAndWhitespace, QStringLiteral(",\n  "));
-    for (const auto &[pattern, replacement] : sqlKeywordBreaks())
-        result.replace(pattern, replacement);
     return result.trimmed();
 }
 

@@ -42,7 +42,9 @@ QString formattedValueTooLargeMessage();
 // the result would pass the limit.
 std::optional<QString> indentedHTML(QStringView text);
 // Whitespace runs made single spaces, a line break after every comma and
-// before every clause keyword. Nothing when the result would pass the limit.
+// before every clause keyword, all outside quoted strings, quoted names and
+// comments, which stay as written; a line comment keeps its line break.
+// Nothing when the result would pass the limit.
 std::optional<QString> breakSQLClauses(const QString &text);
 // The decoded text, one parameter per line when it holds both "&" and "=".
 QString splitQueryParameters(const QString &decoded);

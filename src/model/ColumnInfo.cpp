@@ -64,6 +64,11 @@ bool ColumnInfo::isBinaryLike() const
     return binaryTypes.contains(typeBaseName());
 }
 
+bool ColumnInfo::isSinglePrecision() const
+{
+    return typeBaseName() == u"float";
+}
+
 const ColumnInfo *columnNamed(const QList<ColumnInfo> &structure, const QString &name)
 {
     for (const ColumnInfo &column : structure) {

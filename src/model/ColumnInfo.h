@@ -30,6 +30,9 @@ struct ColumnInfo {
     bool isAutoIncrement() const;
     // Whether the type holds raw bytes rather than text (spatial types too).
     bool isBinaryLike() const;
+    // Whether the type is FLOAT, whose text the server rounds to six
+    // significant digits.
+    bool isSinglePrecision() const;
 };
 
 // The column named name: the first exact match, else the first without

@@ -18,6 +18,9 @@ struct QueryResult {
     // Per column, whether its cells hold bytes (binary strings, BLOBs,
     // spatial values) rather than text: exports write them as hexadecimal.
     QList<bool> byteColumns;
+    // Per column, whether its cells are the server's six-digit rounding of a
+    // FLOAT rather than the stored value: never exported or copied as data.
+    QList<bool> roundedColumns;
     ResultRows rows;
     qint64 affectedRows = 0;  // 0 for a query; the sum over a script's statements
     // For an UPDATE, the rows its WHERE matched, changed or not (the server's

@@ -767,6 +767,7 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
     result.columns = std::move(collector.columnNames);
     result.columnOrigins = std::move(collector.columnOrigins);
     result.byteColumns = std::move(collector.byteColumns);
+    result.roundedColumns = std::move(collector.roundedColumns);
     collector.rows.squeeze();
     result.rows = std::move(collector.rows);
     result.executionTime = double(timer.nsecsElapsed()) / 1e9;

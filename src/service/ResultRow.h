@@ -21,6 +21,7 @@ struct ResultColumn {
 class ResultRow
 {
 public:
+    static constexpr int floatTypeCode = 4;
     static constexpr int bitTypeCode = 16;
 
     ResultRow(const QList<ResultColumn> &columns, const char *const *values,

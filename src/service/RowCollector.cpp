@@ -2,6 +2,9 @@
 
 #include "service/Utf8Text.h"
 
+#include <array>
+#include <charconv>
+
 namespace {
 
 QByteArray bitValueText(QByteArrayView bytes)
@@ -10,6 +13,26 @@ QByteArray bitValueText(QByteArrayView bytes)
     for (const char byte : bytes)
         value = (value << 8) | quint8(byte);
     return QByteArray::number(value);
+}
+
+// The shortest text of the FLOAT that the DOUBLE text holds exactly (the
+// value of CAST(float AS DOUBLE)) which, read as a DOUBLE and then stored as
+// a FLOAT as the server does, gives the same FLOAT; the DOUBLE text itself
+// where the shorter one would not.
+QByteArray singlePrecisionText(QByteArrayView doubleText)
+{
+    double value = 0;
+    const auto [end, failed] = std::from_chars(doubleText.begin(), doubleText.end(), value);
+    const float single = float(value);
+    if (failed != std::errc() || end != doubleText.end() || double(single) != value)
+        return doubleText.toByteArray();
+    std::array<char, 32> digits{};
+    const char *written = std::to_chars(digits.begin(), digits.end(), single).ptr;
+    double readBack = 0;
+    std::from_chars(digits.data(), written, readBack);
+    if (float(readBack) != single)
+        return doubleText.toByteArray();
+    return QByteArray(digits.data(), written - digits.data());
 }
 
 }
@@ -33,6 +56,8 @@ void RowCollector::append(const ResultRow &row)
         const ResultColumn &column = row.columns()[i];
         if (column.typeCode == ResultRow::bitTypeCode)
             rows.appendCell(bitValueText(value));
+        else if (singlePrecisionColumns.value(i))
+            rows.appendCell(singlePrecisionText(value));
         else if (column.holdsBytes || isValidUtf8(value))
             rows.appendCell(value);
         else
@@ -46,8 +71,10 @@ void RowCollector::noteColumns(const QList<ResultColumn> &columns)
         return;
     columnOrigins.reserve(columns.size());
     byteColumns.clear();
+    roundedColumns.clear();
     for (const ResultColumn &column : columns) {
         columnOrigins.append(column.origin);
         byteColumns.append(column.holdsBytes);
+        roundedColumns.append(column.typeCode == ResultRow::floatTypeCode);
     }
 }

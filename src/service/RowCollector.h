@@ -18,6 +18,14 @@ public:
     // Per column, whether its cells hold bytes rather than text; from the
     // first row or from noteColumns, as the origins.
     QList<bool> byteColumns;
+    // Per column, whether its values are the server's rounding of a FLOAT
+    // (the text protocol writes six significant digits), not the stored
+    // value; from the first row or noteColumns, as the origins.
+    QList<bool> roundedColumns;
+    // Set before rows arrive: per column, whether it holds a FLOAT read as
+    // CAST(… AS DOUBLE). Its cells keep the shortest text that reads back
+    // as the same FLOAT.
+    QList<bool> singlePrecisionColumns;
     ResultRows rows;
 
     // One cell per column: SQL NULL as a null cell, BIT as its unsigned
@@ -28,4 +36,5 @@ public:
     // The statement's column list, handed over once it has ended: a result
     // without rows keeps its columns' origins (its names stay empty).
     void noteColumns(const QList<ResultColumn> &columns);
+    bool roundsAnyColumn() const { return roundedColumns.contains(true); }
 };

@@ -10,7 +10,8 @@ QString selectList(const QList<ColumnInfo> &columns, bool binaryAsHex, const SQL
     items.reserve(columns.size());
     for (const ColumnInfo &column : columns) {
         const QString name = quoteIdentifier(column.field);
-        items.append(column.isBinaryLike() ? QStringLiteral("HEX(") + name + QStringLiteral(") AS ") + name : name);
+        items.append(column.isBinaryLike() ? QStringLiteral("HEX(") + name + QStringLiteral(") AS ") + name
+                                           : exactValueItem(column));
     }
     return items.join(QStringLiteral(", "));
 }

@@ -106,6 +106,14 @@ QString tableWhereClause(const QString &filterText, const QList<TableFilterRule>
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions;
 }
 
+QString exactValueItem(const ColumnInfo &column)
+{
+    const QString name = quoteIdentifier(column.field);
+    if (!column.isSinglePrecision())
+        return name;
+    return QStringLiteral("CAST(") + name + QStringLiteral(" AS DOUBLE) AS ") + name;
+}
+
 QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quoting)
 {
     if (columns.isEmpty())
@@ -115,7 +123,7 @@ QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quot
     for (const ColumnInfo &column : columns) {
         const QString name = quoteIdentifier(column.field);
         if (!column.isBinaryLike()) {
-            items.append(name);
+            items.append(exactValueItem(column));
             continue;
         }
         // NULL stays SQL NULL: CONCAT of a NULL is NULL.

@@ -31,8 +31,12 @@ QString tableWhereClause(const QString &filterText, const QList<TableFilterRule>
 std::optional<QString> filterRuleSQL(const TableFilterRule &rule, const QString &column,
                                      const SQLQuoting &quoting);
 
-// The columns by name, binary-like ones as "<TYPE n bytes>" (NULL as
-// NULL) under their own name; "*" without columns.
+// A column's item of a select list that reads its exact value, under its
+// own name: a FLOAT as CAST(… AS DOUBLE), which the text protocol writes
+// with every digit, where the FLOAT itself comes with six.
+QString exactValueItem(const ColumnInfo &column);
+// The columns by name (each as exactValueItem), binary-like ones as
+// "<TYPE n bytes>" (NULL as NULL) under their own name; "*" without columns.
 QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quoting);
 
 // What one page of a table is asked for with.

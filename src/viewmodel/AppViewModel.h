@@ -944,9 +944,11 @@ private:
     TablePageQuery pageQuery(const SidebarItem &item, const QList<ColumnInfo> &known, qint64 page,
                              qint64 pageSize) const;
     QCoro::Task<FetchedPage> fetchPage(TablePageQuery query);
+    QCoro::Task<FetchedPage> fetchTablePage(SidebarItem item, QList<ColumnInfo> known, qint64 page, qint64 pageSize);
     // Starts a SELECT that keeps its first `keep` rows and counts the rest.
     struct RunningFetch;
-    RunningFetch startFetch(DatabaseService::SQLBuilder build, qint64 keep);
+    // selected: the columns of its select list, when it names them.
+    RunningFetch startFetch(DatabaseService::SQLBuilder build, qint64 keep, const QList<ColumnInfo> &selected);
     qint64 publishPage(const PageLoad &load, FetchedPage fetched);
     void reportPageFailure(const PageLoad &load, const QString &description);
     static void logPageLoad(const PageLoad &load, const std::optional<qint64> &keptRows,

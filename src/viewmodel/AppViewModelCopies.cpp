@@ -67,6 +67,7 @@ void AppViewModel::copyRowsAsJSON(const QStringList &columns, const ResultRows &
     const qint64 count = ExportTextWriter::rowsTaken(rows, only);
     JSONExportWriter writer(count == 1 ? JSONExportWriter::Shape::singleObject : JSONExportWriter::Shape::array);
     writer.setByteColumns(bytes);
+    writer.refuseRoundedValues(columns, rows);
     writer.begin(columns);
     writer.writeRows(rows, only);
     writer.finish();

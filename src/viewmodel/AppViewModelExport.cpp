@@ -132,6 +132,7 @@ QString AppViewModel::exportText(const QStringList &columns, const ResultRows &r
                                  const QList<CellBytes> &bytes) const
 {
     const std::unique_ptr<ExportTextWriter> writer = exportWriter(format, target, bytes);
+    writer->refuseRoundedValues(columns, rows);
     writer->begin(columns);
     writer->writeRows(rows, only);
     writer->finish();
@@ -307,6 +308,7 @@ QCoro::Task<> AppViewModel::exportRowsToFile(QString path, QStringList columns, 
     // Made here: the INSERT writer reads the target's columns and this
     // connection's quoting. It then belongs to the worker alone.
     std::shared_ptr<ExportTextWriter> writer = exportWriter(format, target, std::move(bytes));
+    writer->refuseRoundedValues(columns, rows);
     QFuture<void> writing = QtConcurrent::run([writer, path, columns, rows, rowNumbers, format] {
         writeExportRows(*writer, path, columns, rows, rowNumbers.get(), format);
     });
@@ -468,6 +470,12 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         if (!self)
             co_return;
         page.columns = cachedStructure(item);
+        // Named columns read each FLOAT by its exact value; a view's are
+        // not cached.
+        if (page.columns.isEmpty())
+            page.columns = co_await awaitFuture(m_db->describeColumns(item.database, item.name));
+        if (!self)
+            co_return;
         page.filterColumns = quickFilterColumns(item, page.columns);
         if (item.kind == SidebarItem::Kind::table && !page.columns.isEmpty()) {
             batches.key = exportKey(cachedIndexes(item), page.columns);
@@ -502,7 +510,7 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         const auto fetchNext = [this, &batches, batch] {
             return startFetch([query = batches.query](const SQLQuoting &quoting) {
                 return tableExportBatchSelect(query, quoting);
-            }, batch);
+            }, batch, batches.query.page.columns);
         };
         std::optional<RunningFetch> running;
         if (batches.query.keyPaging)
@@ -512,6 +520,8 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
             if (!self)
                 co_return;
             const std::shared_ptr<FetchedPage> fetched = std::move(running->page);
+            if (const qsizetype rounded = fetched->rows.roundedColumns.indexOf(true); rounded >= 0)
+                throw ExportErrors::roundedFloat(fetched->rows.columnNames.value(rounded));
             const qsizetype kept = fetched->rows.rows.rowCount();
             const bool more = fetched->fetched > batch;
             const bool first = batches.query.page.page == 0;

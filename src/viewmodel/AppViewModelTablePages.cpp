@@ -132,7 +132,7 @@ QCoro::Task<> AppViewModel::loadTableContent(SidebarItem item, qint64 page, bool
     if (m_tableSortColumn && !known.isEmpty() && !hasColumnIgnoringCase(known, *m_tableSortColumn))
         setTableSortColumn(std::nullopt);
 
-    Attempt<FetchedPage> fetched = co_await attempt(fetchPage(pageQuery(item, known, page, load.pageSize)));
+    Attempt<FetchedPage> fetched = co_await attempt(fetchTablePage(item, known, page, load.pageSize));
     if (!self)
         co_return;
     --m_runningContentLoads;
@@ -170,7 +170,7 @@ QCoro::Task<> AppViewModel::loadFullPageAfterPreview(SidebarItem item, QUuid req
     const QList<ColumnInfo> known = co_await std::move(reading);
     if (!self)
         co_return;
-    Attempt<FetchedPage> fetched = co_await attempt(fetchPage(pageQuery(item, known, 0, fullPageSize)));
+    Attempt<FetchedPage> fetched = co_await attempt(fetchTablePage(item, known, 0, fullPageSize));
     if (!self)
         co_return;
     if (m_latestTableContentRequestID != requestID || !isSelectedItem(item))
@@ -227,9 +227,12 @@ TablePageQuery AppViewModel::pageQuery(const SidebarItem &item, const QList<Colu
     return query;
 }
 
-AppViewModel::RunningFetch AppViewModel::startFetch(DatabaseService::SQLBuilder build, qint64 keep)
+AppViewModel::RunningFetch AppViewModel::startFetch(DatabaseService::SQLBuilder build, qint64 keep,
+                                                    const QList<ColumnInfo> &selected)
 {
     auto page = std::make_shared<FetchedPage>();
+    for (const ColumnInfo &column : selected)
+        page->rows.singlePrecisionColumns.append(column.isSinglePrecision());
     // A retry after a lost connection starts over with no row collected, so
     // the handler needs no reset.
     QFuture<void> ran = m_db->runSimpleQuery(std::move(build), m_db->currentDatabase(), [page, keep](const ResultRow &row) {
@@ -244,10 +247,32 @@ AppViewModel::RunningFetch AppViewModel::startFetch(DatabaseService::SQLBuilder 
 QCoro::Task<AppViewModel::FetchedPage> AppViewModel::fetchPage(TablePageQuery query)
 {
     const qint64 keep = query.pageSize;
+    const QList<ColumnInfo> selected = query.columns;
     RunningFetch fetch = startFetch(
-        [query = std::move(query)](const SQLQuoting &quoting) { return tablePageSelect(query, quoting); }, keep);
+        [query = std::move(query)](const SQLQuoting &quoting) { return tablePageSelect(query, quoting); }, keep,
+        selected);
     co_await awaitFuture(std::move(fetch.ran));
     co_return std::move(*fetch.page);
+}
+
+// A page read without the table's columns (their read failed) names none,
+// and the server rounds its FLOAT values to six digits: such a page is read
+// again with the columns, each FLOAT by its exact value, so no rounded value
+// is shown, edited or copied.
+QCoro::Task<AppViewModel::FetchedPage> AppViewModel::fetchTablePage(SidebarItem item, QList<ColumnInfo> known,
+                                                                    qint64 page, qint64 pageSize)
+{
+    QPointer<AppViewModel> self(this);
+    // GCC 12: named before co_await
+    QCoro::Task<FetchedPage> fetching = fetchPage(pageQuery(item, known, page, pageSize));
+    FetchedPage fetched = co_await std::move(fetching);
+    if (!known.isEmpty() || !fetched.rows.roundsAnyColumn())
+        co_return fetched;
+    const QList<ColumnInfo> columns = co_await awaitFuture(m_db->describeColumns(item.database, item.name));
+    if (!self)
+        throw OperationCancelledError();
+    QCoro::Task<FetchedPage> fetchingExactly = fetchPage(pageQuery(item, columns, page, pageSize));
+    co_return co_await std::move(fetchingExactly);
 }
 
 qint64 AppViewModel::publishPage(const PageLoad &load, FetchedPage fetched)

@@ -29,4 +29,14 @@ inline AppError binaryBytesUnreadable()
                                       "it in the table, or it is no longer there.")};
 }
 
+// A query result's FLOAT values come from the server rounded to six digits;
+// written as data they would store other values.
+inline AppError roundedFloat(const QString &column)
+{
+    return AppError{8, QStringLiteral("The FLOAT column \u201C%1\u201D came from the server rounded to six digits, so its "
+                                      "values cannot be exported exactly. Select it as CAST(%1 AS DOUBLE), or "
+                                      "export the table itself.")
+                           .arg(column)};
+}
+
 }

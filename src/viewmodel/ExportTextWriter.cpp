@@ -28,6 +28,18 @@ void ExportTextWriter::appendHex(QByteArray &out, QByteArrayView cell, Bytes for
     out += cell.toByteArray().toUpper();
 }
 
+void ExportTextWriter::refuseRoundedValues(const QStringList &columns, const ResultRows &rows) const
+{
+    for (qsizetype column = 0; column < m_byteColumns.size(); ++column) {
+        if (m_byteColumns[column] != Bytes::rounded)
+            continue;
+        for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+            if (column < rows.cellCount(row) && !rows.isNull(row, column))
+                throw ExportErrors::roundedFloat(columns.value(column));
+        }
+    }
+}
+
 qint64 ExportTextWriter::writeRows(const ResultRows &rows, const std::optional<RowIndexSet> &only)
 {
     const qsizetype count = rows.rowCount();

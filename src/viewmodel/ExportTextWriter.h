@@ -36,6 +36,10 @@ public:
     // Per column position; columns beyond the list hold text. Set before begin.
     void setByteColumns(QList<Bytes> columns) { m_byteColumns = std::move(columns); }
 
+    // Fails (roundedFloat) when a column holds rounded FLOAT values and
+    // any row of rows has one: none of them is written as data.
+    void refuseRoundedValues(const QStringList &columns, const ResultRows &rows) const;
+
     QByteArray &output() { return m_output; }
     QByteArray takeOutput() { return std::exchange(m_output, QByteArray()); }
 
@@ -49,7 +53,7 @@ protected:
     // placeholder must never be written as the value.
     static void appendHex(QByteArray &out, QByteArrayView cell, Bytes form);
     // Whether a value of this column is written by its bytes.
-    bool writesBytes(qsizetype column) const { return bytesOf(column) != Bytes::none; }
+    bool writesBytes(qsizetype column) const { return bytesOf(column) == Bytes::raw || bytesOf(column) == Bytes::hex; }
 
     QByteArray m_output;
 

@@ -71,6 +71,24 @@ TEST_P(CellFormatting, GivesTheNewValueOrTheMessage)
 
 constexpr const char16_t *noTags = u"<failure> Could not find HTML tags to format.";
 
+// Formatting what a format action gave changes nothing more: the same text
+// back, or for HTML the message that there is nothing to format.
+TEST_P(CellFormatting, FormatsItsOwnResultToTheSameText)
+{
+    const FormatCase &c = GetParam();
+    const std::string action = c.action;
+    if (action != "xml" && action != "html" && action != "sql")
+        return;  // a decoder, not a formatter
+    const CellFormatOutcome first = actionNamed(action)(QString::fromUtf16(c.input));
+    if (first.kind != CellFormatOutcome::Kind::newValue)
+        return;
+    const CellFormatOutcome again = actionNamed(action)(first.text);
+    if (action == "html" && again.kind == CellFormatOutcome::Kind::failure)
+        EXPECT_EQ(outcomeText(again), QString::fromUtf16(noTags));
+    else
+        EXPECT_EQ(outcomeText(again), first.text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     HTML, CellFormatting,
     ::testing::Values(
@@ -86,8 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"html", u"<DIV><BR>x<HR/></Div>", u"<DIV>\n  <BR>\n  x\n  <HR/>\n</Div>"},
         FormatCase{"html", u"<!DOCTYPE html><?php x ?><!-- c --><p>\n a\r\n b </p>",
                    u"<!DOCTYPE html>\n<?php x ?>\n<!-- c -->\n<p>\n  a\r\n b\n</p>"},
-        FormatCase{"html", u"<script>if (a < b && c > d) x()</script>",
-                   u"<script>\n  if (a\n  < b && c >\n    d) x()\n  </script>"},
+        // Attribute values, comments, processing instructions and the
+        // content of script, style, pre, textarea and the like stay as written.
+        FormatCase{"html", u"<script>if (a < b && c > d) x()</script>", noTags},
+        FormatCase{"html", u"<p title=\"a > b\">x</p>", u"<p title=\"a > b\">\n  x\n</p>"},
+        FormatCase{"html", u"<a href = 'x>y'>t</a>", u"<a href = 'x>y'>\n  t\n</a>"},
+        FormatCase{"html", u"<p it's>x</p>", u"<p it's>\n  x\n</p>"},
+        FormatCase{"html", u"<p title=\"a>x</p>", u"<p title=\"a>\n  x\n</p>"},
+        FormatCase{"html", u"<div><script>x = \"<p>\" + '</div>';</script></div>",
+                   u"<div>\n  <script>x = \"<p>\" + '</div>';</script>\n</div>"},
+        FormatCase{"html", u"<div><pre>  a\n    b </pre><p>c</p></div>",
+                   u"<div>\n  <pre>  a\n    b </pre>\n  <p>\n    c\n  </p>\n</div>"},
+        FormatCase{"html", u"<div><TextArea rows=2> x\n</textAREA ></div>",
+                   u"<div>\n  <TextArea rows=2> x\n</textAREA >\n</div>"},
+        FormatCase{"html", u"<div><style>p > a { }</style></div>", u"<div>\n  <style>p > a { }</style>\n</div>"},
+        FormatCase{"html", u"<div><pre>a </prex> b</div>", u"<div>\n  <pre>a </prex> b</div>"},
+        FormatCase{"html", u"<div><pre/> a </div>", u"<div>\n  <pre/>\n  a\n</div>"},
+        FormatCase{"html", u"<div><!-- a > b --><?php if ($a > $b) ?><![CDATA[ x > y ]]></div>",
+                   u"<div>\n  <!-- a > b -->\n  <?php if ($a > $b) ?>\n  <![CDATA[ x > y ]]>\n</div>"},
+        FormatCase{"html", u"<p>a<b t=\"<i>\"", u"<p>\n  a<b t=\"<i>\""},
         FormatCase{"html", u"</a></b><c>", u"</a>\n</b>\n<c>"},
         FormatCase{"html", u"<p title=\"\u05e9\">\U0001F600\u0301</p>", u"<p title=\"\u05e9\">\n  \U0001F600\u0301\n</p>"},
         FormatCase{"html", u" \u00a0\u2028 ", u"<nothing>"}), PrintedCaseName());
@@ -119,7 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"xml", u"<a/><b/>", u"<failure> Invalid XML: Extra content at end of document. (line 1, column 8)"},
         FormatCase{"xml", u"<a>x</b>", u"<failure> Invalid XML: Opening and ending tag mismatch. (line 1, column 8)"},
         FormatCase{"xml", u"not xml", u"<failure> Invalid XML: Start tag expected. (line 1, column 1)"},
-        FormatCase{"xml", u"\n\t", u"<nothing>"}), PrintedCaseName());
+        FormatCase{"xml", u"\n\t", u"<nothing>"},
+        // A CR read from a reference is written as one: a raw CR reads back
+        // as a line feed.
+        FormatCase{"xml", u"<a>x&#13;y<b>&#xD;</b></a>", u"<a>x&#13;y<b>&#13;</b>\n</a>"},
+        FormatCase{"xml", u"<a t=\"&#13;\">&#13;&#10;</a>", u"<a t=\"&#13;\">&#13;\n</a>"},
+        // A DOCTYPE is only allowed before the root element, once.
+        FormatCase{"xml", u"<r><!DOCTYPE r []></r>",
+                   u"<failure> Invalid XML: Document type declaration not allowed here. (line 1, column 18)"},
+        FormatCase{"xml", u"<!DOCTYPE r []><r><!DOCTYPE r []></r>",
+                   u"<failure> Invalid XML: Document type declaration not allowed here. (line 1, column 33)"}),
+    PrintedCaseName());
 
 TEST(CellFormatting, RefusesXMLEntitiesThatExpandBeyondTheLimit)
 {
@@ -143,8 +188,23 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"sql", u"a left  join b join c\n\tfull join d", u"a\nLEFT JOIN b\nJOIN c\nFULL JOIN d"},
         FormatCase{"sql", u"inner join b", u"inner\nJOIN b"},
         FormatCase{"sql", u"x in (select y from z)", u"x in (select y\nFROM z)"},
-        // Commas and keywords inside strings move like all others.
-        FormatCase{"sql", u"select 'a, from b'", u"select 'a,\nFROM b'"},
+        // Strings, quoted names and comments stay as written; a line
+        // comment keeps the line break that ends it.
+        FormatCase{"sql", u"select 'a, from b'", u"select 'a, from b'"},
+        FormatCase{"sql", u"SELECT a, -- first column\n  b\nFROM t", u"SELECT a,\n  -- first column\nb\nFROM t"},
+        FormatCase{"sql", u"select 'a,  b', 'line1\nline2', \"x   y\"",
+                   u"select 'a,  b',\n  'line1\nline2',\n  \"x   y\""},
+        FormatCase{"sql", u"select `a,  from` from t", u"select `a,  from`\nFROM t"},
+        FormatCase{"sql", u"select 'it''s,  x', 'a\\'b,  c', `x``,  y` from t",
+                   u"select 'it''s,  x',\n  'a\\'b,  c',\n  `x``,  y`\nFROM t"},
+        FormatCase{"sql", u"select /* a,  from */ 1 /*! , 2 */", u"select /* a,  from */ 1 /*! , 2 */"},
+        FormatCase{"sql", u"select 1 # a, from\n, 2", u"select 1 # a, from\n,\n  2"},
+        FormatCase{"sql", u"a -- c\r\n  from t", u"a -- c\r\nFROM t"},
+        FormatCase{"sql", u"select 1 --\tx\n  where y", u"select 1 --\tx\nWHERE y"},
+        FormatCase{"sql", u"select 1--2, 3", u"select 1--2,\n  3"},
+        FormatCase{"sql", u"select 'a,  b", u"select 'a,  b"},
+        FormatCase{"sql", u"select 1 /* a,  b", u"select 1 /* a,  b"},
+        FormatCase{"sql", u"select x -- c, from", u"select x -- c, from"},
         FormatCase{"sql", u"update t set a=1 order by b limit 2 union values (1,2) having c",
                    u"update t\nSET a=1\nORDER BY b\nLIMIT 2\nUNION\nVALUES (1,\n  2)\nHAVING c"},
         FormatCase{"sql", u"select fromage, selection", u"select fromage,\n  selection"},

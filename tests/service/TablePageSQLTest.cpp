@@ -82,6 +82,9 @@ TEST(TablePageSQL, SelectListShowsBinaryColumnsAsTheirSize)
     EXPECT_EQ(tableSelectList({}, escapes), QStringLiteral("*"));
     EXPECT_EQ(tableSelectList({column("id", "int(11)"), column("d`ata", "varbinary(16)")}, escapes),
               QStringLiteral("`id`, CONCAT('<VARBINARY(16) ', OCTET_LENGTH(`d``ata`), ' bytes>') AS `d``ata`"));
+    // A FLOAT's own text has six digits; the DOUBLE holding it has them all.
+    EXPECT_EQ(tableSelectList({column("f", "float"), column("u", "float(7,3) unsigned")}, escapes),
+              QStringLiteral("CAST(`f` AS DOUBLE) AS `f`, CAST(`u` AS DOUBLE) AS `u`"));
 }
 
 TEST(TablePageSQL, PagesAndCountsOnTheServer)

@@ -58,14 +58,15 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 // The columns of `every` a replay fills, and how a CSV or JSON value becomes
 // the column's value: generated columns take none.
+// floating: a number whose HEX() is that of its integer part only.
 struct Column {
     const char *name;
-    enum { text, bits, bytes } form;
+    enum { text, floating, bits, bytes } form;
 };
 
 const Column columns[] = {
     {"id", Column::text},  {"ti", Column::text},  {"bu", Column::text},   {"de", Column::text},
-    {"fl", Column::text},  {"db", Column::text},  {"b1", Column::bits},   {"b16", Column::bits},
+    {"fl", Column::floating},  {"db", Column::floating},  {"b1", Column::bits},   {"b16", Column::bits},
     {"dt", Column::text},  {"dtm", Column::text}, {"tm", Column::text},   {"yr", Column::text},
     {"ch", Column::text},  {"tx", Column::text},  {"en", Column::text},   {"st", Column::text},
     {"js", Column::text},  {"vb", Column::bytes}, {"bl", Column::bytes},  {"bn", Column::bytes},
@@ -81,9 +82,33 @@ QString valueOf(const Column &column, const QString &v)
     case Column::bytes:
         return QStringLiteral("UNHEX(SUBSTR(") + v + QStringLiteral(", 3))");
     case Column::text:
+    case Column::floating:
         break;
     }
     return v;
+}
+
+// How the check reads the column's value exactly: HEX() of its bytes, or a
+// number's exact value as a DOUBLE, whose text the server writes with every
+// digit it needs.
+QString checkedValue(const Column &column)
+{
+    const QString name = QLatin1String(column.name);
+    if (column.form == Column::floating)
+        return QStringLiteral("CAST(") + name + QStringLiteral(" AS DOUBLE)");
+    return QStringLiteral("HEX(") + name + u')';
+}
+
+// Every column of `every` as a query names it, a FLOAT as the DOUBLE that
+// holds its value: the server writes a FLOAT itself with six digits.
+QString exactQuery()
+{
+    QStringList items;
+    for (const Column &column : columns) {
+        const QString name = QLatin1String(column.name);
+        items.append(name == u"fl" ? QStringLiteral("CAST(fl AS DOUBLE) AS fl") : name);
+    }
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(", gv, gs FROM every ORDER BY id");
 }
 
 // LOAD DATA reads the CSV as a standard reader does: quoted fields are
@@ -94,7 +119,7 @@ QByteArray csvReplay(const QString &csvPath)
     QStringList sets;
     for (const Column &column : columns) {
         const QString name = QLatin1String(column.name);
-        if (column.form == Column::text) {
+        if (column.form == Column::text || column.form == Column::floating) {
             fields.append(name);
         } else {
             fields.append(u'@' + name);
@@ -135,10 +160,10 @@ QByteArray jsonReplay(const QByteArray &json)
 // Every road out (whole-table export, page export, page copies, query
 // result export and copies) in every format, replayed by the command-line
 // client into the emptied table of every column type: each column's bytes
-// and the table's checksum come back as they were. The rows hold bytes 00
-// and F0-FF, a CR LF, backslashes, the text NULL beside SQL NULL, a point
-// and generated columns; the text is written in both backslash modes and
-// replayed in both.
+// (a number's exact value) and the table's checksum come back as they were.
+// The rows hold bytes 00 and F0-FF, a CR LF, backslashes, the text NULL
+// beside SQL NULL, FLOATs that need up to nine digits, a point and generated
+// columns; the text is written in both backslash modes and replayed in both.
 class ValueRoundTrip : public TableFixture, public testing::WithParamInterface<RoundTrip> {
 protected:
     void SetUp() override
@@ -154,19 +179,19 @@ protected:
             " gs VARCHAR(30) AS (CONCAT('s', id)) STORED);"
             "INSERT INTO every (id, ti, bu, de, fl, db, b1, b16, dt, dtm, tm, yr, ch, tx, en, st, js, vb, bl, bn, g)"
             " VALUES"
-            " (1, -5, 18446744073709551615, 12345678901234567890.0123456789, 1.5, 0.1, 1, 20, '2024-02-29',"
+            " (1, -5, 18446744073709551615, 12345678901234567890.0123456789, 0.1234567, 0.1, 1, 20, '2024-02-29',"
             "  '2024-01-02 03:04:05.123456', '-01:30:00', 2024, 'NULL', 'a\\r\\nb \\\\ c\\\\', 'b c', 'x,y',"
             "  '{\"a\": [1, \"x\\\\\"y\"]}', UNHEX('FF00F0'), UNHEX('00F0F1FEFF'), UNHEX('00FF'),"
             "  ST_GeomFromText('POINT(1 2)')),"
             " (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
             "  NULL, NULL, NULL, NULL),"
-            " (3, 0, 0, 0, 0, 0, 0, 0, '2000-01-01', '2000-01-01 00:00:00', '00:00:00', 2000, '', 'NULL', 'a', '',"
+            " (3, 0, 0, 0, 16777216, 0.30000000000000004, 0, 0, '2000-01-01', '2000-01-01 00:00:00', '00:00:00', 2000, '', 'NULL', 'a', '',"
             "  '[]', '', '', UNHEX('4E554C4C'), ST_GeomFromText('LINESTRING(0 0, 1 1)')),"
-            " (4, 127, 1, -1.5, -2.25, 1e300, 1, 65535, '1999-12-31', '1999-12-31 23:59:59', '838:59:59', 1999,"
+            " (4, 127, 1, -1.5, -127676.266, 1e300, 1, 65535, '1999-12-31', '1999-12-31 23:59:59', '838:59:59', 1999,"
             "  'O''Brien', 'tab\\there \\Z\\0 \"q\" ''s 😀 /,;', NULL, 'y', '{}', 'NULL', 'null', NULL, NULL)"));
         m_check = QStringLiteral("SELECT id");
         for (const Column &column : columns)
-            m_check += QStringLiteral(", HEX(") + QLatin1String(column.name) + u')';
+            m_check += QStringLiteral(", ") + checkedValue(column);
         m_check += QStringLiteral(", gv, gs FROM every ORDER BY id");
         m_stored = m_database.rows(m_check);
         m_checksum = m_database.rows(QStringLiteral("CHECKSUM TABLE every"));
@@ -220,10 +245,9 @@ protected:
         case Road::queryResultCopy:
             break;
         }
-        const QueryResult result = QCoro::waitFor(
-            awaitFuture(m_model->db().executeQuery(QStringLiteral("SELECT * FROM every ORDER BY id"))));
+        const QueryResult result = QCoro::waitFor(awaitFuture(m_model->db().executeQuery(exactQuery())));
         EXPECT_FALSE(result.error.has_value());
-        const QList<CellBytes> bytes = rawCellBytes(result.byteColumns);
+        const QList<CellBytes> bytes = rawCellBytes(result);
         if (trip.road == Road::queryResult) {
             const Attempt<void> done = runToEnd(
                 m_model->exportRowsToFile(file, result.columns, result.rows, nullptr, trip.format, every, bytes));
@@ -322,3 +346,69 @@ INSTANTIATE_TEST_SUITE_P(
         return trips;
     }()),
     tripName);
+
+// The table of every column type, read once by each road.
+class FloatValues : public ValueRoundTrip {};
+
+// A table page shows each FLOAT by the fewest digits that give its value
+// back, also on the table's first visit, before its columns are known.
+TEST_F(FloatValues, PageShowsTheShortestDigitsOfTheValue)
+{
+    m_model->storeActiveTab(ContentTab::content);
+    run(m_model->selectSidebarItem(table(QStringLiteral("every"))));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_model->tableData() && m_model->tableData()->rows.rowCount() == 4; },
+                                30'000));
+    const TableData page = *m_model->tableData();
+    const qsizetype fl = page.columns.indexOf(QStringLiteral("fl"));
+    QStringList shown;
+    for (qsizetype row = 0; row < page.rows.rowCount(); ++row)
+        shown.append(page.rows.isNull(row, fl) ? QStringLiteral("NULL") : page.rows.cell(row, fl));
+    EXPECT_EQ(shown, (QStringList{"0.1234567", "NULL", "16777216", "-127676.266"}));
+}
+
+// A query result's FLOAT column holds the server's six-digit rounding: no
+// export or copy of it writes anything, each says why and what to do.
+TEST_F(FloatValues, QueryResultRoundedByTheServerIsNeitherExportedNorCopied)
+{
+    const QString refusal = QStringLiteral(
+        "The FLOAT column \u201Cfl\u201D came from the server rounded to six digits, so its values cannot be "
+        "exported exactly. Select it as CAST(fl AS DOUBLE), or export the table itself.");
+    const SidebarItem every = table(QStringLiteral("every"));
+    const auto query = [this](const char *sql) {
+        return QCoro::waitFor(awaitFuture(m_model->db().executeQuery(QString::fromLatin1(sql))));
+    };
+    const QueryResult rounded = query("SELECT id, fl FROM every ORDER BY id");
+    ASSERT_EQ(rounded.rows.cell(0, 1), QStringLiteral("0.123457"));
+    const QString file = path(QStringLiteral("rounded"));
+    for (const QueryExportFormat format :
+         {QueryExportFormat::csv, QueryExportFormat::json, QueryExportFormat::insertStatements}) {
+        SCOPED_TRACE(int(format));
+        const Attempt<void> exported = runToEnd(
+            m_model->exportRowsToFile(file, rounded.columns, rounded.rows, nullptr, format, every, rawCellBytes(rounded)));
+        EXPECT_EQ(describeError(exported.error), refusal);
+        EXPECT_FALSE(QFile::exists(file));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QString copyError;
+        try {
+            if (format == QueryExportFormat::csv)
+                m_model->copyRowsAsCSV(rounded.columns, rounded.rows, std::nullopt, rawCellBytes(rounded));
+            else if (format == QueryExportFormat::json)
+                m_model->copyRowsAsJSON(rounded.columns, rounded.rows, std::nullopt, rawCellBytes(rounded));
+            else
+                copyError = describeError(runToEnd(m_model->copyRowsAsInsertStatements(
+                    rounded.columns, rounded.rows, every, std::nullopt, rawCellBytes(rounded))).error);
+        } catch (...) {
+            copyError = describeError(std::current_exception());
+        }
+        EXPECT_EQ(copyError, refusal);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        // Only NULLs: nothing rounded to refuse.
+        const QueryResult nulls = query("SELECT id, fl FROM every WHERE fl IS NULL");
+        const Attempt<void> plain = runToEnd(
+            m_model->exportRowsToFile(file, nulls.columns, nulls.rows, nullptr, format, every, rawCellBytes(nulls)));
+        EXPECT_FALSE(plain.error) << describeError(plain.error).toStdString();
+        QFile::remove(file);
+    }
+}

@@ -342,16 +342,20 @@ void QueryResultActions::copyResultRows(const QueryResultPage &page, RowCopy kin
     const ResultRows taken = page.rawRows(positionsOf(rows));
     if (taken.isEmpty())
         return;
-    switch (kind) {
-    case RowCopy::text:
-        m_vm->copyRows(page.result.columns, taken);
-        return;
-    case RowCopy::csv:
-        m_vm->copyRowsAsCSV(page.result.columns, taken, std::nullopt, rawCellBytes(page.result.byteColumns));
-        return;
-    case RowCopy::json:
-        m_vm->copyRowsAsJSON(page.result.columns, taken, std::nullopt, rawCellBytes(page.result.byteColumns));
-        return;
+    try {
+        switch (kind) {
+        case RowCopy::text:
+            m_vm->copyRows(page.result.columns, taken);
+            return;
+        case RowCopy::csv:
+            m_vm->copyRowsAsCSV(page.result.columns, taken, std::nullopt, rawCellBytes(page.result));
+            return;
+        case RowCopy::json:
+            m_vm->copyRowsAsJSON(page.result.columns, taken, std::nullopt, rawCellBytes(page.result));
+            return;
+        }
+    } catch (...) {
+        emit exportFailed(describeError(std::current_exception()));
     }
 }
 
@@ -368,7 +372,7 @@ QCoro::Task<> QueryResultActions::copyResultRowsAsInsert(Page page, RowIndexSet 
     QStringList columns = page->result.columns;
     try {
         QCoro::Task<> copying = vm->copyRowsAsInsertStatements(std::move(columns), std::move(taken), std::move(target),
-                                                               std::nullopt, rawCellBytes(page->result.byteColumns));
+                                                               std::nullopt, rawCellBytes(page->result));
         co_await std::move(copying);
     } catch (...) {
         const QString message = describeError(std::current_exception());

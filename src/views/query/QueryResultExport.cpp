@@ -241,7 +241,7 @@ QCoro::Task<> QueryResultExport::runExport(QPointer<QueryResultExport> self, Que
     }
     // The rows of this moment, shared: what changes meanwhile is not written.
     Rows rows = self->exportRows(scope);
-    QList<CellBytes> bytes = rawCellBytes(self->m_pane->shownPage()->result.byteColumns);
+    QList<CellBytes> bytes = rawCellBytes(self->m_pane->shownPage()->result);
     const QString statusBefore = vm->statusMessage();
     vm->setStatusMessage(QStringLiteral("Exporting results to ") + QFileInfo(*path).fileName() + QStringLiteral("\u2026"));
     try {

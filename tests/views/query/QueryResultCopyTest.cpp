@@ -1,5 +1,7 @@
 #include "QueryResultEditingFixture.h"
 
+#include "support/WidgetPictures.h"
+
 #include "views/common/AlertDialog.h"
 #include "views/query/InspectorValueBox.h"
 #include "views/query/QueryRowInspectorSheet.h"
@@ -111,6 +113,29 @@ TEST_F(QueryResultCopies, CopyAsInsertNeedsATableTarget)
     grid().runMenu(0, 0, QStringLiteral("Copy Row as INSERT"));
     QTRY_VERIFY(clipboard().contains(QStringLiteral("`.`t` (`id`, `name`) VALUES (")));
     EXPECT_TRUE(clipboard().endsWith(QStringLiteral(", 'ann');"))) << clipboard().toStdString();
+}
+
+// The server writes a FLOAT of a query result with six digits, which is
+// not its value: a copy of it leaves the clipboard alone and says why.
+TEST_F(QueryResultCopies, RoundedFloatIsNotCopiedAndTheAlertSaysWhy)
+{
+    runSQL(QStringLiteral("SELECT 1 AS id, CAST(0.1234567 AS FLOAT) AS f"));
+    ASSERT_EQ(pane()->shownPage()->result.rows.cell(0, 1), QStringLiteral("0.123457"));
+    for (const char *item : {"Copy Row as CSV", "Copy Row as JSON"}) {
+        SCOPED_TRACE(item);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        grid().runMenu(0, 0, QString::fromLatin1(item));
+        QTRY_VERIFY(m_view->exportFailedAlert() != nullptr);
+        auto *alert = static_cast<AlertDialog *>(m_view->exportFailedAlert());
+        EXPECT_EQ(alert->message(),
+                  QStringLiteral("The FLOAT column \u201Cf\u201D came from the server rounded to six digits, so its "
+                                 "values cannot be exported exactly. Select it as CAST(f AS DOUBLE), or export the "
+                                 "table itself."));
+        alert->grab().save(WidgetPictures::path(QStringLiteral("rounded-float-copy-alert.png")));
+        static_cast<QDialog *>(alert)->reject();
+        QTRY_VERIFY(m_view->exportFailedAlert() == nullptr);
+        EXPECT_EQ(clipboard(), QStringLiteral("before"));
+    }
 }
 
 TEST_F(QueryResultCopies, InspectorShowsEveryColumnsRawValueAsPlainText)
