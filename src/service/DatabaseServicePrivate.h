@@ -107,6 +107,9 @@ public:
     // Sends USE and records the name only when it succeeded.
     void selectDatabase(const QString &name);
     void simpleQuery(const QString &sql, const RowHandler &onRow);
+    // Runs fn as work cancelRunningQuery may stop: it kills whichever of
+    // fn's statements is running, and the session lives on.
+    void runCancelable(const std::function<void()> &fn);
     QueryResult executeQuery(const QString &sql, const std::optional<QString> &database);
     QueryResult executeQuery(const SQLBuilder &build, const std::optional<QString> &database);
     // runSimpleQuery for a data-changing statement of the app's that leaves
