@@ -570,8 +570,9 @@ TEST_F(AppViewModelDatabaseObjects, ACommentTheServerWouldAlterIsRefusedUnsent)
         EXPECT_TRUE(m_model->errorMessage()->startsWith(refusal)) << m_model->errorMessage()->toStdString();
         EXPECT_EQ(m_log.containing(QString::fromUtf8("\xF0\x9F\x98\x80")), QStringList()) << c.name;
         EXPECT_EQ(storedComment(c.kind, name), commentBefore) << c.name;
-        if (c.exists)
+        if (c.exists) {
             EXPECT_EQ(shown(c.kind, name), before) << c.name;
+        }
     }
 }
 
