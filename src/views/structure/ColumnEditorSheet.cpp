@@ -221,6 +221,9 @@ void ColumnEditorSheet::showDraft()
 void ColumnEditorSheet::startWork(const QString &text)
 {
     m_workText = text;
+    // Room for the text and an hour of seconds: the header gives an
+    // accessory no more than it asks for.
+    m_workLabel->setMinimumWidth(m_workLabel->fontMetrics().horizontalAdvance(text + QStringLiteral(" 0000 s")));
     m_workTime.start();
     m_workTicks.start();
     m_workSpinner->show();
