@@ -490,9 +490,10 @@ TEST_F(AppViewModelDatabaseObjects, ADefinitionTheServerWithholdsIsNeitherShownN
         const Shown before = shown(c.kind, name);
         const QString withheld = QStringLiteral("The server did not give the definition of ") + rawValue(c.kind) +
                                  u' ' + name + QStringLiteral(": this account may not read it");
+        // Waited for on the future itself: its error is rethrown there.
+        QFuture<DatabaseObjectDefinition> loading = account->db().loadObjectDefinition(object(c.kind, name), m_database.name());
         try {
-            const QString text = loadDefinition(*account, c.kind, name).text;
-            ADD_FAILURE() << "shown as " << text.toStdString();
+            ADD_FAILURE() << "shown as " << loading.result().text.toStdString();
         } catch (const std::exception &error) {
             EXPECT_TRUE(errorDescription(error).startsWith(withheld)) << errorDescription(error).toStdString();
         }
@@ -504,8 +505,9 @@ TEST_F(AppViewModelDatabaseObjects, ADefinitionTheServerWithholdsIsNeitherShownN
         EXPECT_TRUE(message.endsWith(QStringLiteral("The ") + rawValue(c.kind) + u' ' + name +
                                      QStringLiteral(" was not changed.")))
             << message.toStdString();
-        EXPECT_EQ(log.containing(QStringLiteral("DROP")), QStringList()) << c.definition;
-        EXPECT_EQ(log.containing(QStringLiteral("CREATE")), QStringList()) << c.definition;
+        // Reads only: no DROP, no CREATE, no USE or SET before either.
+        for (const QString &sql : log.statements())
+            EXPECT_TRUE(sql.startsWith(QStringLiteral("SHOW CREATE "))) << sql.toStdString();
         EXPECT_EQ(shown(c.kind, name), before) << c.definition;
     }
 }
