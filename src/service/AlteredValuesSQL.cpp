@@ -22,13 +22,13 @@ QString whereAltered(const QString &database, const QString &condition)
 namespace AlteredValuesSQL {
 
 QString createCopy(const QString &database, const QString &table, const QString &column, const QString &toType,
-                   const QString &tableCollation)
+                   const QString &tableCollation, bool mariaDB)
 {
-    const QString collation =
-        tableCollation.isEmpty() ? QString() : QStringLiteral(" DEFAULT COLLATE = ") + quoteIdentifier(tableCollation);
+    const QString options = (mariaDB ? QStringLiteral(" ENGINE = Aria") : QString()) +
+        (tableCollation.isEmpty() ? QString() : QStringLiteral(" DEFAULT COLLATE = ") + quoteIdentifier(tableCollation));
     const QString name = quoteIdentifier(column);
     return QStringLiteral("CREATE TEMPORARY TABLE ") + copyName(database) + QStringLiteral(" (") + newValue + u' ' +
-           toType + u')' + collation + QStringLiteral(" IGNORE SELECT ") + name + QStringLiteral(" AS ") + oldValue +
+           toType + u')' + options + QStringLiteral(" IGNORE SELECT ") + name + QStringLiteral(" AS ") + oldValue +
            QStringLiteral(", ") + name + QStringLiteral(" AS ") + newValue + QStringLiteral(" FROM ") +
            qualifiedTableName(database, table);
 }

@@ -10,9 +10,12 @@
 // TABLE converts it under the session's SQL mode (IGNORE: a strict mode
 // reports rather than refuses), and each copy compared with its original:
 // as numbers or times within those families, otherwise by text (bytes for
-// binary types). One scan of the table. Names are quoted here; the types
-// are the server's own text and the user's, each read as one type by
-// ColumnTypeShape first. No literal: they read the same in every SQL mode.
+// binary types). One scan of the table. On MariaDB the copy is an Aria
+// table: its files go when it is dropped, where an InnoDB copy would grow
+// the server's temporary tablespace for good (until a restart). Names are
+// quoted here; the types are the server's own text and the user's, each read
+// as one type by ColumnTypeShape first. No literal: they read the same in
+// every SQL mode.
 namespace AlteredValuesSQL {
 
 constexpr int sampleCount = 3;
@@ -20,7 +23,7 @@ constexpr int sampleCount = 3;
 // The copy, in the table's database; tableCollation (a column without a
 // character set of its own takes the table's) may be empty.
 QString createCopy(const QString &database, const QString &table, const QString &column, const QString &toType,
-                   const QString &tableCollation);
+                   const QString &tableCollation, bool mariaDB);
 // The condition that holds for a value the change alters.
 QString altered(const ColumnTypeShape &from, const ColumnTypeShape &to);
 // "SELECT COUNT(*)" of the altered values, and the first few as old and new.

@@ -45,22 +45,37 @@ qsizetype indexIgnoringCase(const QStringList &names, const QString &name)
     return -1;
 }
 
-QString rawDefinition(ObjectKind kind, const QStringList &columnNames, const ResultRows &rows)
+// The definition cell of the first row: the first named column the row
+// has, else the first fixed position that holds text. SQL NULL in it is the
+// server withholding the text (an account that may not read the object), told
+// apart from any text; a named column that is there but empty is not replaced
+// by a fallback cell, which would hold something else.
+DatabaseObjectDecoding::ShownObject rawDefinition(ObjectKind kind, const QStringList &columnNames,
+                                                  const ResultRows &rows)
 {
     const DefinitionSource source = definitionSource(kind);
+    const auto at = [&rows](qsizetype column) -> DatabaseObjectDecoding::ShownObject {
+        if (rows.isNull(0, column))
+            return {{}, {}, true};
+        return {orDefault(rows, 0, column), {}, false};
+    };
+    bool named = false;
     for (const QString &name : source.columnNames) {
         // Only the first column of that name counts.
         const qsizetype column = indexIgnoringCase(columnNames, name);
         if (column < 0)
             continue;
-        const QString text = orDefault(rows, 0, column);
-        if (!text.isEmpty())
-            return text;
+        named = true;
+        const DatabaseObjectDecoding::ShownObject shown = at(column);
+        if (shown.withheld || !shown.statement.isEmpty())
+            return shown;
     }
+    if (named)
+        return {};
     for (const qsizetype position : source.fallbackPositions) {
-        const QString text = orDefault(rows, 0, position);
-        if (!text.isEmpty())
-            return text;
+        const DatabaseObjectDecoding::ShownObject shown = at(position);
+        if (shown.withheld || !shown.statement.isEmpty())
+            return shown;
     }
     return {};
 }
@@ -104,12 +119,13 @@ ShownObject shownObject(ObjectKind kind, const QStringList &columnNames, const R
     if (rows.isEmpty())
         return {};
     const qsizetype mode = indexIgnoringCase(columnNames, QStringLiteral("sql_mode"));
-    return {rawDefinition(kind, columnNames, rows), mode < 0 ? QString() : orDefault(rows, 0, mode)};
+    ShownObject shown = rawDefinition(kind, columnNames, rows);
+    shown.sqlMode = mode < 0 ? QString() : orDefault(rows, 0, mode);
+    return shown;
 }
 
-DatabaseObjectDefinition definition(ObjectKind kind, const QStringList &columnNames, const ResultRows &rows)
+DatabaseObjectDefinition definition(const ShownObject &shown)
 {
-    const ShownObject shown = shownObject(kind, columnNames, rows);
     return {stripDefiner(shown.statement, sqlModeHasNoBackslashEscapes(shown.sqlMode)), shown.sqlMode};
 }
 

@@ -21,15 +21,17 @@ QList<DatabaseObjectInfo> objects(const ResultRows &triggerRows, const ResultRow
 // What the first SHOW CREATE row says of an object: its CREATE statement as
 // the server keeps it (DEFINER clause included) and the sql_mode it was made
 // under, which its literals are written for; both empty without a row.
+// withheld: the server sent SQL NULL for the statement, as it does to an
+// account that may not read the object's definition; the statement is then
+// empty and must never stand for the object.
 struct ShownObject {
     QString statement;
     QString sqlMode;
+    bool withheld = false;
 };
 ShownObject shownObject(DatabaseObjectInfo::Kind kind, const QStringList &columnNames, const ResultRows &rows);
 
-// The CREATE statement in the first SHOW CREATE row, without its DEFINER
-// clause, and its sql_mode; empty when none is found.
-DatabaseObjectDefinition definition(DatabaseObjectInfo::Kind kind, const QStringList &columnNames,
-                   const ResultRows &rows);
+// The shown CREATE statement without its DEFINER clause, and its sql_mode.
+DatabaseObjectDefinition definition(const ShownObject &shown);
 
 }

@@ -72,6 +72,18 @@ QString triggerSiblings(const QString &database, const QString &trigger, const S
         .join(u'\n');
 }
 
+QString comment(ObjectKind kind, const QString &database, const QString &name, const SQLQuoting &quoting)
+{
+    const QString schema = quoting.literal(database);
+    if (kind != ObjectKind::event) {
+        return QStringLiteral("SELECT ROUTINE_COMMENT FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ") + schema +
+               QStringLiteral(" AND ROUTINE_TYPE = '") + keyword(kind) + QStringLiteral("' AND ROUTINE_NAME = ") +
+               quoting.literal(name);
+    }
+    return QStringLiteral("SELECT EVENT_COMMENT FROM information_schema.EVENTS WHERE EVENT_SCHEMA = ") + schema +
+           QStringLiteral(" AND EVENT_NAME = ") + quoting.literal(name);
+}
+
 QString showCreate(ObjectKind kind, const QString &database, const QString &name)
 {
     return QStringLiteral("SHOW CREATE ") + keyword(kind) + u' ' + quoteIdentifier(database) + u'.' + quoteIdentifier(name);

@@ -14,6 +14,10 @@ QString listEvents(const QString &database, const SQLQuoting &quoting);
 // The triggers that fire with the given one (same table, timing and event),
 // it included, in firing order: name, timing, event, table.
 QString triggerSiblings(const QString &database, const QString &trigger, const SQLQuoting &quoting);
+// The COMMENT a routine or event holds, as one row of one cell (a trigger has
+// none: the statement then finds no row).
+QString comment(DatabaseObjectInfo::Kind kind, const QString &database, const QString &name,
+                               const SQLQuoting &quoting);
 QString showCreate(DatabaseObjectInfo::Kind kind, const QString &database, const QString &name);
 QString drop(DatabaseObjectInfo::Kind kind, const QString &database, const QString &name);
 

@@ -15,6 +15,7 @@
 #include "model/TableFilterJoinMode.h"
 #include "model/TableFilterRule.h"
 #include "model/WriteResult.h"
+#include "service/AlteredValuesCount.h"
 #include "service/BulkRows.h"
 #include "service/ResultRow.h"
 #include "service/RowCollector.h"
@@ -154,7 +155,13 @@ public:
     // The same for a statement that holds quoted text.
     QFuture<void> runSimpleQuery(SQLBuilder build, const std::optional<QString> &database,
                                  RowHandler onRow);
-    // Stops the statement executeQuery is running, over a second connection.
+    // Counts the values a change of a column's type would alter (see
+    // AlteredValuesCount), stopping before its next statement once *stop is
+    // true; cancelRunningQuery kills the statement it is running.
+    QFuture<AlteredValues> countAlteredValues(AlteredValuesCount::Request request,
+                                              std::shared_ptr<const std::atomic_bool> stop);
+    // Stops the statement executeQuery or countAlteredValues is running, over
+    // a second connection.
     // false when none was running (nothing is killed then). When the KILL
     // cannot be delivered in time (a server gone silent), the statement's
     // own connection is closed instead and its result says so.
@@ -213,12 +220,14 @@ public:
     // Triggers, routines and events (DatabaseServiceObjects.cpp).
     QFuture<QList<DatabaseObjectInfo>> listDatabaseObjects(const QString &database);
     // The CREATE statement without its DEFINER clause, and the sql_mode it is
-    // written for; empty when the server shows none.
+    // written for; empty when the server shows none. Fails, saying why, when
+    // the server withholds it from this account (see readShownObject).
     QFuture<DatabaseObjectDefinition> loadObjectDefinition(const DatabaseObjectInfo &object, const QString &database);
     QFuture<void> dropDatabaseObject(const DatabaseObjectInfo &object, const QString &database);
     // Makes database current (and records it) and runs the definition with
     // its DEFINER clauses stripped, in one task: no other statement can
-    // select another database in between.
+    // select another database in between. A COMMENT the server would store
+    // otherwise is refused before anything is sent.
     QFuture<void> createDatabaseObject(const QString &database, const QString &definition);
     // Replaces object by the new definition without ever losing or silently
     // altering it (see ObjectReplacement): reads the old definition first

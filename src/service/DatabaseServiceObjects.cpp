@@ -1,9 +1,12 @@
 #include "service/DatabaseService.h"
 
+#include "service/DBError.h"
 #include "service/DatabaseObjectDecoding.h"
 #include "service/DatabaseObjectSQL.h"
 #include "service/DatabaseServicePrivate.h"
+#include "service/ObjectCommentCheck.h"
 #include "service/ObjectReplacement.h"
+#include "service/ShownObjectReading.h"
 #include "service/StripDefiner.h"
 
 QFuture<QList<DatabaseObjectInfo>> DatabaseService::listDatabaseObjects(const QString &database)
@@ -24,9 +27,7 @@ QFuture<DatabaseObjectDefinition> DatabaseService::loadObjectDefinition(const Da
                                                                       const QString &database)
 {
     return d->submit<DatabaseObjectDefinition>([d = d.get(), kind = object.kind, name = object.name, database] {
-        const RowCollector create =
-            d->collectRows(DatabaseObjectSQL::showCreate(kind, database, name), d->currentDatabase());
-        return DatabaseObjectDecoding::definition(kind, create.columnNames, create.rows);
+        return DatabaseObjectDecoding::definition(readShownObject(*d, kind, database, name));
     });
 }
 
@@ -40,9 +41,13 @@ QFuture<void> DatabaseService::dropDatabaseObject(const DatabaseObjectInfo &obje
 QFuture<void> DatabaseService::createDatabaseObject(const QString &database, const QString &definition)
 {
     return d->submit<void>([d = d.get(), database, definition] {
-        d->selectDatabase(database);
         // A new object is written for the session's own SQL mode.
-        d->runSimpleQuery(stripDefiner(definition, d->sqlQuoting().noBackslashEscapes()), database, DatabaseServicePrivate::ignoreRows);
+        const bool noBackslashEscapes = d->sqlQuoting().noBackslashEscapes();
+        if (const std::optional<QString> refusal =
+                objectCommentRefusal(definition, SqlScanner::Options{!noBackslashEscapes, false}))
+            throw DBError::queryFailed(*refusal);
+        d->selectDatabase(database);
+        d->runSimpleQuery(stripDefiner(definition, noBackslashEscapes), database, DatabaseServicePrivate::ignoreRows);
     });
 }
 

@@ -791,6 +791,13 @@ void DatabaseServicePrivate::setConnectionID(std::optional<quint32> id)
     shared.currentConnectionID = id;
 }
 
+void DatabaseServicePrivate::runCancelable(const std::function<void()> &fn)
+{
+    setExecuting(true);
+    const auto done = qScopeGuard([this] { setExecuting(false); });
+    fn();
+}
+
 void DatabaseServicePrivate::setExecuting(bool executing)
 {
     const QMutexLocker killLock(&killMutex);

@@ -123,6 +123,9 @@ public:
     // resend tells the app's catalogue reads, which run no stored code of
     // the user's, from statements that may.
     void simpleQuery(const QString &sql, const RowHandler &onRow, Resend resend = Resend::ifNeverSent);
+    // Runs fn as work cancelRunningQuery may stop: it kills whichever of
+    // fn's statements is running, and the session lives on.
+    void runCancelable(const std::function<void()> &fn);
     QueryResult executeQuery(const QString &sql, const std::optional<QString> &database);
     QueryResult executeQuery(const SQLBuilder &build, const std::optional<QString> &database);
     // runSimpleQuery for a data-changing statement of the app's that leaves

@@ -3,6 +3,8 @@
 #include "service/DBError.h"
 #include "service/DatabaseObjectSQL.h"
 #include "service/DatabaseServicePrivate.h"
+#include "service/ObjectCommentCheck.h"
+#include "service/ShownObjectReading.h"
 #include "service/SqlModeText.h"
 #include "service/StripDefiner.h"
 
@@ -28,10 +30,23 @@ ObjectReplacement::ObjectReplacement(DatabaseServicePrivate &d, ObjectKind kind,
 
 void ObjectReplacement::replace(const QString &definition)
 {
-    m_previous = readShown();
+    try {
+        m_previous = readShown();
+    } catch (const std::exception &failed) {
+        throw DBError::queryFailed(errorDescription(failed) + notChangedText());
+    }
     if (m_previous.statement.isEmpty()) {
         throw DBError::queryFailed(QStringLiteral("The definition of ") + objectText() +
                                    QStringLiteral(" could not be read; nothing was changed."));
+    }
+    if (const std::optional<QString> refusal = objectCommentRefusal(definition, scanOptions()))
+        throw DBError::queryFailed(*refusal + notChangedText());
+    // Without a head there is no telling what the server would replace: on
+    // MariaDB nothing is sent rather than dropping the object first.
+    if (isMariaDB() && !ObjectStatementHead::read(definition, scanOptions())) {
+        throw DBError::queryFailed(QStringLiteral("The new definition does not begin with a CREATE of a trigger, "
+                                                  "procedure, function or event that could be read.") +
+                                   notChangedText());
     }
     if (m_kind == ObjectKind::trigger)
         m_place = readTriggerPlace();
@@ -56,9 +71,7 @@ void ObjectReplacement::replace(const QString &definition)
 
 DatabaseObjectDecoding::ShownObject ObjectReplacement::readShown()
 {
-    const RowCollector create =
-        m_d.collectRows(DatabaseObjectSQL::showCreate(m_kind, m_database, m_name), m_d.currentDatabase());
-    return DatabaseObjectDecoding::shownObject(m_kind, create.columnNames, create.rows);
+    return readShownObject(m_d, m_kind, m_database, m_name);
 }
 
 ObjectReplacement::TriggerPlace ObjectReplacement::readTriggerPlace()
@@ -85,7 +98,7 @@ void ObjectReplacement::replaceUnderMode(const QString &definition)
     const std::optional<ObjectStatementHead> head = ObjectStatementHead::read(definition, scanOptions());
     if (head && !namesThisObject(*head))
         createThenDropOld(placed(definition, head));
-    else if (head && m_d.connection && m_d.connection->isMariaDB())
+    else if (head && isMariaDB())
         replaceInPlace(inPlace(definition));
     else
         dropAndCreate(placed(definition, head));
@@ -108,7 +121,7 @@ QString ObjectReplacement::inPlace(const QString &text) const
 {
     const std::optional<ObjectStatementHead> head = ObjectStatementHead::read(text, scanOptions());
     const QString statement = placed(text, head);
-    if (!head || head->orReplace || !m_d.connection || !m_d.connection->isMariaDB())
+    if (!head || head->orReplace || !isMariaDB())
         return statement;
     // The order clause, if any, went in after CREATE: the position holds.
     return statement.left(head->createEnd) + QStringLiteral(" OR REPLACE") + statement.mid(head->createEnd);
@@ -170,7 +183,11 @@ QString ObjectReplacement::restoreOutcome()
 {
     try {
         runUnderMode(inPlace(m_previous.statement));
-        return QStringLiteral("\n\nThe previous definition was restored.");
+        if (unchanged())
+            return QStringLiteral("\n\nThe previous definition was restored.");
+        return QStringLiteral("\n\nThe previous ") + objectText() +
+               QStringLiteral(" was re-created, but the server now shows it otherwise than before:\n\n") +
+               m_previous.statement;
     } catch (const std::exception &) {
         // An account without SUPER or SET USER may not name another definer:
         // the object comes back as its own, and the text says so.
@@ -214,6 +231,11 @@ QString ObjectReplacement::notChangedText() const
 QString ObjectReplacement::objectText() const
 {
     return rawValue(m_kind) + u' ' + m_name;
+}
+
+bool ObjectReplacement::isMariaDB() const
+{
+    return m_d.connection && m_d.connection->isMariaDB();
 }
 
 SqlScanner::Options ObjectReplacement::scanOptions() const

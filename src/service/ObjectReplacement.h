@@ -15,16 +15,21 @@ class DatabaseServicePrivate;
 // object:
 // - every statement runs under the old object's own sql_mode (the text the
 //   editor showed was written for it), and the session's mode is put back;
+// - the old definition is read in full first: one the server withholds
+//   (an account that may not read it) stops the replace before anything is
+//   sent, as does a COMMENT the server would store otherwise;
 // - on MariaDB the object is replaced in place (CREATE OR REPLACE), so a
 //   definition the server refuses leaves the old one as it was; a definition
 //   that names another object is created first and the old one dropped only
-//   after; only where neither works (MySQL, a text that is no CREATE of an
-//   object) is the old one dropped first;
+//   after; a text whose head cannot be read (no CREATE of an object) is
+//   refused unsent. Only on MySQL, which has no CREATE OR REPLACE for these,
+//   is the old one dropped first;
 // - a trigger keeps its place among its table's triggers of the same timing
 //   and event (FOLLOWS or PRECEDES its neighbour);
 // - when the old object had to be re-created, its verbatim definition comes
-//   back under its own definer where the account may name it; otherwise the
-//   error says what differs, and never that it was restored when it was not.
+//   back under its own definer where the account may name it; it is called
+//   restored only when the server then shows it exactly as before, and
+//   otherwise the error says what differs.
 class ObjectReplacement {
 public:
     ObjectReplacement(DatabaseServicePrivate &d, DatabaseObjectInfo::Kind kind, QString name, QString database);
@@ -61,6 +66,7 @@ private:
     void setSessionMode(const QString &mode);
     QString notChangedText() const;
     QString objectText() const;
+    bool isMariaDB() const;
     SqlScanner::Options scanOptions() const;
 
     DatabaseServicePrivate &m_d;

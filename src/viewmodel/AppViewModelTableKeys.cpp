@@ -1,5 +1,6 @@
 #include "viewmodel/AppViewModel.h"
 
+#include "model/CommentCharacters.h"
 #include "service/SQLQuoting.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
@@ -25,21 +26,6 @@ bool isPlainWord(const QString &text)
 {
     static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
     return word.match(text).hasMatch();
-}
-
-// The server keeps comments in 3-byte UTF-8 and stores a character beyond
-// it (an emoji) as "?" without a word: such a comment is refused, naming
-// the character.
-std::optional<QString> commentRefusal(const QString &comment)
-{
-    for (const char32_t c : comment.toUcs4()) {
-        if (c <= 0xFFFF)
-            continue;
-        return QStringLiteral("The comment cannot hold \u201C") + QString::fromUcs4(&c, 1) + QStringLiteral("\u201D (U+") +
-               QString::number(c, 16).toUpper() +
-               QStringLiteral("): the server keeps comments in 3-byte UTF-8 and would store it as \u201C?\u201D.");
-    }
-    return std::nullopt;
 }
 
 bool isForeignKeyRule(const QString &rule)
@@ -176,7 +162,7 @@ QCoro::Task<> AppViewModel::updateTableOptions(SidebarItem table, QString engine
         refuse(QStringLiteral("Invalid collation name: ") + trimmedCollation);
         co_return;
     }
-    if (const std::optional<QString> refusal = commentRefusal(comment)) {
+    if (const std::optional<QString> refusal = commentCharacterRefusal(comment)) {
         refuse(*refusal);
         co_return;
     }

@@ -60,7 +60,7 @@ class DatabaseObjectDefinitionCases : public ::testing::TestWithParam<Definition
 TEST_P(DatabaseObjectDefinitionCases, PicksTheKindsColumnThenFallbackPositions)
 {
     const DefinitionCase &c = GetParam();
-    EXPECT_EQ(definition(c.kind, c.columns, ResultRows{c.row}).text.toStdString(), c.expected);
+    EXPECT_EQ(definition(shownObject(c.kind, c.columns, ResultRows{c.row})).text.toStdString(), c.expected);
 }
 
 const QStringList triggerColumns{"Trigger", "sql_mode", "SQL Original Statement", "character_set_client"};
@@ -84,13 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"EventColumn", Kind::event, {"Event", "sql_mode", "time_zone", "Create Event"},
                        {"e", "", "SYSTEM", "CREATE DEFINER=root@localhost EVENT e"}, "CREATE EVENT e"},
         DefinitionCase{"NothingFound", Kind::event, {"Event"}, {"e", "", "x"}, ""},
+        // A named column that is empty is not stood in for by a fallback
+        // cell, which holds something else (the client's character set).
+        DefinitionCase{"EmptyNamedColumnTakesNoFallback", Kind::procedure,
+                       {"Procedure", "sql_mode", "Create Procedure", "character_set_client"},
+                       {"p", "", "", "utf8mb4"}, ""},
         DefinitionCase{"ColumnBeyondShortRow", Kind::procedure, {"Procedure", "sql_mode", "Create Procedure"},
                        {"p"}, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DatabaseObjectDefinitionRows, NoRowGivesEmptyText)
 {
-    EXPECT_EQ(definition(Kind::procedure, {"Procedure", "sql_mode", "Create Procedure"}, {}),
+    EXPECT_EQ(definition(shownObject(Kind::procedure, {"Procedure", "sql_mode", "Create Procedure"}, {})),
               ::DatabaseObjectDefinition{});
 }
 
@@ -100,11 +105,43 @@ TEST(DatabaseObjectDefinitionRows, KeepsTheSqlModeAndReadsLiteralsByIt)
 {
     const QStringList columns{"Procedure", "sql_mode", "Create Procedure"};
     const QString create = "CREATE DEFINER=`a`@`b` PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` PROCEDURE q() SELECT 1";
-    EXPECT_EQ(definition(Kind::procedure, columns, ResultRows{{"p", "NO_BACKSLASH_ESCAPES", create}}),
+    EXPECT_EQ(definition(shownObject(Kind::procedure, columns, ResultRows{{"p", "NO_BACKSLASH_ESCAPES", create}})),
               (::DatabaseObjectDefinition{"CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE PROCEDURE q() SELECT 1",
                                           "NO_BACKSLASH_ESCAPES"}));
-    EXPECT_EQ(definition(Kind::procedure, columns, ResultRows{{"p", "", create}}).text,
+    EXPECT_EQ(definition(shownObject(Kind::procedure, columns, ResultRows{{"p", "", create}})).text,
               "CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` PROCEDURE q() SELECT 1");
+}
+
+// SQL NULL where the definition belongs (an account that is not the
+// definer) is withheld, never the text "NULL" nor a fallback cell.
+TEST(DatabaseObjectDefinitionRows, SqlNullIsAWithheldDefinition)
+{
+    // The definition's cell is SQL NULL; a fourth cell follows or not.
+    const auto rowWithNull = [](const char *after) {
+        ResultRows rows;
+        rows.beginRow();
+        for (const char *cell : {"p", "STRICT_TRANS_TABLES"})
+            rows.appendCell(cell);
+        rows.appendNull();
+        if (after)
+            rows.appendCell(after);
+        return rows;
+    };
+    const struct {
+        QStringList columns;
+        const char *after;
+    } cases[] = {
+        {{"Procedure", "sql_mode", "Create Procedure", "character_set_client"}, "utf8mb4"},
+        {{"a", "sql_mode", "c"}, nullptr},
+    };
+    for (const auto &c : cases) {
+        const ShownObject shown = shownObject(Kind::procedure, c.columns, rowWithNull(c.after));
+        EXPECT_TRUE(shown.withheld) << c.columns.join(u',').toStdString();
+        EXPECT_EQ(shown.statement, QString());
+        EXPECT_EQ(shown.sqlMode, QStringLiteral("STRICT_TRANS_TABLES"));
+    }
+    EXPECT_FALSE(shownObject(Kind::procedure, cases[0].columns, ResultRows{{"p", "", "CREATE PROCEDURE p() SELECT 1"}})
+                     .withheld);
 }
 
 }

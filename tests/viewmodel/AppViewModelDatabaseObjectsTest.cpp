@@ -1,6 +1,7 @@
 #include "TableFixture.h"
 
 #include "model/PrivateTextFile.h"
+#include "service/DBError.h"
 #include "service/DefinitionScript.h"
 #include "support/ClientOptionFile.h"
 #include "viewmodel/AwaitFuture.h"
@@ -80,10 +81,17 @@ protected:
     // fixture's database and read every routine, but has no SUPER.
     std::unique_ptr<AppViewModel> accountWithoutSuper(const QString &grants = QStringLiteral("ALL PRIVILEGES"))
     {
+        std::unique_ptr<AppViewModel> model = accountWithout(grants);
+        m_database.exec(QStringLiteral("GRANT SELECT ON mysql.proc TO '%1'@'%'").arg(m_account));
+        return model;
+    }
+    // The same without the right to read routines it did not define: the
+    // server then shows their definitions as SQL NULL.
+    std::unique_ptr<AppViewModel> accountWithout(const QString &grants)
+    {
         m_account = QStringLiteral("vx_nosuper_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
         m_database.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'nosuperpw';"
-                                       "GRANT %3 ON `%2`.* TO '%1'@'%';"
-                                       "GRANT SELECT ON mysql.proc TO '%1'@'%'")
+                                       "GRANT %3 ON `%2`.* TO '%1'@'%'")
                             .arg(m_account, m_database.name(), grants));
         SavedConnection connection = serverConnection(m_database.name());
         connection.user = m_account;
@@ -92,6 +100,16 @@ protected:
         run(model->connect(connection));
         EXPECT_TRUE(model->isConnected());
         return model;
+    }
+    // The stored comment of a routine or event, as hexadecimal bytes.
+    QString storedComment(Kind kind, const QString &name)
+    {
+        const QString sql = kind == Kind::event
+            ? QStringLiteral("SELECT HEX(EVENT_COMMENT) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE()"
+                             " AND EVENT_NAME = '%1'")
+            : QStringLiteral("SELECT HEX(ROUTINE_COMMENT) FROM information_schema.ROUTINES"
+                             " WHERE ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = '%1'");
+        return m_database.value(sql.arg(name));
     }
     void TearDown() override
     {
@@ -222,6 +240,23 @@ const KeptObject keptObjects[] = {
      "CREATE DEFINER=`root`@`localhost` TRIGGER tr_path BEFORE INSERT ON kept FOR EACH ROW\n"
      "SET NEW.s = CONCAT(NEW.s, 'x\\y\\')",
      "DELETE FROM kept; INSERT INTO kept VALUES (1, 'a')", "SELECT HEX(s) FROM kept"},
+    // SHOW CREATE writes a comment with backslash escapes in every mode.
+    {"p_comment", Kind::procedure, "NO_BACKSLASH_ESCAPES",
+     "CREATE DEFINER=`root`@`localhost` PROCEDURE p_comment() COMMENT 'a\\b \\n it''s\n2nd line\r\\' "
+     "SELECT 'C:\\'",
+     "", "CALL p_comment()"},
+    {"f_comment", Kind::function, "NO_BACKSLASH_ESCAPES",
+     "CREATE DEFINER=`root`@`localhost` FUNCTION f_comment() RETURNS TEXT DETERMINISTIC COMMENT 'x\\y\\' "
+     "RETURN 'z\\'",
+     "", "SELECT f_comment()"},
+    {"f_comment_escapes", Kind::function, nullptr,
+     "CREATE DEFINER=`root`@`localhost` FUNCTION f_comment_escapes() RETURNS INT DETERMINISTIC "
+     "COMMENT 'x\\\\y\\n' RETURN 1",
+     "", "SELECT f_comment_escapes()"},
+    {"ev_comment", Kind::event, "NO_BACKSLASH_ESCAPES",
+     "CREATE DEFINER=`root`@`localhost` EVENT ev_comment ON SCHEDULE EVERY 1 DAY DISABLE COMMENT 'C:\\temp\\' "
+     "DO INSERT INTO kept VALUES (3, 'C:\\temp\\')",
+     "", ""},
     {"ev_path", Kind::event, "NO_BACKSLASH_ESCAPES",
      "CREATE DEFINER=`root`@`localhost` EVENT ev_path ON SCHEDULE EVERY 1 DAY DISABLE\n"
      "DO INSERT INTO kept VALUES (2, 'C:\\temp\\')",
@@ -243,10 +278,13 @@ TEST_F(AppViewModelDatabaseObjects, ReplacingWithTheShownDefinitionKeepsEveryObj
         const QString didBefore = behaviour(c);
         ASSERT_EQ(before.definer, QStringLiteral("`root`@`localhost`")) << c.name;
 
+        const QString commentBefore = storedComment(c.kind, name);
+
         const QString definition = loadDefinition(*account, c.kind, name).text;
         run(account->updateRoutineObject(object(c.kind, name), definition, m_database.name()));
 
         EXPECT_EQ(account->errorMessage(), std::nullopt) << c.name;
+        EXPECT_EQ(storedComment(c.kind, name), commentBefore) << c.name;
         EXPECT_EQ(account->statusMessage(), QStringLiteral("Updated ") + rawValue(c.kind) + u' ' + name);
         const Shown after = shown(c.kind, name);
         EXPECT_EQ(after.withoutDefiner, before.withoutDefiner) << c.name;
@@ -281,8 +319,6 @@ TEST_F(AppViewModelDatabaseObjects, AnExportedDefinitionReplaysUnderItsOwnSqlMod
 
 TEST_F(AppViewModelDatabaseObjects, AFailedReplaceLeavesTheOldObjectAsItWas)
 {
-    createUnderMode("NO_BACKSLASH_ESCAPES",
-                    "CREATE DEFINER=`root`@`localhost` PROCEDURE p_path() SELECT 'C:\\new\\'");
     const struct {
         Kind kind;
         const char *name;
@@ -297,13 +333,6 @@ TEST_F(AppViewModelDatabaseObjects, AFailedReplaceLeavesTheOldObjectAsItWas)
          "The trigger tr was not changed."},
         {Kind::event, "ev", "CREATE EVENT ev ON SCHEDULE EVERY 1 DAY DO SELEC 1", "syntax",
          "The event ev was not changed."},
-        // A client script is no statement the server can replace in place:
-        // the old object is dropped, and restored as it was, owner and mode
-        // included.
-        {Kind::procedure, "p", "DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 'new body'; END$$\nDELIMITER ;",
-         "syntax", "The previous definition was restored."},
-        {Kind::procedure, "p_path", "DELIMITER ;;\nCREATE PROCEDURE p_path() SELECT 1", "syntax",
-         "The previous definition was restored."},
     };
     for (const auto &c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -314,26 +343,6 @@ TEST_F(AppViewModelDatabaseObjects, AFailedReplaceLeavesTheOldObjectAsItWas)
             << m_model->errorMessage()->toStdString();
         EXPECT_EQ(shown(c.kind, name), before) << c.definition;
     }
-}
-
-// Where only a drop and a re-creation would do, an account that may not
-// name another definer gets the old object back as its own, and is told so.
-TEST_F(AppViewModelDatabaseObjects, ARestoreThatCannotKeepTheDefinerSaysWhatDiffers)
-{
-    std::unique_ptr<AppViewModel> account = accountWithoutSuper();
-    const Shown before = shown(Kind::procedure, QStringLiteral("p"));
-    run(account->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
-                                     QStringLiteral("DELIMITER $$\nCREATE PROCEDURE p() SELECT 'new body'$$"),
-                                     m_database.name()));
-    EXPECT_EQ(account->statusMessage(), QStringLiteral("Update failed"));
-    const QString message = account->errorMessage().value_or(QString());
-    EXPECT_TRUE(message.endsWith(QStringLiteral("\n\nThe previous definition was re-created, but its definer is now ") +
-                                 m_account + QStringLiteral("@% instead of `root`@`localhost`.")))
-        << message.toStdString();
-    EXPECT_FALSE(message.contains(QStringLiteral("restored"))) << message.toStdString();
-    const Shown after = shown(Kind::procedure, QStringLiteral("p"));
-    EXPECT_EQ(after.withoutDefiner, before.withoutDefiner);
-    EXPECT_EQ(after.definer, QStringLiteral("`") + m_account + QStringLiteral("`@`%`"));
 }
 
 // Triggers a, b, c fire in that order: 1 becomes (1 * 10 + 1) * 3.
@@ -383,32 +392,18 @@ TEST_F(AppViewModelDatabaseObjects, ASuccessfulReplaceChangesTheObject)
     EXPECT_EQ(routine(QStringLiteral("renamed")), QStringLiteral("RETURN 7 | ") + testUser());
 }
 
-TEST_F(AppViewModelDatabaseObjects, AReplaceWhoseRestoreFailsTooReportsBothErrorsAndTheOldDefinition)
+// In place, a definition the account may not create changes nothing.
+TEST_F(AppViewModelDatabaseObjects, AnInPlaceReplaceTheAccountMayNotRunChangesNothing)
 {
     // May read and drop routines but not create them.
     std::unique_ptr<AppViewModel> restricted = accountWithoutSuper(QStringLiteral("SELECT, ALTER ROUTINE"));
     const QString previous = loadDefinition(*restricted, Kind::procedure, QStringLiteral("p")).text;
     ASSERT_TRUE(previous.contains(QStringLiteral("'old body'"))) << previous.toStdString();
 
-    // In place, the refused definition changes nothing.
     run(restricted->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
                                         QStringLiteral("CREATE PROCEDURE p() SELECT 'new body'"), m_database.name()));
     EXPECT_TRUE(restricted->errorMessage().value_or(QString()).endsWith(QStringLiteral("The procedure p was not changed.")));
     EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'old body' AS b | root@localhost"));
-
-    // A client script goes by drop and re-creation, which this account
-    // cannot undo.
-    run(restricted->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
-                                        QStringLiteral("DELIMITER $$\nCREATE PROCEDURE p() SELECT 'new body'$$"),
-                                        m_database.name()));
-    EXPECT_EQ(restricted->statusMessage(), QStringLiteral("Update failed"));
-    const QString message = restricted->errorMessage().value_or(QString());
-    // The new definition's error, then the restore's, then the old text.
-    const qsizetype restore = message.indexOf(QStringLiteral("\n\nThe previous procedure p could not be restored: "));
-    ASSERT_GT(restore, 0) << message.toStdString();
-    EXPECT_TRUE(message.left(restore).contains(QStringLiteral("syntax"))) << message.toStdString();
-    EXPECT_TRUE(message.mid(restore).contains(QStringLiteral("Access denied"))) << message.toStdString();
-    EXPECT_TRUE(message.endsWith(previous)) << message.toStdString();
 }
 
 TEST_F(AppViewModelDatabaseObjects, AReplaceThatCannotReadTheOldDefinitionDropsNothing)
@@ -469,6 +464,118 @@ TEST_F(AppViewModelDatabaseObjects, DropsOfEveryKindReportTheirKindWord)
     }
     run(m_model->dropRoutineObject(object(Kind::event, QStringLiteral("ev")), m_database.name()));
     expectFailure("Drop failed", "Unknown event");
+}
+
+// An account that may run and drop the routines but not read those it did
+// not define gets SQL NULL for their definitions: that is no text to show or
+// save, and no replace drops what it cannot put back.
+TEST_F(AppViewModelDatabaseObjects, ADefinitionTheServerWithholdsIsNeitherShownNorReplaced)
+{
+    std::unique_ptr<AppViewModel> account =
+        accountWithout(QStringLiteral("EXECUTE, ALTER ROUTINE, CREATE ROUTINE, SELECT"));
+    StatementLog log;
+    log.attach(account->db());
+    const struct {
+        Kind kind;
+        const char *name;
+        const char *definition;  // the save: the text shown before, then a new one
+    } cases[] = {
+        {Kind::procedure, "p", "NULL"},
+        {Kind::procedure, "p", "CREATE PROCEDURE p() SELECT 'new body'"},
+        {Kind::function, "fn", "NULL"},
+        {Kind::function, "fn", "CREATE FUNCTION fn() RETURNS INT DETERMINISTIC RETURN 2"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const Shown before = shown(c.kind, name);
+        const QString withheld = QStringLiteral("The server did not give the definition of ") + rawValue(c.kind) +
+                                 u' ' + name + QStringLiteral(": this account may not read it");
+        // Waited for on the future itself: its error is rethrown there.
+        QFuture<DatabaseObjectDefinition> loading = account->db().loadObjectDefinition(object(c.kind, name), m_database.name());
+        try {
+            ADD_FAILURE() << "shown as " << loading.result().text.toStdString();
+        } catch (const std::exception &error) {
+            EXPECT_TRUE(errorDescription(error).startsWith(withheld)) << errorDescription(error).toStdString();
+        }
+        log.clear();
+        run(account->updateRoutineObject(object(c.kind, name), QString::fromUtf8(c.definition), m_database.name()));
+        EXPECT_EQ(account->statusMessage(), QStringLiteral("Update failed"));
+        const QString message = account->errorMessage().value_or(QString());
+        EXPECT_TRUE(message.startsWith(withheld)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("The ") + rawValue(c.kind) + u' ' + name +
+                                     QStringLiteral(" was not changed.")))
+            << message.toStdString();
+        // Reads only: no DROP, no CREATE, no USE or SET before either.
+        for (const QString &sql : log.statements())
+            EXPECT_TRUE(sql.startsWith(QStringLiteral("SHOW CREATE "))) << sql.toStdString();
+        EXPECT_EQ(shown(c.kind, name), before) << c.definition;
+    }
+}
+
+// On MariaDB every replace goes in place or creates before it drops: a text
+// whose head names no object it can read is refused with nothing sent.
+TEST_F(AppViewModelDatabaseObjects, AReplaceWhoseHeadCannotBeReadSendsNothing)
+{
+    const char *const definitions[] = {
+        "DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 'new body'; END$$\nDELIMITER ;",
+        "NULL",
+        "SELECT 'new body'",
+        "CREATE PROCEDURE",
+    };
+    for (const char *definition : definitions) {
+        const Shown before = shown(Kind::procedure, QStringLiteral("p"));
+        m_log.clear();
+        run(m_model->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")), QString::fromUtf8(definition),
+                                         m_database.name()));
+        expectFailure("Update failed", "does not begin with a CREATE of a trigger, procedure, function or event");
+        EXPECT_TRUE(m_model->errorMessage()->endsWith(QStringLiteral("\n\nThe procedure p was not changed.")));
+        EXPECT_EQ(m_log.containing(QStringLiteral("DROP")), QStringList()) << definition;
+        EXPECT_EQ(m_log.containing(QStringLiteral("new body")), QStringList()) << definition;
+        EXPECT_EQ(shown(Kind::procedure, QStringLiteral("p")), before) << definition;
+    }
+}
+
+// The server keeps routine and event comments in 3-byte UTF-8 and would
+// store an emoji as "?": such a comment is refused before anything is sent,
+// in a create and in a replace, naming the character.
+TEST_F(AppViewModelDatabaseObjects, ACommentTheServerWouldAlterIsRefusedUnsent)
+{
+    createUnderMode("NO_BACKSLASH_ESCAPES",
+                    "CREATE DEFINER=`root`@`localhost` PROCEDURE p_kept() COMMENT 'C:\\ caf\xC3\xA9' SELECT 1");
+    const QString refusal = QString::fromUtf8("The comment cannot hold \xE2\x80\x9C\xF0\x9F\x98\x80\xE2\x80\x9D (U+1F600): "
+                                              "the server keeps comments in 3-byte UTF-8 and would store it as "
+                                              "\xE2\x80\x9C?\xE2\x80\x9D.");
+    const struct {
+        Kind kind;
+        const char *name;
+        bool exists;
+        const char *definition;
+    } cases[] = {
+        {Kind::procedure, "p_new", false, "CREATE PROCEDURE p_new() COMMENT 'smile \xF0\x9F\x98\x80' SELECT 1"},
+        {Kind::function, "f_new", false,
+         "CREATE FUNCTION f_new() RETURNS INT DETERMINISTIC COMMENT '\xF0\x9F\x98\x80' RETURN 1"},
+        {Kind::event, "ev_new", false,
+         "CREATE EVENT ev_new ON SCHEDULE EVERY 1 DAY DISABLE COMMENT 'x \xF0\x9F\x98\x80 \xF0\x9F\x8D\x95' DO SELECT 1"},
+        {Kind::procedure, "p_kept", true, "CREATE PROCEDURE p_kept() COMMENT 'C:\\ \xF0\x9F\x98\x80' SELECT 2"},
+        {Kind::event, "ev", true, "CREATE EVENT ev ON SCHEDULE EVERY 1 DAY COMMENT '\xF0\x9F\x98\x80' DO SELECT 2"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString commentBefore = storedComment(c.kind, name);
+        const Shown before = c.exists ? shown(c.kind, name) : Shown{};
+        m_log.clear();
+        if (c.exists)
+            run(m_model->updateRoutineObject(object(c.kind, name), QString::fromUtf8(c.definition), m_database.name()));
+        else
+            run(m_model->createRoutineObject(QString::fromUtf8(c.definition), c.kind, name, m_database.name()));
+        expectFailure(c.exists ? "Update failed" : "Create failed", "");
+        EXPECT_TRUE(m_model->errorMessage()->startsWith(refusal)) << m_model->errorMessage()->toStdString();
+        EXPECT_EQ(m_log.containing(QString::fromUtf8("\xF0\x9F\x98\x80")), QStringList()) << c.name;
+        EXPECT_EQ(storedComment(c.kind, name), commentBefore) << c.name;
+        if (c.exists) {
+            EXPECT_EQ(shown(c.kind, name), before) << c.name;
+        }
+    }
 }
 
 }

@@ -30,7 +30,8 @@ protected:
         const QString startType = info ? info->type : QString();
         std::optional<ValueChangeQuestion> question;
         QCoro::waitFor([&]() -> QCoro::Task<> {
-            question = co_await valueChangeQuestion(vm, item, column, startType, type);
+            question = co_await valueChangeQuestion(vm, item, column, startType, type,
+                                                    std::make_shared<ValueChangeCheckStop>());
         }());
         return question;
     }

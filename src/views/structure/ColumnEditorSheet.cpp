@@ -1,6 +1,7 @@
 #include "views/structure/ColumnEditorSheet.h"
 
 #include "look/Appearance.h"
+#include "views/common/BusySpinner.h"
 #include "views/common/CheckBox.h"
 #include "views/common/SegmentedControl.h"
 #include "views/common/SheetCard.h"
@@ -66,6 +67,15 @@ ColumnEditorSheet::ColumnEditorSheet(AppViewModel &vm, const QString &title, con
     setWindowTitle(title);
     setObjectName(QStringLiteral("columnEditorSheet"));
     addDismissButton(QStringLiteral("Cancel"));
+    m_workSpinner = new BusySpinner(14, this);
+    m_workLabel = editorSecondaryLabel(QString(), Typography::font(Typography::Style::caption), this);
+    m_workLabel->setObjectName(QStringLiteral("columnEditorWork"));
+    for (QWidget *work : {static_cast<QWidget *>(m_workSpinner), static_cast<QWidget *>(m_workLabel)}) {
+        addHeaderAccessory(work);
+        work->hide();
+    }
+    m_workTicks.setInterval(1000);
+    QObject::connect(&m_workTicks, &QTimer::timeout, this, &ColumnEditorSheet::showWork);
     QObject::connect(addPrimaryButton(submitLabel), &QPushButton::clicked, this, [this] { submit(); });
     showErrorsOf(vm, QSize(sheetWidth, sheetHeightWithError));
     body()->addWidget(buildForm());
@@ -205,15 +215,49 @@ void ColumnEditorSheet::showDraft()
     const bool value = m_draft.defaultMode == Mode::value;
     m_defaultValue->setVisible(value);
     m_expressionRow->setVisible(value);
-    submitButton()->setEnabled(canSubmit(m_draft));
+    submitButton()->setEnabled(canSubmit(m_draft) && !m_submitting);
+}
+
+void ColumnEditorSheet::startWork(const QString &text)
+{
+    m_workText = text;
+    // Room for the text and an hour of seconds: the header gives an
+    // accessory no more than it asks for.
+    m_workLabel->setMinimumWidth(m_workLabel->fontMetrics().horizontalAdvance(text + QStringLiteral(" 0000 s")));
+    m_workTime.start();
+    m_workTicks.start();
+    m_workSpinner->show();
+    m_workLabel->show();
+    showWork();
+}
+
+void ColumnEditorSheet::endWork()
+{
+    m_workTicks.stop();
+    m_workSpinner->hide();
+    m_workLabel->hide();
+}
+
+void ColumnEditorSheet::showWork()
+{
+    m_workLabel->setText(m_workText + u' ' + QString::number(m_workTime.elapsed() / 1000) + QStringLiteral(" s"));
 }
 
 QCoro::Task<> ColumnEditorSheet::submit()
 {
+    if (m_submitting)
+        co_return;
     QPointer<ColumnEditorSheet> self(this);
     const Submit onSubmit = m_onSubmit;
     const ColumnDraft draft = m_draft;
+    m_submitting = true;
+    showDraft();
     const bool succeeded = co_await onSubmit(draft);
-    if (self && succeeded)
+    if (!self)
+        co_return;
+    m_submitting = false;
+    endWork();
+    showDraft();
+    if (succeeded)
         accept();
 }

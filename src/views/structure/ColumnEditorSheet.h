@@ -6,11 +6,15 @@
 #include "views/common/SheetFrame.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
 
 class AppViewModel;
+class BusySpinner;
+class QLabel;
 class CheckBox;
 class QLineEdit;
 class QPushButton;
@@ -20,8 +24,10 @@ class SegmentedControl;
 
 // The window-modal editor of one column, new or existing. It edits its own
 // draft and hands a copy to onSubmit; it closes itself when that answers
-// true and stays open, draft untouched, when it answers false. It runs no
-// SQL of its own. Cancel is Ctrl+Escape; Return neither submits nor closes.
+// true and stays open, draft untouched, when it answers false. The submit
+// button is disabled until onSubmit answers, so a second press starts
+// nothing. It runs no SQL of its own. Cancel is Ctrl+Escape; Return neither
+// submits nor closes.
 class ColumnEditorSheet : public SheetFrame {
     Q_OBJECT
 
@@ -48,6 +54,11 @@ public:
     QPushButton *submitButton() const { return primaryButton(); }
     QPushButton *cancelButton() const { return dismissButton(); }
 
+    // What onSubmit is waiting for ("Checking values…"), shown in the
+    // header with a spinner and the seconds it has taken, until endWork.
+    void startWork(const QString &text);
+    void endWork();
+
     static constexpr int sheetWidth = 680;
     static constexpr int sheetHeight = 356;
     static constexpr int sheetHeightWithError = 430;
@@ -55,6 +66,7 @@ public:
 private:
     QWidget *buildForm();
     void showDraft();
+    void showWork();
     QCoro::Task<> submit();
 
     ColumnDraft m_draft;
@@ -69,4 +81,10 @@ private:
     CheckBox *m_expression = nullptr;
     QToolButton *m_expressions = nullptr;
     QWidget *m_expressionRow = nullptr;
+    bool m_submitting = false;
+    BusySpinner *m_workSpinner = nullptr;
+    QLabel *m_workLabel = nullptr;
+    QString m_workText;
+    QElapsedTimer m_workTime;
+    QTimer m_workTicks;
 };

@@ -29,6 +29,7 @@
 #include "viewmodel/ValueChangeCheck.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -49,18 +50,43 @@ QCoro::Task<bool> addColumnSubmit(QPointer<AppViewModel> vm, SidebarItem table, 
     co_return vm && !vm->errorMessage();
 }
 
+// The check of a type change, shown on the editor while it runs; closing
+// the editor stops it on the server.
+QCoro::Task<std::optional<ValueChangeQuestion>> checkValueChange(QPointer<AppViewModel> vm,
+                                                                QPointer<ColumnEditorSheet> editor, SidebarItem table,
+                                                                QString column, ColumnDraft startDraft,
+                                                                ColumnDraft draft,
+                                                                std::shared_ptr<ValueChangeCheckStop> stop)
+{
+    QMetaObject::Connection closing;
+    if (editor) {
+        editor->startWork(QStringLiteral("Checking values\u2026"));
+        closing = QObject::connect(editor.data(), &QDialog::finished, editor.data(), [stop] { stop->stop(); });
+    }
+    const auto done = qScopeGuard([editor, closing] {
+        QObject::disconnect(closing);
+        if (editor)
+            editor->endWork();
+    });
+    co_return co_await valueChangeQuestion(vm, table, column, startDraft.type, draft.type, stop);
+}
+
 // A change that would alter values is put to the user over the editor
-// first; declined, the editor stays open with its draft.
-QCoro::Task<bool> editColumnSubmit(QPointer<AppViewModel> vm, QPointer<QWidget> editor, SidebarItem table,
+// first; declined, or the editor closed meanwhile, the change is not sent
+// and the editor (if open) keeps its draft.
+QCoro::Task<bool> editColumnSubmit(QPointer<AppViewModel> vm, QPointer<ColumnEditorSheet> editor, SidebarItem table,
                                    QString column, ColumnDraft startDraft, ColumnDraft draft)
 {
     if (!vm)
         co_return false;
     if (draft.type != startDraft.type) {
+        const auto stop = std::make_shared<ValueChangeCheckStop>();
         const std::optional<ValueChangeQuestion> question =
-            co_await valueChangeQuestion(vm, table, column, startDraft.type, draft.type);
+            co_await checkValueChange(vm, editor, table, column, startDraft, draft, stop);
+        if (stop->isStopped())
+            co_return false;
         if (question) {
-            const bool agreed = co_await confirmValueChange(editor, *question);
+            const bool agreed = co_await confirmValueChange(editor.data(), *question);
             if (!agreed)
                 co_return false;
         }
@@ -70,7 +96,6 @@ QCoro::Task<bool> editColumnSubmit(QPointer<AppViewModel> vm, QPointer<QWidget> 
     co_await vm->updateColumn(table, column, startDraft, draft);
     co_return vm && !vm->errorMessage();
 }
-
 }
 
 TableStructureView::TableStructureView(AppViewModel &vm, QWidget *parent)
@@ -372,7 +397,7 @@ void TableStructureView::openEditColumn(int row)
     const QPointer<AppViewModel> vm = m_vm;
     const QPointer<TableStructureView> view(this);
     ColumnEditorSheet::Submit submit = [vm, view, table, field = column.field, startDraft](ColumnDraft draft) {
-        const QPointer<QWidget> editor = view ? view->m_editor.data() : nullptr;
+        const QPointer<ColumnEditorSheet> editor = view ? view->m_editor.data() : nullptr;
         return editColumnSubmit(vm, editor, table, field, startDraft, std::move(draft));
     };
     presentEditor(new ColumnEditorSheet(*m_vm, QStringLiteral("Edit Column"), QStringLiteral("Save Changes"), column,

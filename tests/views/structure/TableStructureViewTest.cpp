@@ -22,11 +22,14 @@
 #include "views/structure/TableStructureView.h"
 
 #include "service/SQLQuoting.h"
+#include "support/TestConnection.h"
+#include "support/TestServers.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMutex>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -495,6 +498,68 @@ TEST_F(TableStructureViewTest, ANarrowingTypeChangeAsksBeforeAlteringValues)
     }
     QTRY_COMPARE(m_view->columnEditor(), nullptr);
     EXPECT_EQ(m_database.value(prices), QStringLiteral("1235,3,0"));
+}
+
+// While the values a type change would alter are counted, the editor says so
+// and Save is disabled; Cancel kills the count on the server (the table is
+// locked by another session, so the count waits there) and nothing is sent
+// after it: no ALTER, the column keeps its type.
+TEST_F(TableStructureViewTest, CancelStopsTheTypeChangeCheckOnTheServer)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE wide (id INT PRIMARY KEY, v VARCHAR(20));"
+                                   "INSERT INTO wide VALUES (1, 'abcdefghijklmnop'), (2, 'ab')"));
+    const auto statements = std::make_shared<QStringList>();
+    const auto statementsMutex = std::make_shared<QMutex>();
+    m_vm->db().setStatementObserver([statements, statementsMutex](const QString &sql) {
+        const QMutexLocker lock(statementsMutex.get());
+        statements->append(sql);
+    });
+    const auto sent = [&](const QString &text) {
+        const QMutexLocker lock(statementsMutex.get());
+        return statements->filter(text);
+    };
+    showView();
+    select(item(QStringLiteral("wide")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    const std::unique_ptr<TestConnection> other = std::make_unique<TestConnection>(TestServers::plainMariaDb());
+    ASSERT_TRUE(other->selectDatabase(m_database.name()));
+    ASSERT_TRUE(other->exec(QStringLiteral("LOCK TABLES wide WRITE")));
+    const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                           " WHERE DB = DATABASE() AND INFO LIKE 'CREATE TEMPORARY TABLE%sqlvexel_altered_values%'");
+
+    ColumnEditorSheet *edit = openEditor(rowOf(QStringLiteral("v")));
+    ASSERT_NE(edit, nullptr);
+    edit->typeField()->selectAll();
+    QTest::keyClicks(edit->typeField(), QStringLiteral("VARCHAR(12)"));
+    QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(other->value(waiting), QStringLiteral("1"), 30000);
+    EXPECT_FALSE(edit->submitButton()->isEnabled());
+    const QLabel *work = edit->findChild<QLabel *>(QStringLiteral("columnEditorWork"));
+    EXPECT_TRUE(work && work->isVisible());
+    EXPECT_TRUE(work && work->text().startsWith(QString::fromUtf8("Checking values\xE2\x80\xA6 ")))
+        << (work ? work->text().toStdString() : "no work label");
+    edit->grab().save(WidgetPictures::path(QStringLiteral("column-editor-checking.png")));
+    // A second press starts no second check.
+    QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+
+    QTest::mouseClick(edit->cancelButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_view->columnEditor(), nullptr);
+    // Killed while the lock still holds it.
+    QTRY_COMPARE_WITH_TIMEOUT(other->value(waiting), QStringLiteral("0"), 30000);
+    ASSERT_TRUE(other->exec(QStringLiteral("UNLOCK TABLES")));
+    // Everything asked of the connection before this read has run once it
+    // answers; then whatever the check's end would send has been asked too.
+    for (int round = 0; round < 2; ++round) {
+        run(m_vm->loadTableStructure(item(QStringLiteral("wide"))));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(sent(QStringLiteral("CREATE TEMPORARY TABLE")).size(), 1);
+    EXPECT_EQ(sent(QStringLiteral("ALTER")), QStringList());
+    EXPECT_EQ(other->value(QStringLiteral("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                          "DATABASE() AND TABLE_NAME = 'wide' AND COLUMN_NAME = 'v'")),
+              QStringLiteral("varchar(20)"));
+    EXPECT_EQ(other->value(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) FROM wide")),
+              QStringLiteral("abcdefghijklmnop,ab"));
 }
 
 TEST_F(TableStructureViewTest, TheAddEditorClosesWhenNoTableIsSelectedAnyMore)

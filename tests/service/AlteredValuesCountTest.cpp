@@ -1,0 +1,34 @@
+// The count of the values a type change would alter, stopped by its owner.
+#include "ServiceTestSupport.h"
+
+#include "service/AlteredValuesCount.h"
+#include "service/DBError.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ServiceTest::await;
+
+// Stopped before it starts, the count sends nothing and says so.
+TEST(AlteredValuesCountStop, AStoppedCountSendsNothing)
+{
+    TempDatabase database;
+    database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))"));
+    const std::unique_ptr<DatabaseService> service = ServiceTest::connectedService(database.name());
+    QStringList sent;
+    service->setStatementObserver([&sent](const QString &sql) { sent.append(sql); });
+    const auto stop = std::make_shared<std::atomic_bool>(true);
+    AlteredValuesCount::Request request{database.name(), QStringLiteral("t"), QStringLiteral("v"),
+                                        QStringLiteral("varchar(2)"), QString(), QStringLiteral("1")};
+    try {
+        await(service->countAlteredValues(request, stop));
+        ADD_FAILURE() << "counted";
+    } catch (const std::exception &error) {
+        EXPECT_EQ(errorDescription(error), QStringLiteral("The check was stopped."));
+    }
+    EXPECT_EQ(sent, QStringList());
+}
+
+}
