@@ -14,6 +14,7 @@
 #include "viewmodel/QuerySourceItem.h"
 #include "viewmodel/RerunCheck.h"
 #include "viewmodel/SQLStatementSplitter.h"
+#include "viewmodel/SuccessReport.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -265,7 +266,7 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
         if (final.error) {
             setStatusMessage(QStringLiteral("Query failed"));
         } else {
-            setStatusMessage(final.summaryText());
+            reportSuccess(*this, final.summaryText());
             if (run.recordHistory && !holdsPassword(run.text))
                 appendQueryHistory(run.text, m_selectedDatabase);
         }
