@@ -483,9 +483,8 @@ void SidebarView::syncRenameSheet()
     m_renameSlot->show(item ? std::optional<QString>(item->id()) : std::nullopt, [this, state, item]() -> QDialog * {
         return new RenameTableSidebarSheet(
             item->name,
-            [state, item](QString name) {
-                if (state)
-                    state->renameTable(*item, name);
+            [vm = QPointer<AppViewModel>(&m_state->vm()), item](QString name) {
+                return refusalAfter(vm, [item, name](AppViewModel &model) { return model.renameTable(*item, name); });
             },
             window());
     });
@@ -514,18 +513,17 @@ QDialog *SidebarView::makeTableUtilitySheet(const TableUtilitySheet &sheet)
                         : QStringLiteral("Create a new table with the same structure only."),
             includeData ? QStringLiteral("Duplicate") : QStringLiteral("Create Copy"), source.name,
             source.name + (includeData ? QStringLiteral("_copy") : QStringLiteral("_schema")),
-            [state, source, includeData](QString name) {
-                if (state)
-                    state->duplicateTable(source, name, includeData);
+            [vm, source, includeData](QString name) {
+                return refusalAfter(
+                    vm, [source, name, includeData](AppViewModel &model) { return model.duplicateTable(source, name, includeData); });
             },
             window());
     }
     case Kind::copyData:
         return new CopyTableDataSidebarSheet(
             source.name, m_state->copyDataCandidates(source),
-            [state, source](QString target) {
-                if (state)
-                    state->copyTableData(source, target);
+            [vm, source](QString target) {
+                return refusalAfter(vm, [source, target](AppViewModel &model) { return model.copyTableData(source, target); });
             },
             window());
     case Kind::duplicateToDatabase:
