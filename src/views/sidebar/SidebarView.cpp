@@ -5,6 +5,7 @@
 #include "views/common/AlertDialog.h"
 #include "look/Appearance.h"
 #include "views/common/CommandCenter.h"
+#include "views/common/CommandRefusal.h"
 #include "views/common/IconFactory.h"
 #include "views/common/MenuCommand.h"
 #include "views/common/Popover.h"
@@ -479,11 +480,11 @@ void SidebarView::syncCreateDatabaseSheet()
 void SidebarView::syncRenameSheet()
 {
     const std::optional<SidebarItem> item = m_state->renamingTable();
-    QPointer<SidebarViewState> state(m_state);
-    m_renameSlot->show(item ? std::optional<QString>(item->id()) : std::nullopt, [this, state, item]() -> QDialog * {
+    const QPointer<AppViewModel> vm(&m_state->vm());
+    m_renameSlot->show(item ? std::optional<QString>(item->id()) : std::nullopt, [this, vm, item]() -> QDialog * {
         return new RenameTableSidebarSheet(
             item->name,
-            [vm = QPointer<AppViewModel>(&m_state->vm()), item](QString name) {
+            [vm, item](QString name) {
                 return refusalAfter(vm, [item, name](AppViewModel &model) { return model.renameTable(*item, name); });
             },
             window());
@@ -501,7 +502,6 @@ QDialog *SidebarView::makeTableUtilitySheet(const TableUtilitySheet &sheet)
 {
     using Kind = TableUtilitySheet::Kind;
     const SidebarItem source = sheet.item;
-    QPointer<SidebarViewState> state(m_state);
     QPointer<AppViewModel> vm(&m_state->vm());
     switch (sheet.kind) {
     case Kind::duplicate:
