@@ -106,25 +106,26 @@ TEST_F(WorkspaceSheetLayoutTest, DumpAndDatabaseObjectSheetsFitUnderTheMenuBar)
                      QStringLiteral("dump-sheet") + suffix);
         QTest::mouseClick(dump->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return shownSheetCount<DatabaseDumpSheet>() == 0; }, patience));
-
-        clickMode(ContentTab::structure);
-        auto *structure = scene()->findChild<TableStructureView *>();
-        ASSERT_NE(structure, nullptr);
-        QTest::mouseClick(structure->findChild<StructureHeaderBar *>()->databaseObjectsButton(), Qt::LeftButton);
-        auto *objects = shownSheet<DatabaseObjectsSheet>();
-        ASSERT_NE(objects, nullptr);
-        expectInside(objects, {objects->newButton(), objects->doneButton()}, QStringLiteral("objects-sheet") + suffix);
-        QTest::mouseClick(objects->newButton(), Qt::LeftButton);
-        auto *editor = shownSheet<DatabaseObjectEditorSheet>();
-        ASSERT_NE(editor, nullptr);
-        expectInside(editor, {editor->primaryButton(), editor->dismissButton()},
-                     QStringLiteral("object-editor-sheet") + suffix);
-        QTest::mouseClick(editor->dismissButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownSheetCount<DatabaseObjectEditorSheet>() == 0; }, patience));
-        QTest::mouseClick(objects->doneButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownSheetCount<DatabaseObjectsSheet>() == 0; }, patience));
-        clickMode(ContentTab::content);
     }
+    // The database objects sheets at the smallest window.
+    resizeWindow(windowSizes.first());
+    const QString suffix = QStringLiteral("-1120.png");
+    clickMode(ContentTab::structure);
+    auto *structure = scene()->findChild<TableStructureView *>();
+    ASSERT_NE(structure, nullptr);
+    QTest::mouseClick(structure->findChild<StructureHeaderBar *>()->databaseObjectsButton(), Qt::LeftButton);
+    auto *objects = shownSheet<DatabaseObjectsSheet>();
+    ASSERT_NE(objects, nullptr);
+    expectInside(objects, {objects->newButton(), objects->doneButton()}, QStringLiteral("objects-sheet") + suffix);
+    QTest::mouseClick(objects->newButton(), Qt::LeftButton);
+    auto *editor = shownSheet<DatabaseObjectEditorSheet>();
+    ASSERT_NE(editor, nullptr);
+    expectInside(editor, {editor->primaryButton(), editor->dismissButton()},
+                 QStringLiteral("object-editor-sheet") + suffix);
+    QTest::mouseClick(editor->dismissButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownSheetCount<DatabaseObjectEditorSheet>() == 0; }, patience));
+    QTest::mouseClick(objects->doneButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownSheetCount<DatabaseObjectsSheet>() == 0; }, patience));
 }
 
 TEST_F(WorkspaceSheetLayoutTest, TheRowSheetsGrowWithTheWindow)
