@@ -6,6 +6,7 @@
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
 #include "viewmodel/TableCopyColumns.h"
+#include "viewmodel/SuccessReport.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
         if (!self)
             co_return false;
     }
-    setStatusMessage(QStringLiteral("Row updated"));
+    reportSuccess(*this, QStringLiteral("Row updated"));
     co_return true;
 }
 

@@ -16,6 +16,7 @@
 #include "viewmodel/RerunCheck.h"
 #include "viewmodel/SQLStatementSplitter.h"
 #include "viewmodel/StatementReachCheck.h"
+#include "viewmodel/SuccessReport.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -267,7 +268,7 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
         if (final.error) {
             setStatusMessage(QStringLiteral("Query failed"));
         } else {
-            setStatusMessage(final.summaryText());
+            reportSuccess(*this, final.summaryText());
             if (run.recordHistory && !holdsPassword(run.text))
                 appendQueryHistory(run.text, m_selectedDatabase);
         }
