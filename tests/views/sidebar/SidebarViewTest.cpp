@@ -136,7 +136,7 @@ TEST_F(SidebarViewTest, DisconnectedShowsWholeAfterAShorterTitleAtEveryWidth)
     SavedConnection connection = serverConnection();
     connection.name = QStringLiteral("db");
     connectTo(connection);
-    ConnectionHeader *header = m_view->connectionHeader();
+    const ConnectionHeader *header = m_view->connectionHeader();
     const auto *title = header->findChild<QWidget *>(QStringLiteral("connectionTitle"));
     // The narrowest and the widest sidebar.
     for (const int width : {220, 340}) {
