@@ -6,7 +6,6 @@
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
 #include "viewmodel/TableCopyColumns.h"
-#include "viewmodel/SuccessReport.h"
 
 namespace {
 
@@ -108,7 +107,7 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
         if (!self)
             co_return false;
     }
-    reportSuccess(*this, QStringLiteral("Row updated"));
+    setStatusMessage(QStringLiteral("Row updated"));
     co_return true;
 }
 

@@ -16,7 +16,6 @@
 #include "viewmodel/RerunCheck.h"
 #include "viewmodel/SQLStatementSplitter.h"
 #include "viewmodel/StatementReachCheck.h"
-#include "viewmodel/SuccessReport.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -268,7 +267,7 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
         if (final.error) {
             setStatusMessage(QStringLiteral("Query failed"));
         } else {
-            reportSuccess(*this, final.summaryText());
+            setStatusMessage(final.summaryText());
             if (run.recordHistory && !holdsPassword(run.text))
                 appendQueryHistory(run.text, m_selectedDatabase);
         }

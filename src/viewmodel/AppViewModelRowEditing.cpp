@@ -8,7 +8,6 @@
 #include "viewmodel/ErrorDescription.h"
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
-#include "viewmodel/SuccessReport.h"
 
 #include <QSet>
 
@@ -294,7 +293,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
             co_return false;
     }
     const qint64 count = result.affectedRows;
-    reportSuccess(*this, count == 1 ? QStringLiteral("1 row updated") : QString::number(count) + QStringLiteral(" rows updated"));
+    setStatusMessage(count == 1 ? QStringLiteral("1 row updated") : QString::number(count) + QStringLiteral(" rows updated"));
     qCInfo(logger).noquote().nospace() << "Inline cell edit completed [table=" << t << ", row=" << r << ", column=" << c
                                        << ", affectedRows=" << count << "]";
     co_return true;
@@ -392,7 +391,7 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
     co_await loadTableContent(item, m_tableData ? m_tableData->page : 0, false);
     if (!self)
         co_return false;
-    reportSuccess(*this, QStringLiteral("Row inserted"));
+    setStatusMessage(QStringLiteral("Row inserted"));
     co_return true;
 }
 
@@ -429,7 +428,7 @@ QCoro::Task<bool> AppViewModel::updateRow(QHash<QString, QString> values, std::o
     co_await loadTableContent(item, reloadPage, false);
     if (!self)
         co_return false;
-    reportSuccess(*this, QStringLiteral("Row updated"));
+    setStatusMessage(QStringLiteral("Row updated"));
     co_return true;
 }
 
@@ -492,6 +491,6 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
     co_await loadTableContent(item, page, false);
     if (!self)
         co_return false;
-    reportSuccess(*this, QStringLiteral("Row deleted"));
+    setStatusMessage(QStringLiteral("Row deleted"));
     co_return true;
 }

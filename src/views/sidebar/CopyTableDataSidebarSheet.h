@@ -8,19 +8,15 @@
 
 // Asks which other table of the database receives a table's rows. Nothing
 // is chosen at first; "Copy Data" hands the chosen name to onSubmit and
-// closes the sheet when it answers no refusal; a refusal shows in the sheet,
-// the choice kept.
+// closes the sheet at once.
 class CopyTableDataSidebarSheet : public SidebarSheet {
     Q_OBJECT
 
 public:
-    // Answers why the rows were not copied, none when they were.
-    using Submit = std::function<QCoro::Task<SaveRefusal>(QString target)>;
-
     static constexpr QSize plainSize{460, 170};
 
     CopyTableDataSidebarSheet(const QString &sourceTable, const QStringList &candidateTables,
-                              Submit onSubmit, QWidget *parent = nullptr);
+                              std::function<void(QString)> onSubmit, QWidget *parent = nullptr);
 
     QComboBox *targetPicker() const { return m_target; }
     QString selectedTarget() const;
@@ -29,6 +25,6 @@ protected:
     void primaryPressed() override;
 
 private:
-    Submit m_onSubmit;
+    std::function<void(QString)> m_onSubmit;
     QComboBox *m_target;
 };

@@ -5,7 +5,6 @@
 #include "views/common/AlertDialog.h"
 #include "look/Appearance.h"
 #include "views/common/CommandCenter.h"
-#include "views/common/CommandRefusal.h"
 #include "views/common/IconFactory.h"
 #include "views/common/MenuCommand.h"
 #include "views/common/Popover.h"
@@ -487,12 +486,13 @@ void SidebarView::syncCreateDatabaseSheet()
 void SidebarView::syncRenameSheet()
 {
     const std::optional<SidebarItem> item = m_state->renamingTable();
-    const QPointer<AppViewModel> vm(&m_state->vm());
-    m_renameSlot->show(item ? std::optional<QString>(item->id()) : std::nullopt, [this, vm, item]() -> QDialog * {
+    QPointer<SidebarViewState> state(m_state);
+    m_renameSlot->show(item ? std::optional<QString>(item->id()) : std::nullopt, [this, state, item]() -> QDialog * {
         return new RenameTableSidebarSheet(
             item->name,
-            [vm, item](QString name) {
-                return refusalAfter(vm, [item, name](AppViewModel &model) { return model.renameTable(*item, name); });
+            [state, item](QString name) {
+                if (state)
+                    state->renameTable(*item, name);
             },
             window());
     });
@@ -509,6 +509,7 @@ QDialog *SidebarView::makeTableUtilitySheet(const TableUtilitySheet &sheet)
 {
     using Kind = TableUtilitySheet::Kind;
     const SidebarItem source = sheet.item;
+    QPointer<SidebarViewState> state(m_state);
     QPointer<AppViewModel> vm(&m_state->vm());
     switch (sheet.kind) {
     case Kind::duplicate:
@@ -520,17 +521,18 @@ QDialog *SidebarView::makeTableUtilitySheet(const TableUtilitySheet &sheet)
                         : QStringLiteral("Create a new table with the same structure only."),
             includeData ? QStringLiteral("Duplicate") : QStringLiteral("Create Copy"), source.name,
             source.name + (includeData ? QStringLiteral("_copy") : QStringLiteral("_schema")),
-            [vm, source, includeData](QString name) {
-                return refusalAfter(
-                    vm, [source, name, includeData](AppViewModel &model) { return model.duplicateTable(source, name, includeData); });
+            [state, source, includeData](QString name) {
+                if (state)
+                    state->duplicateTable(source, name, includeData);
             },
             window());
     }
     case Kind::copyData:
         return new CopyTableDataSidebarSheet(
             source.name, m_state->copyDataCandidates(source),
-            [vm, source](QString target) {
-                return refusalAfter(vm, [source, target](AppViewModel &model) { return model.copyTableData(source, target); });
+            [state, source](QString target) {
+                if (state)
+                    state->copyTableData(source, target);
             },
             window());
     case Kind::duplicateToDatabase:

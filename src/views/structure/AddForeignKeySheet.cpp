@@ -163,12 +163,9 @@ void AddForeignKeySheet::submit()
 {
     if (!canCreate())
         return;
-    if (!m_onCreate)
-        return;
-    saveThenClose([onCreate = m_onCreate, name = name(), source = sourceColumn(), table = referencedTable(),
-                   column = referencedColumn(), onDelete = deleteRule(), onUpdate = updateRule()] {
-        return onCreate(name, source, table, column, onDelete, onUpdate);
-    });
+    if (m_onCreate)
+        m_onCreate(name(), sourceColumn(), referencedTable(), referencedColumn(), deleteRule(), updateRule());
+    accept();
 }
 
 void AddForeignKeySheet::showEvent(QShowEvent *event)

@@ -71,10 +71,8 @@ void AddUniqueConstraintSheet::create()
 {
     if (!canCreate())
         return;
-    saveThenClose([onCreate = m_onCreate, name = name().trimmed(),
-                   columns = TableOptionRules::inTableOrder(m_columns->columns(), selectedColumns())] {
-        return onCreate(name, columns);
-    });
+    m_onCreate(name().trimmed(), TableOptionRules::inTableOrder(m_columns->columns(), selectedColumns()));
+    accept();
 }
 
 void AddUniqueConstraintSheet::updateCreate()

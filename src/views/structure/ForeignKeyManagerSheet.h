@@ -33,11 +33,8 @@ public:
 
     // The column names of a table of the same database; may throw.
     using LoadColumns = std::function<QCoro::Task<QStringList>(QString table)>;
-    // Answers why the key was not made, none when it was.
-    using CreateForeignKey =
-        std::function<QCoro::Task<SheetFrame::SaveRefusal>(QString name, QString sourceColumn, QString referencedTable,
-                                                           QString referencedColumn, ActionRule onDelete,
-                                                           ActionRule onUpdate)>;
+    using CreateForeignKey = std::function<void(QString name, QString sourceColumn, QString referencedTable,
+                                                QString referencedColumn, ActionRule onDelete, ActionRule onUpdate)>;
     using DropForeignKey = std::function<void(ForeignKeyInfo key)>;
 
     static constexpr QSize sheetSize{620, 440};

@@ -3,7 +3,6 @@
 #include "look/Appearance.h"
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
-#include "views/common/SheetPlacement.h"
 #include "views/common/TransferLabels.h"
 
 #include <QHBoxLayout>
@@ -15,7 +14,6 @@
 TransferSheet::TransferSheet(QSize size, const QString &title, const QString &subtitle, const QString &footerNote,
                              QWidget *parent)
     : QDialog(parent)
-    , m_designed(size)
     , m_scroll(new QScrollArea(this))
     , m_cards(new QVBoxLayout)
     , m_header(new QHBoxLayout)
@@ -23,7 +21,7 @@ TransferSheet::TransferSheet(QSize size, const QString &title, const QString &su
 {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(SheetPlacement::fitted(parent, size));
+    setFixedSize(size);
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -138,10 +136,7 @@ void TransferSheet::showEvent(QShowEvent *event)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    // Held to the window as it is now; the cards scroll, the footer stays.
-    setFixedSize(SheetPlacement::fitted(parentWidget(), m_designed));
     QDialog::showEvent(event);
-    SheetPlacement::place(this);
 }
 
 void TransferSheet::reject()

@@ -9,8 +9,7 @@ class QVBoxLayout;
 
 // The frame of the dump, import and CSV windows: a fixed-size window-modal
 // dialog with a header (title over subtitle), a divider, a scrolling column
-// of cards, a divider and a footer (a note, then the buttons). Shown, it sits
-// under the main window's menu bar, held to the room there (SheetPlacement).
+// of cards, a divider and a footer (a note, then the buttons).
 //
 // Plain Escape does nothing. Ctrl+Escape belongs to the footer button the
 // subclass gives it, and the window's close button asks the subclass too
@@ -47,7 +46,6 @@ protected:
 private:
     void reject() override;
 
-    QSize m_designed;
     QScrollArea *m_scroll;
     QVBoxLayout *m_cards;
     QHBoxLayout *m_header;

@@ -5,7 +5,6 @@
 #include "model/DatabaseListPreferences.h"
 #include "views/common/Popover.h"
 #include "views/common/PopoverSelectionRow.h"
-#include "support/WidgetPictures.h"
 #include "views/sidebar/ConnectionHeader.h"
 #include "views/sidebar/CreateTableButton.h"
 #include "views/sidebar/DatabasePickerButton.h"
@@ -129,26 +128,6 @@ TEST_F(SidebarViewTest, UnnamedConnectionShowsUserAndHostOnce)
     EXPECT_EQ(header->title(), m_vm->connectedHost());
     EXPECT_FALSE(header->showsHost());
     EXPECT_FALSE(header->showsBadge()) << "no safeguards on this connection";
-}
-
-TEST_F(SidebarViewTest, DisconnectedShowsWholeAfterAShorterTitleAtEveryWidth)
-{
-    SavedConnection connection = serverConnection();
-    connection.name = QStringLiteral("db");
-    connectTo(connection);
-    const ConnectionHeader *header = m_view->connectionHeader();
-    const auto *title = header->findChild<QWidget *>(QStringLiteral("connectionTitle"));
-    // The narrowest and the widest sidebar.
-    for (const int width : {220, 340}) {
-        SCOPED_TRACE(width);
-        m_vm->setIsConnectionLost(false);
-        m_view->resize(width, 620);
-        QCoreApplication::processEvents();
-        m_vm->setIsConnectionLost(true);
-        QTRY_COMPARE(title->width(), title->fontMetrics().horizontalAdvance(QStringLiteral("Disconnected")));
-        header->grab().save(WidgetPictures::path(QStringLiteral("header-disconnected-%1.png").arg(width)));
-    }
-    m_vm->setIsConnectionLost(false);
 }
 
 TEST_F(SidebarViewTest, PickerIsDisabledWithoutNames)
