@@ -43,8 +43,7 @@ bool MenuRules::isEnabled(Item item, const State &state)
     case Item::importSQL:
         return s.isConnected;
     case Item::refreshCurrentView:
-        // Without an open table it reads the lists again.
-        return s.isConnected && (!s.queryMode || s.queryHasText);
+        return s.isConnected && (s.queryMode ? s.queryHasText : s.hasItem);
     }
     return false;
 }

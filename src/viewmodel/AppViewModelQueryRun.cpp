@@ -12,7 +12,6 @@
 #include "viewmodel/ProductionQueryPlanner.h"
 #include "viewmodel/QueryResultDiagnostics.h"
 #include "viewmodel/QuerySourceItem.h"
-#include "viewmodel/QuerySourceLookup.h"
 #include "viewmodel/RerunCheck.h"
 #include "viewmodel/SQLStatementSplitter.h"
 #include "viewmodel/StatementReachCheck.h"
@@ -342,10 +341,7 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
     QueryResult result = sent.error ? failedResult(describeError(sent.error)) : std::move(*sent.value);
     if (!sent.error) {
         result.autoAppliedLimit = limited.appliedLimit;
-        result.sourceItem =
-            co_await lookUpQuerySourceItem(*m_db, statement, progress.database, m_tablesForDatabase, result.isSelect);
-        if (!self)
-            co_return false;
+        result.sourceItem = ::querySourceItem(statement, progress.database, m_tablesForDatabase);
     }
     ++progress.ran;
     if (result.isSelect)

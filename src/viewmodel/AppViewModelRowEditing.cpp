@@ -5,7 +5,6 @@
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/BinaryValueEditing.h"
-#include "viewmodel/ErrorDescription.h"
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
 
@@ -268,9 +267,8 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     if (ran.error) {
         qCCritical(logger).noquote().nospace() << "Inline cell edit failed before MySQL returned a result. [table="
                                                << t << ", column=" << c << "]";
-        // The service's own words say why (a connection that could not be
-        // opened again, say), as for the other row writes.
-        co_await reloadThenReport(item, page, describeError(ran.error));
+        const QString unsent = QStringLiteral("Inline cell edit failed before MySQL returned a result.");
+        co_await reloadThenReport(item, page, unsent);
         co_return false;
     }
     const QueryResult &result = *ran.value;

@@ -3,7 +3,6 @@
 #include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -50,7 +49,8 @@ bool namesTable(const Reading &reading, qsizetype i)
 
 }
 
-std::optional<SidebarItem> queryNamedTable(QStringView statement, const std::optional<QString> &selectedDatabase)
+std::optional<SidebarItem> querySourceItem(QStringView statement, const std::optional<QString> &selectedDatabase,
+                                           const QHash<QString, QStringList> &tablesForDatabase)
 {
     Reading reading{statement, {}};
     SqlCodeReader reader(statement);
@@ -81,30 +81,18 @@ std::optional<SidebarItem> queryNamedTable(QStringView statement, const std::opt
             ++after;
         if (reading.isSymbol(after, u',') || (reading.isName(after) && reading.isSymbol(after + 1, u',')))
             return std::nullopt;
+        const QStringList tables = tablesForDatabase.value(database);
+        const auto listed = std::find_if(tables.cbegin(), tables.cend(), [&table](const QString &candidate) {
+            return candidate.compare(table, Qt::CaseInsensitive) == 0;
+        });
+        if (listed == tables.cend())
+            return std::nullopt;
+        const SidebarItem item{database, *listed, SidebarItem::Kind::table};
         // A join reads two tables, or one twice (a self-join shows a row's
         // values in several rows): no row of it is the table's one row.
-        const bool another = found
-            && (found->database != database || found->name.compare(table, Qt::CaseInsensitive) != 0);
-        if (reading.isWord(i, u"JOIN") || another)
+        if (reading.isWord(i, u"JOIN") || (found && *found != item))
             return std::nullopt;
-        found = SidebarItem{database, table, SidebarItem::Kind::table};
+        found = item;
     }
     return found;
-}
-
-std::optional<SidebarItem> listedTable(const SidebarItem &named, const QStringList &tables)
-{
-    const auto listed = std::find_if(tables.cbegin(), tables.cend(), [&named](const QString &candidate) {
-        return candidate.compare(named.name, Qt::CaseInsensitive) == 0;
-    });
-    if (listed == tables.cend())
-        return std::nullopt;
-    return SidebarItem{named.database, *listed, SidebarItem::Kind::table};
-}
-
-std::optional<SidebarItem> querySourceItem(QStringView statement, const std::optional<QString> &selectedDatabase,
-                                           const QHash<QString, QStringList> &tablesForDatabase)
-{
-    const std::optional<SidebarItem> named = queryNamedTable(statement, selectedDatabase);
-    return named ? listedTable(*named, tablesForDatabase.value(named->database)) : std::nullopt;
 }

@@ -143,16 +143,11 @@ void SidebarView::buildItemArea()
     m_emptyListState = new SidebarEmptyState(
         IconFactory::Symbol::shippingbox, QStringLiteral("Nothing Here Yet"),
         QStringLiteral("This database does not have any tables or views to browse yet."), m_itemArea);
-    m_unlistedState = new SidebarEmptyState(
-        IconFactory::Symbol::exclamationmarkTriangleFill, QStringLiteral("Tables Not Loaded"),
-        QStringLiteral("The tables and views of this database could not be loaded. Refresh Current View tries again."),
-        m_itemArea);
 
     m_itemList = new SidebarItemList(m_itemArea);
 
     for (QWidget *page : {static_cast<QWidget *>(m_noDatabaseState), static_cast<QWidget *>(m_loadingState),
-                          static_cast<QWidget *>(m_emptyListState), static_cast<QWidget *>(m_unlistedState),
-                          static_cast<QWidget *>(m_itemList)})
+                          static_cast<QWidget *>(m_emptyListState), static_cast<QWidget *>(m_itemList)})
         m_itemArea->addWidget(page);
 }
 
@@ -222,8 +217,6 @@ void SidebarView::syncItemList()
         m_itemArea->setCurrentWidget(m_itemList);
     else if (vm.isLoading())
         m_itemArea->setCurrentWidget(m_loadingState);
-    else if (!vm.tablesForDatabase().contains(*vm.selectedDatabase()))
-        m_itemArea->setCurrentWidget(m_unlistedState);
     else
         m_itemArea->setCurrentWidget(m_emptyListState);
 }
