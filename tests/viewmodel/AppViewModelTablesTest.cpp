@@ -398,6 +398,11 @@ TEST_F(AppViewModelTables, AStatementThatCouldNotBeSentIsAFailure)
     ASSERT_TRUE(locked->isConnected());
     run(locked->selectDatabase(m_database.name()));
     run(locked->selectSidebarItem(table(QStringLiteral("few"))));
+    // The full page behind the preview arrives on its own: it must have come
+    // before the failures are watched for pages.
+    QTRY_VERIFY_WITH_TIMEOUT(!locked->statusMessage().startsWith(QStringLiteral("Loaded preview"))
+                                 && locked->contentStructurePreloadTasks().isEmpty(),
+                             20000);
     account.lock(*locked);
     struct Case {
         const char *name;
