@@ -15,6 +15,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("SQLVexelTests"));
     QApplication::setApplicationName(QStringLiteral("sqlvexel-tests"));
-    //TestKnownHosts::restore();
+    TestKnownHosts::restore();
     return RUN_ALL_TESTS();
 }
