@@ -43,7 +43,8 @@ bool MenuRules::isEnabled(Item item, const State &state)
     case Item::importSQL:
         return s.isConnected;
     case Item::refreshCurrentView:
-        return s.isConnected && (s.queryMode ? s.queryHasText : s.hasItem);
+        // Without an open table it reads the lists again.
+        return s.isConnected && (!s.queryMode || s.queryHasText);
     }
     return false;
 }

@@ -3,11 +3,13 @@
 #include "app/EmptyStateViews.h"
 #include "app/MascotHeader.h"
 #include "app/ModeTabBar.h"
+#include "app/WorkspaceStatusLine.h"
 #include "model/Preferences.h"
 #include "viewmodel/AppViewModel.h"
 #include "look/Appearance.h"
 #include "views/common/CommandCenter.h"
 #include "views/common/CommitsViewState.h"
+#include "views/common/ErrorMessageBanner.h"
 #include "views/common/MenuCommand.h"
 #include "model/PreferenceValues.h"
 
@@ -114,6 +116,9 @@ struct WorkspaceSceneView::SplitView {
     ModeTabBar *modeTabs = nullptr;
     MascotHeader *mascot = nullptr;
     QStackedWidget *body = nullptr;
+    QWidget *bannerSlot = nullptr;
+    ErrorMessageBanner *banner = nullptr;
+    WorkspaceStatusLine *statusLine = nullptr;
     QWidget *pickDatabase = nullptr;
     std::unique_ptr<Panes> panes;
 };
@@ -181,6 +186,16 @@ ModeTabBar *WorkspaceSceneView::modeTabs() const
 MascotHeader *WorkspaceSceneView::wisdomHeader() const
 {
     return split_ ? split_->mascot : nullptr;
+}
+
+ErrorMessageBanner *WorkspaceSceneView::errorBanner() const
+{
+    return split_ && !split_->bannerSlot->isHidden() ? split_->banner : nullptr;
+}
+
+WorkspaceStatusLine *WorkspaceSceneView::statusLine() const
+{
+    return split_ ? split_->statusLine : nullptr;
 }
 
 QWidget *WorkspaceSceneView::pickDatabaseState() const
@@ -262,10 +277,13 @@ void WorkspaceSceneView::handleRefreshCurrent()
         }
         return;
     }
-    // The Content and Structure modes reload the selected item; not awaited,
-    // the view model publishes what the load brings.
+    // The Content and Structure modes read the lists again and reload the
+    // selected item; not awaited, the view model publishes what the loads
+    // bring.
     if (vm_->selectedItem())
         vm_->refreshContent();
+    else
+        vm_->loadDatabaseObjectListsIfNeeded();
 }
 
 void WorkspaceSceneView::showEvent(QShowEvent *event)
@@ -368,12 +386,24 @@ QWidget *WorkspaceSceneView::buildDetail(QWidget *parent)
     split_->pickDatabase = new PickDatabaseState(split_->body);
     split_->body->addWidget(split_->pickDatabase);
 
+    // The error of an action taken where no mode shows its own banner (the
+    // sidebar's, while no table is open); the banner hides itself while
+    // there is none.
+    split_->bannerSlot = new QWidget(detail);
+    auto *slot = new QVBoxLayout(split_->bannerSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    split_->banner = new ErrorMessageBanner(*vm_, split_->bannerSlot);
+    slot->addWidget(split_->banner);
+    split_->statusLine = new WorkspaceStatusLine(*vm_, detail);
+
     auto *layout = new QVBoxLayout(detail);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader(detail));
     layout->addWidget(new Divider(detail));
+    layout->addWidget(split_->bannerSlot);
     layout->addWidget(split_->body, 1);
+    layout->addWidget(split_->statusLine);
     return detail;
 }
 
@@ -443,6 +473,7 @@ void WorkspaceSceneView::syncItem()
     panes.content->setContent(hasItem ? areas_.tableContentView(*vm_, panes.content) : new ChooseTableState(panes.content));
     panes.structure->setContent(hasItem ? areas_.tableStructureView(*vm_, panes.structure)
                                         : new ChooseTableState(panes.structure));
+    syncMode();
 }
 
 void WorkspaceSceneView::syncMode()
@@ -453,6 +484,9 @@ void WorkspaceSceneView::syncMode()
     split_->modeTabs->setActiveMode(mode);
     if (split_->panes)
         split_->panes->stack->setCurrentWidget(pane(mode));
+    // The Query mode and an open table's modes show errors over themselves.
+    const bool paneShowsErrors = split_->panes && (mode == ContentTab::query || split_->panes->showsItem == true);
+    split_->bannerSlot->setVisible(!paneShowsErrors);
 }
 
 void WorkspaceSceneView::syncWisdom()

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class AppViewModel;
+class ErrorMessageBanner;
 class MascotHeader;
 class ModeTabBar;
 class Preferences;
@@ -17,10 +18,14 @@ class QDialog;
 class QSplitter;
 class QStackedLayout;
 class QStackedWidget;
+class WorkspaceStatusLine;
 
 // What the window shows for the selected workspace tab: the connection screen
 // while its view model is not connected, else the sidebar beside the detail
-// column (mode tabs and mascot header over the active mode's pane).
+// column (mode tabs and mascot header over the active mode's pane, the tab's
+// status line under it). Where the shown pane has no error banner of its own
+// ("Choose a Table", no database chosen), the column shows the view model's
+// error over the pane, so a refused sidebar action is seen too.
 //
 // One scene serves every tab. Its own state (the sheet flags, the aphorism on
 // show) carries over when it is handed another tab's view model; its views are
@@ -49,6 +54,9 @@ public:
     QWidget *sidebarView() const;
     ModeTabBar *modeTabs() const;
     MascotHeader *wisdomHeader() const;
+    // The column's own error banner, while no pane shows one of its own.
+    ErrorMessageBanner *errorBanner() const;
+    WorkspaceStatusLine *statusLine() const;
     QWidget *pickDatabaseState() const;
     QWidget *pane(ContentTab mode) const;
     // The shown pane's content: the mode's view, or its "Choose a Table" state.

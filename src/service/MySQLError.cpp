@@ -2,11 +2,6 @@
 
 #include <errmsg.h>
 
-namespace {
-constexpr unsigned duplicateEntry = 1062;
-constexpr unsigned syntaxError = 1064;
-}
-
 MySQLError::MySQLError(unsigned code, const QString &message, bool mayHaveRun)
     : m_code(code), m_message(message), m_mayHaveRun(mayHaveRun)
 {
@@ -37,13 +32,10 @@ QString MySQLError::description() const
         return text + QStringLiteral("The connection was lost; the statement may or may not have run.");
     if (isConnectionClosed())
         return text + QStringLiteral("Connection closed.");
-    // A duplicate key's message already says "Duplicate entry"; a second
-    // prefix would only repeat it.
-    if (!isServerError() || m_code == duplicateEntry)
-        return text + m_message;
-    if (m_code == syntaxError)
-        return text + QStringLiteral("Invalid syntax: ") + m_message;
-    return text + QStringLiteral("Server error: ") + m_message;
+    // The server's own message says what kind of error it is ("Duplicate
+    // entry", "You have an error in your SQL syntax", "Table … doesn't
+    // exist"): a second prefix would only repeat it.
+    return text + m_message;
 }
 
 const char *MySQLError::what() const noexcept

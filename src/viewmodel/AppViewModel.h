@@ -261,9 +261,17 @@ public:
     void moveConnectionGroup(const QString &dragged, const QString &target);
     void deleteConnectionGroup(const QString &name);
 
-    // Database selection and the table and view lists.
+    // Database selection and the table and view lists. A database's lists
+    // are read again each time it is chosen (tables come and go from other
+    // clients); held lists stay on show meanwhile, and stay when new ones
+    // cannot be read: errorMessage then says why, and the status line "Could
+    // not load the tables of " and the database.
     QCoro::Task<> selectDatabase(QString name);
     QCoro::Task<> loadDatabaseObjectLists(QString database);
+    // The lists the user sees, read again: the database list (forgetting the
+    // databases gone since), then the selected database's lists. A database
+    // list that cannot be read leaves every list as it was, with the error
+    // and the status "Could not load the database list".
     QCoro::Task<> loadDatabaseObjectListsIfNeeded();
     QCoro::Task<> createDatabase(QString name);
     QCoro::Task<> dropDatabase(QString name);
@@ -334,11 +342,13 @@ public:
     // Replays the SQL file at inputPath into database with mysql.
     // isImportingDatabase and importProgress follow the import (each report
     // then reaches progress too) and return to idle when it ends, also on
-    // failure; a report that arrives after that end is dropped. On success
-    // the lists and the selected object of that database load again (the
-    // page in the Content mode, the structure in the Structure mode) and the
-    // status names the file and the database. A failure is rethrown
-    // unchanged and sets no text. Refused while an import runs.
+    // failure; a report that arrives after that end is dropped. Whatever
+    // the outcome (a failed file may have run its first statements), the
+    // lists load again (loadDatabaseObjectListsIfNeeded) and so does the
+    // selected object of that database (the page in the Content mode, the
+    // structure in the Structure mode). On success the status names the file
+    // and the database; a failure is rethrown unchanged, with the status
+    // "Import failed". Refused while an import runs.
     QCoro::Task<> importDatabase(QString database, QString inputPath,
                                  DatabaseService::ImportProgressHandler progress);
     static constexpr int importAlreadyRunningCode = 130;
@@ -627,8 +637,8 @@ public:
     // or when no row matched any more (the result is then refreshed).
     QCoro::Task<bool> updateQueryResultRow(QHash<QString, QString> values, QStringList oldRow, QueryResult result);
     // Sets the cell at position index of the row to text as
-    // updateQueryResultRow does; false with errorMessage set when the
-    // position shows no editable column (queryResultEditableColumn).
+    // updateQueryResultRow does; false with errorMessage set when the cell
+    // cannot be edited (QueryResultEditRefusal::ofCell).
     QCoro::Task<bool> updateQueryResultCell(QStringList row, QueryResult result, qsizetype index, QString text);
     // Replaces the first row equal to oldRow of the selected tab's result,
     // when that result still is the edited one (same columns, origins and
@@ -767,8 +777,8 @@ public:
     // Steps the sort on column through ascending, descending and unsorted
     // (another column starts ascending) and reloads the first page in full.
     QCoro::Task<> toggleSort(std::optional<QString> column);
-    // Lists the selected database's objects again and reloads the selected
-    // item in the current mode (the first page in the Content mode), unless
+    // Reads the lists again (loadDatabaseObjectListsIfNeeded) and reloads
+    // the selected item in the current mode (the first page in the Content mode), unless
     // another item or database was chosen while the lists loaded.
     QCoro::Task<> refreshContent();
 

@@ -7,6 +7,21 @@
 #include "viewmodel/MapFilters.h"
 #include "viewmodel/StatementFailure.h"
 
+namespace {
+
+// The known databases a fresh list no longer holds.
+QStringList databasesGoneFrom(const QStringList &known, const QStringList &listed)
+{
+    QStringList gone;
+    for (const QString &database : known) {
+        if (!listed.contains(database))
+            gone.append(database);
+    }
+    return gone;
+}
+
+}
+
 QCoro::Task<> AppViewModel::selectDatabase(QString name)
 {
     setErrorMessage(std::nullopt);
@@ -16,8 +31,8 @@ QCoro::Task<> AppViewModel::selectDatabase(QString name)
     setContentNeedsRefresh(false);
     // Not awaited: the lists name their database and do not need the USE.
     useDatabase(QPointer<AppViewModel>(this), name);
-    if (m_tablesForDatabase.contains(name))
-        co_return;
+    // Read again even when held: tables come and go from other clients. The
+    // held lists stay on show meanwhile.
     co_await loadDatabaseObjectLists(name);
 }
 
@@ -42,8 +57,8 @@ QCoro::Task<> AppViewModel::loadDatabaseObjectLists(QString database)
     const bool listed = co_await relistDatabaseObjects(database);
     if (!self)
         co_return;
-    if (listed)
-        setStatusMessage(QStringLiteral("Connected — ") + database);
+    setStatusMessage(listed ? QStringLiteral("Connected — ") + database
+                            : QStringLiteral("Could not load the tables of ") + database);
     setIsLoading(false);
 }
 
@@ -74,11 +89,8 @@ QCoro::Task<> AppViewModel::relistAfterScript(bool databasesChanged, std::option
         if (!self)
             co_return;
         if (listed.value) {
-            const QStringList before = m_databases;
-            for (const QString &known : before) {
-                if (!listed.value->contains(known))
-                    forgetDatabase(known);
-            }
+            for (const QString &gone : databasesGoneFrom(m_databases, *listed.value))
+                forgetDatabase(gone);
             setDatabases(*listed.value);
         }
     }
@@ -110,18 +122,27 @@ QCoro::Task<std::pair<QStringList, QStringList>> AppViewModel::listTablesAndView
     co_return std::pair<QStringList, QStringList>(std::move(*tables.value), std::move(views));
 }
 
+// The lists the user sees, read again: the database list (databases gone
+// since are forgotten), then the selected database's tables and views.
+// Databases come and go from other clients. The held lists stay on show
+// until new ones arrive, and stay when none can be read; the failure is
+// then in errorMessage and on the status line.
 QCoro::Task<> AppViewModel::loadDatabaseObjectListsIfNeeded()
 {
-    if (!m_selectedDatabase)
+    QPointer<AppViewModel> self(this);
+    setErrorMessage(std::nullopt);
+    const Attempt<QStringList> listed = co_await attempt(awaitFuture(m_db->listDatabases()));
+    if (!self)
         co_return;
-    const QString database = *m_selectedDatabase;
-    QHash<QString, QStringList> tablesByDatabase = m_tablesForDatabase;
-    tablesByDatabase.remove(database);
-    setTablesForDatabase(std::move(tablesByDatabase));
-    QHash<QString, QStringList> viewsByDatabase = m_viewsForDatabase;
-    viewsByDatabase.remove(database);
-    setViewsForDatabase(std::move(viewsByDatabase));
-    co_await loadDatabaseObjectLists(database);
+    if (listed.error) {
+        reportFailure(describeError(listed.error), QStringLiteral("Could not load the database list"));
+        co_return;
+    }
+    for (const QString &gone : databasesGoneFrom(m_databases, *listed.value))
+        forgetDatabase(gone);
+    setDatabases(*listed.value);
+    if (m_selectedDatabase)
+        co_await loadDatabaseObjectLists(*m_selectedDatabase);
 }
 
 QCoro::Task<> AppViewModel::createDatabase(QString name)

@@ -88,14 +88,21 @@ QCoro::Task<> AppViewModel::importDatabase(QString database, QString inputPath,
     DatabaseService::ImportProgressHandler relay = importProgressRelay(self, m_runningImport, std::move(progress));
     QFuture<void> import = m_db->importSQLFile(database, inputPath, std::move(relay));
     const Attempt<void> imported = co_await attempt(awaitFuture(std::move(import)));
+    if (!self) {
+        if (imported.error)
+            std::rethrow_exception(imported.error);
+        co_return;
+    }
+    // A failed file may have run its first statements: what the lists show
+    // is read again either way.
+    co_await reloadAfterImport(database);
     if (imported.error) {
-        if (self)
+        if (self) {
+            setStatusMessage(QStringLiteral("Import failed"));
             finishImport();
+        }
         std::rethrow_exception(imported.error);
     }
-    if (!self)
-        co_return;
-    co_await reloadAfterImport(database);
     if (!self)
         co_return;
     setStatusMessage(QStringLiteral("Imported %1 into %2").arg(QFileInfo(inputPath).fileName(), database));
@@ -105,8 +112,7 @@ QCoro::Task<> AppViewModel::importDatabase(QString database, QString inputPath,
 QCoro::Task<> AppViewModel::reloadAfterImport(QString database)
 {
     QPointer<AppViewModel> self(this);
-    if (m_selectedDatabase != database)
-        co_return;
+    // The database list too: a file may create or drop databases.
     co_await loadDatabaseObjectListsIfNeeded();
     if (!self || !m_selectedItem || m_selectedItem->database != database)
         co_return;

@@ -1,15 +1,15 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "model/TablePageSizes.h"
+#include "viewmodel/QueryResultEditRefusal.h"
 #include "viewmodel/QueryResultTableColumns.h"
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
 #include "viewmodel/TableCopyColumns.h"
+#include "viewmodel/SuccessReport.h"
 
 namespace {
 
-const QString noIdentity =
-    QStringLiteral("Cannot edit: query result does not include a usable primary key or unique index");
 const QString staleRow = QStringLiteral("Row not updated: no row on the server matches it any more.");
 
 bool isView(const std::optional<SidebarItem> &item)
@@ -59,12 +59,11 @@ bool AppViewModel::isQueryResultRowEditable(const QStringList &row, const QueryR
 QCoro::Task<bool> AppViewModel::updateQueryResultCell(QStringList row, QueryResult result, qsizetype index,
                                                       QString text)
 {
-    const std::optional<ColumnInfo> column = queryResultEditableColumn(result, index);
-    if (!column) {
-        // A column of no table, of a view, or one the server numbers.
-        setErrorMessage(QStringLiteral("Cannot edit: this column of the result is not an editable column of its table."));
+    if (const std::optional<QString> refusal = QueryResultEditRefusal::ofCell(*this, row, result, index)) {
+        setErrorMessage(*refusal);
         co_return false;
     }
+    const std::optional<ColumnInfo> column = queryResultEditableColumn(result, index);
     QHash<QString, QString> values =
         initialRowValues(row, queryResultTableColumns(result), queryResultEditableColumns(result));
     values[column->field] = std::move(text);
@@ -78,11 +77,11 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
 {
     QPointer<AppViewModel> self(this);
     if (isView(result.sourceItem)) {
-        setErrorMessage(QStringLiteral("Cannot edit: the rows of a view are not edited here."));
+        setErrorMessage(QueryResultEditRefusal::viewRows);
         co_return false;
     }
     if (!result.sourceItem) {
-        setErrorMessage(noIdentity);
+        setErrorMessage(QueryResultEditRefusal::noSourceTable);
         co_return false;
     }
     const SidebarItem item = *result.sourceItem;
@@ -91,7 +90,8 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
     const QList<ColumnInfo> editable = queryResultEditableColumns(result);
     // Values the server returned are its own to judge: only changed ones are checked.
     const RowUpdateOutcome outcome =
-        co_await updateIdentifiedRow(item, editable, structure, values, oldRow, columns, noIdentity);
+        co_await updateIdentifiedRow(item, editable, structure, values, oldRow, columns,
+                                     QueryResultEditRefusal::noRowIdentity);
     if (!self || outcome == RowUpdateOutcome::refused)
         co_return false;
     if (outcome == RowUpdateOutcome::unchanged)
@@ -108,7 +108,7 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
         if (!self)
             co_return false;
     }
-    setStatusMessage(QStringLiteral("Row updated"));
+    reportSuccess(*this, QStringLiteral("Row updated"));
     co_return true;
 }
 

@@ -12,9 +12,11 @@
 #include "viewmodel/ProductionQueryPlanner.h"
 #include "viewmodel/QueryResultDiagnostics.h"
 #include "viewmodel/QuerySourceItem.h"
+#include "viewmodel/QuerySourceLookup.h"
 #include "viewmodel/RerunCheck.h"
 #include "viewmodel/SQLStatementSplitter.h"
 #include "viewmodel/StatementReachCheck.h"
+#include "viewmodel/SuccessReport.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -266,7 +268,7 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
         if (final.error) {
             setStatusMessage(QStringLiteral("Query failed"));
         } else {
-            setStatusMessage(final.summaryText());
+            reportSuccess(*this, final.summaryText());
             if (run.recordHistory && !holdsPassword(run.text))
                 appendQueryHistory(run.text, m_selectedDatabase);
         }
@@ -341,7 +343,10 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
     QueryResult result = sent.error ? failedResult(describeError(sent.error)) : std::move(*sent.value);
     if (!sent.error) {
         result.autoAppliedLimit = limited.appliedLimit;
-        result.sourceItem = ::querySourceItem(statement, progress.database, m_tablesForDatabase);
+        result.sourceItem =
+            co_await lookUpQuerySourceItem(*m_db, statement, progress.database, m_tablesForDatabase, result.isSelect);
+        if (!self)
+            co_return false;
     }
     ++progress.ran;
     if (result.isSelect)

@@ -5,8 +5,10 @@
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/BinaryValueEditing.h"
+#include "viewmodel/ErrorDescription.h"
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
+#include "viewmodel/SuccessReport.h"
 
 #include <QSet>
 
@@ -267,8 +269,9 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     if (ran.error) {
         qCCritical(logger).noquote().nospace() << "Inline cell edit failed before MySQL returned a result. [table="
                                                << t << ", column=" << c << "]";
-        const QString unsent = QStringLiteral("Inline cell edit failed before MySQL returned a result.");
-        co_await reloadThenReport(item, page, unsent);
+        // The service's own words say why (a connection that could not be
+        // opened again, say), as for the other row writes.
+        co_await reloadThenReport(item, page, describeError(ran.error));
         co_return false;
     }
     const QueryResult &result = *ran.value;
@@ -291,7 +294,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
             co_return false;
     }
     const qint64 count = result.affectedRows;
-    setStatusMessage(count == 1 ? QStringLiteral("1 row updated") : QString::number(count) + QStringLiteral(" rows updated"));
+    reportSuccess(*this, count == 1 ? QStringLiteral("1 row updated") : QString::number(count) + QStringLiteral(" rows updated"));
     qCInfo(logger).noquote().nospace() << "Inline cell edit completed [table=" << t << ", row=" << r << ", column=" << c
                                        << ", affectedRows=" << count << "]";
     co_return true;
@@ -389,7 +392,7 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
     co_await loadTableContent(item, m_tableData ? m_tableData->page : 0, false);
     if (!self)
         co_return false;
-    setStatusMessage(QStringLiteral("Row inserted"));
+    reportSuccess(*this, QStringLiteral("Row inserted"));
     co_return true;
 }
 
@@ -426,7 +429,7 @@ QCoro::Task<bool> AppViewModel::updateRow(QHash<QString, QString> values, std::o
     co_await loadTableContent(item, reloadPage, false);
     if (!self)
         co_return false;
-    setStatusMessage(QStringLiteral("Row updated"));
+    reportSuccess(*this, QStringLiteral("Row updated"));
     co_return true;
 }
 
@@ -489,6 +492,6 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
     co_await loadTableContent(item, page, false);
     if (!self)
         co_return false;
-    setStatusMessage(QStringLiteral("Row deleted"));
+    reportSuccess(*this, QStringLiteral("Row deleted"));
     co_return true;
 }

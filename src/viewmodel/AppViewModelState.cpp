@@ -74,6 +74,10 @@ void AppViewModel::setSelectedItem(std::optional<SidebarItem> value)
 
 void AppViewModel::storeActiveTab(ContentTab value)
 {
+    // An error belongs to the mode it was made in: the next mode opens
+    // without it.
+    if (value != m_activeTab)
+        setErrorMessage(std::nullopt);
     assign(m_activeTab, std::move(value), &AppViewModel::activeTabChanged);
 }
 

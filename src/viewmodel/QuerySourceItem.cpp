@@ -3,6 +3,7 @@
 #include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -49,8 +50,7 @@ bool namesTable(const Reading &reading, qsizetype i)
 
 }
 
-std::optional<SidebarItem> querySourceItem(QStringView statement, const std::optional<QString> &selectedDatabase,
-                                           const QHash<QString, QStringList> &tablesForDatabase)
+std::optional<SidebarItem> queryNamedTable(QStringView statement, const std::optional<QString> &selectedDatabase)
 {
     Reading reading{statement, {}};
     SqlCodeReader reader(statement);
@@ -81,18 +81,30 @@ std::optional<SidebarItem> querySourceItem(QStringView statement, const std::opt
             ++after;
         if (reading.isSymbol(after, u',') || (reading.isName(after) && reading.isSymbol(after + 1, u',')))
             return std::nullopt;
-        const QStringList tables = tablesForDatabase.value(database);
-        const auto listed = std::find_if(tables.cbegin(), tables.cend(), [&table](const QString &candidate) {
-            return candidate.compare(table, Qt::CaseInsensitive) == 0;
-        });
-        if (listed == tables.cend())
-            return std::nullopt;
-        const SidebarItem item{database, *listed, SidebarItem::Kind::table};
         // A join reads two tables, or one twice (a self-join shows a row's
         // values in several rows): no row of it is the table's one row.
-        if (reading.isWord(i, u"JOIN") || (found && *found != item))
+        const bool another = found
+            && (found->database != database || found->name.compare(table, Qt::CaseInsensitive) != 0);
+        if (reading.isWord(i, u"JOIN") || another)
             return std::nullopt;
-        found = item;
+        found = SidebarItem{database, table, SidebarItem::Kind::table};
     }
     return found;
+}
+
+std::optional<SidebarItem> listedTable(const SidebarItem &named, const QStringList &tables)
+{
+    const auto listed = std::find_if(tables.cbegin(), tables.cend(), [&named](const QString &candidate) {
+        return candidate.compare(named.name, Qt::CaseInsensitive) == 0;
+    });
+    if (listed == tables.cend())
+        return std::nullopt;
+    return SidebarItem{named.database, *listed, SidebarItem::Kind::table};
+}
+
+std::optional<SidebarItem> querySourceItem(QStringView statement, const std::optional<QString> &selectedDatabase,
+                                           const QHash<QString, QStringList> &tablesForDatabase)
+{
+    const std::optional<SidebarItem> named = queryNamedTable(statement, selectedDatabase);
+    return named ? listedTable(*named, tablesForDatabase.value(named->database)) : std::nullopt;
 }

@@ -1,11 +1,15 @@
-#include "ConnectionScreenTyping.h"
+#include "ConnectedWindowTest.h"
 
 #include "app/ApplicationInfo.h"
 #include "app/MainWindow.h"
 #include "app/ContentView.h"
+#include "app/EmptyStateViews.h"
+#include "app/MainMenu.h"
+#include "app/ModeTabBar.h"
 #include "app/SQLVexelApp.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceSceneView.h"
+#include "app/WorkspaceStatusLine.h"
 #include "app/WorkspaceTab.h"
 #include "model/TablePageSizes.h"
 #include "support/SessionTrouble.h"
@@ -13,12 +17,28 @@
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
 #include "support/TestSavedConnection.h"
+#include "support/TestFiles.h"
 #include "support/TestServers.h"
 #include "support/WidgetPictures.h"
 #include "viewmodel/AppViewModel.h"
+#include "views/common/AlertDialog.h"
+#include "views/common/ElidedLabel.h"
+#include "views/common/ErrorMessageBanner.h"
+#include "views/common/ErrorRow.h"
 #include "views/content/ContentStatePanel.h"
 #include "views/content/TableContentView.h"
+#include "views/query/QueryEditorView.h"
+#include "views/query/QueryResultsFooter.h"
+#include "views/query/QueryResultsPane.h"
+#include "views/query/QueryToolbar.h"
+#include "views/query/SQLEditor.h"
 #include "views/sidebar/ConnectionHeader.h"
+#include "views/sidebar/DatabasePickerButton.h"
+#include "views/sidebar/DatabasePickerList.h"
+#include "views/sidebar/SidebarEmptyState.h"
+#include "views/sidebar/SidebarRowCommand.h"
+#include "views/sidebar/SidebarViewState.h"
+#include "views/transfer/DatabaseImportSheet.h"
 #include "views/sidebar/SidebarItemList.h"
 #include "views/sidebar/SidebarItemListModel.h"
 #include "views/sidebar/SidebarView.h"
@@ -30,10 +50,13 @@
 #include "grid/RowNumberHeader.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,92 +67,61 @@
 // session); a locked account for a server not yet back (connects fail).
 namespace {
 
-constexpr int patience = 20000;
-
-class WorkspaceTroubleTest : public ::testing::Test {
+class WorkspaceTroubleTest : public ConnectedWindowTest {
 protected:
-    void SetUp() override
+    QString statusText() const { return scene()->statusLine()->label()->text(); }
+    // The error over the Choose a Table state (none while a pane shows its own).
+    QString columnError() const
     {
-        m_app = std::make_unique<SQLVexelApp>(m_temp.preferences(), m_temp.stores(), ApplicationInfo::mainBundle());
-        m_app->window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->window()));
+        const ErrorMessageBanner *banner = scene()->errorBanner();
+        return banner && banner->isVisible() ? banner->row()->text() : QString();
     }
-
-    void TearDown() override
+    QString contentError() const
     {
-        if (vm().isConnected())
-            QCoro::waitFor(vm().disconnect());
+        const ErrorMessageBanner *banner = content() ? content()->findChild<ErrorMessageBanner *>() : nullptr;
+        return banner && banner->isVisible() ? banner->row()->text() : QString();
     }
-
-    WorkspaceSceneView *scene() const { return m_app->window()->contentView()->scene(); }
-    AppViewModel &vm() const { return m_app->workspaces().selectedTab()->vm(); }
-    SidebarView *sidebar() const { return qobject_cast<SidebarView *>(scene()->sidebarView()); }
-    ConnectionHeader *header() const { return sidebar()->connectionHeader(); }
-    TableContentView *content() const { return scene()->findChild<TableContentView *>(); }
-    template <typename T = QAbstractButton>
-    T *contentChild(const char *name) const
+    void refreshCurrentView() const
     {
-        return content() ? content()->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+        QAction *refresh = m_app->menu()->action(MenuRules::Item::refreshCurrentView);
+        ASSERT_TRUE(refresh->isEnabled());
+        refresh->trigger();
     }
-
-    // Fills the connection screen and presses Connect, as a user does.
-    void connectFromScreen(const SavedConnection &connection)
+    void clickMode(ContentTab mode) const
     {
-        QWidget *screen = scene()->connectionView();
-        ASSERT_NE(screen, nullptr);
-        typeIntoField(screen, "hostField", connection.host);
-        typeIntoField(screen, "portField", QString::number(connection.port));
-        typeIntoField(screen, "userField", connection.user);
-        typeIntoField(screen, "passwordField", connection.password);
-        typeIntoField(screen, "databaseField", connection.database);
-        QTest::mouseClick(screen->findChild<QAbstractButton *>(QStringLiteral("connectButton")), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar() && !vm().isLoading(); }, patience))
-            << vm().errorMessage().value_or(QString()).toStdString();
-        ASSERT_TRUE(vm().isConnected());
+        QTest::mouseClick(scene()->modeTabs()->buttons().at(int(mode)), Qt::LeftButton);
     }
-
-    // The sidebar's rows as shown: "TABLES", names, "VIEWS", names.
-    QStringList sidebarRows() const
+    QueryEditorView *queryView() const { return qobject_cast<QueryEditorView *>(scene()->paneContent(ContentTab::query)); }
+    // Puts sql in the Query mode's editor and presses Run.
+    void runInQueryMode(const QString &sql)
     {
-        QStringList rows;
-        const QAbstractItemModel *model = sidebar()->itemList()->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            rows.append(model->index(row, 0).data().toString());
-        return rows;
+        const QUuid before = vm().queryTabs().first().result ? vm().queryTabs().first().result->refreshID : QUuid();
+        queryView()->editor()->setText(sql, SQLEditor::TextMode::freshHistory);
+        QTest::mouseClick(queryView()->toolbar()->runButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const std::optional<QueryResult> &shown = vm().queryTabs().first().result;
+            return !vm().isRunningQuery() && shown && shown->refreshID != before;
+        }, patience)) << sql.toStdString();
     }
-
-    // Clicks the table's row in the sidebar and waits for its page.
-    void openTable(const QString &database, const QString &name)
+    // Opens the database picker and clicks the database's row.
+    void pickDatabase(const QString &name) const
     {
-        SidebarItemList *list = sidebar()->itemList();
-        const QRect rect = list->visualRect(list->model()->index(list->rowOf(database + u'.' + name), 0));
-        ASSERT_TRUE(rect.isValid()) << name.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && vm().selectedItem() && vm().selectedItem()->name == name && vm().tableData(); },
-                                    patience))
-            << vm().errorMessage().value_or(QString()).toStdString();
+        QTest::mouseClick(sidebar()->pickerButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar()->pickerList() && sidebar()->pickerList()->row(name); }, patience))
+            << name.toStdString();
+        QTest::mouseClick(sidebar()->pickerList()->row(name), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vm().selectedDatabase() == name && !vm().isLoading(); }, patience));
     }
-
-    bool settled() const { return !vm().isLoading() && vm().contentStructurePreloadTasks().isEmpty(); }
-
-    QString shownRange() const
+    static void clickButton(QWidget *dialog, const QString &text)
     {
-        const QLabel *range = contentChild<QLabel>("pageRangeText");
-        return range ? range->text() : QString();
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (button->text() == text) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no button " << text.toStdString();
     }
-
-    void clickRefresh() const { QTest::mouseClick(contentChild("refreshButton"), Qt::LeftButton); }
-
-    // The grid's in-place editor, asked for anew each time: a reload of the
-    // rows replaces it, so one kept across an event loop may be gone.
-    static QLineEdit *focusedEditor()
-    {
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        return editor && editor->objectName() == QStringLiteral("gridCellEditor") ? editor : nullptr;
-    }
-
-    TempAppStores m_temp;
-    std::unique_ptr<SQLVexelApp> m_app;
 };
 
 TEST_F(WorkspaceTroubleTest, ConnectingWithADefaultDatabaseListsItsTablesAndViews)
@@ -216,6 +208,10 @@ TEST_F(WorkspaceTroubleTest, ALostConnectionShowsInTheHeaderUntilAnActionReconne
     EXPECT_EQ(focusedEditor()->text(), QStringLiteral("20"));
     QTest::keyClick(focusedEditor(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !header()->isConnected(); }, patience));
+    // The edit says why it failed in the connection's own words.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && !contentError().isEmpty(); }, patience));
+    EXPECT_TRUE(contentError().startsWith(QStringLiteral("Connection failed: Access denied"))) << contentError().toStdString();
+    content()->grab().save(WidgetPictures::path(QStringLiteral("content-edit-lost.png")));
     EXPECT_EQ(header()->title(), QStringLiteral("Disconnected"));
     EXPECT_TRUE(header()->showsHost());
     EXPECT_EQ(header()->connectedHost(), title);
@@ -243,6 +239,153 @@ TEST_F(WorkspaceTroubleTest, ALostConnectionShowsInTheHeaderUntilAnActionReconne
     EXPECT_EQ(shownRange(), QStringLiteral("Rows 1 - 1 of 1"));
     // The edit met a closed connection and was never sent.
     EXPECT_EQ(database.value(QStringLiteral("SELECT v FROM t")), QStringLiteral("10"));
+}
+
+TEST_F(WorkspaceTroubleTest, TheStatusLineShowsTheNotesOfTheQueryMode)
+{
+    TempDatabase database;
+    connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
+    clickMode(ContentTab::query);
+    ASSERT_NE(queryView(), nullptr);
+    // A grid with a second result set behind it: the note is the status line's.
+    runInQueryMode(QStringLiteral("SELECT 1 AS a; SELECT 2 AS b"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusText().contains(QStringLiteral("1 more result set was not shown")); },
+                                patience))
+        << statusText().toStdString();
+    EXPECT_TRUE(scene()->statusLine()->isVisible());
+    EXPECT_EQ(scene()->statusLine()->label()->toolTip(), statusText());
+    // Its own strip under the results: it covers nothing.
+    const QRect line(scene()->statusLine()->mapTo(m_app->window(), QPoint()), scene()->statusLine()->size());
+    const QRect results(queryView()->mapTo(m_app->window(), QPoint()), queryView()->size());
+    EXPECT_FALSE(line.intersects(results));
+    EXPECT_EQ(WidgetPictures::drawingFaults(scene()->statusLine()), QStringList());
+    m_app->window()->grab().save(WidgetPictures::path(QStringLiteral("window-status-line.png")));
+}
+
+TEST_F(WorkspaceTroubleTest, RefusedSidebarTruncateAndDropShowWhileNoTableIsOpen)
+{
+    TempDatabase database;
+    database.exec(QStringLiteral("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB;"
+                                 "CREATE TABLE child (id INT PRIMARY KEY, p INT, FOREIGN KEY (p) REFERENCES parent (id))"
+                                 " ENGINE=InnoDB;"
+                                 "INSERT INTO parent VALUES (1); INSERT INTO child VALUES (1, 1)"));
+    connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebarRows().size() == 3; }, patience));
+    ASSERT_NE(qobject_cast<ChooseTableState *>(scene()->paneContent(ContentTab::content)), nullptr);
+    const SidebarItem parent{database.name(), QStringLiteral("parent"), SidebarItem::Kind::table};
+    const struct {
+        const char *name;
+        SidebarRowCommand command;
+        QString confirm;
+        QString status;
+    } cases[] = {
+        {"truncate of a table others refer to", SidebarRowCommand::truncateTable, QStringLiteral("Truncate Table"),
+         QStringLiteral("Truncate failed")},
+        {"drop of a table others refer to", SidebarRowCommand::dropTable, QStringLiteral("Drop Table"),
+         QStringLiteral("Drop failed")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(columnError(), QString());
+        sidebar()->state().runRowCommand(c.command, {parent});
+        AlertDialog *confirmation = c.command == SidebarRowCommand::truncateTable ? sidebar()->truncateTableConfirmation()
+                                                                                  : sidebar()->dropTableConfirmation();
+        ASSERT_NE(confirmation, nullptr);
+        clickButton(confirmation, c.confirm);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && !columnError().isEmpty(); }, patience));
+        EXPECT_TRUE(columnError().contains(QStringLiteral("foreign key constraint"))) << columnError().toStdString();
+        EXPECT_EQ(statusText(), c.status);
+        EXPECT_NE(qobject_cast<ChooseTableState *>(scene()->paneContent(ContentTab::content)), nullptr);
+        scene()->grab().save(WidgetPictures::path(QStringLiteral("sidebar-refusal-%1.png").arg(int(c.command))));
+        QTest::mouseClick(scene()->errorBanner()->dismissButton(), Qt::LeftButton);
+    }
+    EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM parent")), QStringLiteral("1"));
+
+    // An open table shows errors over its own page: the column's banner goes.
+    vm().setErrorMessage(QStringLiteral("an error"));
+    openTable(database.name(), QStringLiteral("child"));
+    EXPECT_EQ(scene()->errorBanner(), nullptr);
+}
+
+TEST_F(WorkspaceTroubleTest, RefreshAndRepickingReadTheListsAgainAndKeepThemWhileTheServerIsDown)
+{
+    TempDatabase database;
+    database.exec(QStringLiteral("CREATE TABLE a (id INT)"));
+    LockableAccount account(database);
+    connectFromScreen(account.connection(savedConnectionTo(TestServers::plainMariaDb(), database.name())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebarRows() == QStringList{"TABLES", "a"}; }, patience));
+
+    // Other clients add a table and a database; Refresh, with no table open,
+    // shows both.
+    database.exec(QStringLiteral("CREATE TABLE b (id INT)"));
+    TempDatabase later;
+    later.exec(QStringLiteral("CREATE TABLE elsewhere (id INT)"));
+    refreshCurrentView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && sidebarRows() == QStringList{"TABLES", "a", "b"}; }, patience))
+        << sidebarRows().join(u", ").toStdString();
+    EXPECT_TRUE(vm().databases().contains(later.name()));
+    // Picking the database again reads its tables again; the picker offers
+    // the databases made since it last opened.
+    database.exec(QStringLiteral("CREATE TABLE c (id INT)"));
+    TempDatabase latest;
+    pickDatabase(database.name());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebarRows() == QStringList{"TABLES", "a", "b", "c"}; }, patience))
+        << sidebarRows().join(u", ").toStdString();
+    QTest::mouseClick(sidebar()->pickerButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar()->pickerList() && sidebar()->pickerList()->row(latest.name()); },
+                                patience));
+    sidebar()->state().setShowDatabasePicker(false);
+
+    // The server goes away: Refresh and a re-pick keep the list and say it
+    // could not be read.
+    account.lock(vm());
+    const QStringList held{"TABLES", "a", "b", "c"};
+    refreshCurrentView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && !columnError().isEmpty(); }, patience));
+    EXPECT_EQ(sidebarRows(), held);
+    EXPECT_EQ(statusText(), QStringLiteral("Could not load the database list"));
+    EXPECT_TRUE(columnError().startsWith(QStringLiteral("Connection failed: Access denied"))) << columnError().toStdString();
+    scene()->grab().save(WidgetPictures::path(QStringLiteral("refresh-server-down.png")));
+
+    pickDatabase(database.name());
+    EXPECT_EQ(sidebarRows(), held);
+    // The picker's own reading of the database list may end last.
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("Could not load the "))) << statusText().toStdString();
+    EXPECT_FALSE(columnError().isEmpty());
+    // A database whose list was never read says so, not that it is empty.
+    pickDatabase(later.name());
+    ASSERT_NE(sidebar()->shownEmptyState(), nullptr);
+    EXPECT_EQ(sidebar()->shownEmptyState()->title(), QStringLiteral("Tables Not Loaded"));
+    EXPECT_EQ(WidgetPictures::drawingFaults(sidebar()), QStringList());
+    sidebar()->grab().save(WidgetPictures::path(QStringLiteral("sidebar-tables-not-loaded.png")));
+
+    // Back up: Refresh fills it in.
+    account.unlock();
+    refreshCurrentView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && sidebarRows() == QStringList{"TABLES", "elsewhere"}; }, patience))
+        << sidebarRows().join(u", ").toStdString();
+}
+
+TEST_F(WorkspaceTroubleTest, AFailedImportStillListsWhatItsFirstStatementsMade)
+{
+    TempDatabase database;
+    connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && sidebar()->shownEmptyState(); }, patience));
+    QTemporaryDir folder;
+    const QString path = writeTestFile(folder, QStringLiteral("broken.sql"),
+                                       "CREATE TABLE made (id INT);\nINSERT INTO made VALUES (1);\nINSERT INTO made VALUES (2;\n");
+    scene()->handleImportDatabase();
+    auto *sheet = m_app->window()->findChild<DatabaseImportSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->setFileChooser([path](QWidget *) { return std::optional<QString>(path); });
+    ASSERT_EQ(sheet->selectedDatabase(), database.name());
+    QTest::mouseClick(sheet->fileButton(), Qt::LeftButton);
+    QTest::mouseClick(sheet->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status() == DatabaseImportSheet::Status::error; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && sidebarRows() == QStringList{"TABLES", "made"}; }, patience))
+        << sidebarRows().join(u", ").toStdString();
+    EXPECT_EQ(statusText(), QStringLiteral("Import failed"));
+    EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM made")), QStringLiteral("1"));
 }
 
 }

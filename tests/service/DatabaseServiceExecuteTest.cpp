@@ -99,18 +99,18 @@ TEST_F(DatabaseServiceExecute, LikeNamedColumnsKeepTheirOwnCells)
     EXPECT_EQ(result.rows.row(0), (QStringList{"1", "2"}));
 }
 
-TEST_F(DatabaseServiceExecute, ServerErrorsAreWordedByNumber)
+TEST_F(DatabaseServiceExecute, ServerErrorsCarryOnePrefixBeforeTheServersMessage)
 {
     struct Case {
         QString sql;
         QString expectedStart;
     };
     const QList<Case> cases{
-        {QStringLiteral("SELEC 1"), QStringLiteral("MySQL error: Invalid syntax: You have an error")},
+        {QStringLiteral("SELEC 1"), QStringLiteral("MySQL error: You have an error in your SQL syntax")},
         {QStringLiteral("INSERT INTO t VALUES (1, 'again')"),
          QStringLiteral("MySQL error: Duplicate entry '1' for key 'PRIMARY'")},
         {QStringLiteral("SELECT * FROM missing_table"),
-         QStringLiteral("MySQL error: Server error: Table '")},
+         QStringLiteral("MySQL error: Table '")},
     };
     for (const Case &c : cases) {
         const QueryResult result = run(c.sql);
@@ -209,5 +209,5 @@ TEST_F(DatabaseServiceExecute, RunSimpleQueryRaisesTheStatementsError)
 {
     QFuture<void> future =
         service->runSimpleQuery(QStringLiteral("SELECT nope FROM t"), std::nullopt, [](const ResultRow &) {});
-    EXPECT_TRUE(failureText(future).startsWith(QStringLiteral("MySQL error: Server error: Unknown column")));
+    EXPECT_TRUE(failureText(future).startsWith(QStringLiteral("MySQL error: Unknown column")));
 }

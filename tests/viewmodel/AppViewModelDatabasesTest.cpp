@@ -53,23 +53,21 @@ TEST_F(AppViewModelDatabases, SelectingPublishesTablesAndViewsAndUsesTheDatabase
     QTRY_COMPARE(m_model->db().currentDatabase(), std::optional<QString>(database.name()));
 }
 
-TEST_F(AppViewModelDatabases, SelectingAgainKeepsTheCachedListsAndTheStatus)
+TEST_F(AppViewModelDatabases, SelectingAgainReadsTheListsAgainAndKeepsTheHeldOnesMeanwhile)
 {
     TempDatabase database;
     run(m_model->selectDatabase(database.name()));
     EXPECT_TRUE(m_model->tablesForDatabase().value(database.name()).isEmpty());
     EXPECT_TRUE(m_model->tablesForDatabase().contains(database.name()));
     database.exec(QStringLiteral("CREATE TABLE later (id INT)"));
-    m_model->setStatusMessage(QStringLiteral("something else"));
     QSignalSpy tables(m_model.get(), &AppViewModel::tablesForDatabaseChanged);
-    QSignalSpy loading(m_model.get(), &AppViewModel::isLoadingChanged);
-    run(m_model->selectDatabase(database.name()));
-    EXPECT_EQ(tables.count(), 0);
-    EXPECT_EQ(loading.count(), 0);
-    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("something else"));
-
-    run(m_model->loadDatabaseObjectListsIfNeeded());
+    QCoro::Task<> selecting = m_model->selectDatabase(database.name());
+    // The held list stays on show until the new one arrives.
+    EXPECT_TRUE(m_model->tablesForDatabase().contains(database.name()));
+    run(std::move(selecting));
+    EXPECT_EQ(tables.count(), 1);
     EXPECT_EQ(m_model->tablesForDatabase().value(database.name()), QStringList{QStringLiteral("later")});
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Connected — ") + database.name());
 }
 
 TEST_F(AppViewModelDatabases, AFailingUseReportsItsErrorAndKeepsTheSelection)

@@ -25,6 +25,9 @@ void FadingLabel::setText(const QString &text, bool animated)
 {
     fade_.stop();
     previousText_ = animated ? text_ : QString();
+    // The layout asks for the new text's width, not the old one's.
+    if (text != text_)
+        updateGeometry();
     text_ = text;
     setToolTip(text.toHtmlEscaped());
     if (animated && previousText_ != text_)

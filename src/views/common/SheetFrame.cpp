@@ -5,6 +5,7 @@
 #include "views/common/ErrorRow.h"
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
+#include "views/common/SheetPlacement.h"
 #include "views/common/WrappedTextLabel.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ SheetFrame::SheetFrame(QSize size, const QString &title, const QString &subtitle
     , m_body(new QVBoxLayout)
 {
     setWindowModality(Qt::WindowModal);
-    setFixedSize(size);
+    applySize(size);
 
     m_title->setObjectName(QStringLiteral("sheetTitle"));
     m_title->setFont(Typography::font(Typography::Style::headline));
@@ -179,6 +180,13 @@ void SheetFrame::showErrorsOf(AppViewModel &vm, QSize sizeWithError)
 {
     m_vm = &vm;
     m_sizeWithError = sizeWithError;
+    makeErrorBanner();
+    QObject::connect(&vm, &AppViewModel::errorMessageChanged, this, &SheetFrame::followError);
+    followError();
+}
+
+void SheetFrame::makeErrorBanner()
+{
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("sheetErrorArea"));
     auto *column = new QVBoxLayout(area);
@@ -189,8 +197,41 @@ void SheetFrame::showErrorsOf(AppViewModel &vm, QSize sizeWithError)
     column->addWidget(m_errorRow);
     column->addWidget(new SeparatorLine(Qt::Horizontal, area));
     setBanner(area);
-    QObject::connect(&vm, &AppViewModel::errorMessageChanged, this, &SheetFrame::followError);
-    followError();
+}
+
+void SheetFrame::saveThenClose(Save save)
+{
+    if (m_saving || !save)
+        return;
+    m_saving = true;
+    awaitSave(this, std::move(save));
+}
+
+QCoro::Task<> SheetFrame::awaitSave(QPointer<SheetFrame> self, Save save)
+{
+    // The callback lives in this frame: the sheet may close while it runs.
+    QCoro::Task<SaveRefusal> saving = save();
+    const SaveRefusal refusal = co_await std::move(saving);
+    if (!self)
+        co_return;
+    self->m_saving = false;
+    if (refusal)
+        self->showRefusal(*refusal);
+    else
+        self->accept();
+}
+
+void SheetFrame::showRefusal(const QString &refusal)
+{
+    if (!m_errorRow)
+        makeErrorBanner();
+    m_errorRow->setText(refusal);
+    m_banner->setVisible(true);
+    if (m_vm)
+        return;  // the view model's error row sizes the sheet
+    const int rowHeight =
+        m_banner->hasHeightForWidth() ? m_banner->heightForWidth(m_size.width()) : m_banner->sizeHint().height();
+    applySize(m_size + QSize(0, rowHeight));
 }
 
 void SheetFrame::followError()
@@ -198,7 +239,16 @@ void SheetFrame::followError()
     const std::optional<QString> message = m_vm ? m_vm->errorMessage() : std::nullopt;
     m_errorRow->setText(message.value_or(QString()));
     m_banner->setVisible(message.has_value());
-    setFixedSize(message ? m_sizeWithError : m_size);
+    applySize(message ? m_sizeWithError : m_size);
+}
+
+void SheetFrame::applySize(QSize designed)
+{
+    m_designed = designed;
+    const int wanted = wantedHeight();
+    if (wanted > designed.height())
+        designed.setHeight(qMin(wanted, SheetPlacement::fitted(parentWidget(), QSize(designed.width(), wanted)).height()));
+    setFixedSize(SheetPlacement::fitted(parentWidget(), designed));
 }
 
 void SheetFrame::showEvent(QShowEvent *event)
@@ -214,7 +264,10 @@ void SheetFrame::showEvent(QShowEvent *event)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    // The window may have changed size since the sheet was made.
+    applySize(m_designed);
     QDialog::showEvent(event);
+    SheetPlacement::place(this);
 }
 
 void SheetFrame::keyPressEvent(QKeyEvent *event)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDialog>
 #include <QMargins>
 #include <QPointer>
 #include <QSize>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class AppViewModel;
 class ErrorRow;
@@ -18,6 +22,10 @@ class WrappedTextLabel;
 // divider, optionally a banner (the tab's error message in a row, with a
 // divider under it) and the body.
 //
+// Shown, it sits under the main window's menu bar, held to the room there
+// (see SheetPlacement): its body scrolls when the room is shorter than the
+// sheet.
+//
 // Every sheet has one dismiss button ("Done" or "Cancel"). Keys: Ctrl+Escape
 // presses it; plain Escape does nothing; no button is a default button, so
 // Return in a field presses nothing. The window's close button acts as the
@@ -26,6 +34,11 @@ class SheetFrame : public QDialog {
     Q_OBJECT
 
 public:
+    // What a save answers: none when it was done, else why it was not (the
+    // server's refusal, say), in words for the user.
+    using SaveRefusal = std::optional<QString>;
+    using Save = std::function<QCoro::Task<SaveRefusal>()>;
+
     QString titleText() const;
     QString subtitleText() const;
     QPushButton *dismissButton() const { return m_dismiss; }
@@ -35,6 +48,8 @@ public:
     ErrorRow *errorRow() const { return m_errorRow; }
     // Whether the banner (the error row, or the sheet's own) is shown.
     bool showsBanner() const;
+    // Whether a save of saveThenClose is running.
+    bool isSaving() const { return m_saving; }
 
     // Closes as the dismiss button does, while it is enabled.
     void reject() override;
@@ -77,18 +92,34 @@ protected:
     // message is cleared when the sheet is first shown, so an earlier
     // error never opens with it.
     void showErrorsOf(AppViewModel &vm, QSize sizeWithError);
+    // Awaits save, one at a time (a press meanwhile does nothing), and
+    // closes the sheet when it answers none. A refusal shows in the error
+    // row over the form, the sheet growing by its height, and every field
+    // stays as it was, so the draft can be mended and saved again.
+    void saveThenClose(Save save);
 
     // Before the sheet closes through its dismiss button.
     virtual void dismissing() {}
+    // The height the sheet would take to show all it holds; a sheet grows
+    // to it, as far as the window has room, from its designed height. None
+    // (0) keeps the designed height.
+    virtual int wantedHeight() const { return 0; }
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    static QCoro::Task<> awaitSave(QPointer<SheetFrame> self, Save save);
+    // Sets the sheet's size: the designed one, grown to wantedHeight, held
+    // to the window's room.
+    void applySize(QSize designed);
+    void makeErrorBanner();
+    void showRefusal(const QString &refusal);
     void followError();
 
     QSize m_size;
     QSize m_sizeWithError;
+    QSize m_designed;
     WrappedTextLabel *m_title;
     WrappedTextLabel *m_subtitle;
     QHBoxLayout *m_accessories;
@@ -101,4 +132,5 @@ private:
     ErrorRow *m_errorRow = nullptr;
     QPointer<AppViewModel> m_vm;
     bool m_clearedError = false;
+    bool m_saving = false;
 };

@@ -66,6 +66,11 @@ std::optional<QString> ConnectionDraftRules::portRangeProblem(const SavedConnect
     return std::nullopt;
 }
 
+bool ConnectionDraftRules::needsPasswordPrompt(const SavedConnection &connection)
+{
+    return !connection.storesPasswordInKeychain && connection.password.isEmpty();
+}
+
 bool ConnectionDraftRules::testedSettingsDiffer(const SavedConnection &a, const SavedConnection &b)
 {
     const auto tested = [](const SavedConnection &c) {

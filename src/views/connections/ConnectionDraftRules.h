@@ -30,6 +30,10 @@ struct ConnectionDraftRules {
     // Why Save refuses the draft: a port, or with a tunnel an SSH port,
     // outside 1...65535. The words a connection attempt uses for it.
     static std::optional<QString> portRangeProblem(const SavedConnection &draft);
+    // Whether connecting asks for the password first: the connection keeps
+    // none (its keychain option off, so a password lasts only until the app
+    // quits) and holds none now.
+    static bool needsPasswordPrompt(const SavedConnection &connection);
     // Whether the two differ in a field that a connection test uses.
     static bool testedSettingsDiffer(const SavedConnection &a, const SavedConnection &b);
 

@@ -46,8 +46,9 @@ constexpr int shadowReach = 8 + 18;
 // The least of the form that stays in view when the window is short.
 constexpr int formMinimumHeight = 96;
 
-const QString keychainHelp =
-    QStringLiteral("Store both MySQL and SSH passwords in your system keyring instead of app settings.");
+// App settings never hold a password: off, they live only in memory.
+const QString keychainHelp = QStringLiteral("Store both MySQL and SSH passwords in your system keyring. Off, they "
+                                            "are kept only until SQL Vexel quits and asked for again when connecting.");
 const QString safeguardsHelp = QStringLiteral(
     "Preflight UPDATE, DELETE, TRUNCATE, and DROP statements before running them on this connection.");
 
@@ -198,6 +199,7 @@ ConnectionEditor::ConnectionEditor(ConnectionViewState &state, QWidget *parent)
 
     QObject::connect(&m_state, &ConnectionViewState::draftChanged, this, &ConnectionEditor::refresh);
     QObject::connect(&m_state, &ConnectionViewState::testChanged, this, &ConnectionEditor::refresh);
+    QObject::connect(&m_state, &ConnectionViewState::selectionChanged, this, &ConnectionEditor::refresh);
     QObject::connect(&m_state, &ConnectionViewState::pickersChanged, this, &ConnectionEditor::syncColorPopover);
     QObject::connect(&m_state.vm(), &AppViewModel::isLoadingChanged, this, &ConnectionEditor::refreshButtons);
     refresh();
@@ -274,6 +276,7 @@ QWidget *ConnectionEditor::makeForm()
     password->setObjectName(QStringLiteral("passwordField"));
     password->setEchoMode(QLineEdit::Password);
     DraftBinding::text(password, m_state, &SavedConnection::password);
+    m_password = password;
     auto *userRow = row(8);
     userRow->addWidget((new LabeledField(QStringLiteral("Username"), form))->add(user), 1);
     userRow->addWidget((new LabeledField(QStringLiteral("Password"), form))->add(password), 1);
@@ -335,6 +338,10 @@ QWidget *ConnectionEditor::makeSecuritySection()
     auto *keychainRow = row(12);
     keychainRow->addWidget(checkboxRow(keychain, keychainHelp));
     keychainRow->addStretch(1);
+    m_keychainNote = styledLabel(QString(), Typography::font(Typography::Style::caption),
+                                 Appearance::secondaryLabel(palette()), section);
+    m_keychainNote->setObjectName(QStringLiteral("keychainNote"));
+    keychainRow->addWidget(m_keychainNote);
     layout->addLayout(keychainRow);
 
     auto *safeguards = new CheckBox(QStringLiteral("Production Safeguards"), section);
@@ -421,6 +428,14 @@ void ConnectionEditor::refresh()
     m_serverBadge->setText(draft.database.isEmpty() ? QStringLiteral("Browsing server") : draft.database);
     m_colorButton->setTag(draft.colorTag);
     m_tlsDescription->setText(ConnectionDraftRules::tlsModeDescription(draft.tlsMode));
+    m_keychainNote->setText(draft.storesPasswordInKeychain ? QStringLiteral("Kept in the system keyring")
+                                                           : QStringLiteral("Kept only until the app quits"));
+    // A saved connection that kept no password must not look as if it had
+    // one behind the dots.
+    const bool passwordNotKept = m_state.selectedSaved() && m_state.selectedSaved()->id == draft.id
+        && ConnectionDraftRules::needsPasswordPrompt(draft);
+    m_password->setPlaceholderText(passwordNotKept ? QStringLiteral("Asked when connecting")
+                                                   : QStringLiteral("••••••••"));
     m_rowLimit->setValue(double(draft.productionSafetyRowLimit));
     m_rowLimit->setEnabled(draft.productionSafeguardsEnabled);
     m_rowLimitOpacity->setOpacity(draft.productionSafeguardsEnabled ? 1.0 : 0.55);

@@ -8,6 +8,7 @@ class ColorSwatchButton;
 class ConnectionViewState;
 class Popover;
 class QCheckBox;
+class QLineEdit;
 class QPushButton;
 class QShortcut;
 class Stepper;
@@ -44,6 +45,9 @@ private:
     ColorSwatchButton *m_colorButton = nullptr;
     Popover *m_colorPopover = nullptr;
     QLabel *m_tlsDescription = nullptr;
+    QLineEdit *m_password = nullptr;
+    // Where the passwords are kept, as the keychain option says.
+    QLabel *m_keychainNote = nullptr;
     Stepper *m_rowLimit = nullptr;
     QGraphicsOpacityEffect *m_rowLimitOpacity = nullptr;
     SshTunnelBox *m_sshBox = nullptr;

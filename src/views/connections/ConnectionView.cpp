@@ -9,7 +9,9 @@
 #include "views/connections/ConnectionEditor.h"
 #include "views/connections/ConnectionViewState.h"
 #include "views/connections/SavedConnectionList.h"
+#include "views/common/PresentationSlot.h"
 #include "views/common/SeparatorLine.h"
+#include "views/connections/PasswordPromptSheet.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -48,6 +50,7 @@ ConnectionView::ConnectionView(AppViewModel &vm, Preferences &preferences, QWidg
     , m_state(new ConnectionViewState(vm, this))
     , m_preferences(preferences)
     , m_list(new SavedConnectionList(*m_state, this))
+    , m_passwordPrompt(new PresentationSlot([state = m_state] { state->cancelPasswordPrompt(); }, this))
 {
     setObjectName(QStringLiteral("connectionScreen"));
     auto *layout = new QHBoxLayout(this);
@@ -68,6 +71,7 @@ ConnectionView::ConnectionView(AppViewModel &vm, Preferences &preferences, QWidg
         syncDeleteConnection();
         syncDeleteGroup();
     });
+    QObject::connect(m_state, &ConnectionViewState::passwordPromptChanged, this, &ConnectionView::syncPasswordPrompt);
     syncErrorAlert();
 }
 
@@ -191,4 +195,14 @@ void ConnectionView::syncDeleteGroup()
     }
     m_deleteGroupDialog->setMessage(QStringLiteral("Delete ") + *pending
                                     + QStringLiteral("? Saved servers in that group will be moved to Ungrouped."));
+}
+
+void ConnectionView::syncPasswordPrompt()
+{
+    const std::optional<SavedConnection> &prompted = m_state->passwordPrompt();
+    ConnectionViewState *state = m_state;
+    m_passwordPrompt->sync(prompted ? QVariant(prompted->id) : QVariant(), [this, state, &prompted]() -> QDialog * {
+        return new PasswordPromptSheet(
+            *prompted, [state](QString password) { state->connectWithPassword(password); }, window());
+    });
 }

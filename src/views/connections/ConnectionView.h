@@ -5,14 +5,15 @@
 
 class AlertDialog;
 class AppViewModel;
+class PresentationSlot;
 class ConnectionViewState;
 class Preferences;
 class SavedConnectionList;
 
 // The screen of a workspace tab that is not connected: the saved-connection
 // list beside the connection editor, and the screen's dialogs ("Error",
-// "New Group" and the two delete confirmations), each shown while the state
-// field that drives it is set.
+// "New Group", the two delete confirmations and the password prompt), each
+// shown while the state field that drives it is set.
 class ConnectionView : public QWidget {
     Q_OBJECT
 
@@ -32,6 +33,7 @@ private:
     void syncNewGroupDialog();
     void syncDeleteConnection();
     void syncDeleteGroup();
+    void syncPasswordPrompt();
 
     ConnectionViewState *m_state;
     Preferences &m_preferences;
@@ -40,4 +42,5 @@ private:
     QPointer<AlertDialog> m_newGroupDialog;
     QPointer<AlertDialog> m_deleteConnectionDialog;
     QPointer<AlertDialog> m_deleteGroupDialog;
+    PresentationSlot *m_passwordPrompt;
 };

@@ -108,6 +108,16 @@ public:
     void connectDraft();
     QCoro::Task<> testConnection();
 
+    // A connection that keeps no password (its keychain option off, so the
+    // password lasts only until the app quits), opened without one: the
+    // prompt over the tab asks for it instead of sending none. Set while the
+    // prompt is up.
+    const std::optional<SavedConnection> &passwordPrompt() const { return m_passwordPrompt; }
+    // The prompt's Connect: the password joins the connection for the rest
+    // of the run (in the saved list and the draft), then it connects.
+    void connectWithPassword(const QString &password);
+    void cancelPasswordPrompt();
+
 signals:
     void draftChanged();
     void selectionChanged();
@@ -116,6 +126,7 @@ signals:
     void pickersChanged();
     void pendingDeletesChanged();
     void hoveredDropTargetChanged();
+    void passwordPromptChanged();
 
 private:
     void setSelectedSaved(std::optional<SavedConnection> connection);
@@ -123,6 +134,8 @@ private:
     void setHoveredDropTarget(std::optional<QString> key);
     QCoro::Task<> showSavedInDraft(SavedConnection connection);
     QCoro::Task<> startConnect(SavedConnection connection);
+    QCoro::Task<> connectNow(SavedConnection connection);
+    void setPasswordPrompt(std::optional<SavedConnection> connection);
 
     QPointer<AppViewModel> m_vm;
     SavedConnection m_draft;
@@ -137,6 +150,7 @@ private:
     bool m_showColorPicker = false;
     std::optional<SavedConnection> m_pendingConnectionDelete;
     std::optional<QString> m_pendingGroupDelete;
+    std::optional<SavedConnection> m_passwordPrompt;
     // The connect attempts of tests still running, cancelled when the screen
     // goes away so that they end (and close their service) at once.
     QList<QFuture<void>> m_runningTestAttempts;

@@ -10,6 +10,7 @@
 
 #include <QCoroFuture>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -61,6 +62,46 @@ QCoro::Task<> ConnectionViewState::startConnect(SavedConnection connection)
     // Runs on by itself; the view model ignores it while it is loading.
     if (m_vm->isLoading())
         co_return;
+    if (ConnectionDraftRules::needsPasswordPrompt(connection)) {
+        setPasswordPrompt(std::move(connection));
+        co_return;
+    }
+    co_await connectNow(std::move(connection));
+}
+
+void ConnectionViewState::connectWithPassword(const QString &password)
+{
+    std::optional<SavedConnection> prompted = std::exchange(m_passwordPrompt, std::nullopt);
+    emit passwordPromptChanged();
+    if (!prompted)
+        return;
+    prompted->password = password;
+    // Kept in memory like any password typed into the editor, so the next
+    // connect of this run does not ask again; the store never writes it.
+    const QList<SavedConnection> &saved = m_vm->savedConnections();
+    if (std::any_of(saved.cbegin(), saved.cend(), [&](const SavedConnection &s) { return s.id == prompted->id; }))
+        m_vm->saveConnection(*prompted);
+    if (m_draft.id == prompted->id) {
+        SavedConnection draft = m_draft;
+        draft.password = password;
+        setDraft(draft);
+    }
+    connectNow(*prompted);
+}
+
+void ConnectionViewState::cancelPasswordPrompt()
+{
+    setPasswordPrompt(std::nullopt);
+}
+
+void ConnectionViewState::setPasswordPrompt(std::optional<SavedConnection> connection)
+{
+    m_passwordPrompt = std::move(connection);
+    emit passwordPromptChanged();
+}
+
+QCoro::Task<> ConnectionViewState::connectNow(SavedConnection connection)
+{
     QPointer<ConnectionViewState> self(this);
     const QPointer<AppViewModel> vm = m_vm;
     co_await vm->connect(std::move(connection));

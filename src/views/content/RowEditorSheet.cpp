@@ -96,6 +96,13 @@ void RowEditorSheet::buildCards(int count)
     }
 }
 
+int RowEditorSheet::wantedHeight() const
+{
+    // What lies around the form is measured at the sheet's present height.
+    layout()->activate();
+    return height() - m_form->height() + m_stack->sizeHint().height();
+}
+
 void RowEditorSheet::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {

@@ -39,6 +39,8 @@ protected:
     void cancelled() override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Every card in view, as far as the window has room.
+    int wantedHeight() const override;
 
 private:
     // Builds cards until `count` more exist or, with count 0, until the

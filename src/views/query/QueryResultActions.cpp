@@ -3,6 +3,7 @@
 #include "model/ResultRows.h"
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/ErrorDescription.h"
+#include "viewmodel/QueryResultEditRefusal.h"
 #include "viewmodel/QueryResultTableColumns.h"
 #include "views/common/SelectedCellsText.h"
 #include "views/query/QueryResultsPane.h"
@@ -134,19 +135,16 @@ QCoro::Task<std::optional<QueryResultActions::BegunEdit>> QueryResultActions::be
     std::optional<QStringList> cells = page->rawRow(row);
     if (!cells)
         co_return std::nullopt;
-    const std::optional<SidebarItem> item = editableSourceItem(page->result);
-    if (!item) {
-        inspect(page->result, *cells);
-        co_return std::nullopt;
-    }
     QPointer<QueryResultActions> self(this);
     QPointer<AppViewModel> vm = m_vm;
     if (!vm)
         co_return std::nullopt;
-    QCoro::Task<> ensuring = vm->ensureQueryEditableStructure(*item);
-    co_await std::move(ensuring);
-    if (!self || !vm)
-        co_return std::nullopt;
+    if (const std::optional<SidebarItem> item = editableSourceItem(page->result)) {
+        QCoro::Task<> ensuring = vm->ensureQueryEditableStructure(*item);
+        co_await std::move(ensuring);
+        if (!self || !vm)
+            co_return std::nullopt;
+    }
     BegunEdit begun{std::move(*cells), vm, vm->queryResultEditableColumns(page->result)};
     co_return begun;
 }
@@ -189,8 +187,12 @@ bool QueryResultActions::usesExternalResultCellEditor(const QueryResultPage &pag
     const std::optional<qsizetype> index = page.columnIndex(column);
     if (page.displayCell(row, column) != raw || (index && page.result.byteColumns.value(*index)))
         return true;
-    if (!editableSourceItem(page.result) || !m_vm)
+    const std::optional<QStringList> cells = page.rawRow(row);
+    if (!m_vm || !cells)
         return false;
+    // What cannot be edited opens no editor in place: the request says why.
+    if (!index || QueryResultEditRefusal::ofCell(*m_vm, *cells, page.result, *index))
+        return true;
     const std::optional<ColumnInfo> edited = m_vm->queryResultEditableColumn(page.result, *index);
     return edited && takesCellEditor(*edited);
 }
@@ -208,8 +210,9 @@ QCoro::Task<> QueryResultActions::openResultCellEditor(Page page, qint64 row, qi
     const std::optional<EditedColumn> edited = editedColumnOf(*page, column, *edit->vm);
     if (!edited || edited->index >= cells.size())
         co_return;
-    if (!edited->column || !edit->vm->isQueryResultRowEditable(cells, page->result)) {
-        inspect(page->result, cells);
+    if (const std::optional<QString> refusal =
+            QueryResultEditRefusal::ofCell(*edit->vm, cells, page->result, edited->index)) {
+        edit->vm->setErrorMessage(*refusal);
         co_return;
     }
     QueryResultCellEditSession session;

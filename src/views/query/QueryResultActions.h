@@ -20,14 +20,15 @@ class QueryResultsPane;
 
 // What the query result grid's actions do: editing a cell in place, in the
 // cell editor or through the row editor, the copies, and the read-only
-// inspector, which opens instead of an editor whenever a row cannot be
-// edited. Every action works on the page the grid showed when it was built
-// (its positions mean nothing against another page) and reads raw cells,
-// never display texts.
+// inspector, which opens instead of the row editor whenever a row cannot be
+// edited. A cell that cannot be edited opens no editor at all: the reason
+// why shows as the view model's error. Every action works on the page the
+// grid showed when it was built (its positions mean nothing against another
+// page) and reads raw cells, never display texts.
 //
 // A result is edited only in its own source table, the one table the server
 // reports its columns from; a result without one (a join, a view's rows, a
-// computed column standing in for the key) opens the inspector.
+// computed column standing in for the key) is not edited.
 //
 // The editor and inspector requests are held here while open; the view
 // presents a sheet for each. Main thread only; tasks hold guarded pointers
@@ -56,7 +57,11 @@ public:
     // The inline edit. Nothing is written when the grid shows other rows
     // than the page the edit was made on.
     QCoro::Task<> commitResultCellEdit(Page page, qint64 row, qint64 column, QString text);
+    // Whether the grid hands the cell to openResultCellEditor instead of
+    // editing it in place: long or multi-line values, text and JSON columns,
+    // and every cell that cannot be edited (as far as is known yet).
     bool usesExternalResultCellEditor(const QueryResultPage &page, qint64 row, qint64 column) const;
+    // The cell editor, or the reason the cell cannot be edited.
     QCoro::Task<> openResultCellEditor(Page page, qint64 row, qint64 column);
     QCoro::Task<> openResultRowEditor(Page page, qint64 row, std::optional<qint64> column);
 
@@ -93,9 +98,9 @@ private:
         QPointer<AppViewModel> vm;
         QList<ColumnInfo> editable;
     };
-    // The opening the three edits share: the page row, read now; the
-    // inspector instead of an edit when the result has no table of its own;
-    // then the table's columns and keys made known. None when the edit ends.
+    // The opening the three edits share: the page row, read now; then the
+    // source table's columns and keys made known (none to know when the
+    // result has no table of its own). None when the edit ends.
     QCoro::Task<std::optional<BegunEdit>> beginEdit(Page page, qint64 row);
     void inspect(const QueryResult &result, const QStringList &row);
     void prepareEditing(const QueryResult &result);

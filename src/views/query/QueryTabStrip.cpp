@@ -36,6 +36,9 @@ QueryTabStrip::QueryTabStrip(QWidget *parent)
     scroll_->viewport()->setAutoFillBackground(false);
     row_->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
+    // A narrower strip (the window shrinking) leaves more of the row out of
+    // view: the selected chip is brought back into it.
+    QObject::connect(scroll_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &QueryTabStrip::scrollToSelected);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 12, 0);

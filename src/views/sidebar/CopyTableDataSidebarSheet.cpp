@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 CopyTableDataSidebarSheet::CopyTableDataSidebarSheet(const QString &sourceTable, const QStringList &candidateTables,
-                                                     std::function<void(QString)> onSubmit, QWidget *parent)
+                                                     Submit onSubmit, QWidget *parent)
     : SidebarSheet(QStringLiteral("Copy Data"),
                    QStringLiteral("Copy rows from ") + sourceTable + QStringLiteral(" into another table."),
                    QStringLiteral("Copy Data"), plainSize, parent)
@@ -29,6 +29,5 @@ QString CopyTableDataSidebarSheet::selectedTarget() const
 void CopyTableDataSidebarSheet::primaryPressed()
 {
     if (m_onSubmit)
-        m_onSubmit(selectedTarget());
-    accept();
+        saveThenClose([onSubmit = m_onSubmit, target = selectedTarget()] { return onSubmit(target); });
 }

@@ -3,7 +3,7 @@
 DuplicateTableSidebarSheet::DuplicateTableSidebarSheet(const QString &title, const QString &subtitle,
                                                        const QString &submitTitle, const QString &currentName,
                                                        const QString &suggestedName,
-                                                       std::function<void(QString)> onSubmit, QWidget *parent)
+                                                       Submit onSubmit, QWidget *parent)
     : TableNameSheet(title, subtitle, submitTitle, plainSize, currentName, suggestedName, std::move(onSubmit), parent)
 {
     setObjectName(QStringLiteral("duplicateTableSheet"));

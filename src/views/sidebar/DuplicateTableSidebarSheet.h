@@ -12,5 +12,5 @@ public:
 
     DuplicateTableSidebarSheet(const QString &title, const QString &subtitle, const QString &submitTitle,
                                const QString &currentName, const QString &suggestedName,
-                               std::function<void(QString)> onSubmit, QWidget *parent = nullptr);
+                               Submit onSubmit, QWidget *parent = nullptr);
 };

@@ -9,6 +9,6 @@ class RenameTableSidebarSheet : public TableNameSheet {
 public:
     static constexpr QSize plainSize{420, 150};
 
-    RenameTableSidebarSheet(const QString &currentName, std::function<void(QString)> onSubmit,
+    RenameTableSidebarSheet(const QString &currentName, Submit onSubmit,
                             QWidget *parent = nullptr);
 };

@@ -5,6 +5,7 @@
 #include "views/common/AlertDialog.h"
 #include "look/Appearance.h"
 #include "views/common/CommandCenter.h"
+#include "views/common/CommandRefusal.h"
 #include "views/common/IconFactory.h"
 #include "views/common/MenuCommand.h"
 #include "views/common/Popover.h"
@@ -143,11 +144,16 @@ void SidebarView::buildItemArea()
     m_emptyListState = new SidebarEmptyState(
         IconFactory::Symbol::shippingbox, QStringLiteral("Nothing Here Yet"),
         QStringLiteral("This database does not have any tables or views to browse yet."), m_itemArea);
+    m_unlistedState = new SidebarEmptyState(
+        IconFactory::Symbol::exclamationmarkTriangleFill, QStringLiteral("Tables Not Loaded"),
+        QStringLiteral("The tables and views of this database could not be loaded. Refresh Current View tries again."),
+        m_itemArea);
 
     m_itemList = new SidebarItemList(m_itemArea);
 
     for (QWidget *page : {static_cast<QWidget *>(m_noDatabaseState), static_cast<QWidget *>(m_loadingState),
-                          static_cast<QWidget *>(m_emptyListState), static_cast<QWidget *>(m_itemList)})
+                          static_cast<QWidget *>(m_emptyListState), static_cast<QWidget *>(m_unlistedState),
+                          static_cast<QWidget *>(m_itemList)})
         m_itemArea->addWidget(page);
 }
 
@@ -217,6 +223,8 @@ void SidebarView::syncItemList()
         m_itemArea->setCurrentWidget(m_itemList);
     else if (vm.isLoading())
         m_itemArea->setCurrentWidget(m_loadingState);
+    else if (!vm.tablesForDatabase().contains(*vm.selectedDatabase()))
+        m_itemArea->setCurrentWidget(m_unlistedState);
     else
         m_itemArea->setCurrentWidget(m_emptyListState);
 }
@@ -479,13 +487,12 @@ void SidebarView::syncCreateDatabaseSheet()
 void SidebarView::syncRenameSheet()
 {
     const std::optional<SidebarItem> item = m_state->renamingTable();
-    QPointer<SidebarViewState> state(m_state);
-    m_renameSlot->show(item ? std::optional<QString>(item->id()) : std::nullopt, [this, state, item]() -> QDialog * {
+    const QPointer<AppViewModel> vm(&m_state->vm());
+    m_renameSlot->show(item ? std::optional<QString>(item->id()) : std::nullopt, [this, vm, item]() -> QDialog * {
         return new RenameTableSidebarSheet(
             item->name,
-            [state, item](QString name) {
-                if (state)
-                    state->renameTable(*item, name);
+            [vm, item](QString name) {
+                return refusalAfter(vm, [item, name](AppViewModel &model) { return model.renameTable(*item, name); });
             },
             window());
     });
@@ -502,7 +509,6 @@ QDialog *SidebarView::makeTableUtilitySheet(const TableUtilitySheet &sheet)
 {
     using Kind = TableUtilitySheet::Kind;
     const SidebarItem source = sheet.item;
-    QPointer<SidebarViewState> state(m_state);
     QPointer<AppViewModel> vm(&m_state->vm());
     switch (sheet.kind) {
     case Kind::duplicate:
@@ -514,18 +520,17 @@ QDialog *SidebarView::makeTableUtilitySheet(const TableUtilitySheet &sheet)
                         : QStringLiteral("Create a new table with the same structure only."),
             includeData ? QStringLiteral("Duplicate") : QStringLiteral("Create Copy"), source.name,
             source.name + (includeData ? QStringLiteral("_copy") : QStringLiteral("_schema")),
-            [state, source, includeData](QString name) {
-                if (state)
-                    state->duplicateTable(source, name, includeData);
+            [vm, source, includeData](QString name) {
+                return refusalAfter(
+                    vm, [source, name, includeData](AppViewModel &model) { return model.duplicateTable(source, name, includeData); });
             },
             window());
     }
     case Kind::copyData:
         return new CopyTableDataSidebarSheet(
             source.name, m_state->copyDataCandidates(source),
-            [state, source](QString target) {
-                if (state)
-                    state->copyTableData(source, target);
+            [vm, source](QString target) {
+                return refusalAfter(vm, [source, target](AppViewModel &model) { return model.copyTableData(source, target); });
             },
             window());
     case Kind::duplicateToDatabase:

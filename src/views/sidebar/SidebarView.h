@@ -113,6 +113,8 @@ private:
     SidebarEmptyState *m_noDatabaseState = nullptr;
     SidebarEmptyState *m_loadingState = nullptr;
     SidebarEmptyState *m_emptyListState = nullptr;
+    // The list of the chosen database could not be read, and none is held.
+    SidebarEmptyState *m_unlistedState = nullptr;
     SidebarItemList *m_itemList = nullptr;
     QPointer<Popover> m_popover;
     QPointer<DatabasePickerList> m_pickerList;

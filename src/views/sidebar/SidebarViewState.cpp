@@ -77,6 +77,11 @@ void SidebarViewState::setSearchText(const QString &text)
 
 void SidebarViewState::setShowDatabasePicker(bool show)
 {
+    // The picker offers the databases as they are now: databases come and
+    // go from other clients. Not awaited: the list follows when it arrives,
+    // and the held one stays when it cannot be read.
+    if (show && !m_showDatabasePicker && m_vm)
+        m_vm->loadDatabaseObjectListsIfNeeded();
     assign(this, m_showDatabasePicker, show, &SidebarViewState::showDatabasePickerChanged);
 }
 

@@ -163,10 +163,6 @@ public:
     static QCoro::Task<bool> duplicateTableAcrossDatabases(QPointer<AppViewModel> vm, SidebarItem source,
                                                            QString targetDatabase, QString targetName,
                                                            bool includeRows);
-    // The other sheets' callbacks: they start the operation and return.
-    void renameTable(const SidebarItem &item, const QString &newName);
-    void duplicateTable(const SidebarItem &item, const QString &newName, bool includeData);
-    void copyTableData(const SidebarItem &item, const QString &targetName);
     // The confirmations' destructive buttons: the operation on the pending
     // value (none: nothing), then the field is cleared.
     void confirmDropDatabase();

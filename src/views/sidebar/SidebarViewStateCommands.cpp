@@ -45,21 +45,6 @@ QCoro::Task<bool> SidebarViewState::duplicateTableAcrossDatabases(QPointer<AppVi
     co_return vm && !vm->errorMessage();
 }
 
-void SidebarViewState::renameTable(const SidebarItem &item, const QString &newName)
-{
-    m_vm->renameTable(item, newName);
-}
-
-void SidebarViewState::duplicateTable(const SidebarItem &item, const QString &newName, bool includeData)
-{
-    m_vm->duplicateTable(item, newName, includeData);
-}
-
-void SidebarViewState::copyTableData(const SidebarItem &item, const QString &targetName)
-{
-    m_vm->copyTableData(item, targetName);
-}
-
 void SidebarViewState::confirmDropDatabase()
 {
     const std::optional<QString> name = m_pendingDropDatabase;

@@ -6,7 +6,7 @@
 
 TableNameSheet::TableNameSheet(const QString &title, const QString &subtitle, const QString &primaryTitle, QSize size,
                                const QString &currentName, const QString &firstName,
-                               std::function<void(QString)> onSubmit, QWidget *parent)
+                               Submit onSubmit, QWidget *parent)
     : SidebarSheet(title, subtitle, primaryTitle, size, parent)
     , m_currentName(currentName)
     , m_onSubmit(std::move(onSubmit))
@@ -27,8 +27,6 @@ bool TableNameSheet::canSubmit() const
 
 void TableNameSheet::primaryPressed()
 {
-    // The work starts and outlives the sheet, which closes without waiting.
     if (m_onSubmit)
-        m_onSubmit(m_name->text().trimmed());
-    accept();
+        saveThenClose([onSubmit = m_onSubmit, name = m_name->text().trimmed()] { return onSubmit(name); });
 }

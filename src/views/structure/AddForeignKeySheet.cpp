@@ -163,9 +163,12 @@ void AddForeignKeySheet::submit()
 {
     if (!canCreate())
         return;
-    if (m_onCreate)
-        m_onCreate(name(), sourceColumn(), referencedTable(), referencedColumn(), deleteRule(), updateRule());
-    accept();
+    if (!m_onCreate)
+        return;
+    saveThenClose([onCreate = m_onCreate, name = name(), source = sourceColumn(), table = referencedTable(),
+                   column = referencedColumn(), onDelete = deleteRule(), onUpdate = updateRule()] {
+        return onCreate(name, source, table, column, onDelete, onUpdate);
+    });
 }
 
 void AddForeignKeySheet::showEvent(QShowEvent *event)

@@ -15,8 +15,9 @@ class WrappedTextLabel;
 
 // Defines a foreign key of one column: constraint name, source column,
 // referenced table, referenced column (loaded for the chosen table) and the
-// two rules. "Create" hands them to onCreate and closes; it waits for
-// nothing. Every opening starts empty, both rules RESTRICT.
+// two rules. "Create" hands them to onCreate and closes when the key was
+// made; a refusal (the server's errno 150, say) shows in the sheet, which
+// keeps every choice. Every opening starts empty, both rules RESTRICT.
 //
 // Column loads can finish out of order: each carries a request number, and
 // only the latest request's result (or error) is applied.
@@ -48,7 +49,8 @@ public:
                           const QString &referencedColumn);
     // The same, and no column load running.
     bool canCreate() const;
-    // "Create": the choices to onCreate, the name untrimmed; then closes.
+    // "Create": the choices to onCreate, the name untrimmed; closes when it
+    // answers no refusal.
     void submit();
     // On showing: the first source column and the first table unless chosen,
     // then a load of that table's columns.

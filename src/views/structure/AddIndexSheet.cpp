@@ -91,9 +91,11 @@ void AddIndexSheet::create()
 {
     if (!canCreate())
         return;
-    if (m_onCreate)
-        m_onCreate(name().trimmed(), m_kind, m_selected);
-    accept();
+    if (!m_onCreate)
+        return;
+    saveThenClose([onCreate = m_onCreate, name = name().trimmed(), kind = m_kind, columns = m_selected] {
+        return onCreate(name, kind, columns);
+    });
 }
 
 void AddIndexSheet::setTicked(const QString &column, bool on)

@@ -11,8 +11,9 @@ class QLabel;
 class QLineEdit;
 class SegmentedControl;
 
-// Asks for a new index's name, kind and columns, hands them to onCreate
-// once and closes; it waits for nothing. Every opening starts empty, with
+// Asks for a new index's name, kind and columns and hands them to onCreate
+// once; it closes when the index was made, and a refusal shows in the sheet,
+// which keeps what was entered. Every opening starts empty, with
 // the kind Index. The columns go in the order they were ticked, which is
 // the index's meaning (a lookup by its first column), and the sheet shows
 // that order as it grows.
@@ -35,7 +36,7 @@ public:
     // "Index order: qty, code", or how to choose one while none is ticked.
     static QString orderText(const QStringList &selectedColumns);
     // "Create": the trimmed name, the kind and the columns in their ticking
-    // order to onCreate, then the sheet closes.
+    // order to onCreate; the sheet closes when it answers no refusal.
     void create();
 
     QLineEdit *nameField() const { return m_name; }

@@ -71,8 +71,10 @@ void AddUniqueConstraintSheet::create()
 {
     if (!canCreate())
         return;
-    m_onCreate(name().trimmed(), TableOptionRules::inTableOrder(m_columns->columns(), selectedColumns()));
-    accept();
+    saveThenClose([onCreate = m_onCreate, name = name().trimmed(),
+                   columns = TableOptionRules::inTableOrder(m_columns->columns(), selectedColumns())] {
+        return onCreate(name, columns);
+    });
 }
 
 void AddUniqueConstraintSheet::updateCreate()

@@ -12,12 +12,14 @@ class QLineEdit;
 
 // Collects the name and the columns of a new unique constraint; opens empty
 // each time. Create passes the trimmed name and the ticked columns in table
-// order, then closes; Cancel passes nothing.
+// order and closes once they were taken; a refusal shows in the sheet, which
+// keeps what was entered. Cancel passes nothing.
 class AddUniqueConstraintSheet : public SheetFrame {
     Q_OBJECT
 
 public:
-    using CreateCallback = std::function<void(QString name, QStringList columns)>;
+    // Answers why the constraint was not made, none when it was.
+    using CreateCallback = std::function<QCoro::Task<SaveRefusal>(QString name, QStringList columns)>;
 
     AddUniqueConstraintSheet(QStringList columns, CreateCallback onCreate, QWidget *parent = nullptr);
 

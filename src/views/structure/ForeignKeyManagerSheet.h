@@ -33,8 +33,11 @@ public:
 
     // The column names of a table of the same database; may throw.
     using LoadColumns = std::function<QCoro::Task<QStringList>(QString table)>;
-    using CreateForeignKey = std::function<void(QString name, QString sourceColumn, QString referencedTable,
-                                                QString referencedColumn, ActionRule onDelete, ActionRule onUpdate)>;
+    // Answers why the key was not made, none when it was.
+    using CreateForeignKey =
+        std::function<QCoro::Task<SheetFrame::SaveRefusal>(QString name, QString sourceColumn, QString referencedTable,
+                                                           QString referencedColumn, ActionRule onDelete,
+                                                           ActionRule onUpdate)>;
     using DropForeignKey = std::function<void(ForeignKeyInfo key)>;
 
     static constexpr QSize sheetSize{620, 440};

@@ -31,7 +31,8 @@ public:
     // "Index", "Unique", "Fulltext".
     static QString label(IndexKind kind);
 
-    using CreateIndex = std::function<void(QString name, IndexKind kind, QStringList columns)>;
+    // Answers why the index was not made, none when it was.
+    using CreateIndex = std::function<QCoro::Task<SheetFrame::SaveRefusal>(QString name, IndexKind kind, QStringList columns)>;
     using DropIndex = std::function<void(IndexInfo index)>;
 
     static constexpr QSize sheetSize{560, 440};

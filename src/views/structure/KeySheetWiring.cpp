@@ -2,6 +2,7 @@
 
 #include "views/structure/ForeignKeyManagerSheet.h"
 #include "views/structure/IndexManagerSheet.h"
+#include "views/common/CommandRefusal.h"
 #include "views/structure/SheetWiring.h"
 
 #include "viewmodel/AppViewModel.h"
@@ -49,8 +50,9 @@ IndexManagerSheet *makeIndexManagerSheet(AppViewModel &vm, QWidget *parent)
     const QPointer<AppViewModel> model(&vm);
     IndexManagerSheet::CreateIndex create = [model, table = *table](QString name, IndexManagerSheet::IndexKind kind,
                                                                     QStringList columns) {
-        if (model)
-            model->createIndex(table, name, IndexManagerSheet::rawValue(kind), columns);
+        return refusalAfter(model, [table, name, kind, columns](AppViewModel &vm) {
+            return vm.createIndex(table, name, IndexManagerSheet::rawValue(kind), columns);
+        });
     };
     IndexManagerSheet::DropIndex drop = [model, table = *table](IndexInfo index) {
         startIndexDropTask(model, table, std::move(index));
@@ -76,9 +78,10 @@ ForeignKeyManagerSheet *makeForeignKeyManagerSheet(AppViewModel &vm, QWidget *pa
                                                                               QString referencedTable,
                                                                               QString referencedColumn, Rule onDelete,
                                                                               Rule onUpdate) {
-        if (model)
-            model->createForeignKey(table, name, column, referencedTable, referencedColumn,
-                                    ForeignKeyManagerSheet::rawValue(onDelete), ForeignKeyManagerSheet::rawValue(onUpdate));
+        return refusalAfter(model, [=](AppViewModel &vm) {
+            return vm.createForeignKey(table, name, column, referencedTable, referencedColumn,
+                                       ForeignKeyManagerSheet::rawValue(onDelete), ForeignKeyManagerSheet::rawValue(onUpdate));
+        });
     };
     ForeignKeyManagerSheet::DropForeignKey drop = [model, table = *table](ForeignKeyInfo key) {
         if (model)

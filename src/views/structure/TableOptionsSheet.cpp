@@ -114,8 +114,8 @@ AlertDialog *TableOptionsSheet::dropConfirmation() const
 
 void TableOptionsSheet::save()
 {
-    m_onSave(engine(), collation(), comment(), orderedPrimaryKeyColumns());
-    accept();
+    saveThenClose([onSave = m_onSave, engine = engine(), collation = collation(), comment = comment(),
+                   key = orderedPrimaryKeyColumns()] { return onSave(engine, collation, comment, key); });
 }
 
 void TableOptionsSheet::openAddUnique()
@@ -124,7 +124,7 @@ void TableOptionsSheet::openAddUnique()
         return;
     // Forwards to this sheet's callback as it stands when Create is pressed.
     AddUniqueConstraintSheet::CreateCallback create = [this](QString name, QStringList columns) {
-        m_onCreateUnique(std::move(name), std::move(columns));
+        return m_onCreateUnique(std::move(name), std::move(columns));
     };
     m_addUnique = new AddUniqueConstraintSheet(m_columns, std::move(create), this);
     m_addUnique->setObjectName(QStringLiteral("addUniqueSheet"));

@@ -23,16 +23,19 @@ class UniqueConstraintsCard;
 // confirmation drops at once, while this sheet stays open.
 //
 // The sheet never reaches the server: it reports through its callbacks,
-// which return at once. Its own state (the edited values, the nested sheet,
+// and Save and Create close their sheet only when the callback answers no
+// refusal; a refusal shows in the sheet, which keeps what was typed. Its
+// own state (the edited values, the nested sheet,
 // the pending drop) lives as long as it is open; the inputs passed again by
 // the setters (after a reload) change what it lists, never what it edits.
 class TableOptionsSheet : public SheetFrame {
     Q_OBJECT
 
 public:
-    using SaveCallback =
-        std::function<void(QString engine, QString collation, QString comment, QStringList primaryKeyColumns)>;
-    using CreateUniqueCallback = std::function<void(QString name, QStringList columns)>;
+    // Each answers why the change was not made, none when it was.
+    using SaveCallback = std::function<QCoro::Task<SaveRefusal>(QString engine, QString collation, QString comment,
+                                                                QStringList primaryKeyColumns)>;
+    using CreateUniqueCallback = std::function<QCoro::Task<SaveRefusal>(QString name, QStringList columns)>;
     using DropUniqueCallback = std::function<void(IndexInfo index)>;
 
     // tableName is the database, "." and the table; details give the starting
@@ -57,7 +60,7 @@ public:
     // The key Save passes (see TableOptionRules::primaryKeyChoice).
     QStringList orderedPrimaryKeyColumns() const;
 
-    // Calls onSave with the edited values, then closes.
+    // Calls onSave with the edited values; closes when it answers no refusal.
     void save();
     // Opens the nested sheet, empty.
     void openAddUnique();

@@ -2,6 +2,7 @@
 
 #include "viewmodel/AppViewModel.h"
 #include "views/structure/CreateStatementSheet.h"
+#include "views/common/CommandRefusal.h"
 #include "views/structure/SheetWiring.h"
 #include "views/structure/TableOptionsSheet.h"
 
@@ -39,16 +40,18 @@ TableOptionsSheet *makeTableOptionsSheet(AppViewModel &vm, QWidget *parent)
         return nullptr;
     const SidebarItem table = *selected;
     QPointer<AppViewModel> model(&vm);
-    // Each callback starts the command and returns; the command reports
-    // through the view model's status and error message.
+    // Save and create answer the error their command left; a drop starts
+    // its command and returns, reporting through the view model.
     TableOptionsSheet::SaveCallback save = [model, table](QString engine, QString collation, QString comment,
                                                          QStringList primaryKey) {
-        if (model)
-            model->updateTableOptions(table, engine, collation, comment, primaryKey);
+        return refusalAfter(model, [=](AppViewModel &vm) {
+            return vm.updateTableOptions(table, engine, collation, comment, primaryKey);
+        });
     };
     TableOptionsSheet::CreateUniqueCallback createUnique = [model, table](QString name, QStringList columns) {
-        if (model)
-            model->createIndex(table, name, QStringLiteral("UNIQUE"), columns);
+        return refusalAfter(model, [=](AppViewModel &vm) {
+            return vm.createIndex(table, name, QStringLiteral("UNIQUE"), columns);
+        });
     };
     TableOptionsSheet::DropUniqueCallback dropUnique = [model, table](IndexInfo index) {
         if (model)

@@ -11,8 +11,8 @@ class TableOptionsSheet;
 // reload after a change made from the sheet), keeping its own state.
 
 // The options of the selected table: Save, a unique create and a unique drop
-// each start the view model's command on the table the sheet was opened for
-// and return at once. Opening starts the read of the server's collations and
+// each start the view model's command on the table the sheet was opened for;
+// Save and the create answer the error it left, the drop returns at once. Opening starts the read of the server's collations and
 // engines; the menus follow as they arrive. Null unless a table is selected
 // and its details are loaded.
 TableOptionsSheet *makeTableOptionsSheet(AppViewModel &vm, QWidget *parent);

@@ -3,6 +3,7 @@
 #include "look/Appearance.h"
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
+#include "views/common/SheetPlacement.h"
 #include "views/common/TransferLabels.h"
 
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 TransferSheet::TransferSheet(QSize size, const QString &title, const QString &subtitle, const QString &footerNote,
                              QWidget *parent)
     : QDialog(parent)
+    , m_designed(size)
     , m_scroll(new QScrollArea(this))
     , m_cards(new QVBoxLayout)
     , m_header(new QHBoxLayout)
@@ -21,7 +23,7 @@ TransferSheet::TransferSheet(QSize size, const QString &title, const QString &su
 {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(size);
+    setFixedSize(SheetPlacement::fitted(parent, size));
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -136,7 +138,10 @@ void TransferSheet::showEvent(QShowEvent *event)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    // Held to the window as it is now; the cards scroll, the footer stays.
+    setFixedSize(SheetPlacement::fitted(parentWidget(), m_designed));
     QDialog::showEvent(event);
+    SheetPlacement::place(this);
 }
 
 void TransferSheet::reject()

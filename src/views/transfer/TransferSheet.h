@@ -9,7 +9,8 @@ class QVBoxLayout;
 
 // The frame of the dump, import and CSV windows: a fixed-size window-modal
 // dialog with a header (title over subtitle), a divider, a scrolling column
-// of cards, a divider and a footer (a note, then the buttons).
+// of cards, a divider and a footer (a note, then the buttons). Shown, it sits
+// under the main window's menu bar, held to the room there (SheetPlacement).
 //
 // Plain Escape does nothing. Ctrl+Escape belongs to the footer button the
 // subclass gives it, and the window's close button asks the subclass too
@@ -46,6 +47,7 @@ protected:
 private:
     void reject() override;
 
+    QSize m_designed;
     QScrollArea *m_scroll;
     QVBoxLayout *m_cards;
     QHBoxLayout *m_header;

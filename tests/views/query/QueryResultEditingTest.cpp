@@ -1,5 +1,7 @@
 #include "QueryResultEditingFixture.h"
 
+#include "support/WidgetPictures.h"
+
 #include "views/common/ErrorMessageBanner.h"
 #include "views/common/ErrorRow.h"
 #include "views/content/FocusedCellEditorSheet.h"
@@ -189,25 +191,33 @@ TEST_F(QueryResultEditing, OddTableAndColumnNamesAreQuoted)
     QTRY_COMPARE(stored(QStringLiteral("SELECT `a\"b` FROM `we``ird \u00e5` WHERE id = 1")), QStringLiteral("r\u00e9\"`'"));
 }
 
-TEST_F(QueryResultEditing, ResultsWithoutTheirOwnTableKeyOpenTheInspectorAndWriteNothing)
+// Rows that cannot be written back open no editor in place: the banner says
+// why; Edit Row shows them read-only.
+TEST_F(QueryResultEditing, ResultsWithoutTheirOwnTableKeyOpenNoEditorAndSayWhy)
 {
     // The sidebar's table is never the one edited.
     run(m_vm->selectSidebarItem(SidebarItem{m_database.name(), QStringLiteral("j"), SidebarItem::Kind::table}));
     const QString tableJ = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, t_id, label) ORDER BY id) FROM j");
     const QString beforeJ = stored(tableJ);
     const QString beforeT = tableT();
-    const QStringList queries{
-        QStringLiteral("SELECT j.id, t.name AS label FROM j JOIN t ON t.id = j.t_id ORDER BY j.id"),
-        QStringLiteral("SELECT id + 1 AS id, name FROM t ORDER BY id"),
-        QStringLiteral("SELECT * FROM (SELECT id + 1 AS id, name FROM t) x ORDER BY id"),
-        QStringLiteral("SELECT name AS id, id AS name FROM t ORDER BY name"),
-        QStringLiteral("SELECT id, name FROM tv ORDER BY id"),
-        QStringLiteral("SELECT * FROM nokey"),
-        QStringLiteral("SELECT * FROM u ORDER BY v"),
+    const QString noTable = QStringLiteral("Cannot edit: this result is not the rows of one table");
+    const QString noKey = QStringLiteral("Cannot edit: query result does not include a usable primary key or unique index");
+    const QString notAColumn = QStringLiteral("Cannot edit: this column of the result is not an editable column");
+    const struct {
+        QString sql;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("SELECT j.id, t.name AS label FROM j JOIN t ON t.id = j.t_id ORDER BY j.id"), noTable},
+        {QStringLiteral("SELECT id + 1 AS id, name FROM t ORDER BY id"), noKey},
+        {QStringLiteral("SELECT * FROM (SELECT id + 1 AS id, name FROM t) x ORDER BY id"), noTable},
+        {QStringLiteral("SELECT name AS id, id AS name FROM t ORDER BY name"), notAColumn},
+        {QStringLiteral("SELECT id, name FROM tv ORDER BY id"), noTable},
+        {QStringLiteral("SELECT * FROM nokey"), noKey},
+        {QStringLiteral("SELECT * FROM u ORDER BY v"), noKey},
     };
-    for (const QString &sql : queries) {
-        SCOPED_TRACE(sql.toStdString());
-        runSQL(sql);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        runSQL(c.sql);
         // The last row: u's second row has a NULL in its unique key.
         const int row = int(shownResult()->rows.rowCount()) - 1;
         m_log.clear();
@@ -218,16 +228,16 @@ TEST_F(QueryResultEditing, ResultsWithoutTheirOwnTableKeyOpenTheInspectorAndWrit
         inspector()->reject();
         QTRY_VERIFY(inspector() == nullptr);
 
-        actions().openResultCellEditor(pane()->shownPage(), row, 1);
-        QTRY_VERIFY(inspector() != nullptr);
+        m_vm->setErrorMessage(std::nullopt);
+        grid().doubleClick(row, 1);
+        QTRY_VERIFY(m_view->errorBanner()->isVisible());
+        EXPECT_TRUE(m_view->errorBanner()->row()->text().startsWith(c.reason))
+            << m_view->errorBanner()->row()->text().toStdString();
+        EXPECT_EQ(inlineEditor(), nullptr);
         EXPECT_EQ(cellSheet(), nullptr);
-        QTest::keyClick(inspector(), Qt::Key_Escape, Qt::ControlModifier);
-        QTRY_VERIFY(inspector() == nullptr);
-
-        editInline(row, 1, QStringLiteral("77"));
-        QCoreApplication::processEvents();
-        if (inspector())
-            inspector()->reject();
+        EXPECT_EQ(inspector(), nullptr);
+        if (c.reason == noTable)
+            m_view->grab().save(WidgetPictures::path(QStringLiteral("query-result-not-editable.png")));
         run(m_vm->refreshSelectedQueryResult());
         EXPECT_TRUE(updates().isEmpty()) << updates().join(u'\n').toStdString();
     }
@@ -241,6 +251,31 @@ TEST_F(QueryResultEditing, ResultsWithoutTheirOwnTableKeyOpenTheInspectorAndWrit
     editInline(2, 2, QStringLiteral("kept"));
     QTRY_COMPARE(stored(QStringLiteral("SELECT note FROM t WHERE id = 3")), QStringLiteral("kept"));
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM t WHERE note = 'kept'")), QStringLiteral("1"));
+}
+
+// The source table is found on the server when its database was never
+// listed (never chosen in the sidebar since connecting).
+TEST_F(QueryResultEditing, AOneTableResultOfADatabaseNotListedIsEditable)
+{
+    TempDatabase other;
+    other.exec(QStringLiteral("CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20));"
+                              "INSERT INTO customers VALUES (1, 'ann'), (2, 'bob');"
+                              "CREATE VIEW customer_names AS SELECT id, name FROM customers"));
+    ASSERT_FALSE(m_vm->tablesForDatabase().contains(other.name()));
+    const QString customers = QStringLiteral("`") + other.name() + QStringLiteral("`.customers");
+    runSQL(QStringLiteral("SELECT * FROM ") + customers + QStringLiteral(" ORDER BY id"));
+    ASSERT_TRUE(shownResult()->sourceItem.has_value());
+    editInline(1, 1, QStringLiteral("bo"));
+    QTRY_COMPARE(other.value(QStringLiteral("SELECT name FROM customers WHERE id = 2")), QStringLiteral("bo"));
+    EXPECT_EQ(other.value(QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringLiteral("ann"));
+    EXPECT_FALSE(m_view->errorBanner()->isVisible());
+
+    // Its view is no table: nothing opens, and the banner says why.
+    runSQL(QStringLiteral("SELECT * FROM `") + other.name() + QStringLiteral("`.customer_names ORDER BY id"));
+    grid().doubleClick(0, 1);
+    QTRY_VERIFY(m_view->errorBanner()->isVisible());
+    EXPECT_TRUE(m_view->errorBanner()->row()->text().startsWith(QStringLiteral("Cannot edit: this result is not")));
+    EXPECT_EQ(inlineEditor(), nullptr);
 }
 
 TEST_F(QueryResultEditing, AnInlineEditCommittedAfterTheRowsChangedWritesNothing)
@@ -279,16 +314,16 @@ TEST_F(QueryResultEditing, RefusedEditsSayWhyOverTheEditor)
         const char *name;
         QString sql;
         int column;
-        QString text;
+        QString text;  // empty: no editor opens
         QString reason;
     };
     const QList<Case> cases{
         {"a word in a number column", QStringLiteral("SELECT id, n, name FROM t ORDER BY id"), 1,
          QStringLiteral("abc"), QStringLiteral("expects an integer")},
-        {"a column the table numbers itself", QStringLiteral("SELECT id, name FROM t ORDER BY id"), 0,
-         QStringLiteral("9"), QStringLiteral("Cannot edit")},
-        {"a column of no table", QStringLiteral("SELECT id, n + 1 AS more FROM t ORDER BY id"), 1,
-         QStringLiteral("5"), QStringLiteral("Cannot edit")},
+        {"a column the table numbers itself", QStringLiteral("SELECT id, name FROM t ORDER BY id"), 0, QString(),
+         QStringLiteral("Cannot edit")},
+        {"a column of no table", QStringLiteral("SELECT id, n + 1 AS more FROM t ORDER BY id"), 1, QString(),
+         QStringLiteral("Cannot edit")},
     };
     const QString before = tableT();
     for (const Case &c : cases) {
@@ -296,7 +331,12 @@ TEST_F(QueryResultEditing, RefusedEditsSayWhyOverTheEditor)
         runSQL(c.sql);
         m_vm->setErrorMessage(std::nullopt);
         m_log.clear();
-        editInline(0, c.column, c.text);
+        if (c.text.isEmpty()) {
+            grid().doubleClick(0, c.column);
+            EXPECT_EQ(inlineEditor(), nullptr);
+        } else {
+            editInline(0, c.column, c.text);
+        }
         QTRY_VERIFY(m_view->errorBanner()->isVisible());
         EXPECT_TRUE(m_view->errorBanner()->row()->text().contains(c.reason))
             << m_view->errorBanner()->row()->text().toStdString();

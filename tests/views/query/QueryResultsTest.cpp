@@ -91,7 +91,7 @@ TEST_F(QueryResultsView, StatesFollowTheResultFirstMatchWins)
 TEST_F(QueryResultsView, TheFooterLiesUnderTheGridAloneAtEverySize)
 {
     QueryResult failed;
-    failed.error = QStringLiteral("MySQL error: Invalid syntax: near 'SELEC'");
+    failed.error = QStringLiteral("MySQL error: You have an error in your SQL syntax near 'SELEC'");
     QueryResult update;
     update.affectedRows = 1;
     for (const QSize size : {QSize(1120, 620), QSize(1900, 1100)}) {
@@ -314,6 +314,35 @@ TEST_F(QueryResultsServer, PagesASequenceAndShowsErrorsAndUpdates)
     run(QStringLiteral("UPDATE t SET id = id + 1"));
     EXPECT_EQ(pane()->shown(), QueryResultsPane::Shown::summary);
     EXPECT_TRUE(pane()->summaryLabel()->text().startsWith(QStringLiteral("2 rows affected")));
+}
+
+TEST_F(QueryResultsServer, EveryKindOfServerErrorReadsWithOnePrefix)
+{
+    database.exec(QStringLiteral("CREATE TABLE parent (id INT PRIMARY KEY);"
+                                 "CREATE TABLE child (id INT PRIMARY KEY, parent_id INT,"
+                                 " FOREIGN KEY (parent_id) REFERENCES parent (id));"
+                                 "CREATE TABLE other (id INT); CREATE TABLE g (p POINT)"));
+    struct Case {
+        QString sql;
+        QString shownStart;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("SELEC 1"), QStringLiteral("MySQL error: You have an error in your SQL syntax")},
+        {QStringLiteral("INSERT INTO parent VALUES (1), (1)"), QStringLiteral("MySQL error: Duplicate entry '1'")},
+        {QStringLiteral("INSERT INTO child VALUES (1, 9)"), QStringLiteral("MySQL error: Cannot add or update a child row")},
+        {QStringLiteral("INSERT INTO g VALUES ('bad')"), QStringLiteral("MySQL error: Cannot get geometry object")},
+        {QStringLiteral("RENAME TABLE other TO parent"), QStringLiteral("MySQL error: Table 'parent' already exists")},
+        {QStringLiteral("DROP TABLE gone"), QStringLiteral("MySQL error: Unknown table")},
+        {QStringLiteral("SELECT * FROM gone"), QStringLiteral("MySQL error: Table '")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        run(c.sql);
+        ASSERT_EQ(pane()->shown(), QueryResultsPane::Shown::error);
+        const QString shown = pane()->errorLabel()->text();
+        EXPECT_TRUE(shown.startsWith(c.shownStart)) << shown.toStdString();
+        EXPECT_EQ(shown.count(QStringLiteral("error:"), Qt::CaseInsensitive), 1) << shown.toStdString();
+    }
 }
 
 TEST_F(QueryResultsServer, RunFullShowsEveryRowAndKeepsTheAutomaticMode)

@@ -1,5 +1,6 @@
 #include "QueryEditorViewFixture.h"
 
+#include "support/WidgetPictures.h"
 #include "views/query/AddQueryTabButton.h"
 
 #include <QPointer>
@@ -140,6 +141,26 @@ TEST_F(QueryTabStripView, TheStripKeepsItsHeightAsTabsComeAndGoAtEverySize)
         EXPECT_EQ(strip->chips().size(), 1);
         EXPECT_EQ(strip->height(), height);
     }
+}
+
+TEST_F(QueryTabStripView, TheSelectedChipStaysInViewAsTheWindowNarrows)
+{
+    QList<std::pair<QString, QString>> tabs;
+    for (int i = 1; i <= 12; ++i)
+        tabs.append({QStringLiteral("Query %1").arg(i), QString()});
+    window->resize(1900, 1100);
+    const QList<QUuid> ids = makeTabs(tabs);
+    vm.setSelectedQueryTabID(ids.last());
+    QWidget *viewport = view->tabStrip()->scrollArea()->viewport();
+    // The detail column's width at the largest, then the smallest window.
+    for (const QSize size : {QSize(1900, 1100), QSize(1120, 620), QSize(880, 620)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QueryTabChip *selected = view->tabStrip()->chips().last();
+        ASSERT_TRUE(selected->isSelected());
+        QTRY_VERIFY(viewport->rect().contains(QRect(selected->mapTo(viewport, QPoint(0, 0)), selected->size())));
+    }
+    window->grab().save(WidgetPictures::path(QStringLiteral("query-tabs-narrow.png")));
 }
 
 TEST_F(QueryTabStripView, TheAddButtonLightsUpUnderThePointer)

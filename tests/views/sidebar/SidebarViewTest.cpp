@@ -5,6 +5,7 @@
 #include "model/DatabaseListPreferences.h"
 #include "views/common/Popover.h"
 #include "views/common/PopoverSelectionRow.h"
+#include "support/WidgetPictures.h"
 #include "views/sidebar/ConnectionHeader.h"
 #include "views/sidebar/CreateTableButton.h"
 #include "views/sidebar/DatabasePickerButton.h"
@@ -130,6 +131,26 @@ TEST_F(SidebarViewTest, UnnamedConnectionShowsUserAndHostOnce)
     EXPECT_FALSE(header->showsBadge()) << "no safeguards on this connection";
 }
 
+TEST_F(SidebarViewTest, DisconnectedShowsWholeAfterAShorterTitleAtEveryWidth)
+{
+    SavedConnection connection = serverConnection();
+    connection.name = QStringLiteral("db");
+    connectTo(connection);
+    ConnectionHeader *header = m_view->connectionHeader();
+    const auto *title = header->findChild<QWidget *>(QStringLiteral("connectionTitle"));
+    // The narrowest and the widest sidebar.
+    for (const int width : {220, 340}) {
+        SCOPED_TRACE(width);
+        m_vm->setIsConnectionLost(false);
+        m_view->resize(width, 620);
+        QCoreApplication::processEvents();
+        m_vm->setIsConnectionLost(true);
+        QTRY_COMPARE(title->width(), title->fontMetrics().horizontalAdvance(QStringLiteral("Disconnected")));
+        header->grab().save(WidgetPictures::path(QStringLiteral("header-disconnected-%1.png").arg(width)));
+    }
+    m_vm->setIsConnectionLost(false);
+}
+
 TEST_F(SidebarViewTest, PickerIsDisabledWithoutNames)
 {
     EXPECT_FALSE(m_view->pickerButton()->isEnabled());
@@ -241,9 +262,14 @@ TEST_F(SidebarViewTest, LoadingShowsUntilNamesArrive)
     EXPECT_EQ(emptyTitle(), QStringLiteral("|Loading tables…"));
     m_vm->setTablesForDatabase({{QStringLiteral("shop"), {QStringLiteral("orders")}}});
     EXPECT_EQ(shownItems(), (QStringList{"[8] TABLES", "orders"})) << "names show while still loading";
-    m_vm->setTablesForDatabase({});
+    m_vm->setTablesForDatabase({{QStringLiteral("shop"), {}}});
     m_vm->setIsLoading(false);
     EXPECT_EQ(m_view->shownEmptyState()->title(), QStringLiteral("Nothing Here Yet"));
+    // No list held once the load ended: it could not be read, which is not
+    // a database without tables.
+    m_vm->setTablesForDatabase({});
+    EXPECT_EQ(emptyTitle(), QStringLiteral("Tables Not Loaded|The tables and views of this database could not be "
+                                           "loaded. Refresh Current View tries again."));
 }
 
 TEST_F(SidebarViewTest, DropDatabaseLeavesTheRowPendingAndClosesThePopover)

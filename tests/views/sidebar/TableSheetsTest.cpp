@@ -30,6 +30,11 @@ QCoro::Task<bool> answer(bool value)
     co_return value;
 }
 
+QCoro::Task<SheetFrame::SaveRefusal> refusalAnswer(SheetFrame::SaveRefusal refusal)
+{
+    co_return refusal;
+}
+
 // What the sidebar hands the create sheets: the operation, then whether it
 // left no error.
 QCoro::Task<bool> createThrough(QPointer<AppViewModel> vm, QString table, QString column, QString type, bool key,
@@ -244,7 +249,12 @@ TEST_F(TableSheets, OnlyCtrlEscapeCloses)
 {
     bool called = false;
     RenameTableSidebarSheet *sheet = present(new RenameTableSidebarSheet(
-        QStringLiteral("orders"), [&called](QString) { called = true; }, &m_window));
+        QStringLiteral("orders"),
+        [&called](QString) {
+            called = true;
+            return refusalAnswer(std::nullopt);
+        },
+        &m_window));
     QTest::keyClicks(sheet->nameField(), QStringLiteral("_new"));
     QTest::keyClick(sheet->nameField(), Qt::Key_Return);
     QTest::keyClick(sheet->nameField(), Qt::Key_Enter);
@@ -269,11 +279,16 @@ TEST_F(TableSheets, OnlyCtrlEscapeCloses)
     QTRY_VERIFY(!create->isVisible());
 }
 
-TEST_F(TableSheets, RenameHandsOverTheTrimmedNameAndClosesAtOnce)
+TEST_F(TableSheets, RenameHandsOverTheTrimmedNameAndClosesOnceTaken)
 {
     QStringList handed;
     RenameTableSidebarSheet *sheet = present(new RenameTableSidebarSheet(
-        QStringLiteral("orders"), [&handed](QString name) { handed.append(name); }, &m_window));
+        QStringLiteral("orders"),
+        [&handed](QString name) {
+            handed.append(name);
+            return refusalAnswer(std::nullopt);
+        },
+        &m_window));
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Rename Table"));
     EXPECT_EQ(sheet->subtitleText(), QStringLiteral("Change the table name from the sidebar."));
     EXPECT_EQ(sheet->size(), RenameTableSidebarSheet::plainSize);
@@ -288,7 +303,37 @@ TEST_F(TableSheets, RenameHandsOverTheTrimmedNameAndClosesAtOnce)
     EXPECT_TRUE(sheet->primaryButton()->isEnabled());
     QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
     EXPECT_EQ(handed, QStringList{QStringLiteral("Orders")});
-    EXPECT_FALSE(sheet->isVisible());
+    QTRY_VERIFY(!sheet->isVisible());
+}
+
+TEST_F(TableSheets, ARefusedNameKeepsItsSheetOpenWithTheReason)
+{
+    const QString reason = QStringLiteral("MySQL error: Table 'taken' already exists");
+    using Make = std::function<SidebarSheet *(TableNameSheet::Submit)>;
+    const QList<Make> makes{
+        [this](TableNameSheet::Submit submit) {
+            return present(new RenameTableSidebarSheet(QStringLiteral("orders"), std::move(submit), &m_window));
+        },
+        [this](TableNameSheet::Submit submit) {
+            return present(new DuplicateTableSidebarSheet(QStringLiteral("Duplicate Table"), QString(),
+                                                          QStringLiteral("Duplicate"), QStringLiteral("orders"),
+                                                          QStringLiteral("orders_copy"), std::move(submit), &m_window));
+        },
+    };
+    for (const Make &make : makes) {
+        SidebarSheet *sheet = make([reason](QString) { return refusalAnswer(reason); });
+        auto *field = sheet->findChild<QLineEdit *>(QStringLiteral("tableNameField"));
+        replaceText(field, QStringLiteral("taken"));
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(sheet->showsError());
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->errorRow()->text(), reason);
+        EXPECT_EQ(field->text(), QStringLiteral("taken"));
+        EXPECT_GT(sheet->height(), RenameTableSidebarSheet::plainSize.height());
+        EXPECT_EQ(WidgetPictures::drawingFaults(sheet), QStringList());
+        sheet->grab().save(WidgetPictures::path(sheet->objectName() + QStringLiteral("-refused.png")));
+        delete m_sheet;
+    }
 }
 
 TEST_F(TableSheets, CreateTableClosesOnTrueAndStaysOnFalse)
@@ -353,7 +398,11 @@ TEST_F(TableSheets, DuplicateSheetProposesANameAndHandsOverTheTrimmedOne)
     DuplicateTableSidebarSheet *sheet = present(new DuplicateTableSidebarSheet(
         QStringLiteral("Duplicate Table"), QStringLiteral("Create a new table with the same schema and data."),
         QStringLiteral("Duplicate"), QStringLiteral("orders"), QStringLiteral("orders_copy"),
-        [&handed](QString name) { handed.append(name); }, &m_window));
+        [&handed](QString name) {
+            handed.append(name);
+            return refusalAnswer(std::nullopt);
+        },
+        &m_window));
     EXPECT_EQ(sheet->size(), DuplicateTableSidebarSheet::plainSize);
     EXPECT_EQ(sheet->primaryButton()->text(), QStringLiteral("Duplicate"));
     EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("orders_copy"));
@@ -366,7 +415,7 @@ TEST_F(TableSheets, DuplicateSheetProposesANameAndHandsOverTheTrimmedOne)
     replaceText(sheet->nameField(), QStringLiteral(" orders_2 "));
     QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
     EXPECT_EQ(handed, QStringList{QStringLiteral("orders_2")});
-    EXPECT_FALSE(sheet->isVisible());
+    QTRY_VERIFY(!sheet->isVisible());
 }
 
 TEST_F(TableSheets, CopyDataSheetStartsWithNoTarget)
@@ -374,7 +423,11 @@ TEST_F(TableSheets, CopyDataSheetStartsWithNoTarget)
     QStringList handed;
     CopyTableDataSidebarSheet *sheet = present(new CopyTableDataSidebarSheet(
         QStringLiteral("orders"), {QStringLiteral("items"), QStringLiteral("users")},
-        [&handed](QString name) { handed.append(name); }, &m_window));
+        [&handed](QString name) {
+            handed.append(name);
+            return refusalAnswer(std::nullopt);
+        },
+        &m_window));
     EXPECT_EQ(sheet->size(), CopyTableDataSidebarSheet::plainSize);
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Copy Data"));
     EXPECT_EQ(sheet->subtitleText(), QStringLiteral("Copy rows from orders into another table."));
@@ -387,7 +440,7 @@ TEST_F(TableSheets, CopyDataSheetStartsWithNoTarget)
     sheet->targetPicker()->setCurrentIndex(2);
     QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
     EXPECT_EQ(handed, QStringList{QStringLiteral("users")});
-    EXPECT_FALSE(sheet->isVisible());
+    QTRY_VERIFY(!sheet->isVisible());
 
     CopyTableDataSidebarSheet *empty = present(new CopyTableDataSidebarSheet(QStringLiteral("orders"), {}, {}, &m_window));
     EXPECT_EQ(empty->targetPicker()->count(), 1);

@@ -249,6 +249,18 @@ TEST_F(ForeignKeyManagerSheetTest, AServerRefusalLeavesTheListAndReportsItsText)
             << m_vm->errorMessage()->toStdString();
         EXPECT_EQ(shownForeignKeys(manager), before);
         EXPECT_TRUE(manager->isVisible());
+        // The add sheet stays over the manager with the reason and every choice.
+        QTRY_VERIFY(add->showsBanner());
+        EXPECT_TRUE(add->isVisible());
+        EXPECT_EQ(add->errorRow()->text(), *m_vm->errorMessage());
+        EXPECT_EQ(add->name(), QString::fromUtf8(c.name));
+        EXPECT_EQ(add->sourceColumn(), QString::fromUtf8(c.column));
+        EXPECT_EQ(add->referencedTable(), QString::fromUtf8(c.table));
+        EXPECT_EQ(add->referencedColumn(), QString::fromUtf8(c.referenced));
+        EXPECT_TRUE(add->createButton()->isEnabled());
+        EXPECT_EQ(WidgetPictures::drawingFaults(add), QStringList());
+        add->grab().save(WidgetPictures::path(QStringLiteral("add-foreign-key-refused-%1.png").arg(QString::fromUtf8(c.name))));
+        add->reject();
     }
 }
 

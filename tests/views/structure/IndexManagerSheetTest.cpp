@@ -200,9 +200,10 @@ TEST_F(IndexManagerSheetTest, AddSheetsOpenFreshAndHandOverTheTickedOrderOnce)
     QStringList created;
     m_indexes = std::make_unique<IndexManagerSheet>(
         tableLabel(), QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("B")}, m_vm->tableIndexes(),
-        [&](QString name, IndexManagerSheet::IndexKind kind, QStringList columns) {
+        [&](QString name, IndexManagerSheet::IndexKind kind, QStringList columns) -> QCoro::Task<SheetFrame::SaveRefusal> {
             ++creates;
             created = QStringList{name, IndexManagerSheet::rawValue(kind)} + columns;
+            co_return std::nullopt;
         },
         [](IndexInfo) { ADD_FAILURE() << "nothing is dropped"; });
     IndexManagerSheet *manager = m_indexes.get();

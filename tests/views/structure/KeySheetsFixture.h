@@ -2,12 +2,15 @@
 
 #include "support/QtPrinters.h"
 #include "support/TempDatabase.h"
+#include "support/WidgetPictures.h"
 #include "support/TypedText.h"
 #include "support/TestConnection.h"
 #include "viewmodel/ViewModelFixture.h"
 
 #include "service/SQLQuoting.h"
 #include "views/common/AlertDialog.h"
+#include "views/common/CommandRefusal.h"
+#include "views/common/ErrorRow.h"
 #include "views/common/TrashButton.h"
 #include "views/common/WrappedTextLabel.h"
 #include "views/structure/AddForeignKeySheet.h"
@@ -26,8 +29,8 @@
 
 // A connected view model in the Structure mode over a fresh database, and
 // the two managers built and rebuilt from it as the Structure tab does:
-// plain values, callbacks that start the view model's commands on the
-// table selected when the sheet was built and return at once, and the
+// plain values, callbacks that run the view model's commands on the table
+// selected when the sheet was built and answer the error they left, and the
 // reloaded lists passed in again whenever the view model publishes them.
 class KeySheetsFixture : public ViewModelFixture {
 protected:
@@ -87,7 +90,9 @@ protected:
         m_indexes = std::make_unique<IndexManagerSheet>(
             tableLabel(), columnNames(), vm->tableIndexes(),
             [vm, item](QString name, IndexManagerSheet::IndexKind kind, QStringList columns) {
-                vm->createIndex(item, name, IndexManagerSheet::rawValue(kind), columns);
+                return refusalAfter(vm, [=](AppViewModel &model) {
+                    return model.createIndex(item, name, IndexManagerSheet::rawValue(kind), columns);
+                });
             },
             [vm, item](IndexInfo index) { vm->dropIndex(item, index); });
         IndexManagerSheet *sheet = m_indexes.get();
@@ -114,8 +119,11 @@ protected:
             loader ? loader : realLoader(),
             [vm, item](QString name, QString column, QString referencedTable, QString referencedColumn,
                        ForeignKeyManagerSheet::ActionRule onDelete, ForeignKeyManagerSheet::ActionRule onUpdate) {
-                vm->createForeignKey(item, name, column, referencedTable, referencedColumn,
-                                     ForeignKeyManagerSheet::rawValue(onDelete), ForeignKeyManagerSheet::rawValue(onUpdate));
+                return refusalAfter(vm, [=](AppViewModel &model) {
+                    return model.createForeignKey(item, name, column, referencedTable, referencedColumn,
+                                                  ForeignKeyManagerSheet::rawValue(onDelete),
+                                                  ForeignKeyManagerSheet::rawValue(onUpdate));
+                });
             },
             [vm, item](ForeignKeyInfo key) { vm->dropForeignKey(item, key); });
         ForeignKeyManagerSheet *sheet = m_keys.get();

@@ -333,6 +333,7 @@ TEST_F(TableOptionsServer, CommentsReadBackExactlyInBothQuotingModes)
     EXPECT_EQ(tableComment(QStringLiteral("kb")), QString::fromUtf8("snowman \xE2\x98\x83"));
 }
 
+// A refused save keeps the sheet open over the draft, with the reason.
 TEST_F(TableOptionsServer, RefusalsShowTheServersMessage)
 {
     const struct {
@@ -342,6 +343,11 @@ TEST_F(TableOptionsServer, RefusalsShowTheServersMessage)
     } cases[] = {
         {"kb", [](TableOptionsSheet &s) { type(s.storageCard()->commentField(), QString(2049, u'y')); },
          "is too long"},
+        {"kb",
+         [](TableOptionsSheet &s) {
+             type(s.storageCard()->commentField(), QString::fromUtf8("launch \xF0\x9F\x9A\x80"));
+         },
+         "cannot hold"},
         {"nullable", [](TableOptionsSheet &s) { SheetDriving::choose(s.storageCard()->engineMenu(), QStringLiteral("CSV")); },
          "nullable columns"},
         {"texty", [](TableOptionsSheet &s) { SheetDriving::choose(s.storageCard()->engineMenu(), QStringLiteral("MEMORY")); },
@@ -354,9 +360,19 @@ TEST_F(TableOptionsServer, RefusalsShowTheServersMessage)
         const QString before = createTable(QString::fromUtf8(c.table));
         TableOptionsSheet &sheet = openOptions(QString::fromUtf8(c.table));
         c.edit(sheet);
+        const QString comment = sheet.comment();
+        const QString engine = sheet.engine();
+        const QSet<QString> key = sheet.selectedPrimaryColumns();
         save(sheet);
         expectFailure(c.serverText);
         EXPECT_EQ(createTable(QString::fromUtf8(c.table)), before);
+        QTRY_VERIFY(sheet.showsBanner());
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.errorRow()->text(), m_model->errorMessage().value_or(QString()));
+        EXPECT_EQ(sheet.comment(), comment);
+        EXPECT_EQ(sheet.engine(), engine);
+        EXPECT_EQ(sheet.selectedPrimaryColumns(), key);
+        sheet.grab().save(WidgetPictures::path(QStringLiteral("table-options-refused-%1.png").arg(QString::fromUtf8(c.serverText).left(8))));
     }
 }
 

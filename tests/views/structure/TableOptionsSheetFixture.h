@@ -2,8 +2,10 @@
 
 #include "views/common/AlertDialog.h"
 #include "views/common/CheckBox.h"
+#include "views/common/ErrorRow.h"
 #include "views/common/MenuLabelButton.h"
 #include "views/common/TrashButton.h"
+#include "support/WidgetPictures.h"
 #include "views/content/TableFilterSheetFixture.h"
 #include "views/structure/AddUniqueConstraintSheet.h"
 #include "views/structure/ColumnChecklist.h"

@@ -46,10 +46,15 @@ protected:
         m_sheet = std::make_unique<TableOptionsSheet>(
             QStringLiteral("shop.orders"), std::move(details), std::move(columns), std::move(primaryKey),
             std::move(unique),
-            [this](QString engine, QString collation, QString comment, QStringList key) {
+            [this](QString engine, QString collation, QString comment,
+                   QStringList key) -> QCoro::Task<SheetFrame::SaveRefusal> {
                 m_saves.append({engine, collation, comment, key});
+                co_return std::nullopt;
             },
-            [this](QString name, QStringList columns) { m_creates.append(name + u':' + columns.join(u',')); },
+            [this](QString name, QStringList columns) -> QCoro::Task<SheetFrame::SaveRefusal> {
+                m_creates.append(name + u':' + columns.join(u','));
+                co_return std::nullopt;
+            },
             [this](IndexInfo index) { m_drops.append(index); });
         m_sheet->open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_sheet.get()));
