@@ -771,8 +771,11 @@ public:
     // Detail mode, sort and refresh (AppViewModelDetailModes.cpp). Each awaits
     // the load it starts; none fails.
     //
-    // Shows mode and loads what it needs and does not hold yet. Any mode but
-    // Query cancels every completion warm-up.
+    // The user moves to mode: an error made in the mode left behind is
+    // cleared. Loads nothing.
+    void enterMode(ContentTab mode);
+    // Shows mode (enterMode) and loads what it needs and does not hold yet.
+    // Any mode but Query cancels every completion warm-up.
     QCoro::Task<> setActiveTab(ContentTab mode);
     // Steps the sort on column through ascending, descending and unsorted
     // (another column starts ascending) and reloads the first page in full.

@@ -9,7 +9,7 @@ QCoro::Task<> AppViewModel::setActiveTab(ContentTab mode)
             task.cancel();
         setQueryAutocompleteWarmupTasks({});
     }
-    storeActiveTab(mode);
+    enterMode(mode);
     if (!m_selectedItem)
         co_return;
     const SidebarItem item = *m_selectedItem;

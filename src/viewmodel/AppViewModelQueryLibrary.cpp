@@ -42,8 +42,7 @@ QCoro::Task<> AppViewModel::loadIntoEditor(std::optional<QString> database, QStr
         if (!self)
             co_return;
     }
-    if (m_activeTab != ContentTab::query)
-        storeActiveTab(ContentTab::query);
+    enterMode(ContentTab::query);
     if (inNewTab)
         addQueryTab(sql);
     else

@@ -74,11 +74,16 @@ void AppViewModel::setSelectedItem(std::optional<SidebarItem> value)
 
 void AppViewModel::storeActiveTab(ContentTab value)
 {
+    assign(m_activeTab, std::move(value), &AppViewModel::activeTabChanged);
+}
+
+void AppViewModel::enterMode(ContentTab mode)
+{
     // An error belongs to the mode it was made in: the next mode opens
     // without it.
-    if (value != m_activeTab)
+    if (mode != m_activeTab)
         setErrorMessage(std::nullopt);
-    assign(m_activeTab, std::move(value), &AppViewModel::activeTabChanged);
+    storeActiveTab(mode);
 }
 
 void AppViewModel::setTableData(std::optional<TableData> value)

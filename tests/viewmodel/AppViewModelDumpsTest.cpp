@@ -170,7 +170,9 @@ TEST_F(AppViewModelDumps, ImportIntoTheSelectedDatabaseReloadsWhatTheModeShows)
     }
 }
 
-TEST_F(AppViewModelDumps, ImportIntoAnotherDatabaseReloadsNothing)
+// The file may have made or dropped databases, or written into the selected
+// one: the lists are read again, but the open table's page is not.
+TEST_F(AppViewModelDumps, ImportIntoAnotherDatabaseReloadsOnlyTheLists)
 {
     TempDatabase selected;
     selected.exec("CREATE TABLE t (id INT)");
@@ -183,13 +185,17 @@ TEST_F(AppViewModelDumps, ImportIntoAnotherDatabaseReloadsNothing)
     const Attempt<void> imported = import(other.name(), writeFile("other.sql", "CREATE TABLE u (id INT);\n"));
     ASSERT_FALSE(imported.error) << describeError(imported.error).toStdString();
     EXPECT_EQ(m_model->statusMessage(), "Imported other.sql into " + other.name());
-    EXPECT_EQ(m_log.statements(), QStringList());
+    const QString from = "SHOW FULL TABLES FROM `" + selected.name() + "` WHERE Table_type ";
+    EXPECT_EQ(m_log.statements(),
+              (QStringList{"SHOW DATABASES", from + "IN ('BASE TABLE', 'SEQUENCE')", from + "= 'VIEW'"}));
+    EXPECT_TRUE(m_model->databases().contains(other.name()));
     EXPECT_EQ(other.value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"), "1");
 }
 
 // Statements before the failing one stay applied; the import state returns
-// to idle with no text of its own, and a report relayed after the end is
-// dropped instead of covering the failure.
+// to idle, the status line says the import failed (not what the reload after
+// it read), and a report relayed after the end is dropped instead of covering
+// the failure.
 TEST_F(AppViewModelDumps, FailedImportReturnsToIdleAndDropsLateReports)
 {
     TempDatabase target;
@@ -210,7 +216,7 @@ TEST_F(AppViewModelDumps, FailedImportReturnsToIdleAndDropsLateReports)
     EXPECT_EQ(target.value("SELECT COUNT(*) FROM x"), "1");
     EXPECT_FALSE(m_model->isImportingDatabase());
     EXPECT_FALSE(m_model->importProgress().has_value());
-    EXPECT_EQ(m_model->statusMessage(), "before");
+    EXPECT_EQ(m_model->statusMessage(), "Import failed");
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
     ASSERT_GT(importNumber, 0u);
 

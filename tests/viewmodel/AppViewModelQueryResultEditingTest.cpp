@@ -1,5 +1,6 @@
 #include "TableFixture.h"
 
+#include "viewmodel/QueryResultEditRefusal.h"
 #include "viewmodel/QueryResultTableColumns.h"
 #include "support/ServerSessions.h"
 
@@ -7,8 +8,6 @@
 
 namespace {
 
-const QString noIdentity =
-    QStringLiteral("Cannot edit: query result does not include a usable primary key or unique index");
 const QString staleRow = QStringLiteral("Row not updated: no row on the server matches it any more.");
 
 QStringList fields(const QList<ColumnInfo> &columns)
@@ -140,7 +139,7 @@ TEST_F(AppViewModelQueryResultEditing, OnlyResultsOfOneTableUnderItsOwnColumnsAr
     EXPECT_FALSE(m_model->isQueryResultRowEditable(unsourced.rows.row(0), unsourced));
     m_log.clear();
     EXPECT_FALSE(update({{u"name"_qs, u"zed"_qs}}, unsourced.rows.row(0), unsourced));
-    EXPECT_EQ(m_model->errorMessage(), noIdentity);
+    EXPECT_EQ(m_model->errorMessage(), QueryResultEditRefusal::noSourceTable);
     EXPECT_TRUE(m_log.containing(u"UPDATE"_qs).isEmpty());
 }
 

@@ -227,7 +227,8 @@ TEST_F(AppViewModelQueryRun, UseMovesTheRunsDatabaseOnly)
     EXPECT_EQ(other.value(u"SELECT COUNT(*) FROM t WHERE id = 9"_qs), u"1"_qs);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM t WHERE id = 9"_qs), u"0"_qs);
     EXPECT_EQ(m_model->selectedDatabase(), m_database.name());
-    EXPECT_EQ(selectedTab().result->sourceItem, std::nullopt);  // other's tables are not listed
+    // The result belongs to the run's database, listed in the sidebar or not.
+    EXPECT_EQ(selectedTab().result->sourceItem, (SidebarItem{other.name(), u"t"_qs, SidebarItem::Kind::table}));
     // The next run starts in the selected database again.
     run(m_model->runQuery(u"SELECT COUNT(*) FROM t"_qs));
     EXPECT_EQ(selectedTab().result->rows.cell(0, 0), u"5"_qs);

@@ -246,8 +246,11 @@ void SheetFrame::applySize(QSize designed)
 {
     m_designed = designed;
     const int wanted = wantedHeight();
-    if (wanted > designed.height())
-        designed.setHeight(qMin(wanted, SheetPlacement::fitted(parentWidget(), QSize(designed.width(), wanted)).height()));
+    const QRect room = SheetPlacement::room(parentWidget());
+    // Grown only as far as a window gives room; without one the designed
+    // height stands.
+    if (wanted > designed.height() && !room.isEmpty())
+        designed.setHeight(qMin(wanted, room.height()));
     setFixedSize(SheetPlacement::fitted(parentWidget(), designed));
 }
 

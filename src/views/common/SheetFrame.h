@@ -100,9 +100,9 @@ protected:
 
     // Before the sheet closes through its dismiss button.
     virtual void dismissing() {}
-    // The height the sheet would take to show all it holds; a sheet grows
-    // to it, as far as the window has room, from its designed height. None
-    // (0) keeps the designed height.
+    // The height the sheet would take to show all it holds; a sheet over a
+    // main window grows to it, as far as the window has room, from its
+    // designed height. None (0) keeps the designed height.
     virtual int wantedHeight() const { return 0; }
 
     void showEvent(QShowEvent *event) override;

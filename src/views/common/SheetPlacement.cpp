@@ -24,13 +24,14 @@ namespace SheetPlacement {
 
 QRect room(const QWidget *parent)
 {
-    const QWidget *host = hostWindow(parent);
+    // Only a main window sets the room: a sheet over a bare widget (an
+    // embedded view) keeps its designed size.
+    const auto *host = qobject_cast<const QMainWindow *>(hostWindow(parent));
     if (!host)
         return {};
     int top = 0;
-    if (const auto *main = qobject_cast<const QMainWindow *>(host); main && main->menuWidget()
-        && main->menuWidget()->isVisible())
-        top = main->menuWidget()->geometry().bottom() + 1;
+    if (host->menuWidget() && host->menuWidget()->isVisible())
+        top = host->menuWidget()->geometry().bottom() + 1;
     const QRect inside = host->rect().adjusted(sheetRoomMargin, top, -sheetRoomMargin, -sheetRoomMargin);
     return QRect(host->mapToGlobal(inside.topLeft()), inside.size());
 }

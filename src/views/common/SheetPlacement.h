@@ -13,7 +13,7 @@ namespace SheetPlacement {
 
 // The room for sheets of the window that `parent` belongs to, in global
 // coordinates: the main window's rectangle under its menu bar, less a
-// margin. Empty without a parent.
+// margin. Empty without a parent or when no main window holds it.
 QRect room(const QWidget *parent);
 
 // The designed size held to the room (unchanged without a parent).

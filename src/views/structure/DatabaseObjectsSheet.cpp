@@ -314,8 +314,7 @@ void DatabaseObjectsSheet::openDefinitionAsSQL()
 {
     if (m_definition.text.isEmpty())
         return;
-    if (m_vm.activeTab() != ContentTab::query)
-        m_vm.storeActiveTab(ContentTab::query);
+    m_vm.enterMode(ContentTab::query);
     m_vm.addQueryTab(definitionScript(m_definition));
     m_vm.setStatusMessage(QStringLiteral("Opened definition in query tab"));
     accept();

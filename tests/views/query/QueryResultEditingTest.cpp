@@ -90,8 +90,8 @@ TEST_F(QueryResultEditing, LongMultiLineTextAndJsonCellsOpenTheCellEditorWithThe
         QTRY_VERIFY(cellSheet() == nullptr);
         EXPECT_FALSE(actions().editableResultCellSession().has_value());
     }
-    // A short number is edited in place.
-    grid().doubleClick(1, 0);
+    // A short value of an editable column is edited in place.
+    grid().doubleClick(1, 2);
     EXPECT_EQ(cellSheet(), nullptr);
     EXPECT_TRUE(pane()->grid()->interaction().activeInlineEdit().has_value());
 }
@@ -209,7 +209,8 @@ TEST_F(QueryResultEditing, ResultsWithoutTheirOwnTableKeyOpenNoEditorAndSayWhy)
     } cases[] = {
         {QStringLiteral("SELECT j.id, t.name AS label FROM j JOIN t ON t.id = j.t_id ORDER BY j.id"), noTable},
         {QStringLiteral("SELECT id + 1 AS id, name FROM t ORDER BY id"), noKey},
-        {QStringLiteral("SELECT * FROM (SELECT id + 1 AS id, name FROM t) x ORDER BY id"), noTable},
+        // The server reports the derived table, not t, as the column's table.
+        {QStringLiteral("SELECT * FROM (SELECT id + 1 AS id, name FROM t) x ORDER BY id"), notAColumn},
         {QStringLiteral("SELECT name AS id, id AS name FROM t ORDER BY name"), notAColumn},
         {QStringLiteral("SELECT id, name FROM tv ORDER BY id"), noTable},
         {QStringLiteral("SELECT * FROM nokey"), noKey},

@@ -281,16 +281,17 @@ TEST_F(SidebarCommands, SheetsStartTheirOperations)
     EXPECT_EQ(rename->nameField()->text(), QStringLiteral("users"));
     rename->nameField()->setText(QStringLiteral("people"));
     QTest::mouseClick(rename->primaryButton(), Qt::LeftButton);
-    EXPECT_EQ(state().renamingTable(), std::nullopt);
-    QTRY_VERIFY_WITH_TIMEOUT(exists(QStringLiteral("people")), 30000);
+    // Each sheet closes once the server has taken its change.
+    QTRY_VERIFY_WITH_TIMEOUT(!state().renamingTable(), 30000);
+    EXPECT_TRUE(exists(QStringLiteral("people")));
 
     state().setTableUtilitySheet(TableUtilitySheet{Kind::copyData, item(QStringLiteral("orders"))});
     auto *copy = qobject_cast<CopyTableDataSidebarSheet *>(m_view->tableUtilitySheet());
     ASSERT_NE(copy, nullptr);
     copy->targetPicker()->setCurrentIndex(copy->targetPicker()->findText(QStringLiteral("items")));
     QTest::mouseClick(copy->primaryButton(), Qt::LeftButton);
-    EXPECT_EQ(state().tableUtilitySheet(), std::nullopt);
-    QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("items")), QStringLiteral("2"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!state().tableUtilitySheet(), 30000);
+    EXPECT_EQ(count(QStringLiteral("items")), QStringLiteral("2"));
 
     state().setShowCreateTableSheet(true);
     auto *create = qobject_cast<CreateTableSheet *>(m_view->createTableSheet());

@@ -107,7 +107,8 @@ TEST_F(ForeignKeyManagerSheetTest, CreatesAKeyToAColumnChosenAfterSwitchingTable
     choose(add->updateRulePicker(), QStringLiteral("SET NULL"));
     ASSERT_TRUE(add->createButton()->isEnabled());
     click(add->createButton());
-    EXPECT_FALSE(manager->showAddForeignKey());
+    // The sheet closes once the server has made the key.
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->showAddForeignKey(), 20000);
 
     QTRY_VERIFY_WITH_TIMEOUT(serverForeignKeys(QStringLiteral("nodes")).contains(QStringLiteral("fk_other|CASCADE|SET NULL|other")),
                              20000);

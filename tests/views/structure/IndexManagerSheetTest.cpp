@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -31,19 +32,29 @@ protected:
         ADD_FAILURE() << "no box for " << column.toStdString();
         return nullptr;
     }
-    // Fills the add sheet as a user does and presses Create.
-    void addIndex(IndexManagerSheet *manager, const QString &name, IndexManagerSheet::IndexKind kind,
-                  const QStringList &ticked)
+    // Fills the add sheet as a user does and presses Create; the sheet
+    // stays open until the server has answered.
+    QPointer<AddIndexSheet> submitIndex(IndexManagerSheet *manager, const QString &name,
+                                        IndexManagerSheet::IndexKind kind, const QStringList &ticked)
     {
         AddIndexSheet *add = openAddSheet(manager);
-        ASSERT_NE(add, nullptr);
+        if (!add)
+            return nullptr;
         type(add->nameField(), name);
         click(add->typeControl()->segment(int(kind)));
         for (const QString &column : ticked)
             tick(columnBox(add, column));
-        ASSERT_TRUE(add->createButton()->isEnabled());
+        EXPECT_TRUE(add->createButton()->isEnabled());
         click(add->createButton());
-        EXPECT_FALSE(add->isVisible());
+        return add;
+    }
+    // An index the server makes: the add sheet closes, the manager stays.
+    void addIndex(IndexManagerSheet *manager, const QString &name, IndexManagerSheet::IndexKind kind,
+                  const QStringList &ticked)
+    {
+        const QPointer<AddIndexSheet> add = submitIndex(manager, name, kind, ticked);
+        ASSERT_NE(add, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!add || !add->isVisible(), 20000);
         EXPECT_TRUE(manager->isVisible());
     }
     void dropThroughConfirmation(IndexManagerSheet *manager, const QString &title, const QString &message)
@@ -145,8 +156,16 @@ TEST_F(IndexManagerSheetTest, AFailedAlterLeavesTheListAndReportsTheServersText)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        addIndex(manager, c.name, c.kind, c.columns);
+        const QPointer<AddIndexSheet> add = submitIndex(manager, c.name, c.kind, c.columns);
+        ASSERT_NE(add, nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(m_vm->statusMessage(), QStringLiteral("Schema change failed"), 20000);
+        // The refused sheet stays with what was entered, and says why.
+        QTRY_VERIFY_WITH_TIMEOUT(!add->isSaving(), 20000);
+        EXPECT_TRUE(add->isVisible());
+        EXPECT_TRUE(add->showsBanner());
+        EXPECT_EQ(add->nameField()->text(), c.name);
+        add->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(!add || !add->isVisible(), 20000);
         ASSERT_TRUE(m_vm->errorMessage().has_value());
         EXPECT_TRUE(m_vm->errorMessage()->contains(QString::fromUtf8(c.serverText))) << m_vm->errorMessage()->toStdString();
         EXPECT_EQ(shownIndexes(manager), before);
