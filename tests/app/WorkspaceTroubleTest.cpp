@@ -96,7 +96,9 @@ protected:
     void runInQueryMode(const QString &sql)
     {
         const QUuid before = vm().queryTabs().first().result ? vm().queryTabs().first().result->refreshID : QUuid();
-        queryView()->editor()->setText(sql, SQLEditor::TextMode::freshHistory);
+        // The tab holds the text, as it does once typed text is committed.
+        vm().setSelectedQueryTabText(sql);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return queryView()->editor()->text() == sql; }, patience));
         QTest::mouseClick(queryView()->toolbar()->runButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             const std::optional<QueryResult> &shown = vm().queryTabs().first().result;
@@ -260,6 +262,21 @@ TEST_F(WorkspaceTroubleTest, TheStatusLineShowsTheNotesOfTheQueryMode)
     EXPECT_FALSE(line.intersects(results));
     EXPECT_EQ(WidgetPictures::drawingFaults(scene()->statusLine()), QStringList());
     m_app->window()->grab().save(WidgetPictures::path(QStringLiteral("window-status-line.png")));
+
+    // The footer's refresh of a result a function that writes made: the
+    // refusal shows, and nothing ran again.
+    database.exec(QStringLiteral("CREATE TABLE hits (n INT);"
+                                 "CREATE FUNCTION bump() RETURNS INT MODIFIES SQL DATA"
+                                 " BEGIN INSERT INTO hits VALUES (1); RETURN (SELECT COUNT(*) FROM hits); END"));
+    runInQueryMode(QStringLiteral("SELECT bump() AS n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusText().startsWith(QStringLiteral("1 row")); }, patience))
+        << statusText().toStdString();
+    QTest::mouseClick(queryView()->resultsPane()->footer()->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusText().startsWith(QStringLiteral("The result was not refreshed")); },
+                                patience))
+        << statusText().toStdString();
+    EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM hits")), QStringLiteral("1"));
+    m_app->window()->grab().save(WidgetPictures::path(QStringLiteral("window-status-line-not-refreshed.png")));
 }
 
 TEST_F(WorkspaceTroubleTest, RefusedSidebarTruncateAndDropShowWhileNoTableIsOpen)
