@@ -177,7 +177,7 @@ TEST_F(WorkspaceFeedbackTest, ASavedConnectionThatKeptNoPasswordAsksForItBeforeC
         EXPECT_FALSE(vm().isLoading());
         EXPECT_EQ(vm().errorMessage(), std::nullopt);
         EXPECT_EQ(WidgetPictures::drawingFaults(sheet), QStringList());
-        m_app->window()->grab().save(WidgetPictures::path(QStringLiteral("password-prompt.png")));
+        sheet->grab().save(WidgetPictures::path(QStringLiteral("password-prompt.png")));
         if (!connect) {
             QTest::mouseClick(sheet->dismissButton(), Qt::LeftButton);
             ASSERT_TRUE(QTest::qWaitFor([&] { return prompt() == nullptr; }, patience));
