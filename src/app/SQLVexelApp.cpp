@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/WorkspaceManager.h"
 
+#include "look/ScrollBarStyle.h"
 #include "model/Preferences.h"
 
 #include <QMenuBar>
@@ -21,6 +22,7 @@ SQLVexelApp::SQLVexelApp(Preferences &preferences, AppStores stores, QVariantMap
     , workspaces_(std::make_unique<WorkspaceManager>(stores))
     , appDelegate_(std::make_unique<AppDelegate>(preferences))
 {
+    ScrollBarStyle::install();
     window_ = std::make_unique<MainWindow>(new ContentView(*workspaces_, preferences_, std::move(areas)));
     menu_ = new MainMenu(window_->menuBar(), *workspaces_, *appDelegate_, appUpdater(), this);
     // Settings that cannot be kept are told to the user, not only the log.
