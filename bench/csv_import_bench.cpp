@@ -34,6 +34,13 @@
 // lookup, making each batch, the progress updates and the reload of the
 // table's page at the end.
 //
+// The peak figure is the runner's peak resident memory over the million-row
+// file's size: what importing a file costs beside the file, the process's
+// own Qt and connection included. The runner reads its peak from the kernel
+// itself (VmHWM): wait4's figure for a child started by posix_spawn starts
+// from this process's own peak, which would hide a smaller one; the tool's
+// peak beside it is wait4's, an upper bound for that reason.
+//
 // The longest stall is the longest gap between two ticks of a 5 ms timer on
 // the runner's main thread during importCSV, the median of the per-run
 // maxima of every million-row run.
@@ -127,7 +134,7 @@ struct Set {
 
 struct SetFigures {
     std::vector<double> ratios, processRatios, ourWaitSeconds, ourSeconds, toolSeconds, overheads, engineSend, loopSend,
-        stalls;
+        stalls, ourPeakMiB, toolPeakMiB;
 };
 
 class CSVImportBenchmark {
@@ -180,6 +187,8 @@ public:
             figures.ourSeconds.push_back(us.process.seconds);
             figures.toolSeconds.push_back(them.seconds);
             figures.stalls.push_back(m_lastStallMs);
+            figures.ourPeakMiB.push_back(double(us.peakKiB) / 1024);
+            figures.toolPeakMiB.push_back(double(them.peakBytes) / (1 << 20));
             if (set.withLoop) {
                 figures.overheads.push_back(double(engineSend) / double(loopSend));
                 figures.engineSend.push_back(engineSend / 1e6);
@@ -217,6 +226,7 @@ private:
         ProcessRun process;
         qint64 waitMicros = 0;
         qint64 sendMicros = 0;
+        qint64 peakKiB = 0;
     };
 
     RunnerRun ours(const Set &set, const char *mode)
@@ -226,11 +236,11 @@ private:
                                                ourTable.toStdString(), std::to_string(batchSize)},
                                               m_report);
         const QHash<QByteArray, qint64> report =
-            runnerReport(m_report, "csv_import_runner", {"wait_us", "send_us", "max_stall_us"});
+            runnerReport(m_report, "csv_import_runner", {"wait_us", "send_us", "max_stall_us", "peak_kib"});
         expectRows(ourTable, set);
         if (QLatin1String(mode) == QLatin1String("engine"))
             m_lastStallMs = report["max_stall_us"] / 1000.0;
-        return {process, report["wait_us"], report["send_us"]};
+        return {process, report["wait_us"], report["send_us"], report["peak_kib"]};
     }
 
     ProcessRun tool(const Set &set)
@@ -316,6 +326,14 @@ int benchmark(int rounds)
                .arg(median(large.loopSend), 0, 'f', 3));
     figure("max_ui_stall_ms", median(large.stalls), "at most 100",
            QStringLiteral("longest gap of a 5 ms main-thread timer during a million-row import"));
+    const double largeMiB = double(QFileInfo(largePath).size()) / (1 << 20);
+    figure("peak_over_file", median(large.ourPeakMiB) / largeMiB, "at most 0.3",
+           QStringLiteral("the runner's whole process (Qt and the connection included): peak resident %1 MiB for a "
+                          "%2 MiB file; mariadb-import at most %3 MiB; 100k-row file: ours %4 MiB")
+               .arg(median(large.ourPeakMiB), 0, 'f', 1)
+               .arg(largeMiB, 0, 'f', 1)
+               .arg(median(large.toolPeakMiB), 0, 'f', 1)
+               .arg(median(small.ourPeakMiB), 0, 'f', 1));
     return 0;
 }
 

@@ -21,8 +21,10 @@
 //   send_us <engine: importCSV from its call to its end; loop: the loop alone>
 //   max_stall_us <engine: the longest gap between two ticks of a 5 ms timer
 //                 on the main thread during importCSV; loop: 0>
+//   peak_kib <the process's peak resident memory (VmHWM) at the end>
 #include "BenchMain.h"
 #include "MainClock.h"
+#include "ProcessStatus.h"
 #include "TimerGaps.h"
 
 #include "support/BenchmarkTable.h"
@@ -101,10 +103,11 @@ int runEngine(const Request &request)
     gaps.stop();
     const qint64 sendMicros = clock.nsecsElapsed() / 1000;
     const long long waited = MainClock::elapsedMicroseconds();
-    if (result.insertedRows != qint64(document.dataRows(options.firstRowIsHeader).size()))
+    if (result.insertedRows != qint64(document.dataRowCount(options.firstRowIsHeader)))
         throw std::runtime_error("the import did not insert every row");
-    std::printf("wait_us %lld\nsend_us %lld\nmax_stall_us %lld\n", waited,
-                static_cast<long long>(sendMicros), static_cast<long long>(gaps.longestMicroseconds()));
+    std::printf("wait_us %lld\nsend_us %lld\nmax_stall_us %lld\npeak_kib %lld\n", waited,
+                static_cast<long long>(sendMicros), static_cast<long long>(gaps.longestMicroseconds()),
+                static_cast<long long>(statusKilobytes("VmHWM")));
     return 0;
 }
 
@@ -143,18 +146,17 @@ int runLoop(const Request &request)
         CSVColumnMapping::autoMap(&document, options.firstRowIsHeader, model->tableStructure());
     const CSVImportStatement statement(request.table,
                                        CSVColumnMapping::resolvedColumns(mapping, model->tableStructure()), options);
-    const std::span<const qsizetype> rows = document.dataRows(options.firstRowIsHeader);
     const SQLQuoting quoting;
     const QByteArray bulkStatement = statement.bulkStatement();
     QList<QByteArray> statements;
     std::vector<BulkBatch> batches;
-    for (size_t start = 0; start < rows.size(); start += size_t(request.batchSize)) {
-        const size_t count = std::min(rows.size() - start, size_t(request.batchSize));
+    document.readPieces(options.firstRowIsHeader, request.batchSize, [&](const CSVImportDocument &piece) {
         if (bulk)
-            batches.emplace_back(statement.bulkRows(document, rows.subspan(start, count)));
+            batches.emplace_back(statement.bulkRows(piece, piece.dataRows(false)));
         else
-            statements.append(statement.sql(document, rows.subspan(start, count), quoting));
-    }
+            statements.append(statement.sql(piece, piece.dataRows(false), quoting));
+        return true;
+    });
     model.reset();
 
     const TestServer server = BenchmarkTable::server();
@@ -180,7 +182,8 @@ int runLoop(const Request &request)
         if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
             throw std::runtime_error(std::string("a statement failed: ") + mysql_error(mysql));
     }
-    std::printf("wait_us 0\nsend_us %lld\nmax_stall_us 0\n", static_cast<long long>(clock.nsecsElapsed() / 1000));
+    std::printf("wait_us 0\nsend_us %lld\nmax_stall_us 0\npeak_kib %lld\n", static_cast<long long>(clock.nsecsElapsed() / 1000),
+                static_cast<long long>(statusKilobytes("VmHWM")));
     return 0;
 }
 

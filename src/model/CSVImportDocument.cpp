@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,6 +151,25 @@ struct DelimiterStats {
     }
 };
 
+// The ragged rows a document names: the first ones only, as the warning
+// lists no more.
+constexpr qsizetype keptRaggedRows = 7;
+constexpr qsizetype shownRaggedRows = 6;
+
+// Notes row (0-based) of the given field count among the first rows whose
+// count differs from the widest row's: a row wider than every row before it
+// makes each of those ragged.
+void noteCSVRaggedRow(QList<qsizetype> &ragged, qint64 widestBefore, qsizetype row, qint64 fields)
+{
+    if (fields > widestBefore) {
+        ragged.clear();
+        for (qsizetype r = 0; r < std::min(row, keptRaggedRows); ++r)
+            ragged.append(r);
+    } else if (fields < widestBefore && ragged.size() < keptRaggedRows) {
+        ragged.append(row);
+    }
+}
+
 }  // namespace
 
 // Builds a document from UTF-8 text handed over in chunks of any size. A
@@ -161,13 +182,38 @@ struct DelimiterStats {
 // turns out the winner; when it does not, a second pass stores the winner.
 class CSVDocumentBuilder {
 public:
+    // Which rows a storing builder keeps: every one; the first ones, enough
+    // for a preview (at most headNonBlankRows rows with a non-blank field
+    // and headRows rows); or every one, handed on in pieces (handPiecesTo).
+    enum class Keeping { all, head, pieces };
+    static constexpr qsizetype headNonBlankRows = 64;
+    static constexpr qsizetype headRows = 4096;
+
     // A storing builder keeps the fields split at that candidate; a counting
     // one (-1) only counts.
-    explicit CSVDocumentBuilder(qsizetype storedCandidate) : m_stored(storedCandidate)
+    explicit CSVDocumentBuilder(qsizetype storedCandidate, Keeping keeping = Keeping::all)
+        : m_stored(storedCandidate), m_keepingMode(keeping), m_keeping(storedCandidate >= 0)
     {
         if (m_stored >= 0)
             m_document.m_delimiter = QChar(candidates[size_t(m_stored)]);
     }
+
+    // Pieces mode: each time rowsPerPiece rows to import (the header row in
+    // header mode and blank rows left out) are read, the rows read since the
+    // last piece go to onPiece, which returns false to stop the reading.
+    void handPiecesTo(bool firstRowIsHeader, qsizetype rowsPerPiece, CSVImportDocument::PieceHandler onPiece)
+    {
+        m_pieceHeader = firstRowIsHeader;
+        m_rowsPerPiece = rowsPerPiece;
+        m_onPiece = std::move(onPiece);
+    }
+    // The rows read since the last piece, when any is to import.
+    void handLastPiece()
+    {
+        if (!m_document.m_nonBlankRows.isEmpty())
+            handPiece();
+    }
+    bool stopped() const { return m_stopped; }
 
     // False when the bytes are not UTF-8; invalidOffset() then tells where.
     bool feed(QByteArrayView chunk, bool final)
@@ -208,6 +254,10 @@ public:
     CSVImportDocument takeDocument()
     {
         m_document.m_rows.squeeze();
+        m_document.m_rowCount = m_stats.rows;
+        m_document.m_columnCount = m_stats.widestRow[size_t(m_stored)];
+        m_document.m_nonBlankCount = m_stats.nonBlankRows[size_t(m_stored)];
+        m_document.m_firstRaggedRows = m_firstRagged;
         return std::move(m_document);
     }
 
@@ -230,7 +280,7 @@ private:
             if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
                 i = 3;
         }
-        while (i < limit) {
+        while (i < limit && !m_stopped) {
             const ByteClass c = (m_quoted ? byteClasses.inside : byteClasses.outside)[p[i]];
             switch (c) {
             case Plain:
@@ -317,7 +367,7 @@ private:
         m_atFieldStart = false;
         m_rowCollected = true;
         m_rowNonBlank |= nonBlank;
-        if (m_stored < 0)
+        if (!m_keeping)
             return;
         const char *text = reinterpret_cast<const char *>(bytes);
         if (m_pending.isEmpty() && m_field.isEmpty()) {
@@ -350,6 +400,8 @@ private:
 
     void endField()
     {
+        if (!m_keeping)
+            return;
         if (m_rowFields == 0)
             m_document.m_rows.beginRow();
         // Most fields lie in one piece in the buffer and are copied once, from there.
@@ -378,25 +430,58 @@ private:
                 ++m_stats.nonBlankRows[size_t(k)];
                 ++m_stats.rowsByFieldCount[size_t(k)][m_splits[size_t(k)] + 1];
             }
+            if (k == m_stored)
+                keepRow(nonBlank);
             m_stats.widestRow[size_t(k)] = std::max(m_stats.widestRow[size_t(k)], m_splits[size_t(k)] + 1);
-            if (k == m_stored) {
-                endField();
-                if (nonBlank)
-                    m_document.m_nonBlankRows.append(m_stats.rows);
-                m_document.m_columnCount = std::max(m_document.m_columnCount, m_rowFields);
-                m_rowFields = 0;
-            }
         }
         m_splits = {};
         ++m_stats.rows;
         m_rowCollected = false;
         m_rowNonBlank = false;
         m_atFieldStart = true;
+        if (m_onPiece && m_document.m_nonBlankRows.size() >= m_rowsPerPiece)
+            handPiece();
+    }
+
+    // The stored candidate's row ends: noted, and kept while rows are kept.
+    void keepRow(bool nonBlank)
+    {
+        const qint64 fields = m_splits[size_t(m_stored)] + 1;
+        noteCSVRaggedRow(m_firstRagged, m_stats.widestRow[size_t(m_stored)], m_stats.rows, fields);
+        if (!m_keeping)
+            return;
+        endField();
+        m_rowFields = 0;
+        if (nonBlank && !(m_pieceHeader && m_stats.rows == 0))
+            m_document.m_nonBlankRows.append(m_stats.rows - m_pieceStartRow);
+        if (m_keepingMode == Keeping::head
+            && (m_document.m_nonBlankRows.size() >= headNonBlankRows || m_document.m_rows.rowCount() >= headRows))
+            m_keeping = false;
+    }
+
+    void handPiece()
+    {
+        CSVImportDocument piece = std::exchange(m_document, CSVImportDocument());
+        m_document.m_delimiter = piece.m_delimiter;
+        m_pieceStartRow = m_stats.rows;
+        piece.m_rowCount = piece.m_rows.rowCount();
+        piece.m_nonBlankCount = piece.m_nonBlankRows.size();
+        if (!m_onPiece(std::move(piece)))
+            m_stopped = true;
     }
 
     const qsizetype m_stored;
+    const Keeping m_keepingMode;
+    bool m_keeping;  // whether rows are still stored
     CSVImportDocument m_document;
     DelimiterStats m_stats;
+    QList<qsizetype> m_firstRagged;
+    // Pieces mode.
+    CSVImportDocument::PieceHandler m_onPiece;
+    qsizetype m_rowsPerPiece = 0;
+    bool m_pieceHeader = false;
+    qint64 m_pieceStartRow = 0;  // the file's row that is the piece's first
+    bool m_stopped = false;
     QByteArray m_carry;
     // The field read so far: the bytes of m_field, then those of m_pending,
     // which still lie in the buffer being read (an unbroken run, not copied).
@@ -463,8 +548,13 @@ public:
             throw FileReadError{name, m_file.errorString()};
         if (::fstat(m_file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
             throw FileReadError{name, QStringLiteral("it is not a regular file.")};
+        m_stamp = {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
         m_buffer.resize(chunkSize);
     }
+    // What tells this file's contents from another's, or from its own after
+    // a change: the file, its size and its last change.
+    using Stamp = std::tuple<dev_t, ino_t, off_t, time_t, long>;
+    const Stamp &stamp() const { return m_stamp; }
     void rewind() override
     {
         if (!m_file.seek(0))
@@ -484,6 +574,7 @@ private:
     QFile m_file;
     const std::atomic_bool *m_cancel;
     QByteArray m_buffer;
+    Stamp m_stamp;
 };
 
 enum class TextEncoding { Utf8, Utf16WithBom, Utf16LE, Utf16BE };
@@ -579,6 +670,8 @@ PassResult runPass(ByteSource &source, TextEncoding encoding, CSVDocumentBuilder
         }
         if (!accepted)
             return PassResult::NotThisEncoding;
+        if (builder.stopped())
+            return PassResult::Cancelled;
         if (final || (prefix >= 0 && total >= prefix))
             break;
     }
@@ -601,7 +694,15 @@ qint64 lineOfOffset(ByteSource &source, qint64 offset)
     return line;
 }
 
-std::optional<CSVImportDocument> loadFrom(ByteSource &source, const QString &fileName)
+// A document as read, with the encoding and the number of bytes it was read from.
+struct CSVLoadedText {
+    CSVImportDocument document;
+    TextEncoding encoding = TextEncoding::Utf8;
+    qint64 bytes = 0;
+};
+
+std::optional<CSVLoadedText> loadFrom(ByteSource &source, const QString &fileName,
+                                      CSVDocumentBuilder::Keeping keeping)
 {
     constexpr std::array encodings = {TextEncoding::Utf8, TextEncoding::Utf16WithBom, TextEncoding::Utf16LE,
                                       TextEncoding::Utf16BE};
@@ -615,7 +716,7 @@ std::optional<CSVImportDocument> loadFrom(ByteSource &source, const QString &fil
         std::optional<CSVDocumentBuilder> counter;
         qint64 countedBytes = 0;
         if (counted == PassResult::Done) {
-            counter.emplace(guesser.stats().winner());
+            counter.emplace(guesser.stats().winner(), keeping);
             counted = runPass(source, encoding, *counter, &countedBytes);
         }
         if (counted == PassResult::Cancelled)
@@ -628,9 +729,9 @@ std::optional<CSVImportDocument> loadFrom(ByteSource &source, const QString &fil
         const DelimiterStats stats = counter->stats();
         const qsizetype winner = stats.winner();
         if (winner == counter->storedCandidate())
-            return counter->takeDocument();
+            return CSVLoadedText{counter->takeDocument(), encoding, countedBytes};
         counter.reset();  // its fields are split at the wrong delimiter
-        CSVDocumentBuilder storer(winner);
+        CSVDocumentBuilder storer(winner, keeping);
         qint64 storedBytes = 0;
         const PassResult stored = runPass(source, encoding, storer, &storedBytes);
         if (stored == PassResult::Cancelled)
@@ -638,7 +739,7 @@ std::optional<CSVImportDocument> loadFrom(ByteSource &source, const QString &fil
         if (stored != PassResult::Done || storedBytes != countedBytes || storer.stats().rows != stats.rows
             || storer.stats().widestRow != stats.widestRow)
             throw FileReadError{fileName, QStringLiteral("the file changed while it was read.")};
-        return storer.takeDocument();
+        return CSVLoadedText{storer.takeDocument(), encoding, countedBytes};
     }
     QString message = undecodableMessage;
     if (firstInvalidUtf8 >= 0)
@@ -648,16 +749,79 @@ std::optional<CSVImportDocument> loadFrom(ByteSource &source, const QString &fil
 
 }  // namespace
 
+struct CSVImportDocument::SourceFile {
+    QString path;
+    TextEncoding encoding;
+    qint64 bytes;  // as read
+    FileSource::Stamp stamp;
+};
+
 std::optional<CSVImportDocument> CSVImportDocument::load(const QString &path, const std::atomic_bool *cancel)
 {
     FileSource source(path, cancel);
-    return loadFrom(source, QFileInfo(path).fileName());
+    std::optional<CSVLoadedText> loaded = loadFrom(source, QFileInfo(path).fileName(), CSVDocumentBuilder::Keeping::head);
+    if (!loaded)
+        return std::nullopt;
+    loaded->document.m_source =
+        std::make_shared<const SourceFile>(SourceFile{path, loaded->encoding, loaded->bytes, source.stamp()});
+    return std::move(loaded->document);
 }
 
 CSVImportDocument CSVImportDocument::fromBytes(QByteArrayView bytes, qsizetype chunkSize)
 {
     MemorySource source(bytes, chunkSize);
-    return *loadFrom(source, QString());
+    return loadFrom(source, QString(), CSVDocumentBuilder::Keeping::all)->document;
+}
+
+void CSVImportDocument::readPieces(bool firstRowIsHeader, qsizetype rowsPerPiece, const PieceHandler &onPiece) const
+{
+    rowsPerPiece = std::max<qsizetype>(rowsPerPiece, 1);
+    if (!m_source) {
+        cutPieces(firstRowIsHeader, rowsPerPiece, onPiece);
+        return;
+    }
+    const FileReadError changed{QFileInfo(m_source->path).fileName(),
+                                QStringLiteral("it changed after it was opened. Choose it again.")};
+    FileSource source(m_source->path, nullptr);
+    if (source.stamp() != m_source->stamp)
+        throw changed;
+    const qsizetype expected = dataRowCount(firstRowIsHeader);
+    qsizetype handed = 0;
+    const qsizetype stored = candidateIndex(m_delimiter);
+    CSVDocumentBuilder builder(stored, CSVDocumentBuilder::Keeping::pieces);
+    builder.handPiecesTo(firstRowIsHeader, rowsPerPiece, [&](CSVImportDocument piece) {
+        handed += piece.m_nonBlankRows.size();
+        if (handed > expected)
+            throw changed;
+        piece.m_columnCount = m_columnCount;
+        return onPiece(std::move(piece));
+    });
+    qint64 bytes = 0;
+    const PassResult read = runPass(source, m_source->encoding, builder, &bytes);
+    if (read == PassResult::Cancelled)
+        return;
+    const DelimiterStats &stats = builder.stats();
+    if (read != PassResult::Done || bytes != m_source->bytes || stats.rows != m_rowCount
+        || stats.widestRow[size_t(stored)] != m_columnCount || stats.nonBlankRows[size_t(stored)] != m_nonBlankCount)
+        throw changed;
+    builder.handLastPiece();
+}
+
+void CSVImportDocument::cutPieces(bool firstRowIsHeader, qsizetype rowsPerPiece, const PieceHandler &onPiece) const
+{
+    const std::span<const qsizetype> rows = dataRows(firstRowIsHeader);
+    for (size_t start = 0; start < rows.size(); start += size_t(rowsPerPiece)) {
+        CSVImportDocument piece;
+        piece.m_delimiter = m_delimiter;
+        piece.m_columnCount = m_columnCount;
+        for (const qsizetype row : rows.subspan(start, std::min(size_t(rowsPerPiece), rows.size() - start))) {
+            piece.m_nonBlankRows.append(piece.m_rows.rowCount());
+            piece.m_rows.appendRow(m_rows, row);
+        }
+        piece.m_rowCount = piece.m_nonBlankCount = piece.m_rows.rowCount();
+        if (!onPiece(std::move(piece)))
+            return;
+    }
 }
 
 CSVImportDocument CSVImportDocument::parse(const QString &text)
@@ -708,18 +872,21 @@ CSVImportDocument CSVImportDocument::make(const QList<QStringList> &rows, QChar 
         document.m_rows.beginRow();
         for (const QString &field : row)
             document.m_rows.appendCell(field.toUtf8());
+        noteCSVRaggedRow(document.m_firstRaggedRows, document.m_columnCount, r, row.size());
         document.m_columnCount = std::max(document.m_columnCount, row.size());
         if (std::any_of(row.begin(), row.end(), [](const QString &field) { return !isBlankCSVText(field); }))
             document.m_nonBlankRows.append(r);
     }
+    document.m_rowCount = rows.size();
+    document.m_nonBlankCount = document.m_nonBlankRows.size();
     return document;
 }
 
 QList<qsizetype> CSVImportDocument::sourceColumnCounts() const
 {
     QList<qsizetype> counts;
-    counts.reserve(rowCount());
-    for (qsizetype r = 0; r < rowCount(); ++r)
+    counts.reserve(keptRowCount());
+    for (qsizetype r = 0; r < keptRowCount(); ++r)
         counts.append(m_rows.cellCount(r));
     return counts;
 }
@@ -735,8 +902,8 @@ QStringList CSVImportDocument::row(qsizetype row) const
 QList<QStringList> CSVImportDocument::rawRows() const
 {
     QList<QStringList> rows;
-    rows.reserve(rowCount());
-    for (qsizetype r = 0; r < rowCount(); ++r)
+    rows.reserve(keptRowCount());
+    for (qsizetype r = 0; r < keptRowCount(); ++r)
         rows.append(row(r));
     return rows;
 }
@@ -747,6 +914,12 @@ std::span<const qsizetype> CSVImportDocument::dataRows(bool firstRowIsHeader) co
     if (firstRowIsHeader && !rows.empty() && rows.front() == 0)
         return rows.subspan(1);
     return rows;
+}
+
+qsizetype CSVImportDocument::dataRowCount(bool firstRowIsHeader) const
+{
+    const bool headerIsData = !m_nonBlankRows.isEmpty() && m_nonBlankRows.front() == 0;
+    return m_nonBlankCount - (firstRowIsHeader && headerIsData ? 1 : 0);
 }
 
 QStringList CSVImportDocument::columnNames(bool firstRowIsHeader) const
@@ -774,8 +947,8 @@ QList<qsizetype> CSVImportDocument::blankHeaderIndexes() const
 QList<qsizetype> CSVImportDocument::raggedRowNumbers(bool firstRowIsHeader) const
 {
     QList<qsizetype> numbers;
-    for (qsizetype r = firstRowIsHeader ? 1 : 0; r < rowCount(); ++r) {
-        if (m_rows.cellCount(r) != m_columnCount)
+    for (const qsizetype r : m_firstRaggedRows) {
+        if ((!firstRowIsHeader || r > 0) && numbers.size() < shownRaggedRows)
             numbers.append(r + 1);
     }
     return numbers;
@@ -799,10 +972,11 @@ QString CSVImportDocument::delimiterName() const
 
 bool operator==(const CSVImportDocument &a, const CSVImportDocument &b)
 {
-    if (a.rowCount() != b.rowCount() || a.m_columnCount != b.m_columnCount || a.m_delimiter != b.m_delimiter
-        || a.m_nonBlankRows != b.m_nonBlankRows)
+    if (a.rowCount() != b.rowCount() || a.keptRowCount() != b.keptRowCount() || a.m_columnCount != b.m_columnCount
+        || a.m_delimiter != b.m_delimiter || a.m_nonBlankRows != b.m_nonBlankRows
+        || a.m_nonBlankCount != b.m_nonBlankCount || a.m_firstRaggedRows != b.m_firstRaggedRows)
         return false;
-    for (qsizetype r = 0; r < a.rowCount(); ++r) {
+    for (qsizetype r = 0; r < a.keptRowCount(); ++r) {
         if (a.m_rows.cellCount(r) != b.m_rows.cellCount(r))
             return false;
         for (qsizetype column = 0; column < a.m_rows.cellCount(r); ++column) {

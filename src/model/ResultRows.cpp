@@ -1,5 +1,6 @@
 #include "model/ResultRows.h"
 
+#include "model/HeapTrim.h"
 #include "model/MemoryBlock.h"
 
 #include <QHash>
@@ -67,6 +68,19 @@ const char emptyText[1] = {};
 }  // namespace
 
 struct ResultRows::Storage {
+    // From this size up, freeing the rows has the heap trimmed: a result
+    // this large leaves much freed memory behind besides its own.
+    static constexpr qsizetype trimHeapFrom = qsizetype(32) << 20;
+
+    Storage() = default;
+    Storage(const Storage &) = delete;
+    Storage &operator=(const Storage &) = delete;
+    ~Storage()
+    {
+        if (allocatedBytes() >= trimHeapFrom)
+            HeapTrim::request();
+    }
+
     std::vector<MemoryBlock> textBlocks;
     std::vector<qint64> textBlockFirstCell;  // of each text block
     std::vector<MemoryBlock> endBlocks;  // quint32 per cell

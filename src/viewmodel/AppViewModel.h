@@ -371,7 +371,11 @@ public:
     // sending anything; publishes csvImportProgress after every batch; then
     // reloads the current page and publishes csvImportResult. A failing batch
     // ends the import with AppError 115, which says which rows went in before
-    // it and what became of it; earlier batches stay in the table.
+    // it and what became of it; earlier batches stay in the table. The rows
+    // are read from the document's file again as the batches go, a few
+    // batches ahead; a file that changed since it was loaded ends the import
+    // with AppError 117 (or FileReadError before anything was sent), which
+    // says how far it got.
     QCoro::Task<CSVImportResult> importCSV(CSVImportDocument document, QMap<int, QString> mapping,
                                            CSVImportOptions options);
     // Back to idle: isImportingCSV false, csvImportProgress none.

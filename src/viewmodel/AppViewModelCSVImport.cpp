@@ -4,7 +4,9 @@
 #include "service/SchemaSQL.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/CSVColumnMapping.h"
+#include "viewmodel/CSVImportReader.h"
 #include "viewmodel/CSVImportStatement.h"
+#include "viewmodel/ErrorDescription.h"
 #include "viewmodel/StatementFailure.h"
 #include "viewmodel/WriteBuiltAhead.h"
 
@@ -74,6 +76,36 @@ QString batchFailureText(const WriteResult &write, qint64 start, qint64 end, qin
         break;
     }
     return text;
+}
+
+// The file could not be read on after row `imported`: what went in before.
+QString readFailureText(QString reason, qint64 imported, const CSVImportResult &before)
+{
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    if (imported == 0)
+        return reason + QStringLiteral(" Nothing was imported.");
+    return QStringLiteral("Import stopped after row ") + QString::number(imported) + QStringLiteral(": ") + reason
+        + QStringLiteral(" Rows ") + rowRange(1, imported) + QStringLiteral(" were imported before it (")
+        + before.summary() + QStringLiteral("); nothing after row ") + QString::number(imported)
+        + QStringLiteral(" was sent.");
+}
+
+// Why the rows cannot go (CSVImportStatement::refusal), checked over the
+// whole file, a piece at a time; none when all can.
+std::optional<QString> refusalOfEveryRow(const CSVImportStatement &statement, const CSVImportDocument &document,
+                                         bool header)
+{
+    constexpr qsizetype rowsPerPiece = 4096;
+    std::optional<QString> refused;
+    qint64 before = 0;
+    document.readPieces(header, rowsPerPiece, [&](CSVImportDocument piece) {
+        const std::span<const qsizetype> rows = piece.dataRows(false);
+        refused = statement.refusal(piece, rows, before);
+        before += qint64(rows.size());
+        return !refused;
+    });
+    return refused;
 }
 
 // Adds one successful batch of m rows to the counts.
@@ -149,7 +181,7 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
         throw AppError{112, QStringLiteral("The target column `") + duplicates.first()
                                 + QStringLiteral("` is mapped more than once.")};
     const bool header = options.firstRowIsHeader;
-    const qint64 total = qint64(document.dataRows(header).size());
+    const qint64 total = document.dataRowCount(header);
     if (total == 0)
         throw AppError{113, QStringLiteral("There are no CSV rows to import.")};
     const QList<CSVColumnMapping::ResolvedColumn> resolved = CSVColumnMapping::resolvedColumns(mapped, m_tableStructure);
@@ -165,17 +197,21 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     setStatusMessage(QStringLiteral("Importing CSV into ") + table.name + QStringLiteral("\u2026"));
 
     // Every row is read before the first is sent: a pool thread's work.
-    QFuture<std::optional<QString>> checking =
-        QtConcurrent::run([statement, document, header] { return statement.refusal(document, document.dataRows(header)); });
-    const std::optional<QString> refused = co_await awaitFuture(std::move(checking));
-    if (!self)
-        throw OperationCancelledError();
-    if (refused) {
-        setStatusMessage(QStringLiteral("CSV import failed"));
-        finishCSVImport();
-        throw AppError{116, *refused + QStringLiteral(" Nothing was imported.")};
+    if (statement.mayRefuse()) {
+        QFuture<std::optional<QString>> checking =
+            QtConcurrent::run([statement, document, header] { return refusalOfEveryRow(statement, document, header); });
+        const Attempt<std::optional<QString>> checked = co_await attempt(awaitFuture(std::move(checking)));
+        if (!self)
+            throw OperationCancelledError();
+        if (checked.error || *checked.value) {
+            setStatusMessage(QStringLiteral("CSV import failed"));
+            finishCSVImport();
+        }
+        if (checked.error)
+            std::rethrow_exception(checked.error);
+        if (const std::optional<QString> &refused = *checked.value)
+            throw AppError{116, *refused + QStringLiteral(" Nothing was imported.")};
     }
-
     const QString engine = co_await csvImportTableEngine(table);
     if (!self)
         throw OperationCancelledError();
@@ -187,7 +223,8 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     // Four batches are queued at a time, each made ahead on a pool thread, so
     // the connection goes from one reply straight to the next batch. They go
     // in file order on the one connection, and the sequence keeps everything
-    // after a failed batch from being sent. A server that runs bulk writes
+    // after a failed batch from being sent. Their rows are read from the
+    // file as they are needed, a few batches ahead. A server that runs bulk writes
     // gets each batch's values apart from one prepared INSERT, which spares
     // it parsing them out of the text, unless it numbers the rows.
     const bool bulk = m_db->offersBulkWrites() && !serverNumbersRows(m_tableStructure, resolved);
@@ -200,31 +237,45 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
     };
     std::deque<Batch> queued;
     qint64 nextStart = 0;
-    const auto queueBatch = [&] {
+    const auto queueBatch = [&](const CSVImportReader::Batch &piece) {
         const qint64 start = nextStart;
-        const qint64 end = std::min(start + batchSize, total);
+        const qint64 end = start + qint64(piece->dataRows(false).size());
         nextStart = end;
-        const auto rows = [document, header, start, end] {
-            return document.dataRows(header).subspan(size_t(start), size_t(end - start));
-        };
         QFuture<WriteResult> sent;
         if (bulk) {
-            QFuture<BulkRows> values =
-                QtConcurrent::run([statement, document, rows] { return statement.bulkRows(document, rows()); });
+            QFuture<BulkRows> values = QtConcurrent::run(
+                [statement, piece] { return statement.bulkRows(*piece, piece->dataRows(false)); });
             sent = m_db->executeBulkWrite(bulkStatement, [values] { return values.result(); }, table.database,
                                           sequence);
         } else {
-            const DatabaseService::WriteBuilder build = [statement, document, rows](const SQLQuoting &quoting) {
-                return statement.sql(document, rows(), quoting);
+            const DatabaseService::WriteBuilder build = [statement, piece](const SQLQuoting &quoting) {
+                return statement.sql(*piece, piece->dataRows(false), quoting);
             };
             sent = m_db->executeWrite(writeBuiltAhead(build, m_db->sqlQuoting()), table.database, sequence);
         }
         queued.push_back(Batch{start, end, std::move(sent)});
     };
+    CSVImportReader reader(document, header, batchSize);
+    // A file that can no longer be read stops the queueing; what was queued
+    // still goes, and the failure then says how far the import got.
+    std::exception_ptr readFailure;
     constexpr size_t queuedBatches = 4;
-    while (queued.size() < queuedBatches && nextStart < total)
-        queueBatch();
-    while (!queued.empty()) {
+    for (;;) {
+        while (!readFailure && queued.size() < queuedBatches && nextStart < total) {
+            const Attempt<CSVImportReader::Batch> read = co_await attempt(reader.next());
+            if (!self) {
+                sequence->failed = true;
+                throw OperationCancelledError();
+            }
+            if (read.error)
+                readFailure = read.error;
+            else if (!*read.value)
+                readFailure = std::make_exception_ptr(AppError{117, QStringLiteral("The file ended early.")});
+            else
+                queueBatch(*read.value);
+        }
+        if (queued.empty())
+            break;
         const qint64 start = queued.front().start;
         const qint64 end = queued.front().end;
         QFuture<WriteResult> sent = std::move(queued.front().sent);
@@ -255,8 +306,11 @@ QCoro::Task<CSVImportResult> AppViewModel::importCSV(CSVImportDocument document,
         setCsvImportProgress(CSVImportProgress{
             end, total,
             QStringLiteral("Imported %1 of %2 rows").arg(QString::number(end), QString::number(total))});
-        if (nextStart < total)
-            queueBatch();
+    }
+    if (readFailure) {
+        setStatusMessage(QStringLiteral("CSV import failed"));
+        finishCSVImport();
+        throw AppError{117, readFailureText(describeError(readFailure), nextStart, result)};
     }
 
     co_await loadTableContent(table, m_tableData ? m_tableData->page : 0, false);

@@ -131,18 +131,22 @@ BulkRows CSVImportStatement::bulkRows(const CSVImportDocument &document, std::sp
     return values;
 }
 
-std::optional<QString> CSVImportStatement::refusal(const CSVImportDocument &document,
-                                                   std::span<const qsizetype> rows) const
+bool CSVImportStatement::mayRefuse() const
 {
-    const bool anyBit = std::any_of(m_columns.cbegin(), m_columns.cend(), [](const Column &c) { return c.bit; });
-    if (!anyBit)
+    return std::any_of(m_columns.cbegin(), m_columns.cend(), [](const Column &c) { return c.bit; });
+}
+
+std::optional<QString> CSVImportStatement::refusal(const CSVImportDocument &document,
+                                                   std::span<const qsizetype> rows, qint64 rowsBefore) const
+{
+    if (!mayRefuse())
         return std::nullopt;
     std::optional<QString> refused;
     qsizetype index = 0;
     forEachValue(document, rows, [&](QByteArrayView value, bool null, bool number) {
         const Column &column = m_columns[index % m_columns.size()];
         if (!refused && column.bit && !null && !number) {
-            refused = QStringLiteral("Row ") + QString::number(index / m_columns.size() + 1) + QStringLiteral(": ")
+            refused = QStringLiteral("Row ") + QString::number(rowsBefore + index / m_columns.size() + 1) + QStringLiteral(": ")
                 + quoteIdentifier(column.name) + QStringLiteral(" expects a bit value, not '")
                 + QString::fromUtf8(value) + QStringLiteral("'.");
         }

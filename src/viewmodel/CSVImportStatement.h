@@ -48,9 +48,12 @@ public:
 
     // Why the rows cannot go, checked before any is sent: the first value of
     // a BIT column that is no whole number ("Row 3: `flags` expects a bit
-    // value, not 'x'."), rows counted from 1 as given; none when all can.
-    // Reads every row: called off the main thread.
-    std::optional<QString> refusal(const CSVImportDocument &document, std::span<const qsizetype> rows) const;
+    // value, not 'x'."), rows counted from 1 as given after rowsBefore
+    // others; none when all can. Reads every row: called off the main thread.
+    std::optional<QString> refusal(const CSVImportDocument &document, std::span<const qsizetype> rows,
+                                   qint64 rowsBefore = 0) const;
+    // Whether refusal can turn any row away: only a BIT column's values can.
+    bool mayRefuse() const;
 
 private:
     // Hands onValue each value of the rows in order, row by row: an empty

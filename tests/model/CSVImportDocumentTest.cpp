@@ -252,26 +252,101 @@ TEST(CSVImportDocument, LoadRefusesWhatIsNotARegularFile)
     }
 }
 
-TEST(CSVImportDocument, LoadReadsAFileAndStopsWhenCancelled)
+namespace {
+
+QByteArray numberedCSVRows(qsizetype bytes)
+{
+    QByteArray text = "id,name,quote\r\n";
+    for (int r = 0; text.size() < bytes - 100; ++r)
+        text += "\"" + QByteArray::number(r) + "\",\"name " + QByteArray::number(r) + "\",\"x\"\"y\"\r\n";
+    return text;
+}
+
+QString writtenCSVFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+}  // namespace
+
+// A loaded file is counted whole but keeps only its first rows, as many
+// for a file ten times the size; read again in pieces it gives back every
+// row to import, in order, no piece holding more than it was asked for.
+TEST(CSVImportDocument, LoadKeepsTheFirstRowsAndReadsEveryRowAgainInPieces)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("big.csv");
-    QByteArray bytes;
-    for (int r = 0; bytes.size() < 1000 * 1000 - 100; ++r)
-        bytes += "\"" + QByteArray::number(r) + "\",\"name " + QByteArray::number(r) + "\",\"x\"\"y\"\r\n";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    qsizetype keptOfSmaller = -1;
+    for (const qsizetype size : {100'000, 1'000'000}) {
+        SCOPED_TRACE(size);
+        const QByteArray bytes = numberedCSVRows(size);
+        const std::optional<CSVImportDocument> document = CSVImportDocument::load(writtenCSVFile(dir, "rows.csv", bytes));
+        ASSERT_TRUE(document.has_value());
+        const CSVImportDocument whole = CSVImportDocument::fromBytes(bytes, 4096);
+        EXPECT_EQ(document->rowCount(), whole.rowCount());
+        EXPECT_EQ(document->columnCount(), 3);
+        EXPECT_EQ(document->dataRowCount(true), whole.dataRowCount(true));
+        EXPECT_EQ(document->row(8), (QStringList{"7", "name 7", "x\"y"}));
+        const qsizetype kept = document->rawRows().size();
+        EXPECT_LE(kept, 100);
+        EXPECT_TRUE(keptOfSmaller < 0 || kept == keptOfSmaller);
+        keptOfSmaller = kept;
 
-    const std::optional<CSVImportDocument> document = CSVImportDocument::load(path);
-    ASSERT_TRUE(document.has_value());
-    EXPECT_TRUE(*document == CSVImportDocument::fromBytes(bytes, 4096));
-    EXPECT_EQ(document->columnCount(), 3);
-    EXPECT_EQ(document->row(7), (QStringList{"7", "name 7", "x\"y"}));
+        const std::span<const qsizetype> expected = whole.dataRows(true);
+        size_t next = 0;
+        document->readPieces(true, 1000, [&](CSVImportDocument piece) {
+            const std::span<const qsizetype> rows = piece.dataRows(false);
+            EXPECT_LE(rows.size(), 1000u);
+            EXPECT_LE(piece.keptRowCount(), 1001);
+            EXPECT_EQ(piece.columnCount(), 3);
+            for (const qsizetype row : rows) {
+                EXPECT_EQ(piece.row(row), whole.row(expected[next])) << next;
+                ++next;
+            }
+            return true;
+        });
+        EXPECT_EQ(next, expected.size());
+    }
 
     std::atomic_bool cancel = true;
-    EXPECT_FALSE(CSVImportDocument::load(path, &cancel).has_value());
+    EXPECT_FALSE(CSVImportDocument::load(dir.filePath("rows.csv"), &cancel).has_value());
+}
+
+// A file that is no longer what was loaded is refused before any of its
+// rows is handed on, however it changed.
+TEST(CSVImportDocument, ReadingAFileThatChangedSinceItWasLoadedFails)
+{
+    const QByteArray bytes = numberedCSVRows(20'000);
+    const struct {
+        const char *change;
+        QByteArray replacement;
+    } cases[] = {
+        {"rows added", bytes + "\"x\",\"y\",\"z\"\r\n"},
+        {"cut short", bytes.left(bytes.size() / 2)},
+        {"the same size, other rows", QByteArray(bytes).replace("name", "NAME")},
+        {"no longer text", QByteArray(bytes).replace("name 7\"", "nam\xff 7\"")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        QTemporaryDir dir;
+        const QString path = writtenCSVFile(dir, "rows.csv", bytes);
+        const std::optional<CSVImportDocument> document = CSVImportDocument::load(path);
+        ASSERT_TRUE(document.has_value());
+        // A new file in its place, as an editor saves one.
+        const QString replacement = writtenCSVFile(dir, "new.csv", c.replacement);
+        ASSERT_TRUE(QFile::remove(path) && QFile::rename(replacement, path));
+        int pieces = 0;
+        try {
+            document->readPieces(true, 100, [&](CSVImportDocument) { return ++pieces > 0; });
+            ADD_FAILURE() << "read";
+        } catch (const FileReadError &error) {
+            EXPECT_EQ(error.errorDescription(), "Could not read rows.csv: it changed after it was opened. Choose it again.");
+        }
+        EXPECT_EQ(pieces, 0);
+    }
 }
 
 TEST(CSVImportDocument, GivesBackGeneratedTablesAndAgreesWithThePlainParse)

@@ -8,6 +8,8 @@
 #include "viewmodel/CSVColumnMapping.h"
 #include "viewmodel/ErrorDescription.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -187,6 +189,53 @@ TEST_P(AppViewModelCSVImport, BatchesGoInFileOrderAndReportProgress)
     // The page shown was reloaded.
     ASSERT_TRUE(m_model->tableData().has_value());
     EXPECT_FALSE(m_model->tableData()->rows.isEmpty());
+    expectIdle(*m_model);
+}
+
+// A loaded file keeps only its first rows: the import reads the file again
+// as its batches go, and refuses a file that changed since, sending nothing.
+TEST_P(AppViewModelCSVImport, ReadsTheLoadedFileAgainAndRefusesItOnceChanged)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE t (id INT, name TEXT) ENGINE=InnoDB"));
+    select(QStringLiteral("t"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.csv"));
+    const auto write = [&path](const QString &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    };
+    write(numberedRows(450));
+    const std::optional<CSVImportDocument> document = CSVImportDocument::load(path);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_LT(document->rawRows().size(), 450);
+    const CSVImportOptions options = withHandling(CSVImportDuplicateHandling::abort);
+    const Attempt<CSVImportResult> outcome = import(*document, {{0, "id"}, {1, "name"}}, options);
+    ASSERT_TRUE(outcome.value.has_value()) << describeError(outcome.error).toStdString();
+    EXPECT_EQ(outcome.value->insertedRows, 450);
+    EXPECT_EQ(inserts().size(), 3);
+    EXPECT_EQ(m_progress.last(), "Imported 450 of 450 rows");
+    QStringList rows;
+    for (int i = 1; i <= 450; ++i)
+        rows.append(QStringLiteral("%1/n%1").arg(i));
+    const auto tableRows = [this] {
+        QStringList found;
+        for (const QStringList &row : m_database.rows(QStringLiteral("SELECT id, name FROM t")))
+            found.append(row.join(u'/'));
+        return found;
+    };
+    EXPECT_EQ(tableRows(), rows);
+
+    write(numberedRows(451));
+    m_log.clear();
+    const std::optional<AppError> error = errorAs<AppError>(import(*document, {{0, "id"}, {1, "name"}}, options));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, 117);
+    EXPECT_EQ(error->message,
+              "Could not read rows.csv: it changed after it was opened. Choose it again. Nothing was imported.");
+    EXPECT_TRUE(inserts().isEmpty());
+    EXPECT_EQ(tableRows(), rows);
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("CSV import failed"));
     expectIdle(*m_model);
 }
 

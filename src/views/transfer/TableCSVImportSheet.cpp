@@ -417,7 +417,7 @@ TransferCard *TableCSVImportSheet::buildPreviewCard()
 
 bool TableCSVImportSheet::canImport() const
 {
-    if (!m_document || m_document->dataRows(m_options.firstRowIsHeader).empty() || m_isParsingFile)
+    if (!m_document || m_document->dataRowCount(m_options.firstRowIsHeader) == 0 || m_isParsingFile)
         return false;
     if (!m_vm || m_vm->isImportingCSV())
         return false;
@@ -681,7 +681,7 @@ void TableCSVImportSheet::refreshStatus()
         return;
     }
     if (m_document) {
-        const qsizetype rows = qsizetype(m_document->dataRows(m_options.firstRowIsHeader).size());
+        const qsizetype rows = m_document->dataRowCount(m_options.firstRowIsHeader);
         line(0, IconFactory::Symbol::checkmarkCircle,
              QStringLiteral("Ready to import %1 %2 from %3 parsed CSV lines.")
                  .arg(rows)
