@@ -167,9 +167,14 @@ TEST_F(AppViewModelTableStructure, APreloadFillsTheSelectedItemOnceAndOnlyWhileS
     // A view: columns and completion only, no index query.
     const SidebarItem v = view(QStringLiteral("v"));
     selectForQuery(v);
+    // Held on the worker, so the lookup is surely still on its way (a lookup
+    // that ended before the preload awaited it would finish in the call).
+    m_log.holdNext(QStringLiteral("DESCRIBE"));
     m_model->preloadContentStructure(v);
+    QTRY_VERIFY(m_log.isHolding());
     m_model->preloadContentStructure(v);  // already on its way: starts nothing
     EXPECT_EQ(m_model->contentStructurePreloadTasks().size(), 1);
+    m_log.release();
     QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
     EXPECT_EQ(fields(m_model->tableStructure()), (QStringList{"id", "note"}));
     EXPECT_EQ(m_model->queryAutocompleteColumnsByItemID().value(v.key()), (QStringList{"id", "note"}));
