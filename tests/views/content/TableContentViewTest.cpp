@@ -183,9 +183,14 @@ TEST_F(TableContentView_, RefreshCurrentViewReloadsWhatTheModeShows)
     CommandCenter::instance().post(MenuCommand::sqlVexelRefreshCurrent);
     QTRY_VERIFY(columnNamed(m_vm->tableStructure(), QStringLiteral("added")) != nullptr);
     QTRY_VERIFY(!m_vm->isLoading());
-    // Nothing selected: nothing happens.
+    // Nothing selected: the lists are read again and no table is loaded.
     run(m_vm->setActiveTab(ContentTab::content));
     m_vm->setSelectedItem(std::nullopt);
+    m_vm->setTableData(std::nullopt);
+    ASSERT_TRUE(connection->exec(QStringLiteral("CREATE TABLE made_meanwhile (id INT)")));
     CommandCenter::instance().post(MenuCommand::sqlVexelRefreshCurrent);
-    EXPECT_FALSE(m_vm->isLoading());
+    QTRY_VERIFY(m_vm->tablesForDatabase().value(m_database.name()).contains(QStringLiteral("made_meanwhile"))
+                && !m_vm->isLoading());
+    EXPECT_FALSE(m_vm->selectedItem().has_value());
+    EXPECT_FALSE(m_vm->tableData().has_value());
 }
