@@ -81,11 +81,16 @@ TEST_F(AppViewModelDetailModes, TheContentModeLoadsOnlyAMissingOrStalePage)
     const SidebarItem t = table(QStringLiteral("t"));
     selectQuietly(t, ContentTab::query);
 
-    // No page yet: page 0 with a preview, then the full page.
+    // No page yet: page 0 with a preview, then the full page (held until
+    // the preview has been seen).
+    m_log.holdNext(QStringLiteral(" LIMIT 101 "));
     run(m_model->setActiveTab(ContentTab::content));
     EXPECT_EQ(m_model->activeTab(), ContentTab::content);
-    ASSERT_EQ(selects().size(), 1);
+    QTRY_VERIFY(m_log.isHolding());
+    ASSERT_EQ(selects().size(), 2);
     EXPECT_TRUE(selects().first().contains(QStringLiteral(" LIMIT 51 OFFSET 0")));
+    EXPECT_EQ(m_model->tableData()->pageSize, 50);
+    m_log.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->tableData()->pageSize == 100 && !m_model->isLoading(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->contentStructurePreloadTasks().isEmpty(); }, 10000));
 

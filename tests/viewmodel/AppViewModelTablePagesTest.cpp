@@ -25,6 +25,8 @@ TEST_F(AppViewModelTablePages, SelectionPublishesAPreviewThenTheFullPage)
         if (m_model->tableData())
             published.append({m_model->tableData()->rows.rowCount(), m_model->tableData()->pageSize});
     });
+    // The full page is held until the preview has been seen.
+    m_log.holdNext(QStringLiteral(" LIMIT 101 "));
     run(m_model->selectSidebarItem(table(QStringLiteral("t"))));
 
     ASSERT_TRUE(m_model->tableData().has_value());
@@ -33,6 +35,8 @@ TEST_F(AppViewModelTablePages, SelectionPublishesAPreviewThenTheFullPage)
     EXPECT_FALSE(m_model->tableData()->hasMoreRowsHint);
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Loaded preview of 50 rows from ") + qualified("t") + u'…');
     EXPECT_FALSE(m_model->isLoading());
+    QTRY_VERIFY(m_log.isHolding());
+    m_log.release();
 
     QTRY_COMPARE(m_model->tableData()->pageSize, 100);
     const TableData &full = *m_model->tableData();
@@ -58,8 +62,11 @@ TEST_F(AppViewModelTablePages, SelectionPublishesAPreviewThenTheFullPage)
 
 TEST_F(AppViewModelTablePages, APreviewOfAShortTableIsReplacedByTheSameRows)
 {
+    m_log.holdNext(QStringLiteral(" LIMIT 101 "));
     run(m_model->selectSidebarItem(table(QStringLiteral("few"))));
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Loaded preview of 10 rows from ") + qualified("few") + u'…');
+    QTRY_VERIFY(m_log.isHolding());
+    m_log.release();
     QTRY_COMPARE(m_model->tableData()->pageSize, 100);
     EXPECT_EQ(m_model->tableData()->rows.rowCount(), 10);
     EXPECT_TRUE(m_model->tableData()->totalRowsExact);
@@ -122,10 +129,14 @@ TEST_F(AppViewModelTablePages, OnlyTheNewestOfOverlappingLoadsPublishes)
     QSignalSpy errors(m_model.get(), &AppViewModel::errorMessageChanged);
 
     // The older fails on the server, the newer succeeds.
+    // The older is held on the worker, so both are surely on their way.
+    m_log.holdNext(QStringLiteral("no_such_column"));
     m_model->setTableFilters({filterRule(QStringLiteral("no_such_column"), TableFilterOperator::equals, QStringLiteral("1"))});
     QCoro::Task<> older = m_model->loadTableContent(table(QStringLiteral("t")), 1, false);
+    QTRY_VERIFY(m_log.isHolding());
     m_model->setTableFilters({});
     QCoro::Task<> newer = m_model->loadTableContent(table(QStringLiteral("t")), 2, false);
+    m_log.release();
     run(std::move(older));
     run(std::move(newer));
 

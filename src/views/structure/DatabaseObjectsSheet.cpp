@@ -151,9 +151,11 @@ void DatabaseObjectsSheet::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
-    reloadObjects();
     chooseKind(m_selectedKind);
     startDefinitionLoad();
+    // Last: a load that ends at once picks its selection over what the
+    // lines above set, as one that ends later does.
+    reloadObjects();
 }
 
 // Loads.

@@ -144,6 +144,28 @@ TEST_F(DatabaseObjectsSheetTest, ListsEveryKindWithItsRowsAndDefinitions)
     WidgetPictures::saveDark(m_sheet, WidgetPictures::path(QStringLiteral("objects-sheet-dark.png")));
 }
 
+// A list that is known already ends its load within the call that starts
+// it: its selection still stands over the kind the sheet opens on.
+TEST_F(DatabaseObjectsSheetTest, AListThatArrivesAtOnceKeepsItsSelection)
+{
+    m_database.exec("CREATE PROCEDURE b_second() SELECT 2; CREATE PROCEDURE a_first() SELECT 1");
+    QFuture<QList<DatabaseObjectInfo>> listed = m_model->db().listDatabaseObjects(m_database.name());
+    const QList<DatabaseObjectInfo> objects = listed.result();
+    QPointer<AppViewModel> vm(m_model.get());
+    const QString database = m_database.name();
+    present(new DatabaseObjectsSheet(
+        *m_model, database, [objects]() -> QCoro::Task<QList<DatabaseObjectInfo>> { co_return objects; },
+        [vm, database](DatabaseObjectInfo object) {
+            return awaitFuture(vm->db().loadObjectDefinition(object, database));
+        },
+        [](Kind, QString, QString) -> QCoro::Task<bool> { co_return false; },
+        [](DatabaseObjectInfo, QString) -> QCoro::Task<bool> { co_return false; },
+        [](DatabaseObjectInfo) -> QCoro::Task<> { co_return; }, &m_window));
+    EXPECT_EQ(m_sheet->objectList()->emptyText()->text(), "No triggers found.");
+    EXPECT_EQ(selectedID(), "procedure:a_first");
+    EXPECT_TRUE(shownCode().contains("a_first"));
+}
+
 TEST_F(DatabaseObjectsSheetTest, ADatabaseWithoutObjectsShowsTheEmptyTexts)
 {
     presentWired();
