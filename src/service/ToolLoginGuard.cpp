@@ -12,7 +12,11 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -235,11 +239,11 @@ bool sendAllBlocking(Flow &flow)
     return true;
 }
 
-// The server's direction after the login: waits in recv until bytes come
-// and in send until the tool took them, so each piece costs one read and one
-// write, no poll and no read that finds nothing. Ends when the server
-// closed (passed on to the tool), or on a failure or a shutdown (both sides
-// are shut then).
+// One direction after the login: waits in recv until bytes come and in
+// send until the other side took them, so each piece costs one read and one
+// write, no poll and no read that finds nothing. Ends when its reading side
+// closed (passed on as the end of the other side's input), or on a failure
+// or a shutdown by the guard going away (both sides are shut then).
 void pumpBlocking(Flow &flow)
 {
     while (sendAllBlocking(flow)) {
@@ -258,53 +262,62 @@ void pumpBlocking(Flow &flow)
     shutBothSides(flow);
 }
 
-// The tool's direction after the login, which also watches the wake until
-// the server's direction has ended too (readable serverEnded): its queries
-// are few and small, so it keeps the poll. When the guard goes away or a
-// side fails, both sides are shut, which ends the server's direction.
-void pumpWatchingWake(Flow &flow, int wake, int serverEnded)
+// Every request and reply crosses a relay thread that the tool alone would
+// not wake. Waking a thread that sleeps on another CPU costs tens of
+// microseconds (more in a virtual machine), which a dump of many small
+// tables pays on each of its round trips, and a long result on each piece.
+// So the tool and both relay threads share the CPU the relay runs on: each
+// hand-over is then a switch on one CPU. Best effort: where the tool cannot
+// be placed, nothing is placed. None when nothing was.
+std::optional<cpu_set_t> keepToolBesideRelay(int client)
 {
-    bool otherEnded = false;
-    while (!flow.done() || !otherEnded) {
-        pollfd polls[3]{{-1, 0, 0}, {wake, POLLIN, 0}, {otherEnded ? -1 : serverEnded, POLLIN, 0}};
-        if (flow.pending() > 0)
-            polls[0] = {flow.to, POLLOUT, 0};
-        else if (!flow.ended)
-            polls[0] = {flow.from, POLLIN, 0};
-        if ((::poll(polls, 3, -1) < 0 && errno != EINTR) || polls[1].revents)
-            break;
-        otherEnded = otherEnded || polls[2].revents;
-        if (!polls[0].revents)
-            continue;
-        if (flow.pending() == 0 && !flow.read(relayBufferBytes))
-            break;
-        if (flow.pending() > 0 && !flow.write())
-            break;
-    }
-    if (!flow.done() || !otherEnded)
-        shutBothSides(flow);
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    const int cpu = ::sched_getcpu();
+    if (cpu < 0 || cpu >= CPU_SETSIZE || ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
+        || peer.pid <= 0)
+        return std::nullopt;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (::sched_setaffinity(peer.pid, sizeof one, &one) != 0)
+        return std::nullopt;
+    const sched_param batch{};
+    ::sched_setscheduler(peer.pid, SCHED_BATCH, &batch);
+    return one;
+}
+
+// As batch work none of the three preempts another on waking it: the one
+// that woke it goes on to its own wait, and the CPU passes over once.
+void placeThisThread(const std::optional<cpu_set_t> &cpus)
+{
+    if (!cpus)
+        return;
+    ::pthread_setaffinity_np(::pthread_self(), sizeof *cpus, &*cpus);
+    const sched_param batch{};
+    ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
 }
 
 // After the login the relay only moves bytes, each direction on a thread of
-// its own, until both sides have closed, one failed, or the guard went away.
-void relayAfterLogin(Flow &up, Flow &down, int wake)
+// its own and both blocking, until both sides have closed, one failed, or
+// the guard went away (it shuts both sockets down then).
+void relayAfterLogin(Flow &up, Flow &down)
 {
-    const int flags = ::fcntl(down.from, F_GETFL);
-    const int serverEnded = ::eventfd(0, EFD_CLOEXEC);
-    if (flags < 0 || ::fcntl(down.from, F_SETFL, flags & ~O_NONBLOCK) < 0 || serverEnded < 0) {
-        shutBothSides(down);
-        if (serverEnded >= 0)
-            ::close(serverEnded);
-        return;
+    for (const int socket : {up.from, down.from}) {
+        const int flags = ::fcntl(socket, F_GETFL);
+        if (flags < 0 || ::fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+            shutBothSides(down);
+            return;
+        }
     }
-    std::thread toTool([&down, serverEnded] {
+    const std::optional<cpu_set_t> cpus = keepToolBesideRelay(up.from);
+    placeThisThread(cpus);
+    std::thread toTool([&down, &cpus] {
+        placeThisThread(cpus);
         pumpBlocking(down);
-        const quint64 one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(serverEnded, &one, sizeof one);
     });
-    pumpWatchingWake(up, wake, serverEnded);
+    pumpBlocking(up);
     toTool.join();
-    ::close(serverEnded);
 }
 
 // Relays one tool connection until both sides have closed, one failed, or
@@ -335,7 +348,7 @@ public:
                 return m_refused;
         }
         if (!m_watching && !m_refused)
-            relayAfterLogin(m_up, m_down, m_wake);
+            relayAfterLogin(m_up, m_down);
         return m_refused;
     }
 
@@ -466,6 +479,10 @@ int connectToServer(const ToolLoginGuard::Server &server, int wake, QString *fai
                 break;
             continue;
         }
+        // As the tools' own library does: a query goes out at once, never
+        // held back for the acknowledgement of the one before.
+        const int noDelay = 1;
+        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         connected = socket;
     }
     ::freeaddrinfo(addresses);
@@ -523,6 +540,14 @@ ToolLoginGuard::~ToolLoginGuard()
     }
     if (m_acceptor.joinable())
         m_acceptor.join();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+        for (const auto &[client, server] : m_liveRelays) {
+            ::shutdown(client, SHUT_RDWR);
+            ::shutdown(server, SHUT_RDWR);
+        }
+    }
     // Only the acceptor adds relays, and it has ended.
     for (std::thread &relay : m_relays)
         relay.join();
@@ -577,10 +602,31 @@ void ToolLoginGuard::relay(int client)
         ::close(client);
         return;
     }
-    const std::optional<Verdict> verdict = Relay(client, server, m_wake).run();
+    std::optional<Verdict> verdict;
+    if (addLiveRelay(client, server)) {
+        verdict = Relay(client, server, m_wake).run();
+        removeLiveRelay(client);
+    }
     // Recorded before the tool's side closes, so the tool's end finds it.
     if (verdict && verdict->kind == Verdict::refuse)
         fail(ChallengeAuthPlugins::refusalText(QString::fromLatin1(verdict->method)));
     ::close(server);
     ::close(client);
+}
+
+bool ToolLoginGuard::addLiveRelay(int client, int server)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_closing)
+        return false;
+    m_liveRelays.emplace(client, server);
+    return true;
+}
+
+// Before the sockets close, so the destructor never shuts down a number
+// that has been given to another file meanwhile.
+void ToolLoginGuard::removeLiveRelay(int client)
+{
+    const std::lock_guard lock(m_mutex);
+    m_liveRelays.erase(client);
 }

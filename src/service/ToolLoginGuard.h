@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,9 @@ private:
     void acceptLoop();
     void relay(int client);
     void fail(const QString &text);
+    // False when the guard is already going away.
+    bool addLiveRelay(int client, int server);
+    void removeLiveRelay(int client);
 
     const Server m_server;
     RuntimeFolder m_folder{QStringLiteral("tool")};
@@ -66,6 +70,11 @@ private:
     int m_wake = -1;
     mutable std::mutex m_mutex;
     std::optional<QString> m_failure;  // under m_mutex
+    // The two sockets of each relay that is moving bytes, by the tool's
+    // socket; under m_mutex. Past the login the relay threads wait in recv,
+    // so going away shuts these down to end the waits.
+    std::map<int, int> m_liveRelays;
+    bool m_closing = false;  // under m_mutex
     // Added by the acceptor only; joined once it has ended.
     std::list<std::thread> m_relays;
     std::thread m_acceptor;
