@@ -40,6 +40,7 @@ TEST(ToolLoginGuard, PastTheLoginTheToolRunsBesideItsRelayAndGoingAwayEndsTheRel
     ASSERT_EQ(arguments.size(), 2);
     ASSERT_TRUE(arguments.at(1).startsWith(socketOption));
     TestServer throughGuard = plain;
+    throughGuard.host = QStringLiteral("localhost");
     throughGuard.socket = arguments.at(1).mid(socketOption.size());
 
     TestConnection tool(throughGuard);
