@@ -34,11 +34,11 @@
 namespace {
 
 constexpr int defaultRounds = 15;
-constexpr double target = 1.1;
 
 struct DumpShape {
     const char *figure;
     const char *processFigure;
+    double target;
     QString database;
     QStringList tables;
 };
@@ -113,9 +113,9 @@ double medianRatio(const TestServer &server, const DumpShape &shape, int rounds,
         std::fprintf(stderr, "%s round %d: app %.3f s (process %.3f s), mysqldump alone %.3f s\n", shape.figure,
                      round + 1, wait, process, viaTool);
     }
-    std::printf("dump.%s: %.3f  (target: at most %.1f; app from main to the file in place %.3f s, "
+    std::printf("dump.%s: %.3f  (target: at most %.2f; app from main to the file in place %.3f s, "
                 "mysqldump alone, whole process %.3f s)\n",
-                shape.figure, median(ratios), target, median(appWaits), median(alone));
+                shape.figure, median(ratios), shape.target, median(appWaits), median(alone));
     std::printf("dump.%s: %.3f  (target: none, for information; whole processes, app %.3f s, "
                 "mysqldump alone %.3f s)\n",
                 shape.processFigure, median(processRatios), median(appProcesses), median(alone));
@@ -132,8 +132,8 @@ int benchmark(int rounds)
 
     std::printf("dump.rounds: %d  (app and mysqldump alone alternating first; medians of per-round ratios)\n",
                 rounds);
-    medianRatio(server, DumpShape{"rows1m_ratio", "rows1m_process_ratio", BenchmarkTable::database, {BenchmarkTable::table}}, rounds, folder);
-    medianRatio(server, DumpShape{"many_tables_ratio", "many_tables_process_ratio", ManyTables::database, ManyTables::tableNames()}, rounds,
+    medianRatio(server, DumpShape{"rows1m_ratio", "rows1m_process_ratio", 1.05, BenchmarkTable::database, {BenchmarkTable::table}}, rounds, folder);
+    medianRatio(server, DumpShape{"many_tables_ratio", "many_tables_process_ratio", 1.1, ManyTables::database, ManyTables::tableNames()}, rounds,
                 folder);
     return 0;
 }
