@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ButtonClick.h"
 #include "support/FilterRule.h"
 #include "support/QtPrinters.h"
 
@@ -55,10 +56,7 @@ namespace SheetDriving {
 
 inline void click(QAbstractButton *button)
 {
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible());
-    ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
+    clickShownButton(button);
 }
 
 // Opens the menu with a click and reads its items as shown (mnemonic

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ButtonClick.h"
 #include "viewmodel/ViewModelFixture.h"
 
 #include "support/QtPrinters.h"
@@ -94,12 +95,7 @@ protected:
         ADD_FAILURE() << "no menu item " << title.toStdString();
     }
 
-    void click(QPushButton *button)
-    {
-        ASSERT_TRUE(button->isVisible());
-        ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    void click(QPushButton *button) { clickShownButton(button); }
 
     std::unique_ptr<AppViewModel> m_vm;
     std::unique_ptr<AppViewModel> m_second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ButtonClick.h"
 #include "viewmodel/ViewModelFixture.h"
 
 #include "support/QtPrinters.h"
@@ -124,12 +125,7 @@ protected:
         ADD_FAILURE() << "no menu item " << title.toStdString();
     }
 
-    static void click(QAbstractButton *button)
-    {
-        ASSERT_TRUE(button->isVisible());
-        ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    static void click(QAbstractButton *button) { clickShownButton(button); }
 
     static void clickAlertButton(AlertDialog *alert, const QString &text)
     {
