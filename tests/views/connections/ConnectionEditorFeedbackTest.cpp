@@ -34,8 +34,15 @@ protected:
     {
         QWidget *menuButton = child(QStringLiteral("tlsModeMenu"));
         QTest::mouseClick(menuButton, Qt::LeftButton);
+        // The shown one: an earlier menu may not have been deleted yet.
         QMenu *menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = menuButton->findChild<QMenu *>()) && menu->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QMenu *candidate : menuButton->findChildren<QMenu *>()) {
+                if (candidate->isVisible())
+                    menu = candidate;
+            }
+            return menu != nullptr;
+        }));
         menu->actions().at(index)->trigger();
         menu->close();
     }
