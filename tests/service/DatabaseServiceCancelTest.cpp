@@ -179,6 +179,9 @@ TEST(DatabaseServiceAbort, CancelOnASilentServerClosesTheStatementsConnection)
     QFutureWatcher<QueryResult> watcher;
     QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
     watcher.setFuture(running);
+    // A cancel that came before the statement went out would find nothing
+    // to stop.
+    QTRY_VERIFY(relay.isSilent());
 
     EXPECT_TRUE(await(service.cancelRunningQuery()));
     EXPECT_TRUE(finished.count() > 0 || finished.wait(5000));

@@ -36,6 +36,8 @@ public:
     // While down, like a server being restarted: the open connections are
     // dropped and new ones closed as soon as they come in.
     void setDown(bool down) { m_down = down; }
+    // Whether the silence has begun: the marked packet has gone on.
+    bool isSilent() const { return m_silent; }
 
 private:
     void acceptLoop();
