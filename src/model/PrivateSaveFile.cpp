@@ -1,5 +1,7 @@
 #include "model/PrivateSaveFile.h"
 
+#include "model/BackgroundFileSync.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -15,6 +17,8 @@ namespace {
 constexpr mode_t privateMode = S_IRUSR | S_IWUSR;
 // Fresh names tried before giving up; a clash is already unlikely.
 constexpr int nameAttempts = 16;
+// How often a file written over a long time is synced as it grows.
+constexpr std::chrono::milliseconds syncInterval{100};
 
 }
 
@@ -25,6 +29,7 @@ PrivateSaveFile::PrivateSaveFile(const QString &path)
 
 PrivateSaveFile::~PrivateSaveFile()
 {
+    stopSyncing();
     m_file.close();
     if (!m_namedPath.isEmpty())
         ::unlink(m_namedPath.constData());
@@ -62,14 +67,20 @@ bool PrivateSaveFile::flush()
     return false;
 }
 
-void PrivateSaveFile::startWriteback()
+void PrivateSaveFile::syncWhileWriting()
 {
-    // Offset 0 and length 0: the whole file as it is now.
-    ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!m_sync && m_file.isOpen())
+        m_sync = std::make_unique<BackgroundFileSync>(m_file.handle(), syncInterval);
+}
+
+void PrivateSaveFile::stopSyncing()
+{
+    m_sync.reset();
 }
 
 bool PrivateSaveFile::commit()
 {
+    stopSyncing();
     if (!flush())
         return false;
     if (::fsync(m_file.handle()) != 0)

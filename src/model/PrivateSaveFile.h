@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
+
+class BackgroundFileSync;
+
 // A private (0600) file written in full before it takes its destination's
 // place. The bytes go to an unnamed file in the destination's folder
 // (O_TMPFILE); commit() links it in under a fresh name and renames that over
@@ -25,10 +29,11 @@ public:
     // Buffered; the count written, or -1.
     qint64 write(const QByteArray &bytes);
     bool flush();
-    // Starts writing what the file holds so far to disk without waiting,
-    // so that commit's sync finds less left to do. Only a hint: a file
-    // system that cannot do it leaves everything to the sync.
-    void startWriteback();
+    // From now until commit, syncs what the file holds to disk as it grows,
+    // on a thread of its own, so that commit's sync finds little left to
+    // do: for a large file written over seconds, by this thread or another
+    // process.
+    void syncWhileWriting();
     // Syncs the file to disk and puts it in the destination's place.
     bool commit();
     QString errorString() const;
@@ -48,8 +53,12 @@ private:
     // Keeps errno's text; false.
     bool fail();
 
+    // Stops the background sync before the file closes or is committed.
+    void stopSyncing();
+
     QString m_path;
     QFile m_file;
+    std::unique_ptr<BackgroundFileSync> m_sync;
     // The stand-in's name; empty for an unnamed file.
     QByteArray m_namedPath;
     QString m_error;

@@ -90,8 +90,11 @@ QString DatabaseDumpProcess::failureText(const QString &errorOutput)
 bool DatabaseDumpProcess::createWorkFile(QString *error)
 {
     work_ = std::make_unique<PrivateSaveFile>(command_.outputPath);
-    if (work_->open())
+    if (work_->open()) {
+        // Disk writes overlap the dump instead of all waiting for its end.
+        work_->syncWhileWriting();
         return true;
+    }
     *error = work_->errorString();
     work_.reset();
     return false;
@@ -103,7 +106,6 @@ void DatabaseDumpProcess::begin()
 
     timer_ = startTimer(progressIntervalMs, &DatabaseDumpProcess::tick);
     logTimer_ = startTimer(logIntervalMs, &DatabaseDumpProcess::readErrorOutput);
-    writebackTimer_ = startTimer(writebackIntervalMs, &DatabaseDumpProcess::startWriteback);
 
     QString error;
     optionFile_ = ToolOptionFile::create(command_.password, &error);
@@ -197,18 +199,6 @@ void DatabaseDumpProcess::tick()
            seenObjects_.size(), size);
 }
 
-void DatabaseDumpProcess::startWriteback()
-{
-    // Disk writes overlap the dump instead of all waiting for its end.
-    if (!work_)
-        return;
-    const qint64 size = work_->size();
-    if (size == lastWrittenBackBytes_)
-        return;
-    lastWrittenBackBytes_ = size;
-    work_->startWriteback();
-}
-
 void DatabaseDumpProcess::processEnded(int exitCode)
 {
     readErrorOutput();
@@ -250,13 +240,12 @@ void DatabaseDumpProcess::processEnded(int exitCode)
 
 void DatabaseDumpProcess::finish(const std::optional<QString> &failure)
 {
-    for (QTimer *timer : {timer_, logTimer_, writebackTimer_}) {
+    for (QTimer *timer : {timer_, logTimer_}) {
         timer->stop();
         timer->deleteLater();
     }
     timer_ = nullptr;
     logTimer_ = nullptr;
-    writebackTimer_ = nullptr;
     if (process_) {
         QObject::disconnect(process_, nullptr, process_, nullptr);
         process_->deleteLater();

@@ -61,9 +61,6 @@ public:
     static constexpr int progressIntervalMs = 750;
     // How often the tool's new log lines are read and reported.
     static constexpr int logIntervalMs = 100;
-    // How often what the tool wrote is sent on to the disk, so that the sync
-    // at the end waits only for the last part.
-    static constexpr int writebackIntervalMs = 100;
 
     // Records the dump in the controller and starts it; the caller has begun
     // the dump there (DumpProcessController::beginDump) when it was asked for.
@@ -92,7 +89,6 @@ private:
     QTimer *startTimer(int intervalMs, void (DatabaseDumpProcess::*onTick)());
     void readErrorOutput();
     void tick();
-    void startWriteback();
     void processEnded(int exitCode);
     void finish(const std::optional<QString> &failure);
     void report(const QString &detail, qint64 completed, qint64 bytes);
@@ -113,7 +109,6 @@ private:
     QProcess *process_ = nullptr;
     QTimer *timer_ = nullptr;
     QTimer *logTimer_ = nullptr;
-    QTimer *writebackTimer_ = nullptr;
     bool inHeader_ = false;
     QByteArray bufferedError_;
     QByteArray capturedErrorOutput_;
@@ -122,5 +117,4 @@ private:
     QSet<QString> seenObjects_;
     std::optional<QString> currentObject_;
     qint64 lastReportedBytes_ = -1;
-    qint64 lastWrittenBackBytes_ = 0;
 };

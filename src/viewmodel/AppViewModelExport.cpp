@@ -272,6 +272,7 @@ void writeExportRows(ExportTextWriter &writer, const QString &path, const QStrin
     PrivateSaveFile file(path);
     if (!file.open())
         throw FileWriteError{fileName, file.errorString()};
+    file.syncWhileWriting();
     writer.begin(columns);
     const qsizetype count = rowNumbers ? qsizetype(rowNumbers->size()) : rows.rowCount();
     for (qsizetype first = 0; first < count; first += AppViewModel::exportBatchRows) {
@@ -497,6 +498,7 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         PrivateSaveFile file(path);
         if (!file.open())
             throw FileWriteError{fileName, file.errorString()};
+        file.syncWhileWriting();
 
         qint64 loaded = 0;
         if (!batches.query.keyPaging) {

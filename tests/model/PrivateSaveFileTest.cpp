@@ -1,3 +1,4 @@
+#include "model/BackgroundFileSync.h"
 #include "model/PrivateSaveFile.h"
 #include "model/PrivateTextFile.h"
 
@@ -90,11 +91,47 @@ TEST(PrivateSaveFile, UncommittedBytesLeaveNothingBehind)
             ASSERT_TRUE(file.open()) << file.errorString().toStdString();
             ASSERT_EQ(file.write("partial"), 7);
             ASSERT_TRUE(file.flush());
-            file.startWriteback();
+            file.syncWhileWriting();
             EXPECT_EQ(file.size(), 7);
             EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
         }
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
         EXPECT_EQ(contents(folder.filePath("target")), "target");
     }
+}
+
+// A file synced behind its writer, by this thread and another process, is
+// committed whole; stopping the sync never waits out its interval.
+TEST(PrivateSaveFile, AFileSyncedWhileWrittenCommitsWhole)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("out");
+    PrivateSaveFile file(path);
+    ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+    file.syncWhileWriting();
+    const QByteArray piece(64 * 1024, 'x');
+    QByteArray expected;
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(file.write(piece), piece.size());
+        ASSERT_TRUE(file.flush());
+        expected += piece;
+    }
+    // As the dump's tool does: through the path it is handed.
+    QFile other(file.writePath());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Append));
+    ASSERT_EQ(other.write("tail"), 4);
+    other.close();
+    expected += "tail";
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(contents(path), expected);
+}
+
+TEST(BackgroundFileSync, StoppingDoesNotWaitOutTheInterval)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("synced"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Would hold the test until its time limit if the stop waited.
+    { BackgroundFileSync sync(file.handle(), std::chrono::hours(1)); }
+    SUCCEED();
 }
