@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-BackgroundFileSync::BackgroundFileSync(int descriptor, std::chrono::milliseconds interval)
+BackgroundFileSync::BackgroundFileSync(int descriptor, std::chrono::milliseconds interval, qint64 growth)
     : m_descriptor(descriptor),
       m_interval(interval),
+      m_growth(growth),
       m_thread([this](std::stop_token stop) { run(stop); })
 {
 }
@@ -22,7 +23,7 @@ void BackgroundFileSync::run(std::stop_token stop)
     std::unique_lock lock(m_mutex);
     while (!m_stopped.wait_for(lock, stop, m_interval, [&stop] { return stop.stop_requested(); })) {
         struct stat status {};
-        if (::fstat(m_descriptor, &status) != 0 || status.st_size == synced)
+        if (::fstat(m_descriptor, &status) != 0 || status.st_size - synced < m_growth)
             continue;
         synced = status.st_size;
         lock.unlock();

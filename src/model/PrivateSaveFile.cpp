@@ -17,8 +17,10 @@ namespace {
 constexpr mode_t privateMode = S_IRUSR | S_IWUSR;
 // Fresh names tried before giving up; a clash is already unlikely.
 constexpr int nameAttempts = 16;
-// How often a file written over a long time is synced as it grows.
+// How often a file written over a long time is looked at, and how much it
+// grows before it is synced again.
 constexpr std::chrono::milliseconds syncInterval{100};
+constexpr qint64 syncGrowth = 8 * 1024 * 1024;
 
 }
 
@@ -70,7 +72,7 @@ bool PrivateSaveFile::flush()
 void PrivateSaveFile::syncWhileWriting()
 {
     if (!m_sync && m_file.isOpen())
-        m_sync = std::make_unique<BackgroundFileSync>(m_file.handle(), syncInterval);
+        m_sync = std::make_unique<BackgroundFileSync>(m_file.handle(), syncInterval, syncGrowth);
 }
 
 void PrivateSaveFile::stopSyncing()

@@ -132,6 +132,6 @@ TEST(BackgroundFileSync, StoppingDoesNotWaitOutTheInterval)
     QFile file(folder.filePath("synced"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     // Would hold the test until its time limit if the stop waited.
-    { BackgroundFileSync sync(file.handle(), std::chrono::hours(1)); }
+    { BackgroundFileSync sync(file.handle(), std::chrono::hours(1), 1); }
     SUCCEED();
 }
