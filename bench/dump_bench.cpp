@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -113,9 +114,12 @@ double medianRatio(const TestServer &server, const DumpShape &shape, int rounds,
         std::fprintf(stderr, "%s round %d: app %.3f s (process %.3f s), mysqldump alone %.3f s\n", shape.figure,
                      round + 1, wait, process, viaTool);
     }
+    // The tool alone varies by a fifth from run to run here, so the spread
+    // goes beside the median.
+    const auto [lowest, highest] = std::minmax_element(ratios.cbegin(), ratios.cend());
     std::printf("dump.%s: %.3f  (target: at most %.2f; app from main to the file in place %.3f s, "
-                "mysqldump alone, whole process %.3f s)\n",
-                shape.figure, median(ratios), shape.target, median(appWaits), median(alone));
+                "mysqldump alone, whole process %.3f s; rounds from %.3f to %.3f)\n",
+                shape.figure, median(ratios), shape.target, median(appWaits), median(alone), *lowest, *highest);
     std::printf("dump.%s: %.3f  (target: none, for information; whole processes, app %.3f s, "
                 "mysqldump alone %.3f s)\n",
                 shape.processFigure, median(processRatios), median(appProcesses), median(alone));
