@@ -1,5 +1,8 @@
 #include "model/BackgroundFileSync.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,16 +22,17 @@ BackgroundFileSync::~BackgroundFileSync()
 
 void BackgroundFileSync::run(std::stop_token stop)
 {
+    // Only for waiting: a stop request wakes the wait at once.
+    std::mutex mutex;
+    std::condition_variable_any stopped;
+    std::unique_lock lock(mutex);
     off_t synced = 0;
-    std::unique_lock lock(m_mutex);
-    while (!m_stopped.wait_for(lock, stop, m_interval, [&stop] { return stop.stop_requested(); })) {
+    while (!stopped.wait_for(lock, stop, m_interval, [&stop] { return stop.stop_requested(); })) {
         struct stat status {};
         if (::fstat(m_descriptor, &status) != 0 || status.st_size - synced < m_growth)
             continue;
         synced = status.st_size;
-        lock.unlock();
         // A failure shows again at the final sync, which reports it.
         ::fdatasync(m_descriptor);
-        lock.lock();
     }
 }

@@ -3,8 +3,6 @@
 #include <QtGlobal>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 // Syncs a file that is being written to disk on a thread of its own, looking
@@ -29,7 +27,5 @@ private:
     const int m_descriptor;
     const std::chrono::milliseconds m_interval;
     const qint64 m_growth;
-    std::mutex m_mutex;
-    std::condition_variable_any m_stopped;
     std::jthread m_thread;  // last: starts once the rest is made
 };

@@ -100,8 +100,8 @@ TEST(PrivateSaveFile, UncommittedBytesLeaveNothingBehind)
     }
 }
 
-// A file synced behind its writer, by this thread and another process, is
-// committed whole; stopping the sync never waits out its interval.
+// A file written by this thread and another process while it is synced
+// behind them, past the growth that starts a sync, is committed whole.
 TEST(PrivateSaveFile, AFileSyncedWhileWrittenCommitsWhole)
 {
     QTemporaryDir folder;
@@ -111,7 +111,7 @@ TEST(PrivateSaveFile, AFileSyncedWhileWrittenCommitsWhole)
     file.syncWhileWriting();
     const QByteArray piece(64 * 1024, 'x');
     QByteArray expected;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 256; ++i) {
         ASSERT_EQ(file.write(piece), piece.size());
         ASSERT_TRUE(file.flush());
         expected += piece;
