@@ -31,7 +31,7 @@ PrivateSaveFile::PrivateSaveFile(const QString &path)
 
 PrivateSaveFile::~PrivateSaveFile()
 {
-    stopSyncing();
+    m_sync.reset();  // before the descriptor closes
     m_file.close();
     if (!m_namedPath.isEmpty())
         ::unlink(m_namedPath.constData());
@@ -75,14 +75,9 @@ void PrivateSaveFile::syncWhileWriting()
         m_sync = std::make_unique<BackgroundFileSync>(m_file.handle(), syncInterval, syncGrowth);
 }
 
-void PrivateSaveFile::stopSyncing()
-{
-    m_sync.reset();
-}
-
 bool PrivateSaveFile::commit()
 {
-    stopSyncing();
+    m_sync.reset();
     if (!flush())
         return false;
     if (::fsync(m_file.handle()) != 0)

@@ -53,11 +53,9 @@ private:
     // Keeps errno's text; false.
     bool fail();
 
-    // Stops the background sync before the file closes or is committed.
-    void stopSyncing();
-
     QString m_path;
     QFile m_file;
+    // Stopped before the file is committed or closed.
     std::unique_ptr<BackgroundFileSync> m_sync;
     // The stand-in's name; empty for an unnamed file.
     QByteArray m_namedPath;
