@@ -17,7 +17,7 @@ AlteredValues AlteredValuesCount::run()
 {
     stopIfAsked();
     const bool mariaDB = m_d.connection && m_d.connection->isMariaDB();
-    write(AlteredValuesSQL::createCopy(m_request.database, m_request.table, m_request.column, m_request.toType,
+    write(AlteredValuesSQL::createCopy(m_request.database, m_request.table, m_request.column, m_request.to,
                                        m_request.tableCollation, mariaDB));
     // Only the copy made just now is dropped: a failed create made none.
     const auto dropped = qScopeGuard([this] { dropCopy(); });

@@ -21,16 +21,25 @@ QString whereAltered(const QString &database, const QString &condition)
 
 namespace AlteredValuesSQL {
 
-QString createCopy(const QString &database, const QString &table, const QString &column, const QString &toType,
+QString createCopy(const QString &database, const QString &table, const QString &column, const ChangedColumn &to,
                    const QString &tableCollation, bool mariaDB)
 {
     const QString options = (mariaDB ? QStringLiteral(" ENGINE = Aria") : QString()) +
         (tableCollation.isEmpty() ? QString() : QStringLiteral(" DEFAULT COLLATE = ") + quoteIdentifier(tableCollation));
     const QString name = quoteIdentifier(column);
+    // An AUTO_INCREMENT column must be a key; a plain one, so that equal
+    // values copy as they are. The rows are read in the table's own order,
+    // as ALTER TABLE reads them (no index), so new numbers go where it puts
+    // them.
+    const QString attributes = (to.notNull ? QStringLiteral(" NOT NULL") : QString()) +
+        (to.autoIncrement ? QStringLiteral(" AUTO_INCREMENT, KEY (") + newValue + u')' : QString());
+    const QString converted =
+        to.nullTakesOldDefault ? QStringLiteral("IFNULL(") + name + QStringLiteral(", DEFAULT(") + name + QStringLiteral("))")
+                               : name;
     return QStringLiteral("CREATE TEMPORARY TABLE ") + copyName(database) + QStringLiteral(" (") + newValue + u' ' +
-           toType + u')' + options + QStringLiteral(" IGNORE SELECT ") + name + QStringLiteral(" AS ") + oldValue +
-           QStringLiteral(", ") + name + QStringLiteral(" AS ") + newValue + QStringLiteral(" FROM ") +
-           qualifiedTableName(database, table);
+           to.type + attributes + u')' + options + QStringLiteral(" IGNORE SELECT ") + name + QStringLiteral(" AS ") + oldValue +
+           QStringLiteral(", ") + converted + QStringLiteral(" AS ") + newValue + QStringLiteral(" FROM ") +
+           qualifiedTableName(database, table) + QStringLiteral(" USE INDEX ()");
 }
 
 QString altered(const ColumnTypeShape &from, const ColumnTypeShape &to)

@@ -5,7 +5,7 @@
 #include <QString>
 
 // The statements that count the values of one column a change of its type
-// would alter, without touching the table. The column is copied into a
+// or its attributes would alter, without touching the table. The column is copied into a
 // temporary table of the session, converted on the way exactly as ALTER
 // TABLE converts it under the session's SQL mode (IGNORE: a strict mode
 // reports rather than refuses), and each copy compared with its original:
@@ -20,9 +20,23 @@ namespace AlteredValuesSQL {
 
 constexpr int sampleCount = 3;
 
+// The column as the change leaves it: the server's text of its type, and
+// the attributes that convert values on the way in (NOT NULL turns NULL into
+// the type's zero, AUTO_INCREMENT numbers 0 and NULL anew unless the mode has
+// NO_AUTO_VALUE_ON_ZERO).
+struct ChangedColumn {
+    QString type;
+    bool notNull = false;
+    bool autoIncrement = false;
+    // A NULL takes the column's old default on its way in: InnoDB does so
+    // when it makes a column NOT NULL in place (its type unchanged); a copy
+    // of the table gives the type's zero instead.
+    bool nullTakesOldDefault = false;
+};
+
 // The copy, in the table's database; tableCollation (a column without a
 // character set of its own takes the table's) may be empty.
-QString createCopy(const QString &database, const QString &table, const QString &column, const QString &toType,
+QString createCopy(const QString &database, const QString &table, const QString &column, const ChangedColumn &to,
                    const QString &tableCollation, bool mariaDB);
 // The condition that holds for a value the change alters.
 QString altered(const ColumnTypeShape &from, const ColumnTypeShape &to);

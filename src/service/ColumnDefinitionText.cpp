@@ -532,6 +532,17 @@ void ColumnDefinitionText::setType(const QString &type)
         m_characterSet.clear();
 }
 
+bool ColumnDefinitionText::isNotNull() const
+{
+    const qsizetype index = indexOf(ClauseKind::nullability);
+    return index >= 0 && m_clauses[index].text.compare(u"NULL", Qt::CaseInsensitive) != 0;
+}
+
+bool ColumnDefinitionText::isAutoIncrement() const
+{
+    return indexOf(ClauseKind::autoIncrement) >= 0;
+}
+
 void ColumnDefinitionText::setNullable(bool nullable)
 {
     const QString text = nullable ? QStringLiteral("NULL") : QStringLiteral("NOT NULL");

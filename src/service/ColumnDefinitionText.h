@@ -54,6 +54,10 @@ public:
     // introducer dropped) unescaped, or a plain number; none otherwise.
     std::optional<QString> defaultLiteral() const;
 
+    // Whether the element says NOT NULL, and AUTO_INCREMENT.
+    bool isNotNull() const;
+    bool isAutoIncrement() const;
+
     // The whole element, and the part after the name and its blanks.
     QString render() const;
     QString definition() const;

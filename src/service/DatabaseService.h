@@ -6,6 +6,7 @@
 #include "model/DatabaseDumpProgress.h"
 #include "model/DatabaseImportProgress.h"
 #include "model/DatabaseObjectDefinition.h"
+#include "model/DefinerChange.h"
 #include "model/DatabaseObjectInfo.h"
 #include "model/ForeignKeyInfo.h"
 #include "model/IndexInfo.h"
@@ -237,8 +238,12 @@ public:
     // what became of the old object: "The <kind> <name> was not changed.",
     // "The previous definition was restored.", a re-creation with another
     // definer, or why the restore failed too and the old definition's text.
-    QFuture<void> replaceDatabaseObject(const DatabaseObjectInfo &object, const QString &database,
-                                        const QString &definition);
+    // The object keeps its definer where this account may name it; where it
+    // may not, nothing is sent and the change of definer comes back, unless
+    // definerMayChange (the user agreed that this account becomes it).
+    QFuture<std::optional<DefinerChange>> replaceDatabaseObject(const DatabaseObjectInfo &object,
+                                                                const QString &database, const QString &definition,
+                                                                bool definerMayChange = false);
 
     // The standard row handler: one cell text per column into the collector.
     static void renderResultRow(const ResultRow &row, RowCollector &collector);

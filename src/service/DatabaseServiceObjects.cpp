@@ -51,10 +51,13 @@ QFuture<void> DatabaseService::createDatabaseObject(const QString &database, con
     });
 }
 
-QFuture<void> DatabaseService::replaceDatabaseObject(const DatabaseObjectInfo &object, const QString &database,
-                                                     const QString &definition)
+QFuture<std::optional<DefinerChange>> DatabaseService::replaceDatabaseObject(const DatabaseObjectInfo &object,
+                                                                             const QString &database,
+                                                                             const QString &definition,
+                                                                             bool definerMayChange)
 {
-    return d->submit<void>([d = d.get(), kind = object.kind, name = object.name, database, definition] {
-        ObjectReplacement(*d, kind, name, database).replace(definition);
-    });
+    return d->submit<std::optional<DefinerChange>>(
+        [d = d.get(), kind = object.kind, name = object.name, database, definition, definerMayChange] {
+            return ObjectReplacement(*d, kind, name, database).replace(definition, definerMayChange);
+        });
 }

@@ -3,6 +3,7 @@
 #include "service/DBError.h"
 #include "service/DatabaseObjectSQL.h"
 #include "service/DatabaseServicePrivate.h"
+#include "service/DefinerRights.h"
 #include "service/ObjectCommentCheck.h"
 #include "service/ShownObjectReading.h"
 #include "service/SqlModeText.h"
@@ -28,7 +29,7 @@ ObjectReplacement::ObjectReplacement(DatabaseServicePrivate &d, ObjectKind kind,
 {
 }
 
-void ObjectReplacement::replace(const QString &definition)
+std::optional<DefinerChange> ObjectReplacement::replace(const QString &definition, bool definerMayChange)
 {
     try {
         m_previous = readShown();
@@ -50,11 +51,14 @@ void ObjectReplacement::replace(const QString &definition)
     }
     if (m_kind == ObjectKind::trigger)
         m_place = readTriggerPlace();
+    const DefinerChoice choice = definerChoice(stripDefiner(definition, !scanOptions().backslashEscapes));
+    if (choice.change && !definerMayChange)
+        return choice.change;
     m_d.selectDatabase(m_database);
     const QString sessionMode = m_d.collectRows(QStringLiteral("SELECT @@SESSION.sql_mode"), m_database).rows.cell(0, 0);
     const bool heldBefore = m_d.sessionState.other;
     try {
-        replaceUnderMode(stripDefiner(definition, !scanOptions().backslashEscapes));
+        replaceUnderMode(choice.statement);
     } catch (...) {
         try {
             setSessionMode(sessionMode);
@@ -67,6 +71,42 @@ void ObjectReplacement::replace(const QString &definition)
     }
     setSessionMode(sessionMode);
     m_d.sessionState.other = heldBefore;
+    return std::nullopt;
+}
+
+ObjectReplacement::DefinerChoice ObjectReplacement::definerChoice(const QString &text)
+{
+    const QString definer = firstDefiner(m_previous.statement, !scanOptions().backslashEscapes);
+    const std::optional<ObjectStatementHead> head = ObjectStatementHead::read(text, scanOptions());
+    // A definer the new text names itself (stripDefiner leaves one in lower
+    // case) is the user's own choice; the server judges it.
+    if (definer.isEmpty() || (head && head->hasDefiner))
+        return {text, std::nullopt};
+    const QString account = currentUser();
+    const std::optional<DefinerRights::Account> written = DefinerRights::writtenAccount(definer);
+    // Without a clause the server makes the saving account the definer.
+    if (written && DefinerRights::sameAccount(*written, DefinerRights::currentAccount(account)))
+        return {text, std::nullopt};
+    if (head && DefinerRights::grantsAnyDefiner(grantLines())) {
+        return {text.left(head->definerAt) + QStringLiteral(" DEFINER=") + definer + text.mid(head->definerAt),
+                std::nullopt};
+    }
+    // Shown as one writes it whatever the quotes of the object's sql_mode.
+    return {text, DefinerChange{written ? DefinerRights::backticked(*written) : definer, account}};
+}
+
+QStringList ObjectReplacement::grantLines()
+{
+    const ResultRows rows = m_d.collectRows(QStringLiteral("SHOW GRANTS"), m_database).rows;
+    QStringList lines;
+    for (qsizetype row = 0; row < rows.rowCount(); ++row)
+        lines.append(rows.cell(row, 0));
+    return lines;
+}
+
+QString ObjectReplacement::currentUser()
+{
+    return m_d.collectRows(QStringLiteral("SELECT CURRENT_USER()"), m_database).rows.cell(0, 0);
 }
 
 DatabaseObjectDecoding::ShownObject ObjectReplacement::readShown()
@@ -200,8 +240,7 @@ QString ObjectReplacement::restoreOutcome()
         return QStringLiteral("\n\nThe previous ") + objectText() + QStringLiteral(" could not be restored: ") +
                errorDescription(restoreFailed) + QStringLiteral("\n\n") + stripped;
     }
-    const QString owner = m_d.collectRows(QStringLiteral("SELECT CURRENT_USER()"), m_database).rows.cell(0, 0);
-    return QStringLiteral("\n\nThe previous definition was re-created, but its definer is now ") + owner +
+    return QStringLiteral("\n\nThe previous definition was re-created, but its definer is now ") + currentUser() +
            QStringLiteral(" instead of ") + firstDefiner(m_previous.statement, noBackslashEscapes) + u'.';
 }
 

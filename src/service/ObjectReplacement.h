@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/DatabaseObjectInfo.h"
+#include "model/DefinerChange.h"
 #include "service/DatabaseObjectDecoding.h"
 #include "service/ObjectStatementHead.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +28,10 @@ class DatabaseServicePrivate;
 //   is the old one dropped first;
 // - a trigger keeps its place among its table's triggers of the same timing
 //   and event (FOLLOWS or PRECEDES its neighbour);
+// - the object keeps its definer: the new text goes with the old object's
+//   DEFINER clause where the account may name that definer; where it may
+//   not, nothing is sent unless the caller agreed that the saving account
+//   becomes the definer (and the object then runs with its rights);
 // - when the old object had to be re-created, its verbatim definition comes
 //   back under its own definer where the account may name it; it is called
 //   restored only when the server then shows it exactly as before, and
@@ -35,8 +41,10 @@ public:
     ObjectReplacement(DatabaseServicePrivate &d, DatabaseObjectInfo::Kind kind, QString name, QString database);
 
     // Throws DBError with the server's message and what became of the old
-    // object when the new definition did not take its place.
-    void replace(const QString &definition);
+    // object when the new definition did not take its place. Returns the
+    // change of definer, having sent nothing, when the object would get the
+    // saving account as its definer and definerMayChange is false.
+    std::optional<DefinerChange> replace(const QString &definition, bool definerMayChange);
 
 private:
     // Where a trigger stands among its table's triggers of the same timing
@@ -48,7 +56,17 @@ private:
         QString clause;  // "FOLLOWS `a`", "PRECEDES `b`" or empty
     };
 
+    // The statement to send for a text stripped of its DEFINER clause, and
+    // the change of definer it makes, if any.
+    struct DefinerChoice {
+        QString statement;
+        std::optional<DefinerChange> change;
+    };
+
     DatabaseObjectDecoding::ShownObject readShown();
+    DefinerChoice definerChoice(const QString &text);
+    QStringList grantLines();
+    QString currentUser();
     TriggerPlace readTriggerPlace();
     void replaceUnderMode(const QString &definition);
     bool namesThisObject(const ObjectStatementHead &head) const;

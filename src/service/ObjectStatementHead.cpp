@@ -104,6 +104,8 @@ std::optional<ObjectStatementHead> ObjectStatementHead::read(QStringView text, S
     ObjectStatementHead head;
     head.createEnd = code.tokens()[0].end();
     head.orReplace = code.isWord(1, u"OR") && code.isWord(2, u"REPLACE");
+    head.definerAt = code.tokens()[head.orReplace ? 2 : 0].end();
+    head.hasDefiner = code.isWord(head.orReplace ? 3 : 1, u"DEFINER");
     const qsizetype kind = kindIndex(code, head.orReplace ? 3 : 1);
     if (kind < 0)
         return std::nullopt;

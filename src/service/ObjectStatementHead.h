@@ -19,6 +19,10 @@ struct ObjectStatementHead {
     QString name;
     bool orReplace = false;
     qsizetype createEnd = 0;  // just after the word CREATE
+    // Just after CREATE, or after OR REPLACE when written: where a DEFINER
+    // clause goes; and whether the head has one (in any letter case).
+    qsizetype definerAt = 0;
+    bool hasDefiner = false;
     // Triggers only: BEFORE or AFTER, and INSERT, UPDATE or DELETE, in capitals;
     // the table, unqualified.
     QString timing;

@@ -2,8 +2,7 @@
 
 #include "service/SqlScanner.h"
 
-#include <QList>
-#include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -12,17 +11,12 @@ struct Range {
     qsizetype end;
 };
 
-// The words a DEFINER clause can directly follow: CREATE, OR REPLACE, ALTER
-// and the three ALGORITHM values of views.
-bool opensDefinerClause(QStringView word)
+// The words of a statement's head that may stand before its DEFINER clause:
+// CREATE, OR REPLACE, ALTER and ALGORITHM with the three values of views.
+bool mayPrecedeDefiner(QStringView word)
 {
-    static const QStringList words{u"CREATE"_qs, u"REPLACE"_qs, u"ALTER"_qs,
-                                   u"UNDEFINED"_qs, u"MERGE"_qs, u"TEMPTABLE"_qs};
-    for (const QString &candidate : words) {
-        if (word.compare(candidate, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return SqlScanner::isOneOf(word, {u"CREATE", u"OR", u"REPLACE", u"ALTER", u"ALGORITHM", u"UNDEFINED", u"MERGE",
+                                      u"TEMPTABLE"});
 }
 
 // Reads the account of a DEFINER clause from character positions, since its
@@ -83,15 +77,17 @@ private:
     QStringView m_text;
 };
 
-// The DEFINER clauses of the text, each with the whitespace after it.
-QList<Range> definerClauses(QStringView text, bool noBackslashEscapes)
+// The statement's own DEFINER clause, with the whitespace after it: the one
+// in its head, after CREATE [OR REPLACE] [ALGORITHM = ...] or ALTER. Any
+// later one (a CREATE DEFINER=... VIEW inside a routine body) belongs to
+// another statement and stays.
+std::optional<Range> headDefinerClause(QStringView text, bool noBackslashEscapes)
 {
-    QList<Range> ranges;
-    // A line of the body that starts with the word DELIMITER (a column of
-    // that name) is code: the text is one statement, not a client script.
-    SqlScanner scanner(text, SqlScanner::Options{!noBackslashEscapes, false});
+    // A DELIMITER line before the head is a client's; the scan ends before
+    // the body, where such a line is code.
+    SqlScanner scanner(text, SqlScanner::Options{!noBackslashEscapes, true});
     DefinerClauseReader clauses(text);
-    QStringView previousWord;
+    bool inHead = false;
     while (!scanner.atEnd()) {
         const SqlScanner::Token token = scanner.next();
         const QStringView tokenText = text.mid(token.start, token.length);
@@ -100,27 +96,29 @@ QList<Range> definerClauses(QStringView text, bool noBackslashEscapes)
         case SqlScanner::Kind::Comment:
         case SqlScanner::Kind::ExecutableCommentStart:
         case SqlScanner::Kind::ExecutableCommentEnd:
+        case SqlScanner::Kind::ClientDirective:
             break;
         case SqlScanner::Kind::Word:
-            if (tokenText == u"DEFINER" && opensDefinerClause(previousWord)) {
+            if (inHead && tokenText == u"DEFINER") {
                 const qsizetype end = clauses.clauseEnd(token.start + token.length);
-                if (end > 0) {
-                    ranges.append({token.start, end});
-                    scanner.seek(end);
-                    previousWord = {};
-                    break;
-                }
+                return end > 0 ? std::optional<Range>(Range{token.start, end}) : std::nullopt;
             }
-            previousWord = tokenText;
+            if (!inHead && !SqlScanner::isOneOf(tokenText, {u"CREATE", u"ALTER"}))
+                return std::nullopt;
+            if (!mayPrecedeDefiner(tokenText))
+                return std::nullopt;
+            inHead = true;
             break;
-        case SqlScanner::Kind::Quoted:
         case SqlScanner::Kind::Symbol:
-        case SqlScanner::Kind::ClientDirective:
-            previousWord = {};
-            break;
+            // ALGORITHM = MERGE
+            if (inHead && SqlScanner::isSymbol(text, token, u'='))
+                break;
+            return std::nullopt;
+        case SqlScanner::Kind::Quoted:
+            return std::nullopt;
         }
     }
-    return ranges;
+    return std::nullopt;
 }
 
 }
@@ -128,25 +126,17 @@ QList<Range> definerClauses(QStringView text, bool noBackslashEscapes)
 QString stripDefiner(const QString &definition, bool noBackslashEscapes)
 {
     const QString text = definition.trimmed();
-    const QList<Range> ranges = definerClauses(text, noBackslashEscapes);
-    if (ranges.isEmpty())
+    const std::optional<Range> clause = headDefinerClause(text, noBackslashEscapes);
+    if (!clause)
         return text;
-    QString kept;
-    kept.reserve(text.size());
-    qsizetype pos = 0;
-    for (const Range &range : ranges) {
-        kept += QStringView(text).mid(pos, range.start - pos);
-        pos = range.end;
-    }
-    kept += QStringView(text).mid(pos);
-    return kept.trimmed();
+    return (text.left(clause->start) + text.mid(clause->end)).trimmed();
 }
 
 QString firstDefiner(const QString &definition, bool noBackslashEscapes)
 {
-    const QList<Range> ranges = definerClauses(definition, noBackslashEscapes);
-    if (ranges.isEmpty())
+    const std::optional<Range> found = headDefinerClause(definition, noBackslashEscapes);
+    if (!found)
         return {};
-    const QStringView clause = QStringView(definition).mid(ranges[0].start, ranges[0].end - ranges[0].start);
+    const QStringView clause = QStringView(definition).mid(found->start, found->end - found->start);
     return clause.mid(clause.indexOf(u'=') + 1).trimmed().toString();
 }

@@ -476,8 +476,12 @@ public:
     QCoro::Task<> createRoutineObject(QString definition, DatabaseObjectInfo::Kind kind, QString name,
                                       QString database);
     // A failed replace leaves the old object as it was (see
-    // DatabaseService::replaceDatabaseObject).
-    QCoro::Task<> updateRoutineObject(DatabaseObjectInfo object, QString definition, QString database);
+    // DatabaseService::replaceDatabaseObject). The object keeps its definer;
+    // where this account may not name it, nothing is sent and the change of
+    // definer comes back (no status, no error) for the user to agree to, in
+    // a second call with definerMayChange.
+    QCoro::Task<std::optional<DefinerChange>> updateRoutineObject(DatabaseObjectInfo object, QString definition,
+                                                                  QString database, bool definerMayChange = false);
 
     // Statements of a query tab's text and the SQL each is sent as.
     static QList<ParsedSQLStatement> splitSQLStatements(const QString &script);
@@ -1026,6 +1030,7 @@ private:
     struct TableOptionsBaseline;
     // Awaits an object statement's future and reports its outcome.
     QCoro::Task<> runObjectChange(QFuture<void> change, QString successText, QString failureText);
+    void reportObjectChangeFailure(const std::exception_ptr &error, const QString &failureText);
     // The table's engine, collation, comment and primary key as the options
     // sheet started from them: the loaded ones of the selected table, else
     // read now; none after publishing why they could not be read.

@@ -31,12 +31,6 @@ QString schemaChangeReport(const QString &successText, const WriteResult &result
            messages.join(QStringLiteral("; "));
 }
 
-bool defaultChanged(const ColumnDraft &from, const ColumnDraft &to)
-{
-    return from.defaultMode != to.defaultMode || from.defaultValue != to.defaultValue ||
-           from.defaultIsExpression != to.defaultIsExpression;
-}
-
 }
 
 QCoro::Task<> AppViewModel::runSchemaChange(SidebarItem table, DatabaseService::SQLBuilder build, QString successText)
@@ -128,20 +122,7 @@ QCoro::Task<> AppViewModel::updateColumn(SidebarItem table, QString column, Colu
         co_return;
     const QString alter = alterTable(table);
     DatabaseService::SQLBuilder build = [alter, element = *element, column, startDraft, draft](const SQLQuoting &quoting) {
-        ColumnDefinitionText edited = element;
-        edited.requote(quoting);
-        if (draft.type != startDraft.type)
-            edited.setType(draft.type);
-        if (draft.isNullable != startDraft.isNullable)
-            edited.setNullable(draft.isNullable);
-        if (defaultChanged(startDraft, draft))
-            edited.setDefault(draft.defaultClause(literalsOf(quoting)));
-        else if (!draft.isNullable && edited.defaultTerm().value_or(QString()).compare(u"NULL", Qt::CaseInsensitive) == 0)
-            // The server writes DEFAULT NULL for every nullable column without
-            // a default of its own; kept under NOT NULL it is refused.
-            edited.setDefault(std::nullopt);
-        if (draft.isAutoIncrement != startDraft.isAutoIncrement)
-            edited.setAutoIncrement(draft.isAutoIncrement);
+        ColumnDefinitionText edited = editedColumnElement(element, startDraft, draft, quoting);
         // A change of letter case only is a rename too.
         if (draft.name == column)
             return alter + QStringLiteral(" MODIFY COLUMN ") + quoteIdentifier(column) + u' ' + edited.definition();

@@ -20,13 +20,17 @@ QCoro::Task<> AppViewModel::runObjectChange(QFuture<void> change, QString succes
     const Attempt<void> changed = co_await attempt(awaitFuture(std::move(change)));
     if (!self)
         co_return;
-    if (changed.error) {
-        setErrorMessage(describeError(changed.error));
-        setStatusMessage(failureText);
-    } else {
+    if (changed.error)
+        reportObjectChangeFailure(changed.error, failureText);
+    else
         setStatusMessage(successText);
-    }
     setIsLoading(false);
+}
+
+void AppViewModel::reportObjectChangeFailure(const std::exception_ptr &error, const QString &failureText)
+{
+    setErrorMessage(describeError(error));
+    setStatusMessage(failureText);
 }
 
 QCoro::Task<> AppViewModel::dropRoutineObject(DatabaseObjectInfo object, QString database)
@@ -50,11 +54,22 @@ QCoro::Task<> AppViewModel::createRoutineObject(QString definition, DatabaseObje
     co_await runObjectChange(std::move(create), std::move(success), QStringLiteral("Create failed"));
 }
 
-QCoro::Task<> AppViewModel::updateRoutineObject(DatabaseObjectInfo object, QString definition, QString database)
+QCoro::Task<std::optional<DefinerChange>> AppViewModel::updateRoutineObject(DatabaseObjectInfo object,
+                                                                            QString definition, QString database,
+                                                                            bool definerMayChange)
 {
+    QPointer<AppViewModel> self(this);
     setErrorMessage(std::nullopt);
     setIsLoading(true);
-    QFuture<void> replace = m_db->replaceDatabaseObject(object, database, definition);
-    QString success = QStringLiteral("Updated ") + objectText(object.kind, object.name);
-    co_await runObjectChange(std::move(replace), std::move(success), QStringLiteral("Update failed"));
+    QFuture<std::optional<DefinerChange>> replace =
+        m_db->replaceDatabaseObject(object, database, definition, definerMayChange);
+    const Attempt<std::optional<DefinerChange>> replaced = co_await attempt(awaitFuture(std::move(replace)));
+    if (!self)
+        co_return std::nullopt;
+    if (replaced.error)
+        reportObjectChangeFailure(replaced.error, QStringLiteral("Update failed"));
+    else if (!*replaced.value)
+        setStatusMessage(QStringLiteral("Updated ") + objectText(object.kind, object.name));
+    setIsLoading(false);
+    co_return replaced.value.value_or(std::nullopt);
 }

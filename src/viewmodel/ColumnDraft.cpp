@@ -1,6 +1,7 @@
 #include "viewmodel/ColumnDraft.h"
 
 #include "service/ColumnDefinitionText.h"
+#include "service/SQLQuoting.h"
 #include "viewmodel/MySQLDefaultExpressionPreset.h"
 
 #include <QStringList>
@@ -45,6 +46,43 @@ QString ColumnDraft::columnDefinition(const std::function<QString(QStringView)> 
     if (isAutoIncrement)
         parts.append(QStringLiteral("AUTO_INCREMENT"));
     return parts.join(u' ');
+}
+
+namespace {
+
+bool defaultChanged(const ColumnDraft &from, const ColumnDraft &to)
+{
+    return from.defaultMode != to.defaultMode || from.defaultValue != to.defaultValue ||
+           from.defaultIsExpression != to.defaultIsExpression;
+}
+
+}
+
+bool changeMayAlterValues(const ColumnDraft &start, const ColumnDraft &draft)
+{
+    return draft.type != start.type || (start.isNullable && !draft.isNullable) ||
+           (!start.isAutoIncrement && draft.isAutoIncrement);
+}
+
+ColumnDefinitionText editedColumnElement(const ColumnDefinitionText &element, const ColumnDraft &start,
+                                         const ColumnDraft &draft, const SQLQuoting &quoting)
+{
+    const auto literal = [&quoting](QStringView text) { return quoting.literal(text); };
+    ColumnDefinitionText edited = element;
+    edited.requote(quoting);
+    if (draft.type != start.type)
+        edited.setType(draft.type);
+    if (draft.isNullable != start.isNullable)
+        edited.setNullable(draft.isNullable);
+    if (defaultChanged(start, draft))
+        edited.setDefault(draft.defaultClause(literal));
+    else if (!draft.isNullable && edited.defaultTerm().value_or(QString()).compare(u"NULL", Qt::CaseInsensitive) == 0)
+        // The server writes DEFAULT NULL for every nullable column without
+        // a default of its own; kept under NOT NULL it is refused.
+        edited.setDefault(std::nullopt);
+    if (draft.isAutoIncrement != start.isAutoIncrement)
+        edited.setAutoIncrement(draft.isAutoIncrement);
+    return edited;
 }
 
 namespace {

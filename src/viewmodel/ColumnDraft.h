@@ -43,6 +43,22 @@ struct RawValueTable<ColumnDraft::DefaultMode> {
     };
 };
 
+class ColumnDefinitionText;
+class SQLQuoting;
+
+// Whether a change from start to draft may alter the values the column
+// holds: a new type (character set, collation and UNSIGNED are written
+// there), NOT NULL on a nullable column (NULLs become the type's zero),
+// AUTO_INCREMENT turned on (0 and NULL are numbered anew). A new name or
+// default alone keeps every value.
+bool changeMayAlterValues(const ColumnDraft &start, const ColumnDraft &draft);
+
+// The column's element as the change from start to draft leaves it: only
+// what the user changed is restated, everything else as the server wrote
+// it; literals written for quoting.
+ColumnDefinitionText editedColumnElement(const ColumnDefinitionText &element, const ColumnDraft &start,
+                                         const ColumnDraft &draft, const SQLQuoting &quoting);
+
 // The draft of a new column (no column), or the one that edits `column`.
 // The default's kind and value come from the column's element in the table's
 // CREATE TABLE text when it is given and holds the column: DESCRIBE cannot

@@ -10,25 +10,40 @@
 
 namespace {
 
-struct TypeTexts {
-    QString from;
-    QString to;
+// The column as it is now and as the change leaves it, from the table's
+// definition read afresh (someone may have changed it since the editor
+// opened), and the table's collation.
+struct ChangedElement {
+    ColumnDefinitionText now;
+    ColumnDefinitionText changed;
     QString collation;
+    bool innoDB = false;
 };
 
-// The column's exact type now, and the type the change gives it (a character
-// set the old one named stays), from the table's definition read afresh.
-QCoro::Task<TypeTexts> typeTexts(QPointer<AppViewModel> vm, SidebarItem table, QString column, QString type)
+QCoro::Task<ChangedElement> changedElement(QPointer<AppViewModel> vm, SidebarItem table, QString column,
+                                           ColumnDraft start, ColumnDraft draft)
 {
     QFuture<TableDetails> lookup = vm->db().loadTableDetails(table.database, table.name, false);
     const TableDetails details = co_await awaitFuture(std::move(lookup));
     const std::optional<ColumnDefinitionText> element = ColumnDefinitionText::find(details.createStatement, column);
+    if (!vm)
+        throw OperationCancelledError();
     if (!element)
         throw DBError::queryFailed(QStringLiteral("Could not read the definition of column ") + column +
                                    QStringLiteral(" from SHOW CREATE TABLE."));
-    ColumnDefinitionText changed = *element;
-    changed.setType(type);
-    co_return TypeTexts{element->type(), changed.type(), details.collation.value_or(QString())};
+    co_return ChangedElement{*element, editedColumnElement(*element, start, draft, vm->db().sqlQuoting()),
+                             details.collation.value_or(QString()),
+                             details.engine.value_or(QString()).compare(u"InnoDB", Qt::CaseInsensitive) == 0};
+}
+
+// A change of the type alone that keeps every value, told from the two texts.
+bool keepsValuesByType(const ColumnDraft &start, const ColumnDraft &draft)
+{
+    if (start.isNullable != draft.isNullable || start.isAutoIncrement != draft.isAutoIncrement)
+        return false;
+    const std::optional<ColumnTypeShape> from = ColumnTypeShape::read(start.type);
+    const std::optional<ColumnTypeShape> to = ColumnTypeShape::read(draft.type);
+    return from && to && typeChangeKeepsValues(*from, *to);
 }
 
 }
@@ -49,30 +64,32 @@ void ValueChangeCheckStop::watch(QPointer<AppViewModel> vm, QFuture<AlteredValue
 }
 
 QCoro::Task<std::optional<ValueChangeQuestion>> valueChangeQuestion(QPointer<AppViewModel> vm, SidebarItem table,
-                                                                    QString column, QString startType, QString type,
+                                                                    QString column, ColumnDraft start, ColumnDraft draft,
                                                                     std::shared_ptr<ValueChangeCheckStop> stop)
 {
-    const std::optional<ColumnTypeShape> start = ColumnTypeShape::read(startType);
-    const std::optional<ColumnTypeShape> wanted = ColumnTypeShape::read(type);
-    if ((start && wanted && typeChangeKeepsValues(*start, *wanted)) || !vm)
+    if (!vm || !changeMayAlterValues(start, draft) || keepsValuesByType(start, draft))
         co_return std::nullopt;
     ValueChangeQuestion question{column, {}, std::nullopt};
-    const Attempt<TypeTexts> read = co_await attempt(typeTexts(vm, table, column, type));
+    const Attempt<ChangedElement> read = co_await attempt(changedElement(vm, table, column, start, draft));
     if (!vm || stop->isStopped())
         co_return std::nullopt;
     if (read.error) {
         question.countFailure = describeError(read.error);
         co_return question;
     }
-    const std::optional<ColumnTypeShape> from = ColumnTypeShape::read(read.value->from);
-    const std::optional<ColumnTypeShape> to = ColumnTypeShape::read(read.value->to);
+    const ColumnDefinitionText &changed = read.value->changed;
+    const std::optional<ColumnTypeShape> from = ColumnTypeShape::read(read.value->now.type());
+    const std::optional<ColumnTypeShape> to = ColumnTypeShape::read(changed.type());
     if (!from || !to) {
-        question.countFailure = QStringLiteral("The type ") + read.value->to + QStringLiteral(" could not be read.");
+        question.countFailure = QStringLiteral("The type ") + changed.type() + QStringLiteral(" could not be read.");
         co_return question;
     }
-    QFuture<AlteredValues> count = vm->db().countAlteredValues(
-        {table.database, table.name, column, read.value->to, read.value->collation, AlteredValuesSQL::altered(*from, *to)},
-        stop->flag());
+    const bool inPlace = read.value->innoDB && changed.type() == read.value->now.type();
+    const AlteredValuesSQL::ChangedColumn target{changed.type(), changed.isNotNull(), changed.isAutoIncrement(),
+                                                 inPlace && changed.isNotNull() && !read.value->now.isNotNull()};
+    AlteredValuesCount::Request request{table.database, table.name, column, target, read.value->collation,
+                                        AlteredValuesSQL::altered(*from, *to)};
+    QFuture<AlteredValues> count = vm->db().countAlteredValues(std::move(request), stop->flag());
     stop->watch(vm, count);
     const Attempt<AlteredValues> counted = co_await attempt(awaitFuture(std::move(count)));
     if (!vm || stop->isStopped() || (!counted.error && counted.value->count == 0))

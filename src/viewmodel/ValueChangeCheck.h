@@ -2,6 +2,7 @@
 
 #include "model/AlteredValues.h"
 #include "model/SidebarItem.h"
+#include "viewmodel/ColumnDraft.h"
 #include "viewmodel/ValueChangeQuestion.h"
 
 #include <QCoroTask>
@@ -33,15 +34,17 @@ private:
     QFuture<AlteredValues> m_count;
 };
 
-// Whether a change of a column's type from startType to type (the column
-// editor's texts) must be put to the user before it is sent, and what to put.
-// None when the new type keeps every value (told from the two texts alone,
-// so such a change costs nothing more) or when the server counts no value it
-// would alter; otherwise the count and the first few altered values, or why
-// they could not be counted. Reads the table's definition afresh, then counts
-// on vm's connection (DatabaseService::countAlteredValues), which reads the
-// column once. None too when vm is gone or the check was stopped: the caller
-// then sends nothing anyway.
+// Whether a change of a column from start to draft (the column editor's
+// drafts) must be put to the user before it is sent, and what to put. None
+// when the change cannot alter a value (changeMayAlterValues), when the new
+// type keeps every value (told from the two texts alone, so such a change
+// costs nothing more) or when the server counts no value it would alter;
+// otherwise the count and the first few altered values, or why they could
+// not be counted. Reads the table's definition afresh, then counts on vm's
+// connection (DatabaseService::countAlteredValues), which reads the column
+// once, converting each value as the change would: to the new type, NULL
+// under NOT NULL, 0 and NULL under a new AUTO_INCREMENT. None too when vm is
+// gone or the check was stopped: the caller then sends nothing anyway.
 QCoro::Task<std::optional<ValueChangeQuestion>> valueChangeQuestion(QPointer<AppViewModel> vm, SidebarItem table,
-                                                                    QString column, QString startType, QString type,
+                                                                    QString column, ColumnDraft start, ColumnDraft draft,
                                                                     std::shared_ptr<ValueChangeCheckStop> stop);

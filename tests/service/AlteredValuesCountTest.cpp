@@ -21,7 +21,7 @@ TEST(AlteredValuesCountStop, AStoppedCountSendsNothing)
     service->setStatementObserver([&sent](const QString &sql) { sent.append(sql); });
     const auto stop = std::make_shared<std::atomic_bool>(true);
     AlteredValuesCount::Request request{database.name(), QStringLiteral("t"), QStringLiteral("v"),
-                                        QStringLiteral("varchar(2)"), QString(), QStringLiteral("1")};
+                                        {QStringLiteral("varchar(2)")}, QString(), QStringLiteral("1")};
     try {
         await(service->countAlteredValues(request, stop));
         ADD_FAILURE() << "counted";

@@ -56,9 +56,26 @@ const StripCase cases[] = {
      "CREATE PROCEDURE `CREATE DEFINER=x`() SELECT 1"},
     {"UnterminatedAccountStays", "CREATE DEFINER='root PROCEDURE p() SELECT 1",
      "CREATE DEFINER='root PROCEDURE p() SELECT 1"},
-    {"EveryStatementLosesItsClause",
+    {"OnlyTheFirstStatementLosesItsClause",
      "CREATE DEFINER=`a`@`b` PROCEDURE p() SELECT 1;\nCREATE DEFINER=`a`@`b` FUNCTION f() RETURNS INT RETURN 1;",
-     "CREATE PROCEDURE p() SELECT 1;\nCREATE FUNCTION f() RETURNS INT RETURN 1;"},
+     "CREATE PROCEDURE p() SELECT 1;\nCREATE DEFINER=`a`@`b` FUNCTION f() RETURNS INT RETURN 1;"},
+    {"ClauseOfAStatementInTheBodyStays",
+     "CREATE DEFINER=`a`@`b` PROCEDURE pb() CREATE DEFINER=root@localhost VIEW vv AS SELECT 1 AS one",
+     "CREATE PROCEDURE pb() CREATE DEFINER=root@localhost VIEW vv AS SELECT 1 AS one"},
+    {"BodyClauseStaysWhenTheHeadHasNone",
+     "CREATE PROCEDURE pb()\nBEGIN\n  CREATE OR REPLACE ALGORITHM=MERGE DEFINER=`x`@`%` VIEW vv AS SELECT 1;\n"
+     "  ALTER DEFINER=`x`@`%` EVENT e ENABLE;\nEND",
+     "CREATE PROCEDURE pb()\nBEGIN\n  CREATE OR REPLACE ALGORITHM=MERGE DEFINER=`x`@`%` VIEW vv AS SELECT 1;\n"
+     "  ALTER DEFINER=`x`@`%` EVENT e ENABLE;\nEND"},
+    {"EventBodyClauseStays",
+     "CREATE DEFINER=`a`@`b` EVENT e ON SCHEDULE EVERY 1 DAY DO CREATE DEFINER=`a`@`b` VIEW v AS SELECT 1",
+     "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO CREATE DEFINER=`a`@`b` VIEW v AS SELECT 1"},
+    {"TriggerBodyClauseStays",
+     "CREATE DEFINER=`a`@`b` TRIGGER t BEFORE INSERT ON x FOR EACH ROW SET @s = 1; ALTER DEFINER=`a`@`b` EVENT e",
+     "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW SET @s = 1; ALTER DEFINER=`a`@`b` EVENT e"},
+    {"ViewAlgorithmWithSpacesAroundEqualsSign",
+     "CREATE OR REPLACE ALGORITHM = MERGE DEFINER=`a`@`%` VIEW v AS SELECT 1",
+     "CREATE OR REPLACE ALGORITHM = MERGE VIEW v AS SELECT 1"},
     {"DelimiterLinesStay",
      "DELIMITER $$\nCREATE DEFINER=`a`@`b` PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND$$\ndelimiter ;\n",
      "DELIMITER $$\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND$$\ndelimiter ;"},
@@ -76,17 +93,17 @@ const StripCase cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, StripDefinerCases, ::testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A backslash before a quote ends the literal only where backslashes are
-// plain characters: read the other way, the clause would seem to lie inside
-// a string, or a string's text inside code.
-TEST(StripDefiner, ReadsLiteralsAsTheirSqlModeDoes)
+// Only the head's clause goes, however the literals after it read: a
+// backslash before a quote ends a literal only where backslashes are plain
+// characters, and neither reading makes a later clause the statement's own.
+TEST(StripDefiner, OnlyTheHeadsClauseGoesUnderEitherReadingOfLiterals)
 {
     const QString text = QStringLiteral(
         "CREATE DEFINER=`a`@`b` PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` FUNCTION f() RETURNS TEXT RETURN '\\'");
-    EXPECT_EQ(stripDefiner(text, true).toStdString(),
-              "CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE FUNCTION f() RETURNS TEXT RETURN '\\'");
-    EXPECT_EQ(stripDefiner(text, false).toStdString(),
-              "CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` FUNCTION f() RETURNS TEXT RETURN '\\'");
+    for (const bool noBackslashEscapes : {true, false}) {
+        EXPECT_EQ(stripDefiner(text, noBackslashEscapes).toStdString(),
+                  "CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` FUNCTION f() RETURNS TEXT RETURN '\\'");
+    }
 }
 
 TEST(StripDefiner, FirstDefinerIsTheAccountAsWritten)

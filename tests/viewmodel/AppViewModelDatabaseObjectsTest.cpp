@@ -67,12 +67,7 @@ protected:
     };
     Shown shown(Kind kind, const QString &name)
     {
-        QStringList row = m_database.rows(QStringLiteral("SHOW CREATE ") + rawValue(kind).toUpper() + u' ' +
-                                          quoteIdentifier(name))
-                              .value(0);
-        if (kind == Kind::trigger && !row.isEmpty())
-            row.removeLast();
-        const QString cells = row.join(QStringLiteral(" | "));
+        const QString cells = showCreate(kind, name);
         // In backticks, or in double quotes under ANSI_QUOTES.
         static const QRegularExpression clause(QStringLiteral("DEFINER=([`\"][^`\"]*[`\"]@[`\"][^`\"]*[`\"]) "));
         return {QString(cells).remove(clause), clause.match(cells).captured(1).replace(u'"', u'`')};
@@ -87,12 +82,15 @@ protected:
     }
     // The same without the right to read routines it did not define: the
     // server then shows their definitions as SQL NULL.
-    std::unique_ptr<AppViewModel> accountWithout(const QString &grants)
+    std::unique_ptr<AppViewModel> accountWithout(const QString &grants, const QString &globalGrants = QString())
     {
         m_account = QStringLiteral("vx_nosuper_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
         m_database.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'nosuperpw';"
                                        "GRANT %3 ON `%2`.* TO '%1'@'%'")
                             .arg(m_account, m_database.name(), grants));
+        // Global rights count from the next login on.
+        if (!globalGrants.isEmpty())
+            m_database.exec(QStringLiteral("GRANT %2 ON *.* TO '%1'@'%'").arg(m_account, globalGrants));
         SavedConnection connection = serverConnection(m_database.name());
         connection.user = m_account;
         connection.password = QStringLiteral("nosuperpw");
@@ -111,12 +109,48 @@ protected:
                              " WHERE ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = '%1'");
         return m_database.value(sql.arg(name));
     }
+    // The definer, the body and the comment of an object as the server keeps
+    // them, the bytes in hexadecimal.
+    QString stored(Kind kind, const QString &name)
+    {
+        const char *sql = nullptr;
+        switch (kind) {
+        case Kind::trigger:
+            sql = "SELECT CONCAT_WS(' | ', DEFINER, HEX(ACTION_STATEMENT), SQL_MODE) FROM information_schema.TRIGGERS"
+                  " WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = '%1'";
+            break;
+        case Kind::procedure:
+        case Kind::function:
+            sql = "SELECT CONCAT_WS(' | ', DEFINER, HEX(ROUTINE_DEFINITION), HEX(ROUTINE_COMMENT), SECURITY_TYPE,"
+                  " SQL_MODE) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = '%1'";
+            break;
+        case Kind::event:
+            sql = "SELECT CONCAT_WS(' | ', DEFINER, HEX(EVENT_DEFINITION), HEX(EVENT_COMMENT), STATUS, SQL_MODE)"
+                  " FROM information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() AND EVENT_NAME = '%1'";
+            break;
+        }
+        return m_database.value(QString::fromUtf8(sql).arg(name));
+    }
+    // SHOW CREATE of an object, its cells joined, definer included; a
+    // trigger's creation time left out.
+    QString showCreate(Kind kind, const QString &name)
+    {
+        QStringList row = m_database.rows(QStringLiteral("SHOW CREATE ") + rawValue(kind).toUpper() + u' ' +
+                                          quoteIdentifier(name))
+                              .value(0);
+        if (kind == Kind::trigger && !row.isEmpty())
+            row.removeLast();
+        return row.join(QStringLiteral(" | "));
+    }
     void TearDown() override
     {
         TableFixture::TearDown();
         if (!m_account.isEmpty())
             m_database.exec(QStringLiteral("DROP USER '%1'@'%'").arg(m_account));
+        for (const QString &account : m_otherAccounts)
+            m_database.exec(QStringLiteral("DROP USER ") + account);
     }
+    QStringList m_otherAccounts;
     DatabaseObjectDefinition loadDefinition(AppViewModel &model, Kind kind, const QString &name)
     {
         return QCoro::waitFor(awaitFuture(model.db().loadObjectDefinition(object(kind, name), m_database.name())));
@@ -257,6 +291,15 @@ const KeptObject keptObjects[] = {
      "CREATE DEFINER=`root`@`localhost` EVENT ev_comment ON SCHEDULE EVERY 1 DAY DISABLE COMMENT 'C:\\temp\\' "
      "DO INSERT INTO kept VALUES (3, 'C:\\temp\\')",
      "", ""},
+    // A statement of the body with a DEFINER clause of its own keeps it.
+    {"p_body_definer", Kind::procedure, nullptr,
+     "CREATE DEFINER=`root`@`localhost` PROCEDURE p_body_definer()\n"
+     "CREATE DEFINER=root@localhost VIEW vv AS SELECT 1 AS one",
+     "", ""},
+    {"ev_body_definer", Kind::event, nullptr,
+     "CREATE DEFINER=`root`@`localhost` EVENT ev_body_definer ON SCHEDULE EVERY 1 DAY DISABLE\n"
+     "DO CREATE OR REPLACE DEFINER=root@localhost VIEW ve AS SELECT 2 AS two",
+     "", ""},
     {"ev_path", Kind::event, "NO_BACKSLASH_ESCAPES",
      "CREATE DEFINER=`root`@`localhost` EVENT ev_path ON SCHEDULE EVERY 1 DAY DISABLE\n"
      "DO INSERT INTO kept VALUES (2, 'C:\\temp\\')",
@@ -264,12 +307,15 @@ const KeptObject keptObjects[] = {
 };
 
 // An account without SUPER re-creates each object from the text the editor
-// shows: the server shows the same definition afterwards (only the definer
-// is now the account) and the object does the same.
+// shows: asked first, since the definer would become the account, nothing is
+// sent; agreed, the server shows the same definition afterwards (only the
+// definer is now the account) and the object does the same.
 TEST_F(AppViewModelDatabaseObjects, ReplacingWithTheShownDefinitionKeepsEveryObjectAsItWas)
 {
     m_database.exec(QStringLiteral("CREATE TABLE kept (id INT PRIMARY KEY, s TEXT)"));
     std::unique_ptr<AppViewModel> account = accountWithoutSuper();
+    StatementLog log;
+    log.attach(account->db());
     const QString modeBefore = sessionMode(*account);
     for (const KeptObject &c : keptObjects) {
         const QString name = QString::fromUtf8(c.name);
@@ -279,9 +325,22 @@ TEST_F(AppViewModelDatabaseObjects, ReplacingWithTheShownDefinitionKeepsEveryObj
         ASSERT_EQ(before.definer, QStringLiteral("`root`@`localhost`")) << c.name;
 
         const QString commentBefore = storedComment(c.kind, name);
+        const QString storedBefore = stored(c.kind, name);
 
         const QString definition = loadDefinition(*account, c.kind, name).text;
-        run(account->updateRoutineObject(object(c.kind, name), definition, m_database.name()));
+        log.clear();
+        const std::optional<DefinerChange> asked =
+            run(account->updateRoutineObject(object(c.kind, name), definition, m_database.name()));
+        EXPECT_EQ(asked, (DefinerChange{QStringLiteral("`root`@`localhost`"), m_account + QStringLiteral("@%")}))
+            << c.name;
+        EXPECT_EQ(account->errorMessage(), std::nullopt) << c.name;
+        EXPECT_EQ(stored(c.kind, name), storedBefore) << c.name;
+        for (const QString &sql : log.statements()) {
+            EXPECT_FALSE(sql.startsWith(QStringLiteral("CREATE")) || sql.startsWith(QStringLiteral("DROP")))
+                << sql.toStdString();
+        }
+
+        run(account->updateRoutineObject(object(c.kind, name), definition, m_database.name(), true));
 
         EXPECT_EQ(account->errorMessage(), std::nullopt) << c.name;
         EXPECT_EQ(storedComment(c.kind, name), commentBefore) << c.name;
@@ -377,19 +436,84 @@ TEST_F(AppViewModelDatabaseObjects, ReplacingATriggerKeepsItsPlaceInTheFiringOrd
 TEST_F(AppViewModelDatabaseObjects, ASuccessfulReplaceChangesTheObject)
 {
     run(m_model->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
-                                     QStringLiteral("CREATE DEFINER=`root`@`localhost` PROCEDURE p() SELECT 'new body'"),
+                                     QStringLiteral("CREATE DEFINER=`other`@`%` PROCEDURE p() SELECT 'new body'"),
                                      m_database.name()));
     expectSuccess("Updated procedure p");
-    EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'new body' | ") + testUser());
+    EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'new body' | root@localhost"));
 
-    // Another name is created as written; the old object is gone, and the
-    // status names the object that was replaced.
+    // Another name is created as written, under the replaced object's
+    // definer; the old object is gone, and the status names the object that
+    // was replaced.
     run(m_model->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
                                      QStringLiteral("CREATE FUNCTION renamed() RETURNS INT DETERMINISTIC RETURN 7"),
                                      m_database.name()));
     expectSuccess("Updated procedure p");
     EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("none"));
-    EXPECT_EQ(routine(QStringLiteral("renamed")), QStringLiteral("RETURN 7 | ") + testUser());
+    EXPECT_EQ(routine(QStringLiteral("renamed")), QStringLiteral("RETURN 7 | root@localhost"));
+}
+
+// The objects of each kind, made by `definer` (%1) with the name %2 under
+// their own sql_mode (nullptr: the server's default).
+const struct {
+    Kind kind;
+    const char *sqlMode;
+    const char *create;
+} definedObjects[] = {
+    {Kind::procedure, nullptr,
+     "CREATE DEFINER=%1 PROCEDURE %2() SQL SECURITY DEFINER COMMENT 'runs as its definer'\n"
+     "CREATE OR REPLACE DEFINER=`root`@`localhost` VIEW vv AS SELECT 1 AS one"},
+    {Kind::procedure, "ANSI_QUOTES,NO_BACKSLASH_ESCAPES",
+     "CREATE DEFINER=%1 PROCEDURE %2() COMMENT 'C:\\' SELECT \"c\" FROM (SELECT 'x\\' AS \"c\") AS \"t\""},
+    {Kind::function, nullptr,
+     "CREATE DEFINER=%1 FUNCTION %2() RETURNS INT DETERMINISTIC RETURN (SELECT COUNT(*) FROM few)"},
+    {Kind::trigger, nullptr, "CREATE DEFINER=%1 TRIGGER %2 BEFORE INSERT ON few FOR EACH ROW SET NEW.id = NEW.id + 0"},
+    {Kind::event, nullptr,
+     "CREATE DEFINER=%1 EVENT %2 ON SCHEDULE EVERY 1 DAY DISABLE COMMENT 'nightly' DO DELETE FROM few WHERE id < 0"},
+};
+
+// Saved unchanged, every object keeps its definer (a host with % among
+// them) when the saving account may name it: an account with every right,
+// one with SET USER alone, and the definer itself. Nobody is asked.
+TEST_F(AppViewModelDatabaseObjects, AnUnchangedSaveKeepsTheDefinerTheAccountMayName)
+{
+    const QString admin = QStringLiteral("vx_adm_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    m_database.exec(QStringLiteral("CREATE USER '%1'@'10.0.%'").arg(admin));
+    m_otherAccounts.append(QStringLiteral("'%1'@'10.0.%'").arg(admin));
+    std::unique_ptr<AppViewModel> setUser = accountWithout(QStringLiteral("ALL PRIVILEGES"), QStringLiteral("SET USER"));
+    m_database.exec(QStringLiteral("GRANT SELECT ON mysql.proc TO '%1'@'%'").arg(m_account));
+    const QString itself = QStringLiteral("`%1`@`%`").arg(m_account);
+    const struct {
+        AppViewModel *saver;
+        QString definer;
+    } cases[] = {
+        {m_model.get(), QStringLiteral("`%1`@`10.0.%`").arg(admin)},
+        {m_model.get(), QStringLiteral("`root`@`localhost`")},
+        {setUser.get(), QStringLiteral("`%1`@`10.0.%`").arg(admin)},
+        {setUser.get(), QStringLiteral("`root`@`localhost`")},
+        {setUser.get(), itself},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        for (const auto &made : definedObjects) {
+            const QString name = QStringLiteral("o%1_%2").arg(++round).arg(rawValue(made.kind));
+            createUnderMode(made.sqlMode, QString::fromUtf8(made.create).arg(c.definer, name).toUtf8().constData());
+            const QString shownBefore = showCreate(made.kind, name);
+            const QString storedBefore = stored(made.kind, name);
+            // In double quotes under ANSI_QUOTES.
+            ASSERT_TRUE(shownBefore.contains(QStringLiteral("DEFINER=") + c.definer) ||
+                        shownBefore.contains(QStringLiteral("DEFINER=") + QString(c.definer).replace(u'`', u'"')))
+                << shownBefore.toStdString();
+
+            const QString definition = loadDefinition(*c.saver, made.kind, name).text;
+            const std::optional<DefinerChange> asked =
+                run(c.saver->updateRoutineObject(object(made.kind, name), definition, m_database.name()));
+            EXPECT_EQ(asked, std::nullopt) << name.toStdString();
+            EXPECT_EQ(c.saver->errorMessage(), std::nullopt) << name.toStdString();
+            EXPECT_EQ(c.saver->statusMessage(), QStringLiteral("Updated ") + rawValue(made.kind) + u' ' + name);
+            EXPECT_EQ(showCreate(made.kind, name), shownBefore) << name.toStdString();
+            EXPECT_EQ(stored(made.kind, name), storedBefore) << name.toStdString();
+        }
+    }
 }
 
 // In place, a definition the account may not create changes nothing.
@@ -401,7 +525,8 @@ TEST_F(AppViewModelDatabaseObjects, AnInPlaceReplaceTheAccountMayNotRunChangesNo
     ASSERT_TRUE(previous.contains(QStringLiteral("'old body'"))) << previous.toStdString();
 
     run(restricted->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
-                                        QStringLiteral("CREATE PROCEDURE p() SELECT 'new body'"), m_database.name()));
+                                        QStringLiteral("CREATE PROCEDURE p() SELECT 'new body'"), m_database.name(),
+                                        true));
     EXPECT_TRUE(restricted->errorMessage().value_or(QString()).endsWith(QStringLiteral("The procedure p was not changed.")));
     EXPECT_EQ(routine(QStringLiteral("p")), QStringLiteral("SELECT 'old body' AS b | root@localhost"));
 }
@@ -425,9 +550,9 @@ TEST_F(AppViewModelDatabaseObjects, AConnectionLostAfterTheObjectsModeWasSetLeav
 {
     const QString id = tabQuery(QStringLiteral("SELECT CONNECTION_ID()")).rows.cell(0, 0);
     m_log.holdNext(QStringLiteral("'after loss'"));
-    QCoro::Task<> update = m_model->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
-                                                        QStringLiteral("CREATE PROCEDURE p() SELECT 'after loss'"),
-                                                        m_database.name());
+    QCoro::Task<std::optional<DefinerChange>> update =
+        m_model->updateRoutineObject(object(Kind::procedure, QStringLiteral("p")),
+                                     QStringLiteral("CREATE PROCEDURE p() SELECT 'after loss'"), m_database.name());
     QTRY_VERIFY_WITH_TIMEOUT(m_log.isHolding(), 30000);
     ASSERT_TRUE(admin()->exec(QStringLiteral("KILL ") + id));
     m_log.release();

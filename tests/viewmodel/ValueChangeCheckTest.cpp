@@ -3,6 +3,8 @@
 #include "service/SQLQuoting.h"
 #include "viewmodel/ValueChangeCheck.h"
 
+#include <QMap>
+
 namespace {
 
 // A type change that may alter values is counted on the server first, and
@@ -24,13 +26,20 @@ protected:
     {
         const ColumnInfo *info = columnNamed(m_model->tableStructure(), column);
         EXPECT_NE(info, nullptr);
+        const SidebarItem item = this->table(table);
+        ColumnDraft start = info ? columnDraft(*info) : ColumnDraft();
+        ColumnDraft draft = start;
+        draft.type = type;
+        return askFor(item, column, start, draft);
+    }
+    std::optional<ValueChangeQuestion> askFor(const SidebarItem &item, const QString &column, const ColumnDraft &start,
+                                              const ColumnDraft &draft)
+    {
         // GCC 12: named before co_await
         const QPointer<AppViewModel> vm(m_model.get());
-        const SidebarItem item = this->table(table);
-        const QString startType = info ? info->type : QString();
         std::optional<ValueChangeQuestion> question;
         QCoro::waitFor([&]() -> QCoro::Task<> {
-            question = co_await valueChangeQuestion(vm, item, column, startType, type,
+            question = co_await valueChangeQuestion(vm, item, column, start, draft,
                                                     std::make_shared<ValueChangeCheckStop>());
         }());
         return question;
@@ -103,6 +112,109 @@ const ValueChangeCase valueChangeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueChangeCases, ::testing::ValuesIn(valueChangeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Every change of the editor that can alter stored values is counted before
+// it is sent, not only a change of type; then the change itself runs and
+// the values it altered are the ones counted. Rows are told apart by c.
+struct AttributeCase {
+    const char *name;
+    const char *table;   // the columns of ac: c and v at least
+    const char *rows;    // (c, v) pairs
+    const char *mode;    // the session's whole sql_mode
+    void (*change)(ColumnDraft &draft);
+    qint64 altered;      // 0: nothing to ask
+    const char *firstSample;
+};
+
+class AttributeChangeCases : public ValueChangeCheck, public ::testing::WithParamInterface<AttributeCase> {
+protected:
+    // c and the bytes of v of every row.
+    QMap<QString, QString> rowsNow()
+    {
+        QMap<QString, QString> rows;
+        for (const QStringList &row : m_database.rows(QStringLiteral("SELECT c, IFNULL(HEX(v), 'NULL') FROM ac")))
+            rows.insert(row.value(0), row.value(1));
+        return rows;
+    }
+};
+
+TEST_P(AttributeChangeCases, CountTheValuesTheServerThenAlters)
+{
+    const AttributeCase &c = GetParam();
+    m_database.exec(QStringLiteral("CREATE TABLE ac (%1); INSERT INTO ac (c, v) VALUES %2")
+                        .arg(QString::fromUtf8(c.table), QString::fromUtf8(c.rows)));
+    tabQuery(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QString::fromUtf8(c.mode)));
+    openStructure(QStringLiteral("ac"));
+    const ColumnInfo *info = columnNamed(m_model->tableStructure(), QStringLiteral("v"));
+    ASSERT_NE(info, nullptr);
+    const ColumnDraft start = columnDraft(*info, m_model->tableDetails()->createStatement);
+    ColumnDraft draft = start;
+    c.change(draft);
+    const QMap<QString, QString> before = rowsNow();
+
+    const std::optional<ValueChangeQuestion> question = askFor(table(QStringLiteral("ac")), QStringLiteral("v"), start, draft);
+    EXPECT_EQ(rowsNow(), before);
+    if (c.altered == 0) {
+        EXPECT_EQ(question, std::nullopt);
+    } else {
+        ASSERT_TRUE(question.has_value());
+        EXPECT_EQ(question->countFailure, std::nullopt);
+        EXPECT_EQ(question->values.count, c.altered);
+        ASSERT_FALSE(question->values.samples.isEmpty());
+        const AlteredValues::Sample &first = question->values.samples.first();
+        EXPECT_EQ((first.before + QStringLiteral(" → ") + first.after).toStdString(), c.firstSample);
+    }
+
+    // Agreed: the server alters what was counted, or refuses the change.
+    run(m_model->updateColumn(table(QStringLiteral("ac")), QStringLiteral("v"), start, draft));
+    const QMap<QString, QString> after = rowsNow();
+    qint64 altered = 0;
+    for (auto row = before.cbegin(); row != before.cend(); ++row)
+        altered += after.value(row.key()) != row.value() ? 1 : 0;
+    if (m_model->errorMessage())
+        EXPECT_EQ(after, before) << m_model->errorMessage()->toStdString();
+    else
+        EXPECT_EQ(altered, c.altered);
+}
+
+const AttributeCase attributeCases[] = {
+    {"AutoIncrementRenumbersAKeyOfZero", "c INT, v INT PRIMARY KEY", "(1, 0), (2, 5)", "STRICT_TRANS_TABLES",
+     [](ColumnDraft &draft) { draft.isAutoIncrement = true; }, 1, "0 → 1"},
+    {"AutoIncrementKeepsZeroUnderNoAutoValueOnZero", "c INT, v INT PRIMARY KEY", "(1, 0), (2, 5)",
+     "STRICT_TRANS_TABLES,NO_AUTO_VALUE_ON_ZERO", [](ColumnDraft &draft) { draft.isAutoIncrement = true; }, 0, ""},
+    {"AutoIncrementNumbersNullsOfAUniqueKey", "c INT, v INT NULL UNIQUE", "(1, NULL), (2, 7), (3, NULL)", "",
+     [](ColumnDraft &draft) { draft.isAutoIncrement = true; }, 2, "NULL → 1"},
+    {"NotNullTurnsNullsIntoZeros", "c INT, v INT NULL", "(1, NULL), (2, 3), (3, NULL)", "",
+     [](ColumnDraft &draft) { draft.isNullable = false; }, 2, "NULL → 0"},
+    {"NotNullTurnsNullsIntoEmptyTexts", "c INT, v VARCHAR(5) NULL", "(1, 'x'), (2, NULL)", "",
+     [](ColumnDraft &draft) { draft.isNullable = false; }, 1, "NULL → "},
+    {"NotNullUnderAStrictModeIsAskedAndRefused", "c INT, v DATE NULL", "(1, NULL)", "STRICT_ALL_TABLES",
+     [](ColumnDraft &draft) { draft.isNullable = false; }, 1, "NULL → 0000-00-00"},
+    {"NotNullWithoutNullsKeepsEverything", "c INT, v INT NULL", "(1, 2), (2, 3)", "",
+     [](ColumnDraft &draft) { draft.isNullable = false; }, 0, ""},
+    {"NotNullWithANewDefault", "c INT, v INT NULL", "(1, NULL), (2, 3)", "",
+     [](ColumnDraft &draft) {
+         draft.isNullable = false;
+         draft.defaultMode = ColumnDraft::DefaultMode::value;
+         draft.defaultValue = QStringLiteral("9");
+     },
+     1, "NULL → 0"},
+    {"UnsignedClipsNegatives", "c INT, v INT", "(1, -5), (2, 5)", "",
+     [](ColumnDraft &draft) { draft.type = QStringLiteral("int(11) unsigned"); }, 1, "-5 → 0"},
+    {"ACollationAloneKeepsEveryValue", "c INT, v VARCHAR(10)", "(1, 'Ab'), (2, 'ab ')", "",
+     [](ColumnDraft &draft) { draft.type = QStringLiteral("varchar(10) COLLATE utf8mb4_bin"); }, 0, ""},
+    {"ADefaultAloneKeepsEveryValue", "c INT, v INT NOT NULL DEFAULT 1", "(1, 0), (2, 1)", "",
+     [](ColumnDraft &draft) {
+         draft.defaultMode = ColumnDraft::DefaultMode::value;
+         draft.defaultValue = QStringLiteral("0");
+     },
+     0, ""},
+    {"NotNullTakesTheOldDefault", "c INT, v INT NULL DEFAULT 5", "(1, NULL), (2, 3)", "",
+     [](ColumnDraft &draft) { draft.isNullable = false; }, 1, "NULL → 5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttributeChangeCases, ::testing::ValuesIn(attributeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A widening is told from the two types alone: nothing is sent for it.

@@ -32,6 +32,12 @@ protected:
 
     // Drives a view-model operation to its end.
     static void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+    // The same for an operation with a result, which it returns.
+    template <typename T>
+    static T run(QCoro::Task<T> task)
+    {
+        return QCoro::waitFor(std::move(task));
+    }
 
     TempPreferences m_preferences;
     SavedConnectionStore m_connections{m_preferences.preferences()};

@@ -90,4 +90,13 @@ QString kindWord(Kind kind)
     return DatabaseObjectInfo::title(kind).toLower();
 }
 
+QString definerChangeMessage(const DatabaseObjectInfo &object, const DefinerChange &change)
+{
+    return QStringLiteral("This account (") + change.account + QStringLiteral(") may not keep ") + change.definer +
+           QStringLiteral(" as the definer of ") + kindWord(object.kind) + u' ' + object.name +
+           QStringLiteral(". Saved now, its definer becomes ") + change.account +
+           QStringLiteral(", and wherever it runs with its definer's rights, it then runs with those of ") +
+           change.account + QStringLiteral(".");
+}
+
 }

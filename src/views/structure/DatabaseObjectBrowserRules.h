@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DatabaseObjectInfo.h"
+#include "model/DefinerChange.h"
 
 #include <QList>
 #include <QString>
@@ -43,5 +44,7 @@ QString emptyListText(Kind kind);
 QString dropConfirmationMessage(const DatabaseObjectInfo &object);
 // "trigger": the kind as a word inside a status text.
 QString kindWord(Kind kind);
+// Why saving object asks first: its definer would become the saving account.
+QString definerChangeMessage(const DatabaseObjectInfo &object, const DefinerChange &change);
 
 }

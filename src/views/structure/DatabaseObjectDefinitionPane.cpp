@@ -120,8 +120,12 @@ void DatabaseObjectDefinitionPane::showContent(const Content &content)
     m_kind->setText(selected ? DatabaseObjectInfo::title(content.selectedObject->kind)
                              : QStringLiteral("Select an object"));
     m_copy->setText(content.didCopyDefinition ? QStringLiteral("Copied") : QStringLiteral("Copy"));
-    for (QPushButton *button : {m_copy, m_export, m_openAsSQL, m_edit})
+    // Only a definition the app holds is offered to copy, save, open or edit.
+    const bool held = selected && !content.loadError && !content.isLoadingDefinition && !content.definitionText.isEmpty();
+    for (QPushButton *button : {m_copy, m_export, m_openAsSQL, m_edit}) {
         button->setVisible(selected);
+        button->setEnabled(held);
+    }
 
     if (content.loadError) {
         setCode(*content.loadError, true);
@@ -152,6 +156,8 @@ void DatabaseObjectDefinitionPane::setCode(const QString &text, bool isError)
     if (m_codeIsError != isError) {
         m_codeIsError = isError;
         applyCodeColor();
+        // A reason is read whole; code keeps its lines.
+        m_code->setLineWrapMode(isError ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     }
 }
 

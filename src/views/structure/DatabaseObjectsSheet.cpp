@@ -109,7 +109,8 @@ DatabaseObjectsSheet::DatabaseObjectsSheet(AppViewModel &vm, QString database, L
     QObject::connect(m_pane, &DatabaseObjectDefinitionPane::openAsSQLRequested, this,
                      &DatabaseObjectsSheet::openDefinitionAsSQL);
     QObject::connect(m_pane, &DatabaseObjectDefinitionPane::editRequested, this, [this] {
-        if (m_selectedObject)
+        // No editor for a definition the app does not hold.
+        if (m_selectedObject && !m_definition.text.isEmpty())
             openEditor(DatabaseObjectEditorMode::edit(*m_selectedObject, m_definition.text));
     });
     QObject::connect(m_pane, &DatabaseObjectDefinitionPane::refreshRequested, this, [this] { reloadObjects(); });

@@ -2,9 +2,14 @@
 
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/AwaitFuture.h"
+#include "views/structure/DatabaseObjectBrowserRules.h"
+#include "views/structure/DatabaseObjectEditorSheet.h"
 #include "views/structure/DatabaseObjectsSheet.h"
+#include "views/structure/GoAheadQuestion.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -41,13 +46,26 @@ QCoro::Task<bool> createObject(QPointer<AppViewModel> vm, QString database, Obje
     co_return vm && !vm->errorMessage();
 }
 
-QCoro::Task<bool> replaceObject(QPointer<AppViewModel> vm, QString database, DatabaseObjectInfo object,
-                                QString definition)
+// Where the account may not keep the object's definer, the user is asked
+// first, over the editor (or the sheet); only a yes saves.
+QCoro::Task<bool> replaceObject(QPointer<AppViewModel> vm, std::shared_ptr<QPointer<DatabaseObjectsSheet>> sheet,
+                                QString database, DatabaseObjectInfo object, QString definition)
 {
     if (!vm)
         co_return false;
-    QCoro::Task<> replacing = vm->updateRoutineObject(std::move(object), std::move(definition), database);
-    co_await std::move(replacing);
+    QCoro::Task<std::optional<DefinerChange>> replacing = vm->updateRoutineObject(object, definition, database);
+    const std::optional<DefinerChange> change = co_await std::move(replacing);
+    if (!change)
+        co_return vm && !vm->errorMessage();
+    QPointer<QWidget> over = *sheet && (*sheet)->editor() ? static_cast<QWidget *>((*sheet)->editor()) : sheet->data();
+    GoAheadQuestion question{QStringLiteral("definerChangeConfirmation"), QStringLiteral("Save with a new definer?"),
+                             DatabaseObjectBrowserRules::definerChangeMessage(object, *change), QStringLiteral("Save")};
+    const bool agreed = co_await askToGoAhead(over, std::move(question));
+    if (!agreed || !vm)
+        co_return false;
+    QCoro::Task<std::optional<DefinerChange>> saving =
+        vm->updateRoutineObject(std::move(object), std::move(definition), database, true);
+    co_await std::move(saving);
     co_return vm && !vm->errorMessage();
 }
 
@@ -67,15 +85,18 @@ DatabaseObjectsSheet *makeDatabaseObjectsSheet(AppViewModel &vm, QWidget *parent
         return nullptr;
     const QString database = *vm.selectedDatabase();
     const QPointer<AppViewModel> model(&vm);
-    return new DatabaseObjectsSheet(
+    // Filled once the sheet is made: the replace asks its questions over it.
+    const auto sheet = std::make_shared<QPointer<DatabaseObjectsSheet>>();
+    *sheet = new DatabaseObjectsSheet(
         vm, database, [model, database] { return listObjects(model, database); },
         [model, database](DatabaseObjectInfo object) { return loadDefinition(model, database, std::move(object)); },
         [model, database](ObjectKind kind, QString name, QString definition) {
             return createObject(model, database, kind, std::move(name), std::move(definition));
         },
-        [model, database](DatabaseObjectInfo object, QString definition) {
-            return replaceObject(model, database, std::move(object), std::move(definition));
+        [model, sheet, database](DatabaseObjectInfo object, QString definition) {
+            return replaceObject(model, sheet, database, std::move(object), std::move(definition));
         },
         [model, database](DatabaseObjectInfo object) { return dropObject(model, database, std::move(object)); },
         parent);
+    return *sheet;
 }

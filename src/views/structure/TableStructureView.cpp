@@ -50,8 +50,8 @@ QCoro::Task<bool> addColumnSubmit(QPointer<AppViewModel> vm, SidebarItem table, 
     co_return vm && !vm->errorMessage();
 }
 
-// The check of a type change, shown on the editor while it runs; closing
-// the editor stops it on the server.
+// The check of a change that may alter values, shown on the editor while it
+// runs; closing the editor stops it on the server.
 QCoro::Task<std::optional<ValueChangeQuestion>> checkValueChange(QPointer<AppViewModel> vm,
                                                                 QPointer<ColumnEditorSheet> editor, SidebarItem table,
                                                                 QString column, ColumnDraft startDraft,
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<ValueChangeQuestion>> checkValueChange(QPointer<AppVie
         if (editor)
             editor->endWork();
     });
-    co_return co_await valueChangeQuestion(vm, table, column, startDraft.type, draft.type, stop);
+    co_return co_await valueChangeQuestion(vm, table, column, startDraft, draft, stop);
 }
 
 // A change that would alter values is put to the user over the editor
@@ -79,7 +79,7 @@ QCoro::Task<bool> editColumnSubmit(QPointer<AppViewModel> vm, QPointer<ColumnEdi
 {
     if (!vm)
         co_return false;
-    if (draft.type != startDraft.type) {
+    if (changeMayAlterValues(startDraft, draft)) {
         const auto stop = std::make_shared<ValueChangeCheckStop>();
         const std::optional<ValueChangeQuestion> question =
             co_await checkValueChange(vm, editor, table, column, startDraft, draft, stop);

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUuid>
 
 namespace {
 
@@ -343,6 +345,62 @@ TEST_F(DatabaseObjectEditorThroughBrowser, AFailedReplaceKeepsTheProcedureAndThe
     EXPECT_EQ(selectedID(), "procedure:twin");
     // The pane shows the new text, not the one loaded before the edit.
     EXPECT_TRUE(shownCode().contains("'replaced'")) << shownCode().toStdString();
+}
+
+// An account that may not name another definer saves another account's
+// procedure only after it was told that it becomes the definer: Cancel
+// keeps the editor and the procedure, Save goes ahead.
+TEST_F(DatabaseObjectEditorThroughBrowser, ASaveThatWouldChangeTheDefinerAsksFirst)
+{
+    addFixtureObjects();
+    std::unique_ptr<AppViewModel> saver = otherAccount(QStringLiteral("ALL PRIVILEGES"),
+                                                       QStringLiteral("GRANT SELECT ON mysql.proc TO '%1'@'%'"));
+    const QString account = m_account;
+    // The sheet goes before the view model it holds.
+    const auto closeSheet = qScopeGuard([this] { delete m_sheet; });
+    present(makeDatabaseObjectsSheet(*saver, &m_window));
+    chooseKind(Kind::procedure);
+    clickRow("procedure:twin");
+    waitIdle();
+    const auto definer = [this] {
+        return m_database.value("SELECT DEFINER FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()"
+                                " AND ROUTINE_NAME = 'twin' AND ROUTINE_TYPE = 'PROCEDURE'");
+    };
+    const QString owner = definer();
+    ASSERT_NE(owner, account + "@%");
+    QTest::mouseClick(m_sheet->definitionPane()->editButton(), Qt::LeftButton);
+    ASSERT_NE(editor(), nullptr);
+    const auto question = [this] {
+        return editor() ? editor()->findChild<AlertDialog *>(QStringLiteral("definerChangeConfirmation")) : nullptr;
+    };
+    const auto press = [](AlertDialog *alert, const QString &title) {
+        for (QPushButton *button : alert->findChildren<QPushButton *>()) {
+            if (button->text() == title)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    };
+
+    pressSave();
+    QTRY_VERIFY_WITH_TIMEOUT(question() != nullptr && question()->isVisible(), 20000);
+    const QString message = question()->message();
+    EXPECT_TRUE(message.contains(account + "@%")) << message.toStdString();
+    EXPECT_TRUE(message.contains("procedure twin")) << message.toStdString();
+    question()->grab().save(WidgetPictures::path(QStringLiteral("definer-change-question.png")));
+    press(question(), "Cancel");
+    QTRY_COMPARE(question(), nullptr);
+    EXPECT_NE(editor(), nullptr);
+    EXPECT_EQ(saver->errorMessage(), std::nullopt);
+    EXPECT_EQ(definer(), owner);
+    EXPECT_EQ(routineBody("twin"), "SELECT 'procedure twin' AS what");
+
+    pressSave();
+    QTRY_VERIFY_WITH_TIMEOUT(question() != nullptr && question()->isVisible(), 20000);
+    press(question(), "Save");
+    QTRY_VERIFY_WITH_TIMEOUT(editor() == nullptr, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!saver->isLoading() && !m_sheet->isLoadingObjects(), 20000);
+    EXPECT_EQ(saver->statusMessage(), "Updated procedure twin");
+    EXPECT_EQ(definer(), account + "@%");
+    EXPECT_EQ(routineBody("twin"), "SELECT 'procedure twin' AS what");
 }
 
 TEST_F(DatabaseObjectEditorThroughBrowser, ASecondCreatePressDuringASaveSendsOneStatement)

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QUuid>
 
 #include <memory>
 
@@ -65,6 +66,28 @@ protected:
         delete m_sheet;
         TextPasteboard::install({});
         TableFixture::TearDown();
+        if (!m_account.isEmpty())
+            m_database.exec(QStringLiteral("DROP USER '%1'@'%'").arg(m_account));
+    }
+
+    // A view model connected as a new account with grants on the fixture
+    // database (and more statements run for it first, %1 its name), with
+    // the database selected; the account is dropped after the test.
+    std::unique_ptr<AppViewModel> otherAccount(const QString &grants, const QString &moreForIt = QString())
+    {
+        m_account = QStringLiteral("vx_other_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        m_database.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'otherpw'; GRANT %3 ON `%2`.* TO '%1'@'%'")
+                            .arg(m_account, m_database.name(), grants));
+        if (!moreForIt.isEmpty())
+            m_database.exec(moreForIt.arg(m_account));
+        SavedConnection connection = serverConnection(m_database.name());
+        connection.user = m_account;
+        connection.password = QStringLiteral("otherpw");
+        std::unique_ptr<AppViewModel> model = newViewModel();
+        run(model->connect(connection));
+        EXPECT_TRUE(model->isConnected());
+        run(model->selectDatabase(m_database.name()));
+        return model;
     }
 
     void addFixtureObjects() { m_database.exec(QString::fromUtf8(databaseObjectsFixtureSQL)); }
@@ -122,4 +145,5 @@ protected:
     QWidget m_window;
     QPointer<DatabaseObjectsSheet> m_sheet;
     QString m_pasteboard;
+    QString m_account;
 };

@@ -23,6 +23,9 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QUuid>
 
 namespace {
 
@@ -59,6 +62,11 @@ protected:
         return !pane->copyButton()->isHidden() && !pane->exportButton()->isHidden() &&
                !pane->openAsSQLButton()->isHidden() && !pane->editButton()->isHidden();
     }
+    QList<QPushButton *> definitionActions() const
+    {
+        DatabaseObjectDefinitionPane *pane = m_sheet->definitionPane();
+        return {pane->copyButton(), pane->exportButton(), pane->openAsSQLButton(), pane->editButton()};
+    }
     // The save dialog the export opened.
     QFileDialog *saveDialog() const
     {
@@ -89,6 +97,8 @@ TEST_F(DatabaseObjectsSheetTest, ListsEveryKindWithItsRowsAndDefinitions)
     EXPECT_EQ(m_sheet->definitionPane()->titleLabel()->text(), "orders_ai");
     EXPECT_EQ(m_sheet->definitionPane()->kindLabel()->text(), "Trigger");
     EXPECT_TRUE(showsActions());
+    for (QPushButton *button : definitionActions())
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
     EXPECT_TRUE(shownCode().startsWith("CREATE TRIGGER")) << shownCode().toStdString();
     EXPECT_EQ(m_sheet->definitionPane()->shownBody(), m_sheet->definitionPane()->codeView());
 
@@ -211,23 +221,18 @@ TEST_F(DatabaseObjectsSheetTest, FailedLoadsShowTheirErrorInRed)
     EXPECT_TRUE(shownCode().contains("twin")) << shownCode().toStdString();
     EXPECT_EQ(m_sheet->definitionPane()->titleLabel()->text(), "twin");
     EXPECT_TRUE(showsActions());
-    // Copy, Export and Open as SQL do nothing; Edit opens an empty editor.
+    // A definition the app does not hold is offered to nothing: Copy,
+    // Export, Open as SQL and Edit are there but disabled, and do nothing.
     const QString status = m_model->statusMessage();
-    QTest::mouseClick(m_sheet->definitionPane()->copyButton(), Qt::LeftButton);
-    QTest::mouseClick(m_sheet->definitionPane()->exportButton(), Qt::LeftButton);
-    QTest::mouseClick(m_sheet->definitionPane()->openAsSQLButton(), Qt::LeftButton);
+    for (QPushButton *button : definitionActions()) {
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     EXPECT_EQ(m_model->statusMessage(), status);
     EXPECT_TRUE(m_pasteboard.isEmpty());
     EXPECT_EQ(m_sheet->findChild<QFileDialog *>(), nullptr);
     EXPECT_TRUE(m_sheet->isVisible());
-    QTest::mouseClick(m_sheet->definitionPane()->editButton(), Qt::LeftButton);
-    ASSERT_NE(m_sheet->editor(), nullptr);
-    EXPECT_EQ(m_sheet->editor()->definitionEditor()->toPlainText(), "");
-    EXPECT_FALSE(m_sheet->editor()->primaryButton()->isEnabled());
-    QTest::keyClicks(m_sheet->editor()->definitionEditor(), "CREATE PROCEDURE twin() SELECT 3");
-    EXPECT_TRUE(m_sheet->editor()->primaryButton()->isEnabled());
-    m_sheet->editor()->reject();
-    QTRY_COMPARE(m_sheet->editor(), nullptr);
+    EXPECT_EQ(m_sheet->editor(), nullptr);
 
     // The refresh shows it gone.
     QTest::mouseClick(m_sheet->definitionPane()->refreshButton(), Qt::LeftButton);
@@ -247,6 +252,45 @@ TEST_F(DatabaseObjectsSheetTest, FailedLoadsShowTheirErrorInRed)
     EXPECT_EQ(m_sheet->objectList()->emptyText()->text(), "No procedures found.");
     EXPECT_EQ(m_sheet->definitionPane()->codeView()->palette().color(QPalette::Text),
               Appearance::destructive(m_sheet->definitionPane()->palette()));
+}
+
+// An account that may run a procedure but not read its definition sees why,
+// whole, wrapped to the pane; nothing offers the text it does not have.
+TEST_F(DatabaseObjectsSheetTest, AWithheldDefinitionShowsItsWholeReasonAndNoEditor)
+{
+    addFixtureObjects();
+    std::unique_ptr<AppViewModel> reader =
+        otherAccount(QStringLiteral("EXECUTE, ALTER ROUTINE, CREATE ROUTINE, SELECT, TRIGGER"));
+    // The sheet goes before the view model it holds.
+    const auto closeSheet = qScopeGuard([this] { delete m_sheet; });
+    present(makeDatabaseObjectsSheet(*reader, &m_window));
+    chooseKind(Kind::procedure);
+    clickRow("procedure:twin");
+    waitIdle();
+
+    ASSERT_TRUE(m_sheet->loadError().has_value());
+    EXPECT_TRUE(m_sheet->loadError()->startsWith("The server did not give the definition of procedure twin: "
+                                                 "this account may not read it"))
+        << m_sheet->loadError()->toStdString();
+    ReadOnlyCodeView *code = m_sheet->definitionPane()->codeView();
+    EXPECT_EQ(shownCode(), *m_sheet->loadError());
+    EXPECT_TRUE(m_sheet->definitionPane()->codeShowsError());
+    // Whole: wrapped to the pane's width, nothing to scroll sideways for.
+    EXPECT_EQ(code->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QTRY_COMPARE(code->horizontalScrollBar()->maximum(), 0);
+    QTRY_VERIFY(code->document()->lineCount() > 1);
+    for (QPushButton *button : definitionActions())
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    QTest::mouseClick(m_sheet->definitionPane()->editButton(), Qt::LeftButton);
+    EXPECT_EQ(m_sheet->editor(), nullptr);
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("objects-sheet-withheld-definition.png")));
+
+    // A definition it may read is code again: one line per line, offered.
+    chooseKind(Kind::trigger);
+    EXPECT_FALSE(m_sheet->definitionPane()->codeShowsError());
+    EXPECT_EQ(code->lineWrapMode(), QPlainTextEdit::NoWrap);
+    for (QPushButton *button : definitionActions())
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
 }
 
 TEST_F(DatabaseObjectsSheetTest, CopyPutsTheDefinitionOnThePasteboardWithFeedback)

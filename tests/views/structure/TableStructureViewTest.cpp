@@ -500,6 +500,53 @@ TEST_F(TableStructureViewTest, ANarrowingTypeChangeAsksBeforeAlteringValues)
     EXPECT_EQ(m_database.value(prices), QStringLiteral("1235,3,0"));
 }
 
+// Not only a new type alters values: turning Auto Increment on renumbers a
+// key of 0, and NOT NULL on a lenient server turns NULLs into zeros. Each is
+// asked first with the rows it changes; Cancel keeps everything, Change
+// Column goes ahead.
+TEST_F(TableStructureViewTest, AttributeChangesThatAlterValuesAskFirst)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE s (id INT PRIMARY KEY, c INT NULL);"
+                                   "INSERT INTO s VALUES (0, 1), (5, NULL)"));
+    QFuture<QueryResult> lenient = m_vm->db().executeQuery(QStringLiteral("SET SESSION sql_mode = ''"));
+    lenient.waitForFinished();
+    const QString rows = QStringLiteral("SELECT GROUP_CONCAT(id, '=', IFNULL(c, 'NULL') ORDER BY id) FROM s");
+    showView();
+    select(item(QStringLiteral("s")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    const struct {
+        const char *column;
+        CheckBox *(ColumnEditorSheet::*box)() const;
+        const char *message;
+        const char *after;
+    } cases[] = {
+        {"id", &ColumnEditorSheet::autoIncrementBox,
+         "1 value of `id` would change: 0 \xE2\x86\x92 1. The change cannot be undone.", "1=1,5=NULL"},
+        {"c", &ColumnEditorSheet::nullableBox,
+         "1 value of `c` would change: NULL \xE2\x86\x92 0. The change cannot be undone.", "1=1,5=0"},
+    };
+    QString before = m_database.value(rows);
+    for (const auto &c : cases) {
+        const QPointer<ColumnEditorSheet> edit = openEditor(rowOf(QString::fromUtf8(c.column)));
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick((edit.data()->*c.box)(), Qt::LeftButton);
+        const auto ask = [edit] {
+            return edit ? edit->findChild<AlertDialog *>(QStringLiteral("valueChangeConfirmation")) : nullptr;
+        };
+        for (const char *answer : {"Cancel", "Change Column"}) {
+            QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(ask() != nullptr, 20000);
+            EXPECT_EQ(ask()->message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(m_database.value(rows), before);
+            QTest::mouseClick(buttonTitled(ask(), QString::fromUtf8(answer)), Qt::LeftButton);
+            QTRY_COMPARE(ask(), nullptr);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->columnEditor(), nullptr, 20000);
+        before = m_database.value(rows);
+        EXPECT_EQ(before, QString::fromUtf8(c.after));
+    }
+}
+
 // While the values a type change would alter are counted, the editor says so
 // and Save is disabled; Cancel kills the count on the server (the table is
 // locked by another session, so the count waits there) and nothing is sent
