@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ServiceTest;
 using Op = TableFilterOperator;
 
@@ -159,6 +161,59 @@ TEST(TablePageSQL, RulesCompareWithTheValueAsTyped)
                                                               + tableWhereClause(QString(), {filter}, TableFilterJoinMode::and_,
                                                                                  {}, service->sqlQuoting()));
         EXPECT_EQ(found.value(0).value(0), ids);
+    }
+}
+
+// Every page of a sort on a column of repeated values, walked from the
+// first to the last on the server, shows each row once: the key follows the
+// sort column, or, without one, every column and then the bytes of each
+// text (the collation holds 'a5' and 'A5' equal).
+TEST(TablePageSQL, WalkingEveryPageOfASortShowsEachRowOnce)
+{
+    TempDatabase temp;
+    temp.exec(QStringLiteral(
+        "CREATE TABLE walked (id INT PRIMARY KEY, grp INT NOT NULL, label VARCHAR(20) NOT NULL, pad VARCHAR(200) NOT NULL);"
+        "INSERT INTO walked SELECT seq, seq % 7, CONCAT(IF(seq % 2, 'a', 'A'), seq % 13), REPEAT('p', 150)"
+        " FROM seq_1_to_3500;"
+        "CREATE TABLE walked_nokey AS SELECT grp, label, pad FROM walked"));
+    auto service = connectedService(temp.name());
+    const QList<ColumnInfo> values{column("grp", "int(11)"), column("label", "varchar(20)"), column("pad", "varchar(200)")};
+    struct Walk {
+        QString table;
+        QStringList key;
+        QString sortColumn;
+        bool ascending;
+    };
+    for (const Walk &walk : {Walk{"walked", {"id"}, "grp", true}, Walk{"walked", {"id"}, "label", false},
+                             Walk{"walked_nokey", {}, "grp", true}, Walk{"walked_nokey", {}, "label", false}}) {
+        SCOPED_TRACE(walk.table.toStdString() + " by " + walk.sortColumn.toStdString());
+        TablePageQuery query;
+        query.database = temp.name();
+        query.table = walk.table;
+        query.columns = values;
+        if (!walk.key.isEmpty())
+            query.columns.prepend(column("id", "int(11)"));
+        query.sortColumn = walk.sortColumn;
+        query.sortAscending = walk.ascending;
+        query.pageSize = 100;
+        QStringList shown;
+        for (query.page = 0; query.page < 35; ++query.page) {
+            const QList<QStringList> rows = rowsOf(*service, tablePageSelect(query, walk.key, service->sqlQuoting()));
+            for (const QStringList &row : rows.mid(0, 100))
+                shown.append(row.join(u'|'));
+        }
+        QStringList names;
+        for (const ColumnInfo &c : query.columns)
+            names.append(c.field);
+        QStringList stored;
+        for (const QStringList &row : rowsOf(*service, QStringLiteral("SELECT ") + names.join(u',') + QStringLiteral(" FROM ") + walk.table))
+            stored.append(row.join(u'|'));
+        shown.sort();
+        stored.sort();
+        ASSERT_EQ(shown.size(), stored.size());
+        const auto differ = std::mismatch(shown.cbegin(), shown.cend(), stored.cbegin());
+        EXPECT_TRUE(differ.first == shown.cend()) << "shown " << differ.first->toStdString() << ", stored "
+                                                  << differ.second->toStdString();
     }
 }
 
