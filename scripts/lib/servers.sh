@@ -372,6 +372,10 @@ vx_start_plain_mariadb() {
   VX_PLAIN_SOCKET="$VX_MARIADB_SOCKET"
   [[ "$(vx_mariadb_root "$VX_PLAIN_SOCKET" -e 'SELECT COUNT(*) FROM mysql.seq_1_to_10')" == 10 ]] ||
     vx_die "the sequence engine is missing on the plain server"
+  # One zone with daylight saving time, for the hour the clocks go back.
+  mariadb-tzinfo-to-sql /usr/share/zoneinfo/Europe/Berlin Europe/Berlin 2>/dev/null |
+    vx_mariadb_root "$VX_PLAIN_SOCKET" mysql ||
+    vx_die "the time zone Europe/Berlin could not be loaded into the plain server"
 }
 
 vx_export_mariadb_env() {

@@ -21,7 +21,6 @@ namespace {
 
 // The candidate delimiters in the order the choice tries them.
 constexpr std::array<char, 4> candidates = {',', ';', '\t', '|'};
-constexpr qsizetype tabCandidate = 2;
 
 const QString undecodableMessage = QStringLiteral("The selected file could not be decoded as text.");
 
@@ -81,35 +80,39 @@ int utf8Sequence(const uchar *p, qsizetype n, char32_t &codePoint)
     return length;
 }
 
-// How the tokenizer treats each ASCII byte, outside and inside quotes.
+// How the tokenizer treats each byte. Plain and blank bytes are text under
+// every candidate, quoted or not; the others may mean more.
 enum ByteClass : uchar { Plain, Blank, Quote, Candidate, LineBreak, CarriageReturn, NonAscii };
 
-struct ByteClasses {
-    std::array<ByteClass, 256> outside{};
-    std::array<ByteClass, 256> inside{};
-};
-
-constexpr ByteClasses byteClasses = [] {
-    ByteClasses classes;
+constexpr std::array<ByteClass, 256> byteClasses = [] {
+    std::array<ByteClass, 256> classes{};
     for (int b = 0; b < 256; ++b) {
         ByteClass c = Plain;
         if (b >= 0x80)
             c = NonAscii;
-        else if (b == ' ' || (b >= 0x09 && b <= 0x0D))
-            c = Blank;
-        if (b == '"')
-            c = Quote;
-        classes.inside[size_t(b)] = c;
-        if (b == ',' || b == ';' || b == '|' || b == '\t')
+        else if (b == ',' || b == ';' || b == '|' || b == '\t')
             c = Candidate;
         else if (b == '\n')
             c = LineBreak;
         else if (b == '\r')
             c = CarriageReturn;
-        classes.outside[size_t(b)] = c;
+        else if (b == '"')
+            c = Quote;
+        else if (b == ' ' || (b >= 0x09 && b <= 0x0D))
+            c = Blank;
+        classes[size_t(b)] = c;
     }
     return classes;
 }();
+
+// Sets of candidates, bit k for candidate k.
+using CandidateSet = quint8;
+constexpr CandidateSet everyCandidate = (1u << candidates.size()) - 1;
+
+constexpr CandidateSet candidateBit(qsizetype k)
+{
+    return CandidateSet(1u << k);
+}
 
 // The rows of the most common field count of two or more, among the rows
 // with a non-blank field: how consistently a delimiter splits the rows. A
@@ -127,14 +130,19 @@ qint64 consistencyOf(const std::map<qint64, qint64> &rowsByFieldCount)
 // Per candidate delimiter: the widest row, the rows with a non-blank field
 // and how many of those have each field count.
 struct DelimiterStats {
-    qint64 rows = 0;
+    std::array<qint64, 4> rows{};
+    // Quoted fields that end right where the field does (at the delimiter,
+    // a row's end or the text's): a file quoted for that delimiter has them.
+    std::array<qint64, 4> quotedFields{};
     std::array<qint64, 4> nonBlankRows{};
     std::array<qint64, 4> widestRow{};
     std::array<std::map<qint64, qint64>, 4> rowsByFieldCount;
 
-    // The most consistent field count first (a semicolon inside a comma
-    // file's field, decimal commas in semicolon data, an all-empty row), then
-    // the score; the earlier candidate on a tie.
+    // The most consistent field count (a semicolon inside a comma file's
+    // field, decimal commas in semicolon data, an all-empty row) plus twice
+    // the quoted fields (the line breaks inside the quoted fields of another
+    // delimiter would make rows of their own), then the consistency alone,
+    // then the score; the earlier candidate on a tie.
     qsizetype winner() const
     {
         qsizetype best = 0;
@@ -144,10 +152,11 @@ struct DelimiterStats {
         }
         return best;
     }
-    std::pair<qint64, qint64> rank(qsizetype k) const
+    std::tuple<qint64, qint64, qint64> rank(qsizetype k) const
     {
-        return {consistencyOf(rowsByFieldCount[size_t(k)]),
-                1000 * rows + 100 * nonBlankRows[size_t(k)] + widestRow[size_t(k)]};
+        const qint64 consistency = consistencyOf(rowsByFieldCount[size_t(k)]);
+        return {consistency + 2 * quotedFields[size_t(k)], consistency,
+                1000 * rows[size_t(k)] + 100 * nonBlankRows[size_t(k)] + widestRow[size_t(k)]};
     }
 };
 
@@ -174,12 +183,14 @@ void noteCSVRaggedRow(QList<qsizetype> &ragged, qint64 widestBefore, qsizetype r
 
 // Builds a document from UTF-8 text handed over in chunks of any size. A
 // quote opens a quoted field only where a field may begin, at a row's start
-// or right after any candidate delimiter; elsewhere (an inch mark, 3.5") it
-// is text, as standard readers take it. The quote state and the line
-// breaks thus do not depend on the delimiter, so every
-// pass counts each candidate's widest row and non-blank rows, and keeps the
-// fields split at one candidate: the loader's guess, which nearly always
-// turns out the winner; when it does not, a second pass stores the winner.
+// or right after the delimiter; elsewhere (an inch mark, 3.5", or after
+// another candidate: size;"big") it is text, as standard readers take it.
+// The quote state, and with it the row ends, thus depend on the delimiter:
+// each pass reads the text under every candidate at once, each with a state
+// of its own, counts each candidate's rows, widest row and non-blank rows,
+// and keeps the fields split at one candidate: the loader's guess, which
+// nearly always turns out the winner; when it does not, a second pass
+// stores the winner.
 class CSVDocumentBuilder {
 public:
     // Which rows a storing builder keeps: every one; the first ones, enough
@@ -254,7 +265,7 @@ public:
     CSVImportDocument takeDocument()
     {
         m_document.m_rows.squeeze();
-        m_document.m_rowCount = m_stats.rows;
+        m_document.m_rowCount = m_stats.rows[size_t(m_stored)];
         m_document.m_columnCount = m_stats.widestRow[size_t(m_stored)];
         m_document.m_nonBlankCount = m_stats.nonBlankRows[size_t(m_stored)];
         m_document.m_firstRaggedRows = m_firstRagged;
@@ -281,18 +292,17 @@ private:
                 i = 3;
         }
         while (i < limit && !m_stopped) {
-            const ByteClass c = (m_quoted ? byteClasses.inside : byteClasses.outside)[p[i]];
+            const ByteClass c = byteClasses[p[i]];
             switch (c) {
             case Plain:
             case Blank: {
-                const auto &classes = m_quoted ? byteClasses.inside : byteClasses.outside;
                 qsizetype j = i;
                 bool nonBlank = false;
-                while (j < n && classes[p[j]] <= Blank) {
-                    nonBlank |= classes[p[j]] == Plain;
+                while (j < n && byteClasses[p[j]] <= Blank) {
+                    nonBlank |= byteClasses[p[j]] == Plain;
                     ++j;
                 }
-                appendContent(p + i, j - i, nonBlank);
+                appendContent(everyCandidate, p + i, j - i, nonBlank);
                 m_previous = p[j - 1];
                 i = j;
                 break;
@@ -304,31 +314,18 @@ private:
                     m_invalidOffset = m_consumed + i;
                     return -1;
                 }
-                appendContent(p + i, length, !isCSVWhitespace(codePoint));
+                appendContent(everyCandidate, p + i, length, !isCSVWhitespace(codePoint));
                 m_previous = codePoint;
                 i += length;
                 break;
             }
-            case Quote: {
-                const bool isQuote = standalone(p, n, i);
-                m_previous = '"';
-                if (!isQuote || (!m_quoted && !m_atFieldStart)) {
-                    appendContent(p + i, 1, true);
-                } else if (!m_quoted) {
-                    m_quoted = true;
-                    m_atFieldStart = false;
-                } else if (i + 1 < n && p[i + 1] == '"' && standalone(p, n, i + 1)) {
-                    appendContent(p + i, 1, true);  // a doubled quote
-                    ++i;
-                } else {
-                    m_quoted = false;
-                }
+            case Quote:
+                readQuote(p, n, i);
                 ++i;
                 break;
-            }
             case Candidate:
                 if (p[i] != '\t' && !standalone(p, n, i))
-                    appendContent(p + i, 1, true);
+                    appendContent(everyCandidate, p + i, 1, true);
                 else
                     split(candidateIndex(QChar(p[i])), p + i);
                 m_previous = p[i];
@@ -337,15 +334,25 @@ private:
             case LineBreak:
             case CarriageReturn: {
                 const qsizetype length = c == CarriageReturn && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
-                endRow();
+                // Text inside a quoted field; elsewhere the row's end.
+                if (m_quoted)
+                    appendContent(m_quoted, p + i, length, false);
+                for (qsizetype k = 0; k < qsizetype(candidates.size()); ++k) {
+                    if (!(m_quoted & candidateBit(k)))
+                        endRow(k);
+                }
                 m_previous = p[i + length - 1];
                 i += length;
                 break;
             }
             }
         }
-        if (final && m_rowCollected)
-            endRow();
+        if (final) {
+            for (qsizetype k = 0; k < qsizetype(candidates.size()); ++k) {
+                if (m_rowCollected & candidateBit(k))
+                    endRow(k);
+            }
+        }
         keepPending();  // the buffer goes away
         return i;
     }
@@ -362,12 +369,50 @@ private:
             || isCharacterBoundary(p[i], next);
     }
 
-    void appendContent(const uchar *bytes, qsizetype length, bool nonBlank)
+    // A quote that stands alone opens a quoted field for each candidate at a
+    // field's start, closes the quoted field of each candidate inside one
+    // (a doubled quote is one quote of text there), and is text elsewhere.
+    void readQuote(const uchar *p, qsizetype n, qsizetype i)
     {
-        m_atFieldStart = false;
-        m_rowCollected = true;
-        m_rowNonBlank |= nonBlank;
-        if (!m_keeping)
+        const bool isQuote = standalone(p, n, i);
+        m_previous = '"';
+        if (!isQuote) {
+            appendContent(everyCandidate, p + i, 1, true);
+            return;
+        }
+        const bool doubled = i + 1 < n && p[i + 1] == '"' && standalone(p, n, i + 1);
+        CandidateSet text = 0;
+        for (qsizetype k = 0; k < qsizetype(candidates.size()); ++k) {
+            const CandidateSet bit = candidateBit(k);
+            if (m_secondOfDoubled & bit) {
+                m_secondOfDoubled &= ~bit;  // its text is in already
+            } else if (!(m_quoted & bit)) {
+                if (m_atFieldStart & bit)
+                    m_quoted |= bit;
+                else
+                    text |= bit;
+            } else if (doubled) {
+                text |= bit;
+                m_secondOfDoubled |= bit;
+            } else {
+                m_quoted &= ~bit;
+                m_justClosed |= bit;
+            }
+        }
+        m_atFieldStart &= ~m_quoted;
+        if (text)
+            appendContent(text, p + i, 1, true);
+    }
+
+    // The bytes are text of the current field under each candidate in which.
+    void appendContent(CandidateSet which, const uchar *bytes, qsizetype length, bool nonBlank)
+    {
+        m_atFieldStart &= ~which;
+        m_justClosed &= ~which;
+        m_rowCollected |= which;
+        if (nonBlank)
+            m_rowNonBlank |= which;
+        if (!m_keeping || !(which & candidateBit(m_stored)))
             return;
         const char *text = reinterpret_cast<const char *>(bytes);
         if (m_pending.isEmpty() && m_field.isEmpty()) {
@@ -387,15 +432,29 @@ private:
         m_pending = QByteArrayView();
     }
 
+    // A candidate's delimiter ends the field under that candidate unless
+    // quoted; it is text under every other.
     void split(qsizetype candidate, const uchar *byte)
     {
-        m_rowCollected = true;
-        ++m_splits[size_t(candidate)];
-        if (candidate == m_stored)
-            endField();
-        else
-            appendContent(byte, 1, false);  // text under the stored delimiter
-        m_atFieldStart = true;
+        const CandidateSet splitting = candidateBit(candidate) & ~m_quoted;
+        if (splitting) {
+            m_rowCollected |= splitting;
+            endQuotedField(candidate);
+            ++m_splits[size_t(candidate)];
+            if (candidate == m_stored)
+                endField();
+            m_atFieldStart |= splitting;
+        }
+        // A tab is blank text.
+        appendContent(everyCandidate & ~splitting, byte, 1, *byte != '\t');
+    }
+
+    // The field under candidate k ends: a quoted one closed right here counts.
+    void endQuotedField(qsizetype k)
+    {
+        if (m_justClosed & candidateBit(k))
+            ++m_stats.quotedFields[size_t(k)];
+        m_justClosed &= ~candidateBit(k);
     }
 
     void endField()
@@ -416,30 +475,28 @@ private:
         ++m_rowFields;
     }
 
-    void endRow()
+    // Ends the row read under candidate k. A row is blank there when its
+    // only non-blank characters are that candidate's own delimiters (a tab
+    // is blank under every candidate).
+    void endRow(qsizetype k)
     {
-        // A row is blank under a candidate when its only non-blank
-        // characters are that candidate's own delimiters (a tab is blank
-        // under every candidate).
-        for (qsizetype k = 0; k < qsizetype(candidates.size()); ++k) {
-            bool othersVisible = false;
-            for (qsizetype j = 0; j < qsizetype(candidates.size()); ++j)
-                othersVisible |= j != k && j != tabCandidate && m_splits[size_t(j)] > 0;
-            const bool nonBlank = m_rowNonBlank || othersVisible;
-            if (nonBlank) {
-                ++m_stats.nonBlankRows[size_t(k)];
-                ++m_stats.rowsByFieldCount[size_t(k)][m_splits[size_t(k)] + 1];
-            }
-            if (k == m_stored)
-                keepRow(nonBlank);
-            m_stats.widestRow[size_t(k)] = std::max(m_stats.widestRow[size_t(k)], m_splits[size_t(k)] + 1);
+        const CandidateSet bit = candidateBit(k);
+        const bool nonBlank = m_rowNonBlank & bit;
+        const qint64 fields = m_splits[size_t(k)] + 1;
+        endQuotedField(k);
+        if (nonBlank) {
+            ++m_stats.nonBlankRows[size_t(k)];
+            ++m_stats.rowsByFieldCount[size_t(k)][fields];
         }
-        m_splits = {};
-        ++m_stats.rows;
-        m_rowCollected = false;
-        m_rowNonBlank = false;
-        m_atFieldStart = true;
-        if (m_onPiece && m_document.m_nonBlankRows.size() >= m_rowsPerPiece)
+        if (k == m_stored)
+            keepRow(nonBlank);
+        m_stats.widestRow[size_t(k)] = std::max(m_stats.widestRow[size_t(k)], fields);
+        m_splits[size_t(k)] = 0;
+        ++m_stats.rows[size_t(k)];
+        m_rowCollected &= ~bit;
+        m_rowNonBlank &= ~bit;
+        m_atFieldStart |= bit;
+        if (k == m_stored && m_onPiece && m_document.m_nonBlankRows.size() >= m_rowsPerPiece)
             handPiece();
     }
 
@@ -447,13 +504,14 @@ private:
     void keepRow(bool nonBlank)
     {
         const qint64 fields = m_splits[size_t(m_stored)] + 1;
-        noteCSVRaggedRow(m_firstRagged, m_stats.widestRow[size_t(m_stored)], m_stats.rows, fields);
+        const qint64 row = m_stats.rows[size_t(m_stored)];
+        noteCSVRaggedRow(m_firstRagged, m_stats.widestRow[size_t(m_stored)], row, fields);
         if (!m_keeping)
             return;
         endField();
         m_rowFields = 0;
-        if (nonBlank && !(m_pieceHeader && m_stats.rows == 0))
-            m_document.m_nonBlankRows.append(m_stats.rows - m_pieceStartRow);
+        if (nonBlank && !(m_pieceHeader && row == 0))
+            m_document.m_nonBlankRows.append(row - m_pieceStartRow);
         if (m_keepingMode == Keeping::head
             && (m_document.m_nonBlankRows.size() >= headNonBlankRows || m_document.m_rows.rowCount() >= headRows))
             m_keeping = false;
@@ -463,7 +521,7 @@ private:
     {
         CSVImportDocument piece = std::exchange(m_document, CSVImportDocument());
         m_document.m_delimiter = piece.m_delimiter;
-        m_pieceStartRow = m_stats.rows;
+        m_pieceStartRow = m_stats.rows[size_t(m_stored)];
         piece.m_rowCount = piece.m_rows.rowCount();
         piece.m_nonBlankCount = piece.m_nonBlankRows.size();
         if (!m_onPiece(std::move(piece)))
@@ -491,14 +549,21 @@ private:
     qint64 m_invalidOffset = -1;
     char32_t m_previous = 0;
     bool m_atStart = true;
-    bool m_quoted = false;
+    // Each of the sets below holds the candidates under which it is so.
+    // Inside a quoted field.
+    CandidateSet m_quoted = 0;
+    // The next quote is the second of a doubled one inside a quoted field,
+    // whose quote of text is in already.
+    CandidateSet m_secondOfDoubled = 0;
+    // A quoted field closed, and nothing read since.
+    CandidateSet m_justClosed = 0;
     // Nothing read yet in the field (outside quotes): a quote here opens it.
-    bool m_atFieldStart = true;
-    // The current row: whether it holds any character or delimiter, whether a
-    // character other than a candidate delimiter is not blank, and (counting)
-    // each candidate's delimiters.
-    bool m_rowCollected = false;
-    bool m_rowNonBlank = false;
+    CandidateSet m_atFieldStart = everyCandidate;
+    // The current row: whether it holds any character or delimiter, and
+    // whether a character other than the candidate's delimiter is not blank;
+    // and each candidate's delimiters in its current row.
+    CandidateSet m_rowCollected = 0;
+    CandidateSet m_rowNonBlank = 0;
     qsizetype m_rowFields = 0;
     std::array<qint64, 4> m_splits{};
 };
@@ -801,7 +866,7 @@ void CSVImportDocument::readPieces(bool firstRowIsHeader, qsizetype rowsPerPiece
     if (read == PassResult::Cancelled)
         return;
     const DelimiterStats &stats = builder.stats();
-    if (read != PassResult::Done || bytes != m_source->bytes || stats.rows != m_rowCount
+    if (read != PassResult::Done || bytes != m_source->bytes || stats.rows[size_t(stored)] != m_rowCount
         || stats.widestRow[size_t(stored)] != m_columnCount || stats.nonBlankRows[size_t(stored)] != m_nonBlankCount)
         throw changed;
     builder.handLastPiece();
@@ -828,10 +893,13 @@ CSVImportDocument CSVImportDocument::parse(const QString &text)
 {
     QList<QStringList> chosen;
     QChar delimiter;
-    std::pair<qint64, qint64> best;
+    std::tuple<qint64, qint64, qint64> best;
     for (const char candidate : candidates) {
-        QList<QStringList> rows = parseCSVRows(text, QChar(candidate));
-        const std::pair<qint64, qint64> score{fieldCountConsistency(rows), delimiterScore(rows)};
+        qint64 quotedFields = 0;
+        QList<QStringList> rows = parseCSVRows(text, QChar(candidate), &quotedFields);
+        const qint64 consistency = fieldCountConsistency(rows);
+        const std::tuple<qint64, qint64, qint64> score{consistency + 2 * quotedFields, consistency,
+                                                       delimiterScore(rows)};
         if (delimiter.isNull() || score > best) {
             chosen = std::move(rows);
             delimiter = QChar(candidate);
@@ -987,8 +1055,10 @@ bool operator==(const CSVImportDocument &a, const CSVImportDocument &b)
     return true;
 }
 
-QList<QStringList> parseCSVRows(const QString &text, QChar delimiter)
+QList<QStringList> parseCSVRows(const QString &text, QChar delimiter, qint64 *quotedFields)
 {
+    qint64 quotedEnded = 0;
+    bool justClosed = false;
     // The text's user-perceived characters, as the positions between them.
     std::vector<qsizetype> bounds{0};
     char32_t previous = 0;
@@ -1028,11 +1098,13 @@ QList<QStringList> parseCSVRows(const QString &text, QChar delimiter)
                     ++k;
                 } else {
                     quoted = false;
+                    justClosed = true;
                 }
             } else {
                 field.append(c);
             }
         } else if (isLineBreak(c)) {
+            quotedEnded += std::exchange(justClosed, false);
             row.append(field);
             rows.append(row);
             row.clear();
@@ -1042,18 +1114,23 @@ QList<QStringList> parseCSVRows(const QString &text, QChar delimiter)
             quoted = true;
             atFieldStart = false;
         } else if (c == delimiterText) {
+            quotedEnded += std::exchange(justClosed, false);
             row.append(field);
             field.clear();
             atFieldStart = true;
         } else {
+            justClosed = false;
             field.append(c);
-            atFieldStart = c.size() == 1 && candidateIndex(c.front()) >= 0;
+            atFieldStart = false;
         }
     }
     if (!field.isEmpty() || !row.isEmpty()) {
+        quotedEnded += justClosed;
         row.append(field);
         rows.append(row);
     }
+    if (quotedFields)
+        *quotedFields = quotedEnded;
     return rows;
 }
 

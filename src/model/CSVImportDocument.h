@@ -120,10 +120,11 @@ private:
 
 // The rows of text split at the delimiter, quotes honoured; never trimmed.
 // A quote opens a quoted field only as a field's first character: at a
-// row's start or right after any candidate delimiter (comma, semicolon, tab,
-// bar), so that the quoting does not depend on which one is chosen; any
-// other quote is text.
-QList<QStringList> parseCSVRows(const QString &text, QChar delimiter);
+// row's start or right after the delimiter; any other quote is text. With
+// quotedFields, also the quoted fields that end where their field does (at
+// the delimiter, a row's end or the text's), as a file quoted for that
+// delimiter has them.
+QList<QStringList> parseCSVRows(const QString &text, QChar delimiter, qint64 *quotedFields = nullptr);
 
 // Trimming as the CSV import does it: whitespace (Z*) and U+0009..U+000D, U+0085.
 bool isCSVWhitespace(char32_t codePoint);

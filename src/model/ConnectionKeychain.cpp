@@ -1,9 +1,10 @@
 #include "model/ConnectionKeychain.h"
 
+#include "model/StrictUtf8.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QPromise>
-#include <QStringDecoder>
 
 #include <qt6keychain/keychain.h>
 
@@ -30,15 +31,6 @@ ConnectionKeychainError errorOf(const QKeychain::Job &job)
                                  + detail + QStringLiteral(").")};
     }
     return {job.error(), QStringLiteral("System keyring error: ") + detail};
-}
-
-std::optional<QString> strictUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 // Starts the job (which deletes itself once it has finished) and settles the
@@ -85,7 +77,7 @@ QFuture<std::optional<QString>> readKeychainPassword(const QUuid &connectionId, 
         }
         if (job.error() != QKeychain::NoError)
             throw errorOf(job);
-        promise.addResult(strictUtf8(static_cast<const QKeychain::ReadPasswordJob &>(job).binaryData()));
+        promise.addResult(decodedUtf8(static_cast<const QKeychain::ReadPasswordJob &>(job).binaryData()));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/HeapTrim.h"
 #include "model/MemoryBlock.h"
+#include "model/StrictUtf8.h"
 
 #include <QHash>
 
@@ -342,9 +343,11 @@ QUtf8StringView ResultRows::cellView(qsizetype row, qsizetype column) const
     return QUtf8StringView(bytes.data(), bytes.size());
 }
 
+// The text keeps a leading U+FEFF, which QString::fromUtf8 and the cell
+// view's toString drop: it names the row, is written back and is copied.
 QString ResultRows::cell(qsizetype row, qsizetype column) const
 {
-    return QString::fromUtf8(cellBytes(row, column));
+    return utf8Text(cellBytes(row, column));
 }
 
 QStringList ResultRows::row(qsizetype row) const
@@ -353,7 +356,7 @@ QStringList ResultRows::row(qsizetype row) const
     const qsizetype count = cellCount(row);
     cells.reserve(count);
     for (qsizetype column = 0; column < count; ++column)
-        cells.append(QString::fromUtf8(cellBytes(row, column)));
+        cells.append(utf8Text(cellBytes(row, column)));
     return cells;
 }
 
@@ -383,7 +386,7 @@ bool ResultRows::rowEquals(qsizetype row, const QStringList &cells) const
     if (cellCount(row) != cells.size())
         return false;
     for (qsizetype column = 0; column < cells.size(); ++column) {
-        if (QString::fromUtf8(cellBytes(row, column)) != cells[column])
+        if (utf8Text(cellBytes(row, column)) != cells[column])
             return false;
     }
     return true;

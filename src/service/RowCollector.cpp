@@ -4,6 +4,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -18,7 +20,9 @@ QByteArray bitValueText(QByteArrayView bytes)
 // The shortest text of the FLOAT that the DOUBLE text holds exactly (the
 // value of CAST(float AS DOUBLE)) which, read as a DOUBLE and then stored as
 // a FLOAT as the server does, gives the same FLOAT; the DOUBLE text itself
-// where the shorter one would not.
+// where the shorter one would not. The server refuses a DOUBLE beyond
+// ±FLT_MAX for a FLOAT column (strict mode), so the shortest text of FLT_MAX
+// itself, 3.4028235e+38, which lies beyond it, is not written either.
 QByteArray singlePrecisionText(QByteArrayView doubleText)
 {
     double value = 0;
@@ -30,7 +34,7 @@ QByteArray singlePrecisionText(QByteArrayView doubleText)
     const char *written = std::to_chars(digits.begin(), digits.end(), single).ptr;
     double readBack = 0;
     std::from_chars(digits.data(), written, readBack);
-    if (float(readBack) != single)
+    if (float(readBack) != single || std::abs(readBack) > double(std::numeric_limits<float>::max()))
         return doubleText.toByteArray();
     return QByteArray(digits.data(), written - digits.data());
 }

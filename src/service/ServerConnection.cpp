@@ -1,5 +1,6 @@
 #include "service/ServerConnection.h"
 
+#include "model/StrictUtf8.h"
 #include "service/BulkBinding.h"
 #include "service/ChallengeAuthPlugins.h"
 #include "service/DBError.h"
@@ -28,7 +29,7 @@ struct TlsNotOffered {};
 
 QString fieldText(const char *text, unsigned length)
 {
-    return QString::fromUtf8(text, qsizetype(length));
+    return utf8Text(QByteArrayView(text, qsizetype(length)));
 }
 
 // Strings in the binary character set, and spatial values (whose text

@@ -1,5 +1,7 @@
 #include "service/StoredCodeReach.h"
 
+#include "model/StrictUtf8.h"
+
 #include <QStringList>
 
 namespace {
@@ -70,8 +72,8 @@ QList<StoredCodeReach::Found> StoredCodeReach::lookUp(const SessionEffects &effe
     m_run(lookUpSql(effects, databases), [&found](const ResultRow &row) {
         std::optional<QString> definition;
         if (!row.isNull(1))
-            definition = QString::fromUtf8(row.value(1));
-        found.append({QString::fromUtf8(row.value(0)), definition});
+            definition = utf8Text(row.value(1));
+        found.append({utf8Text(row.value(0)), definition});
     });
     return found;
 }

@@ -1,5 +1,7 @@
 #include "service/TableExportSQL.h"
 
+#include "service/TablePageOrder.h"
+
 namespace {
 
 QString selectList(const QList<ColumnInfo> &columns, bool binaryAsHex, const SQLQuoting &quoting)
@@ -39,11 +41,6 @@ QString afterKeyCondition(const QStringList &keys, const QList<TableExportBatchQ
     return alternatives.join(QStringLiteral(" OR "));
 }
 
-bool sameColumn(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 }
 
 QString tableExportBatchSelect(const TableExportBatchQuery &query, const SQLQuoting &quoting)
@@ -67,7 +64,7 @@ QString tableExportBatchSelect(const TableExportBatchQuery &query, const SQLQuot
     if (sorted)
         order.append(quoteIdentifier(*page.sortColumn) + (page.sortAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     for (const QString &key : query.keyColumns) {
-        if (!sorted || !sameColumn(key, *page.sortColumn))
+        if (!sorted || !sameColumnName(key, *page.sortColumn))
             order.append(quoteIdentifier(key) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
     }
     if (!order.isEmpty())

@@ -1,5 +1,7 @@
 #include "service/TablePageSQL.h"
 
+#include "service/TablePageOrder.h"
+
 namespace {
 
 // A backslash is LIKE's escape character in every SQL mode, so the user's
@@ -22,6 +24,47 @@ QString comparison(const QString &column, const char *op, const QString &value,
         + quoting.literal(value);
 }
 
+bool comparesByCollation(const ColumnInfo &column)
+{
+    static const QStringList types{QStringLiteral("char"),     QStringLiteral("varchar"),
+                                   QStringLiteral("tinytext"), QStringLiteral("text"),
+                                   QStringLiteral("mediumtext"), QStringLiteral("longtext")};
+    return types.contains(column.typeBaseName());
+}
+
+// A column as ORDER BY reads it. A binary column's name would name its
+// placeholder in the select list, so the table's column is named in full.
+QString orderTerm(const TablePageQuery &query, const QString &name)
+{
+    const ColumnInfo *column = columnNamed(query.columns, name);
+    if (column && column->isBinaryLike())
+        return qualifiedTableName(query.database, query.table) + u'.' + quoteIdentifier(name);
+    return quoteIdentifier(name);
+}
+
+// What follows the sort column: the key, else every column and then the
+// bytes of each character column, since a collation holds distinct texts
+// ('a' and 'A', 'a' and 'a ') equal.
+QStringList tieBreakers(const TablePageQuery &query, const QStringList &keyColumns)
+{
+    QStringList terms;
+    for (const QString &key : keyColumns) {
+        if (!sameColumnName(key, *query.sortColumn))
+            terms.append(orderTerm(query, key));
+    }
+    if (!keyColumns.isEmpty())
+        return terms;
+    for (const ColumnInfo &column : query.columns) {
+        if (!sameColumnName(column.field, *query.sortColumn))
+            terms.append(orderTerm(query, column.field));
+    }
+    for (const ColumnInfo &column : query.columns) {
+        if (comparesByCollation(column))
+            terms.append(QStringLiteral("CAST(") + quoteIdentifier(column.field) + QStringLiteral(" AS BINARY)"));
+    }
+    return terms;
+}
+
 QStringList distinctNonEmpty(const QStringList &names)
 {
     QStringList result;
@@ -42,7 +85,8 @@ std::optional<QString> filterRuleSQL(const TableFilterRule &rule, const QString 
         return quoteIdentifier(column) + QStringLiteral(" IS NULL");
     if (rule.operator_ == Op::isNotNull)
         return quoteIdentifier(column) + QStringLiteral(" IS NOT NULL");
-    const QString value = rule.value.trimmed();
+    // The value as typed: blanks at its ends may be what the column holds.
+    const QString &value = rule.value;
     if (value.isEmpty())
         return std::nullopt;
     switch (rule.operator_) {
@@ -106,6 +150,11 @@ QString tableWhereClause(const QString &filterText, const QList<TableFilterRule>
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions;
 }
 
+bool sameColumnName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 QString exactValueItem(const ColumnInfo &column)
 {
     const QString name = quoteIdentifier(column.field);
@@ -135,12 +184,22 @@ QString tableSelectList(const QList<ColumnInfo> &columns, const SQLQuoting &quot
 
 QString tablePageSelect(const TablePageQuery &query, const SQLQuoting &quoting)
 {
+    return tablePageSelect(query, QStringList(), quoting);
+}
+
+QString tablePageSelect(const TablePageQuery &query, const QStringList &keyColumns, const SQLQuoting &quoting)
+{
     QString sql = QStringLiteral("SELECT ") + tableSelectList(query.columns, quoting)
         + QStringLiteral(" FROM ") + qualifiedTableName(query.database, query.table)
         + tableWhereClause(query.filterText, query.rules, query.joinMode, query.filterColumns, quoting);
-    if (query.sortColumn && !query.sortColumn->isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + quoteIdentifier(*query.sortColumn)
-            + (query.sortAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    if (query.sortColumn && !query.sortColumn->isEmpty()) {
+        // The tie breakers run the sort's way, so that an index on the sort
+        // column (which holds the key) can serve both directions.
+        const QString direction = query.sortAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        QStringList order{quoteIdentifier(*query.sortColumn)};
+        order += tieBreakers(query, keyColumns);
+        sql += QStringLiteral(" ORDER BY ") + order.join(direction + QStringLiteral(", ")) + direction;
+    }
     return sql + QStringLiteral(" LIMIT ") + QString::number(query.pageSize + 1) + QStringLiteral(" OFFSET ")
         + QString::number(query.page * query.pageSize);
 }

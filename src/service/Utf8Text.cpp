@@ -1,5 +1,7 @@
 #include "service/Utf8Text.h"
 
+#include "model/StrictUtf8.h"
+
 #include <QString>
 
 #include <cstring>
@@ -64,5 +66,5 @@ bool isValidUtf8(QByteArrayView bytes)
 QByteArray repairedUtf8(QByteArrayView bytes)
 {
     // Qt's decoder substitutes U+FFFD for every invalid sequence.
-    return QString::fromUtf8(bytes).toUtf8();
+    return utf8Text(bytes).toUtf8();
 }

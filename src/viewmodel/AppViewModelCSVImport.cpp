@@ -1,6 +1,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "model/AppError.h"
+#include "model/StrictUtf8.h"
 #include "service/SchemaSQL.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/CSVColumnMapping.h"
@@ -336,7 +337,7 @@ QCoro::Task<QString> AppViewModel::csvImportTableEngine(SidebarItem table)
     auto engine = std::make_shared<QString>();
     const DatabaseService::RowHandler onRow = [engine](const ResultRow &row) {
         if (row.columnCount() > 0)
-            *engine = QString::fromUtf8(row.value(0));
+            *engine = utf8Text(row.value(0));
     };
     QFuture<void> read = m_db->runSimpleQuery(build, table.database, onRow);
     const Attempt<void> outcome = co_await attempt(awaitFuture(std::move(read)));

@@ -6,14 +6,16 @@
 #include "model/StrictUtf8.h"
 #include "model/TablePageSizes.h"
 #include "service/DBError.h"
+#include "service/Utf8Text.h"
 #include "service/TableExportSQL.h"
 #include "viewmodel/AppViewModelFetch.h"
+#include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/CSVExportWriter.h"
 #include "viewmodel/ExportErrors.h"
 #include "viewmodel/InsertExportWriter.h"
 #include "viewmodel/JSONExportWriter.h"
-#include "viewmodel/RowIdentityCandidates.h"
+#include "viewmodel/TableOrderKey.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -26,43 +28,48 @@ namespace {
 
 // Types whose comparison with a written value does not follow ORDER BY (an
 // ENUM sorts by its member number but compares as text), whose text does not
-// give the stored value back (floating point) or that ORDER BY compares only
-// in part (long texts): the key orders the rows, which come in one streamed
-// SELECT.
+// give the stored value back (floating point; a TIMESTAMP, written in the
+// session's time zone, where the hour the clocks go back names two instants
+// and compares out of their order) or that ORDER BY compares only in part
+// (long texts): the key orders the rows, which come in one streamed SELECT.
 bool comparesAsOrdered(const ColumnInfo &column)
 {
     static const QSet<QString> unordered{
         QStringLiteral("enum"),     QStringLiteral("set"),  QStringLiteral("float"),      QStringLiteral("double"),
         QStringLiteral("real"),     QStringLiteral("json"), QStringLiteral("tinytext"),   QStringLiteral("text"),
-        QStringLiteral("mediumtext"), QStringLiteral("longtext"),
+        QStringLiteral("mediumtext"), QStringLiteral("longtext"), QStringLiteral("timestamp"),
     };
     return !column.isBinaryLike() && !unordered.contains(column.typeBaseName());
-}
-
-// The columns that order a table's rows totally: its primary key, else the
-// first unique index in identity order whose columns are all NOT NULL and
-// none binary-like. None when no index qualifies or a column is unknown.
-QList<ColumnInfo> exportKey(const QList<IndexInfo> &indexes, const QList<ColumnInfo> &structure)
-{
-    for (const IndexInfo &index : rowIdentityCandidates(indexes)) {
-        QList<ColumnInfo> key;
-        for (const QString &name : index.columns) {
-            const ColumnInfo *column = columnNamed(structure, name);
-            if (!column || (!index.isPrimary && (column->isNullable() || column->isBinaryLike())))
-                break;
-            key.append(*column);
-        }
-        if (!index.columns.isEmpty() && key.size() == index.columns.size())
-            return key;
-        if (index.isPrimary)
-            return {};
-    }
-    return {};
 }
 
 QString fileNameOf(const QString &path)
 {
     return QFileInfo(path).fileName();
+}
+
+// Starts a read-only transaction on a consistent snapshot of the tables
+// (InnoDB's), when the session holds no transaction: in one, its own reads
+// rule and nothing may end it. false when none was started.
+QCoro::Task<bool> beginReadSnapshot(DatabaseService &db)
+{
+    auto inTransaction = std::make_shared<QString>();
+    DatabaseService::RowHandler read = [inTransaction](const ResultRow &row) { *inTransaction = utf8Text(row.value(0)); };
+    QFuture<void> asking = db.runSimpleQuery(QStringLiteral("SELECT @@in_transaction"), std::nullopt, std::move(read));
+    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
+    if (asked.error || *inTransaction != QStringLiteral("0"))
+        co_return false;
+    const DatabaseService::RowHandler none = [](const ResultRow &) {};
+    co_await awaitFuture(db.runSimpleQuery(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"),
+                                           std::nullopt, none));
+    co_return true;
+}
+
+// Ends the transaction beginReadSnapshot started. It changed nothing, so a
+// failure (a lost connection) costs nothing.
+QCoro::Task<> endReadSnapshot(DatabaseService &db)
+{
+    const DatabaseService::RowHandler none = [](const ResultRow &) {};
+    co_await attempt(awaitFuture(db.runSimpleQuery(QStringLiteral("COMMIT"), std::nullopt, none)));
 }
 
 void writeOrThrow(PrivateSaveFile &file, const QByteArray &bytes, const QString &fileName)
@@ -137,7 +144,7 @@ QString AppViewModel::exportText(const QStringList &columns, const ResultRows &r
     writer->writeRows(rows, only);
     writer->finish();
     if (format != QueryExportFormat::json)
-        return QString::fromUtf8(writer->output());
+        return utf8Text(writer->output());
     std::optional<QString> text = decodedUtf8(writer->output());
     if (!text)
         throw ExportErrors::jsonEncoding();
@@ -258,7 +265,7 @@ void writeExportBatch(PrivateSaveFile &file, ExportTextWriter &writer, QueryExpo
     } else {
         if (format == QueryExportFormat::json)
             throw ExportErrors::jsonEncoding();
-        writeOrThrow(file, QString::fromUtf8(bytes).toUtf8(), fileName);
+        writeOrThrow(file, repairedUtf8(bytes), fileName);
     }
     bytes.resize(0);
 }
@@ -479,7 +486,7 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
             co_return;
         page.filterColumns = quickFilterColumns(item, page.columns);
         if (item.kind == SidebarItem::Kind::table && !page.columns.isEmpty()) {
-            batches.key = exportKey(cachedIndexes(item), page.columns);
+            batches.key = tableOrderKey(cachedIndexes(item), page.columns);
             for (const ColumnInfo &column : batches.key)
                 batches.query.keyColumns.append(column.field);
             const bool sorted = page.sortColumn && !page.sortColumn->isEmpty();
@@ -514,40 +521,62 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
                 return tableExportBatchSelect(query, quoting);
             }, batch, batches.query.page.columns);
         };
-        std::optional<RunningFetch> running;
-        if (batches.query.keyPaging)
-            running = fetchNext();
-        while (running) {
-            co_await awaitFuture(running->ran);
-            if (!self)
-                co_return;
-            const std::shared_ptr<FetchedPage> fetched = std::move(running->page);
-            if (const qsizetype rounded = fetched->rows.roundedColumns.indexOf(true); rounded >= 0)
-                throw ExportErrors::roundedFloat(fetched->rows.columnNames.value(rounded));
-            const qsizetype kept = fetched->rows.rows.rowCount();
-            const bool more = fetched->fetched > batch;
-            const bool first = batches.query.page.page == 0;
-            running.reset();
-            // The next batch runs on the server while this one is formatted
-            // and written on a worker; the window only hands batches on.
-            if (more) {
-                batches.continueAfter(*fetched, kept - 1);
-                running = fetchNext();
-            }
-            QFuture<void> writing = QtConcurrent::run([&writer = *writer, fetched, first, &file, &fileName] {
-                if (first)
-                    writer.begin(fetched->rows.columnNames);
-                writer.writeRows(fetched->rows.rows, std::nullopt);
-                writeOrThrow(file, writer.takeOutput(), fileName);
-            });
-            co_await awaitFuture(std::move(writing));
-            if (!self)
-                co_return;
-            loaded += kept;
-            showExportRowsLoaded(*this, progress, loaded);
+        // The batches read one state of the table, as the one streamed
+        // SELECT does: rows another session moves meanwhile are neither
+        // written twice nor missed.
+        bool snapshot = false;
+        if (batches.query.keyPaging) {
+            // GCC 12: named before co_await
+            QCoro::Task<bool> beginning = beginReadSnapshot(*m_db);
+            snapshot = co_await std::move(beginning);
             if (!self)
                 co_return;
         }
+        std::exception_ptr batchFailure;
+        try {
+            std::optional<RunningFetch> running;
+            if (batches.query.keyPaging)
+                running = fetchNext();
+            while (running) {
+                co_await awaitFuture(running->ran);
+                if (!self)
+                    co_return;
+                const std::shared_ptr<FetchedPage> fetched = std::move(running->page);
+                if (const qsizetype rounded = fetched->rows.roundedColumns.indexOf(true); rounded >= 0)
+                    throw ExportErrors::roundedFloat(fetched->rows.columnNames.value(rounded));
+                const qsizetype kept = fetched->rows.rows.rowCount();
+                const bool more = fetched->fetched > batch;
+                const bool first = batches.query.page.page == 0;
+                running.reset();
+                // The next batch runs on the server while this one is formatted
+                // and written on a worker; the window only hands batches on.
+                if (more) {
+                    batches.continueAfter(*fetched, kept - 1);
+                    running = fetchNext();
+                }
+                QFuture<void> writing = QtConcurrent::run([&writer = *writer, fetched, first, &file, &fileName] {
+                    if (first)
+                        writer.begin(fetched->rows.columnNames);
+                    writer.writeRows(fetched->rows.rows, std::nullopt);
+                    writeOrThrow(file, writer.takeOutput(), fileName);
+                });
+                co_await awaitFuture(std::move(writing));
+                if (!self)
+                    co_return;
+                loaded += kept;
+                showExportRowsLoaded(*this, progress, loaded);
+                if (!self)
+                    co_return;
+            }
+        } catch (...) {
+            batchFailure = std::current_exception();
+        }
+        if (snapshot)
+            co_await endReadSnapshot(*m_db);
+        if (!self)
+            co_return;
+        if (batchFailure)
+            std::rethrow_exception(batchFailure);
 
         progress.phase = TableExportProgress::Phase::writingFile;
         progress.totalRows = totalRows.value_or(loaded);

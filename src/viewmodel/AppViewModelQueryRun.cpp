@@ -2,6 +2,7 @@
 
 #include "model/PreferenceValues.h"
 #include "model/QueryHistoryStore.h"
+#include "model/StrictUtf8.h"
 #include "service/QueryLog.h"
 #include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
@@ -375,7 +376,7 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
     // compiler destroys function objects made inside an awaited expression twice.
     DatabaseService::RowHandler readCurrent = [current](const ResultRow &row) {
         if (row.columnCount() > 0 && !row.isNull(0))
-            *current = QString::fromUtf8(row.value(0));
+            *current = utf8Text(row.value(0));
     };
     QFuture<void> asking =
         m_db->runSimpleQuery(QStringLiteral("SELECT DATABASE()"), progress.database, std::move(readCurrent));

@@ -1,5 +1,6 @@
 #include "viewmodel/AppViewModel.h"
 
+#include "model/StrictUtf8.h"
 #include "model/WholeNumber.h"
 #include "service/SQLQuoting.h"
 #include "service/SqlCode.h"
@@ -36,7 +37,7 @@ QCoro::Task<std::optional<bool>> replacedTableExists(DatabaseService &db, Replac
     };
     DatabaseService::RowHandler readCount = [count](const ResultRow &row) {
         if (row.columnCount() > 0 && !row.isNull(0))
-            *count = readWholeNumber(QString::fromUtf8(row.value(0)));
+            *count = readWholeNumber(utf8Text(row.value(0)));
     };
     QFuture<void> asking = db.runSimpleQuery(std::move(build), database, std::move(readCount));
     const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));

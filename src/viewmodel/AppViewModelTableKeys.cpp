@@ -1,6 +1,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "model/CommentCharacters.h"
+#include "model/StrictUtf8.h"
 #include "service/SQLQuoting.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
@@ -262,7 +263,7 @@ QCoro::Task<std::optional<QStringList>> AppViewModel::readServerNames(QString sq
     auto names = std::make_shared<QStringList>();
     const DatabaseService::RowHandler onRow = [names, keep](const ResultRow &row) {
         if (row.columnCount() > 0 && !row.isNull(0) && keep(row))
-            names->append(QString::fromUtf8(row.value(0)));
+            names->append(utf8Text(row.value(0)));
     };
     QFuture<void> read = m_db->runSimpleQuery(sql, std::nullopt, onRow);
     const Attempt<void> outcome = co_await attempt(awaitFuture(std::move(read)));

@@ -2,9 +2,11 @@
 #include "viewmodel/AppViewModelFetch.h"
 
 #include "model/TablePageSizes.h"
+#include "service/TablePageOrder.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
+#include "viewmodel/TableOrderKey.h"
 
 #include <QElapsedTimer>
 
@@ -248,9 +250,16 @@ QCoro::Task<AppViewModel::FetchedPage> AppViewModel::fetchPage(TablePageQuery qu
 {
     const qint64 keep = query.pageSize;
     const QList<ColumnInfo> selected = query.columns;
+    // The key, when known, breaks the ties of the sort.
+    QStringList key;
+    const SidebarItem item{query.database, query.table, SidebarItem::Kind::table};
+    for (const ColumnInfo &column : tableOrderKey(cachedIndexes(item), query.columns))
+        key.append(column.field);
     RunningFetch fetch = startFetch(
-        [query = std::move(query)](const SQLQuoting &quoting) { return tablePageSelect(query, quoting); }, keep,
-        selected);
+        [query = std::move(query), key = std::move(key)](const SQLQuoting &quoting) {
+            return tablePageSelect(query, key, quoting);
+        },
+        keep, selected);
     co_await awaitFuture(std::move(fetch.ran));
     co_return std::move(*fetch.page);
 }

@@ -1,5 +1,6 @@
 #include "viewmodel/CSVImportStatement.h"
 
+#include "model/StrictUtf8.h"
 #include "viewmodel/IntegerText.h"
 
 #include <QByteArrayList>
@@ -71,12 +72,12 @@ void CSVImportStatement::forEachValue(const CSVImportDocument &document, std::sp
             QByteArray trimmedValue;
             QByteArrayView value(field.data(), field.size());
             if (m_trimWhitespace && mayNeedTrimming(value)) {
-                trimmedValue = trimmedCSVText(field.toString()).toUtf8();
+                trimmedValue = trimmedCSVText(utf8Text(value)).toUtf8();
                 value = trimmedValue;
             }
             const bool null = value.isEmpty() && m_emptyAsNull && column.nullable;
             const std::optional<QString> bits =
-                column.bit && !null ? bitNumber(QString::fromUtf8(value)) : std::nullopt;
+                column.bit && !null ? bitNumber(utf8Text(value)) : std::nullopt;
             if (bits) {
                 const QByteArray number = bits->toLatin1();
                 onValue(QByteArrayView(number), false, true);
@@ -148,7 +149,7 @@ std::optional<QString> CSVImportStatement::refusal(const CSVImportDocument &docu
         if (!refused && column.bit && !null && !number) {
             refused = QStringLiteral("Row ") + QString::number(rowsBefore + index / m_columns.size() + 1) + QStringLiteral(": ")
                 + quoteIdentifier(column.name) + QStringLiteral(" expects a bit value, not '")
-                + QString::fromUtf8(value) + QStringLiteral("'.");
+                + utf8Text(value) + QStringLiteral("'.");
         }
         ++index;
     });

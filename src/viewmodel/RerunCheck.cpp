@@ -1,5 +1,6 @@
 #include "viewmodel/RerunCheck.h"
 
+#include "model/StrictUtf8.h"
 #include "service/SQLQuoting.h"
 #include "service/SqlCode.h"
 #include "viewmodel/Attempt.h"
@@ -66,7 +67,7 @@ QCoro::Task<WritingFunctionAnswer> writingFunctionAmong(DatabaseService &db, QLi
     const auto writer = std::make_shared<std::optional<QString>>();
     DatabaseService::RowHandler readWriter = [writer](const ResultRow &row) {
         if (row.columnCount() > 0 && !row.isNull(0))
-            *writer = QString::fromUtf8(row.value(0));
+            *writer = utf8Text(row.value(0));
     };
     QFuture<void> asking = db.runSimpleQuery(std::move(build), std::nullopt, std::move(readWriter));
     const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -12,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -88,7 +92,19 @@ QList<ReadCase> readCases()
         {"zwj emoji", utf8(u"\U0001F468\u200D\U0001F469\u200D\U0001F467,x\n"),
          {{QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467"), "x"}}},
         {"utf-8 byte order mark", "\xEF\xBB\xBFname,age\nBob,3\n", {{"name", "age"}, {"Bob", "3"}}},
-        {"two byte order marks keep one", "\xEF\xBB\xBF\xEF\xBB\xBFname\n", {{QString::fromUtf16(u"\uFEFFname")}}},
+        // QString::fromUtf16 would drop a leading U+FEFF as well.
+        {"two byte order marks keep one", "\xEF\xBB\xBF\xEF\xBB\xBFname\n", {{QChar(0xFEFF) + QStringLiteral("name")}}},
+        {"byte order marks that begin fields are text", "a,\xEF\xBB\xBF" "b\n\xEF\xBB\xBF\xEF\xBB\xBF" "c,d\n",
+         {{"a", QChar(0xFEFF) + QStringLiteral("b")}, {QString(2, QChar(0xFEFF)) + QStringLiteral("c"), "d"}}},
+        // The file's own delimiter opens a quoted field, another candidate
+        // does not: its quote is text, and no record is swallowed.
+        {"quote after a semicolon in a comma file", "1,a;\"b,x\n2,c,y\n3,d,z\n",
+         {{"1", "a;\"b", "x"}, {"2", "c", "y"}, {"3", "d", "z"}}},
+        {"json in a tab file", "1\t{\"a\":1,\"b\":2}\n2\t{\"c\":3}\n",
+         {{"1", "{\"a\":1,\"b\":2}"}, {"2", "{\"c\":3}"}}, u'\t'},
+        {"quoted word after a semicolon", "id,name,size\n1,Floppy,size;\"big\"\n2,Disk,small\n",
+         {{"id", "name", "size"}, {"1", "Floppy", "size;\"big\""}, {"2", "Disk", "small"}}},
+        {"quote after a pipe in a semicolon file", "a;b|\"c;d\ne;f\n", {{"a", "b|\"c", "d"}, {"e", "f", ""}}, u';'},
         {"utf-16le with mark", utf16(QStringLiteral("a;b\nc;d\n"), QStringConverter::Utf16LE, true),
          {{"a", "b"}, {"c", "d"}}, u';'},
         {"utf-16be with mark", utf16(QStringLiteral("a|b\n"), QStringConverter::Utf16BE, true), {{"a", "b"}}, u'|'},
@@ -130,7 +146,87 @@ QList<ReadCase> readCases()
     };
 }
 
+// Python's csv module as an outside reader, started once for every text:
+// the rows of each text's UTF-8 bytes (a leading byte order mark dropped)
+// split at its delimiter; an empty line is a row of one empty field, as the
+// loader reads it.
+std::optional<QList<QList<QStringList>>> pythonCSVRows(const QList<std::pair<QByteArray, QChar>> &texts)
+{
+    QJsonArray input;
+    for (const auto &[bytes, delimiter] : texts)
+        input.append(QJsonArray{QString::fromLatin1(bytes.toHex()), QString(delimiter)});
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, io, json, sys\n"
+                                 "out = []\n"
+                                 "for hexed, delimiter in json.load(sys.stdin):\n"
+                                 "    text = bytes.fromhex(hexed).decode('utf-8-sig')\n"
+                                 "    rows = csv.reader(io.StringIO(text, newline=''), delimiter=delimiter)\n"
+                                 "    out.append([row or [''] for row in rows])\n"
+                                 "sys.stdout.write(json.dumps(out))\n")});
+    if (!python.waitForStarted())
+        return std::nullopt;
+    python.write(QJsonDocument(input).toJson());
+    python.closeWriteChannel();
+    if (!python.waitForFinished(120'000) || python.exitCode() != 0)
+        return std::nullopt;
+    QList<QList<QStringList>> all;
+    for (const QJsonValue &text : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QList<QStringList> rows;
+        for (const QJsonValue &row : text.toArray()) {
+            QStringList fields;
+            for (const QJsonValue &field : row.toArray())
+                fields.append(field.toString());
+            rows.append(fields);
+        }
+        all.append(rows);
+    }
+    return all;
+}
+
 }  // namespace
+
+// Quotes after the file's own delimiter and after the other candidates,
+// checked against Python's csv module with the delimiter the loader chose:
+// each record is read as Python reads it, padded to the widest row.
+TEST(CSVImportDocument, QuotedFieldsOpenOnlyAfterTheFilesDelimiterAsPythonReadsThem)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QChar delimiter;
+    } cases[] = {
+        {"a quote after a semicolon in a comma file", "1,a;\"b,x\n2,c,y\n3,d,z\n", u','},
+        {"json in a tab file", "1\t{\"a\":1,\"b\":2}\n2\t{\"c\":3}\n3\t[\"e\",\"f\",\"g\"]\n", u'\t'},
+        {"a quoted word after a semicolon", "id,name,size\n1,Floppy,size;\"big\"\n2,Disk,small\n", u','},
+        {"quotes after commas and pipes in a semicolon file", "a;b,\"c|\"d\"\n\"e;1\";f|\"g\n", u';'},
+        {"quotes after tabs in a pipe file", "a|b\t\"c|d\te\n\"f|g\"|\"h\"\"i\"\n", u'|'},
+        {"quoted fields with line breaks and doubled quotes", "k,v\r\n1,\"multi\nline;\"\"q\"\"\"\r\n2,\"a;\"\r\n", u','},
+        {"a quote right after a row's start", "\"x,y\";z\n\"w\",v;u\n\"t\",s;r\n", u','},
+        {"inch marks beside quoted fields", "1,\"3.5\"\" disk\",27\" screen\n2,\"a\",b\"\n", u','},
+    };
+    QList<std::pair<QByteArray, QChar>> texts;
+    for (const auto &c : cases)
+        texts.append({c.bytes, c.delimiter});
+    const std::optional<QList<QList<QStringList>>> python = pythonCSVRows(texts);
+    ASSERT_TRUE(python.has_value() && python->size() == texts.size()) << "python3 did not read the texts";
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.name);
+        for (const qsizetype chunk : {1, 3, 4096}) {
+            SCOPED_TRACE(chunk);
+            const CSVImportDocument document = CSVImportDocument::fromBytes(c.bytes, chunk);
+            EXPECT_EQ(document.delimiter(), c.delimiter);
+            QList<QStringList> expected = python->at(i);
+            for (QStringList &row : expected) {
+                while (row.size() < document.columnCount())
+                    row.append(QString());
+            }
+            EXPECT_EQ(document.rawRows(), expected);
+        }
+    }
+}
 
 TEST(CSVImportDocument, ReadsEveryCaseAtEveryChunkSize)
 {

@@ -143,6 +143,28 @@ TEST(ResultRows, NullFlagsTellSqlNullFromTheTextNull)
     EXPECT_EQ(flags(rows), (QList<QList<bool>>{{false, true}, {false, false}, {false, false}}));
 }
 
+// A cell's text keeps a leading U+FEFF, as stored and as edited: it is the
+// text that names the row, is written back and is copied.
+TEST(ResultRows, CellTextsKeepALeadingByteOrderMark)
+{
+    const QString mark(QChar(0xFEFF));
+    ResultRows rows;
+    rows.beginRow();
+    rows.appendCell("\xEF\xBB\xBF" "abc");
+    rows.appendCell("\xEF\xBB\xBF\xEF\xBB\xBF");
+    rows.appendCell("abc");
+    const QStringList expected{mark + QStringLiteral("abc"), mark + mark, QStringLiteral("abc")};
+    EXPECT_EQ(rows.cell(0, 0), expected[0]);
+    EXPECT_EQ(rows.row(0), expected);
+    EXPECT_TRUE(rows.rowEquals(0, expected));
+    EXPECT_FALSE(rows.rowEquals(0, {QStringLiteral("abc"), mark, QStringLiteral("abc")}));
+
+    rows.setCell(0, 2, mark + QStringLiteral("x"));
+    EXPECT_EQ(rows.cell(0, 2), mark + QStringLiteral("x"));
+    EXPECT_EQ(rows.cellBytes(0, 2), QByteArrayView("\xEF\xBB\xBF" "x"));
+    EXPECT_EQ(rows.cell(0, 0), expected[0]);
+}
+
 TEST(ResultRows, TruncateKeepsTheFirstRows)
 {
     ResultRows appended{{"1"}, {"2"}, {"3"}};

@@ -71,4 +71,30 @@ TEST(Utf8Check, AgreesWithTheStrictDecoderOnEveryLeadByte)
     }
 }
 
+// A value's text keeps a leading U+FEFF (QString::fromUtf8 drops it) and
+// reads bytes that are not UTF-8 as U+FFFD, as fromUtf8 does.
+TEST(Utf8Text, KeepsALeadingByteOrderMark)
+{
+    const QString mark(QChar(0xFEFF));
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "abc", mark + QStringLiteral("abc")},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", mark + mark},
+        {"\xEF\xBB\xBF", mark},
+        {"a\xEF\xBB\xBF", QStringLiteral("a") + mark},
+        {"\xEF\xBB\xBF\xFF", mark + QChar(QChar::ReplacementCharacter)},
+        {"\xEF\xBB", QString(2, QChar(QChar::ReplacementCharacter))},
+        {"plain", QStringLiteral("plain")},
+        {"", QString()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(utf8Text(c.bytes), c.text) << c.bytes.toHex().toStdString();
+        if (!c.bytes.contains("\xFF") && c.bytes.size() != 2) {
+            EXPECT_EQ(utf8Text(c.bytes).toUtf8(), c.bytes);
+        }
+    }
+}
+
 }

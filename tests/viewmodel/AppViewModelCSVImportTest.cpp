@@ -288,6 +288,9 @@ TEST_P(AppViewModelCSVImport, ValuesArriveAsTheFileHoldsThemInEverySQLMode)
         {QStringLiteral("   "), true, std::nullopt, QString()},
         {QStringLiteral(" \u00a0x\u2003 "), true, QStringLiteral("x"), QStringLiteral("x")},
         {QStringLiteral("😀 Grüße"), false, QStringLiteral("😀 Grüße"), QStringLiteral("😀 Grüße")},
+        // U+FEFF is no whitespace: trimming keeps it.
+        {QStringLiteral("\uFEFFlead"), true, QStringLiteral("\uFEFFlead"), QStringLiteral("\uFEFFlead")},
+        {QStringLiteral(" \uFEFF x "), true, QStringLiteral("\uFEFF x"), QStringLiteral("\uFEFF x")},
     };
     const QStringList modes{QString(), QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")};
     for (const QString &mode : modes) {

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 class AppViewModelTablePages : public TableFixture {
 protected:
     // Selects the item without loading anything, then loads one page.
@@ -275,6 +277,72 @@ TEST_F(AppViewModelTablePages, SortColumnsAreCheckedAgainstTheKnownColumns)
     EXPECT_EQ(m_model->tableData()->sortColumn, std::nullopt);
     EXPECT_FALSE(m_log.statements().last().contains(QStringLiteral("ORDER BY")));
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+}
+
+// Every page of a table sorted on a column of repeated values, walked from
+// the first to the last, shows each row once: the key follows the sort
+// column, or, in a table without one, every column and then the bytes of
+// each text (the collation holds 'a5' and 'A5' equal).
+TEST_F(AppViewModelTablePages, WalkingEveryPageOfASortShowsEachRowOnce)
+{
+    m_database.exec(QStringLiteral(
+        "CREATE TABLE walked (id INT PRIMARY KEY, grp INT NOT NULL, label VARCHAR(20) NOT NULL,"
+        " pad VARCHAR(200) NOT NULL);"
+        "INSERT INTO walked SELECT seq, seq % 7, CONCAT(IF(seq % 2, 'a', 'A'), seq % 13), REPEAT('p', 150)"
+        " FROM seq_1_to_3500;"
+        "CREATE TABLE walked_nokey AS SELECT grp, label, pad FROM walked"));
+    setPageSize(100);
+    struct Walk {
+        const char *title;
+        QString table;
+        QString sortColumn;
+        bool ascending;
+        QString orderBy;  // of the first page's SELECT
+    };
+    const QList<Walk> walks = {
+        {"keyed, up a column of seven values", "walked", "grp", true, " ORDER BY `grp` ASC, `id` ASC LIMIT 101"},
+        {"keyed, down a text", "walked", "label", false, " ORDER BY `label` DESC, `id` DESC LIMIT 101"},
+        {"keyless, up a column of seven values", "walked_nokey", "grp", true,
+         " ORDER BY `grp` ASC, `label` ASC, `pad` ASC, CAST(`label` AS BINARY) ASC, CAST(`pad` AS BINARY) ASC LIMIT 101"},
+        {"keyless, down a text", "walked_nokey", "label", false,
+         " ORDER BY `label` DESC, `grp` DESC, `pad` DESC, CAST(`label` AS BINARY) DESC, CAST(`pad` AS BINARY) DESC LIMIT 101"},
+    };
+    for (const Walk &walk : walks) {
+        SCOPED_TRACE(walk.title);
+        const SidebarItem item = table(walk.table);
+        m_model->storeActiveTab(ContentTab::query);
+        run(m_model->selectSidebarItem(item));
+        run(m_model->ensureQueryEditableStructure(item));
+        m_model->storeActiveTab(ContentTab::content);
+        m_model->setTableSortColumn(walk.sortColumn);
+        m_model->setTableSortAscending(walk.ascending);
+        QStringList shown;
+        for (qint64 page = 0;; ++page) {
+            m_log.clear();
+            run(m_model->loadTableContent(item, page, false));
+            ASSERT_TRUE(m_model->tableData().has_value());
+            if (page == 0) {
+                EXPECT_TRUE(m_log.statements().last().endsWith(walk.orderBy)) << m_log.statements().last().toStdString();
+            }
+            const ResultRows &rows = m_model->tableData()->rows;
+            for (qsizetype row = 0; row < rows.rowCount(); ++row)
+                shown.append(rows.row(row).join(u'|'));
+            if (m_model->tableData()->totalRowsExact)
+                break;
+        }
+        const QStringList columns = walk.table == QStringLiteral("walked") ? QStringList{"id", "grp", "label", "pad"}
+                                                                          : QStringList{"grp", "label", "pad"};
+        QStringList stored;
+        for (const QStringList &row : m_database.rows(QStringLiteral("SELECT ") + columns.join(u',')
+                                                      + QStringLiteral(" FROM ") + walk.table))
+            stored.append(row.join(u'|'));
+        shown.sort();
+        stored.sort();
+        ASSERT_EQ(shown.size(), stored.size());
+        const auto differ = std::mismatch(shown.cbegin(), shown.cend(), stored.cbegin());
+        EXPECT_TRUE(differ.first == shown.cend()) << "shown " << differ.first->toStdString() << ", stored "
+                                                  << differ.second->toStdString();
+    }
 }
 
 TEST_F(AppViewModelTablePages, BinaryColumnsArriveAsPlaceholdersFromTheFirstVisitOn)

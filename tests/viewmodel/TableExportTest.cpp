@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -187,6 +188,118 @@ TEST_F(TableExport, BatchesFollowThePageSizeAndTheKey)
         for (qsizetype i = 0; i < selects.size(); ++i)
             EXPECT_TRUE(selects[i].endsWith(c.endings[i])) << selects[i].toStdString();
     }
+}
+
+// Keys that begin with U+FEFF: each batch continues after the last key's
+// own bytes, so the export ends, and its INSERT text replays every row once.
+TEST_F(TableExport, KeysThatBeginWithAByteOrderMarkArePagedToTheEnd)
+{
+    m_database.exec(QStringLiteral(
+        "CREATE TABLE keyed (k VARCHAR(20) PRIMARY KEY, n INT NOT NULL)"
+        " DEFAULT CHARSET utf8mb4 COLLATE utf8mb4_general_ci;"
+        "INSERT INTO keyed SELECT CONCAT('k', LPAD(seq, 4, '0')), seq FROM seq_1_to_6000;"
+        "INSERT INTO keyed SELECT CONCAT(_utf8mb4 0xEFBBBF, 'b', LPAD(seq, 4, '0')), seq FROM seq_1_to_6000"));
+    const QString check = QStringLiteral("SELECT COUNT(*), SUM(CRC32(CONCAT(HEX(k), ' ', n))),"
+                                         " SUM(HEX(k) LIKE 'EFBBBF%') FROM keyed");
+    const QStringList stored = m_database.rows(check).value(0);
+    ASSERT_EQ(stored.value(0), QStringLiteral("12000"));
+    select(table("keyed"));
+    // A paging that lost the mark would run for ever: it is stopped then.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (exportSelects(QStringLiteral("keyed")).size() > 40)
+            m_model->db().cancelRunningQuery();
+    });
+    guard.start(20);
+    const QString file = path(QStringLiteral("keyed.sql"));
+    const Attempt<void> outcome = exportTo(file, QueryExportFormat::insertStatements);
+    guard.stop();
+    ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+    EXPECT_EQ(exportSelects(QStringLiteral("keyed")).size(), 13);
+
+    std::unique_ptr<TestConnection> replay = admin();
+    ASSERT_TRUE(replay->exec(QStringLiteral("DELETE FROM keyed"))) << replay->error().toStdString();
+    ASSERT_TRUE(replay->exec(QString::fromUtf8(fileBytes(file)))) << replay->error().toStdString();
+    EXPECT_EQ(m_database.rows(check).value(0), stored);
+}
+
+// A TIMESTAMP key in a session whose time zone goes back an hour: its text
+// names two instants in that hour, so such a key is not paged on; every row
+// comes once, in the key's order, for a key of its own and after another
+// column.
+TEST_F(TableExport, TimestampKeysAcrossTheHourTheClocksGoBackExportEveryRowOnce)
+{
+    m_database.exec(QStringLiteral(
+        "SET time_zone = '+00:00';"
+        "CREATE TABLE stamps (ts TIMESTAMP PRIMARY KEY, n INT NOT NULL);"
+        "INSERT INTO stamps SELECT TIMESTAMP'2024-10-27 00:00:00' + INTERVAL (seq - 1) SECOND, seq FROM seq_1_to_7200;"
+        "CREATE TABLE readings (sensor_id INT, ts TIMESTAMP(3), v INT NOT NULL, PRIMARY KEY (sensor_id, ts));"
+        "INSERT INTO readings SELECT seq % 2, TIMESTAMP'2024-10-27 00:30:00' + INTERVAL seq SECOND, seq"
+        " FROM seq_1_to_7200"));
+    ASSERT_FALSE(tabQuery(QStringLiteral("SET time_zone = 'Europe/Berlin'")).error.has_value());
+    // Two instants a text in the hour the clocks go back.
+    ASSERT_EQ(tabQuery(QStringLiteral("SELECT COUNT(DISTINCT CAST(ts AS CHAR)) FROM stamps")).rows.cell(0, 0),
+              QStringLiteral("3600"));
+    struct Case {
+        QString table;
+        bool ascending;
+        QString order;
+    };
+    for (const Case &c : {Case{"stamps", true, "ts"}, Case{"stamps", false, "ts DESC"},
+                          Case{"readings", true, "sensor_id, ts"}}) {
+        SCOPED_TRACE(c.table.toStdString() + " " + c.order.toStdString());
+        const SidebarItem item = table(c.table);
+        select(item);
+        if (!c.ascending) {
+            m_model->setTableSortColumn(QStringLiteral("ts"));
+            m_model->setTableSortAscending(false);
+        }
+        m_log.clear();
+        const QString file = path(QStringLiteral("stamps.csv"));
+        const Attempt<void> outcome = exportTo(file, QueryExportFormat::csv);
+        ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+        EXPECT_EQ(exportSelects(c.table).size(), 1);
+        const QString reference = QStringLiteral("SELECT * FROM ") + c.table + QStringLiteral(" ORDER BY ") + c.order;
+        EXPECT_EQ(QString::fromUtf8(fileBytes(file)), expectedText(reference, QueryExportFormat::csv, item));
+    }
+}
+
+// Another session moves keys while the batches are read: rows already
+// written move beyond the end, rows not yet read move before the start. The
+// batches read one snapshot, so the file holds the table as it was when the
+// export began, each row once; the transaction ends with the export.
+TEST_F(TableExport, KeyBatchesReadOneSnapshotWhileAnotherSessionMovesKeys)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE moving (id INT PRIMARY KEY, v INT NOT NULL);"
+                                   "INSERT INTO moving SELECT seq, seq FROM seq_1_to_5000"));
+    const SidebarItem item = table(QStringLiteral("moving"));
+    select(item);
+    const QString expected = expectedText(QStringLiteral("SELECT id, v FROM moving ORDER BY id"), QueryExportFormat::csv, item);
+    std::unique_ptr<TestConnection> other = admin();
+    bool moved = false;
+    QObject::connect(m_model.get(), &AppViewModel::tableExportProgressChanged, m_model.get(), [&] {
+        if (moved || !m_model->tableExportProgress() || m_model->tableExportProgress()->loadedRows < 1000)
+            return;
+        moved = true;
+        EXPECT_TRUE(other->exec(QStringLiteral("UPDATE moving SET id = id + 100000 WHERE id <= 10;"
+                                               "UPDATE moving SET id = id - 100000 WHERE id > 4990")))
+            << other->error().toStdString();
+    });
+    const QString file = path(QStringLiteral("moving.csv"));
+    const Attempt<void> outcome = exportTo(file, QueryExportFormat::csv);
+    ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+    ASSERT_TRUE(moved);
+    EXPECT_GE(exportSelects(QStringLiteral("moving")).size(), 5);
+    EXPECT_EQ(QString::fromUtf8(fileBytes(file)), expected);
+    EXPECT_EQ(tabQuery(QStringLiteral("SELECT @@in_transaction")).rows.cell(0, 0), QStringLiteral("0"));
+
+    // A transaction of the session's own is left to itself.
+    ASSERT_FALSE(tabQuery(QStringLiteral("START TRANSACTION")).error.has_value());
+    m_log.clear();
+    ASSERT_FALSE(exportTo(file, QueryExportFormat::csv).error);
+    EXPECT_TRUE(m_log.containing(QStringLiteral("START TRANSACTION")).isEmpty());
+    EXPECT_EQ(tabQuery(QStringLiteral("SELECT @@in_transaction")).rows.cell(0, 0), QStringLiteral("1"));
+    ASSERT_FALSE(tabQuery(QStringLiteral("ROLLBACK")).error.has_value());
 }
 
 TEST_F(TableExport, ReportsPhasesProgressAndStatus)

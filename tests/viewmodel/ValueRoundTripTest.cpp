@@ -366,6 +366,52 @@ TEST_F(FloatValues, PageShowsTheShortestDigitsOfTheValue)
     EXPECT_EQ(shown, (QStringList{"0.1234567", "NULL", "16777216", "-127676.266"}));
 }
 
+// ±FLT_MAX is written with digits that do not round past it (its shortest
+// text, 3.4028235e+38, does, and a strict server refuses that for a FLOAT):
+// every road replays under the default mode, and Add Row takes the shown
+// text.
+TEST_F(FloatValues, TheLargestFloatsReplayAndAreAddedAsShown)
+{
+    m_database.exec(QStringLiteral("UPDATE every SET fl = 3.4028234663852886e38 WHERE id = 1;"
+                                   "UPDATE every SET fl = -3.4028234663852886e38 WHERE id = 3"));
+    m_stored = m_database.rows(m_check);
+    m_checksum = m_database.rows(QStringLiteral("CHECKSUM TABLE every"));
+    const QString strict = QStringLiteral("SET SESSION sql_mode = DEFAULT");
+    ASSERT_TRUE(m_database.rows(QStringLiteral("SELECT @@GLOBAL.sql_mode LIKE '%STRICT_TRANS_TABLES%'")).value(0)
+                == QStringList{"1"});
+    const RoundTrip trips[] = {{Road::wholeTable, QueryExportFormat::insertStatements},
+                               {Road::wholeTable, QueryExportFormat::csv},
+                               {Road::wholeTable, QueryExportFormat::json},
+                               {Road::tablePageCopy, QueryExportFormat::insertStatements},
+                               {Road::queryResultCopy, QueryExportFormat::insertStatements}};
+    for (const RoundTrip &trip : trips) {
+        SCOPED_TRACE(tripName(testing::TestParamInfo<RoundTrip>(trip, 0)));
+        const QByteArray text = exported(trip);
+        m_database.exec(QStringLiteral("DELETE FROM every"));
+        EXPECT_EQ(replayWithClient(strict.toUtf8() + ";\n" + replayOf(trip.format, text)), QString()) << text.toStdString();
+        EXPECT_EQ(m_database.rows(m_check), m_stored) << text.toStdString();
+        EXPECT_EQ(m_database.rows(QStringLiteral("CHECKSUM TABLE every")), m_checksum);
+    }
+
+    m_model->storeActiveTab(ContentTab::content);
+    run(m_model->selectSidebarItem(table(QStringLiteral("every"))));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_model->tableData() && m_model->tableData()->rows.rowCount() == 4; },
+                                30'000));
+    run(m_model->ensureQueryEditableStructure(table(QStringLiteral("every"))));
+    const TableData page = *m_model->tableData();
+    const qsizetype fl = page.columns.indexOf(QStringLiteral("fl"));
+    for (const int row : {0, 2}) {
+        const QString shown = page.rows.cell(row, fl);
+        SCOPED_TRACE(shown.toStdString());
+        const QString id = QString::number(10 + row);
+        EXPECT_TRUE(QCoro::waitFor(m_model->insertRow({{QStringLiteral("id"), id}, {QStringLiteral("fl"), shown}})))
+            << m_model->errorMessage().value_or(QString()).toStdString();
+        EXPECT_EQ(m_database.rows(QStringLiteral("SELECT a.fl = b.fl FROM every a, every b WHERE a.id = %1 AND b.id = %2")
+                                      .arg(id, page.rows.cell(row, 0))),
+                  QList<QStringList>{{"1"}});
+    }
+}
+
 // A query result's FLOAT column holds the server's six-digit rounding: no
 // export or copy of it writes anything, each says why and what to do.
 TEST_F(FloatValues, QueryResultRoundedByTheServerIsNeitherExportedNorCopied)

@@ -6,7 +6,7 @@ namespace {
 
 bool isValid(const TableFilterRule &rule)
 {
-    return !rule.column.trimmed().isEmpty() && (!takesValue(rule.operator_) || !rule.value.trimmed().isEmpty());
+    return !rule.column.trimmed().isEmpty() && (!takesValue(rule.operator_) || !rule.value.isEmpty());
 }
 
 }

@@ -28,8 +28,9 @@ public:
         for (qsizetype row = 0; row < count; ++row)
             bytes += rows.cellBytes(row, column).size();
         m_texts = MemoryBlock(qsizetype(sizeof(QChar)) * bytes);
-        // Each cell alone, a leading byte order mark dropped, as QString::fromUtf8 does.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // Each cell alone, a leading byte order mark kept, as the cell's text keeps it.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QChar *const first = reinterpret_cast<QChar *>(m_texts.data());
         QChar *end = first;
         qsizetype *starts = this->starts();

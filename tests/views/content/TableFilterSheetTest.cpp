@@ -86,15 +86,18 @@ TEST_F(TableFilterSheetTest, OneRuleHidesRuleMatchingYetAppliesItsJoinMode)
     EXPECT_EQ(m_applied[0].joinMode, TableFilterJoinMode::or_);
 }
 
-TEST_F(TableFilterSheetTest, ApplyDropsBlankValuesButKeepsNullTestsWithTheirValueUnchanged)
+// A blank value is compared as typed (a column may hold it); only an empty
+// one gives no rule.
+TEST_F(TableFilterSheetTest, ApplyDropsEmptyValuesButKeepsBlankOnesAndNullTestsAsTyped)
 {
+    const TableFilterRule empty = filterRule(QStringLiteral("name"), O::equals, QString());
     const TableFilterRule blank = filterRule(QStringLiteral("name"), O::equals, QStringLiteral("  \t "));
     const TableFilterRule isNull = filterRule(QStringLiteral("name"), O::isNull, QStringLiteral("  \t "));
     const TableFilterRule padded = filterRule(QStringLiteral("note"), O::contains, QStringLiteral("  a b  "));
-    open(orderColumns(), {blank, isNull, padded});
+    open(orderColumns(), {empty, blank, isNull, padded});
     click(m_sheet->applyButton());
     ASSERT_EQ(m_applied.size(), 1);
-    EXPECT_EQ(m_applied[0].rules, (QList<TableFilterRule>{isNull, padded}));
+    EXPECT_EQ(m_applied[0].rules, (QList<TableFilterRule>{blank, isNull, padded}));
     EXPECT_EQ(m_applied[0].joinMode, TableFilterJoinMode::and_);
 }
 
