@@ -184,6 +184,14 @@ private:
     QHash<QString, Search> m_searches;
 };
 
+// Whether the text holds a tag or an element kept as written.
+bool holdsHTMLTags(QStringView text)
+{
+    bool found = false;
+    HTMLTokenizer(text).forEach([&found](QStringView, HTMLToken kind) { found = found || kind != HTMLToken::text; });
+    return found;
+}
+
 // Calls line(depth, token) for every line of the indented HTML.
 void forEachHTMLLine(QStringView text, const std::function<void(qsizetype, QStringView)> &line)
 {
@@ -365,6 +373,38 @@ qsizetype dtdStart(QStringView text)
     return -1;
 }
 
+// Per element, in document order, whether its content is written as it
+// stands: it holds text or a CDATA section (mixed content, where any line
+// break or indentation added would be text), or xml:space="preserve" says
+// its blanks matter. What a reader cannot read is the formatting pass's to
+// report.
+QList<bool> elementsKeptAsWritten(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    QList<bool> kept;
+    QList<qsizetype> open;
+    while (!reader.atEnd() && !reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            open.append(kept.size());
+            kept.append(reader.attributes().value(QLatin1String("xml:space")) == QLatin1String("preserve"));
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.isEmpty() && (reader.isCDATA() || !reader.isWhitespace()))
+                kept[open.last()] = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return kept;
+}
+
 // Character data as text, each CR as the reference it was read from: a
 // raw CR would be read back as a line feed.
 void writeCharactersKeepingCR(QXmlStreamWriter &writer, QStringView text)
@@ -397,6 +437,12 @@ CellFormatOutcome formatXML(const QString &value)
     QXmlStreamWriter writer(&output);
     writer.setAutoFormatting(true);
     qsizetype depth = 0;
+    // Inside an element kept as written, and everything in it, nothing is
+    // added: the writer formats only outside them.
+    const QList<bool> keptAsWritten = elementsKeptAsWritten(trimmed);
+    qsizetype elements = 0;
+    QList<bool> keeping;
+    const auto formatFor = [&writer, &keeping] { writer.setAutoFormatting(keeping.isEmpty() || !keeping.last()); };
     const qsizetype dtdAt = dtdStart(trimmed);
     bool dtdCopied = false;
     // A comment or processing instruction that ends past the DTD's start
@@ -447,16 +493,22 @@ CellFormatOutcome formatXML(const QString &value)
             writer.writeStartElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute &attribute : reader.attributes())
                 writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            keeping.append((!keeping.isEmpty() && keeping.last()) || keptAsWritten.value(elements));
+            ++elements;
+            formatFor();
             ++depth;
             break;
         case QXmlStreamReader::EndElement:
             writer.writeEndElement();
+            if (!keeping.isEmpty())
+                keeping.removeLast();
+            formatFor();
             --depth;
             break;
         case QXmlStreamReader::Characters:
             if (reader.isCDATA())
                 writer.writeCDATA(reader.text().toString());
-            else if (!reader.isWhitespace() || reader.text().contains(u'\r'))
+            else if (!reader.isWhitespace() || reader.text().contains(u'\r') || (!keeping.isEmpty() && keeping.last()))
                 writeCharactersKeepingCR(writer, reader.text());
             break;
         case QXmlStreamReader::Comment:
@@ -519,7 +571,9 @@ CellFormatOutcome formatHTML(const QString &value)
     std::optional<QString> indented = indentedHTML(trimmed);
     if (!indented)
         return tooLarge();
-    if (*indented == trimmed)
+    // HTML that is formatted already (this action's own output, a lone
+    // <pre>) comes back as it is.
+    if (*indented == trimmed && !holdsHTMLTags(trimmed))
         return CellFormatOutcome::failure(QStringLiteral("Could not find HTML tags to format."));
     return CellFormatOutcome::newValue(std::move(*indented));
 }

@@ -24,6 +24,7 @@
 #include "viewmodel/CSVImportResult.h"
 #include "viewmodel/ColumnDraft.h"
 #include "viewmodel/ProductionQueryWarning.h"
+#include "viewmodel/ServerChangeNote.h"
 #include "viewmodel/ServerNameList.h"
 #include "viewmodel/TableExportProgress.h"
 #include "viewmodel/TaskHandle.h"
@@ -601,19 +602,19 @@ public:
     //
     // Sets the shown row's cell in column to newValue. true when saved or
     // equal to the shown text already.
-    // shownNulls flags the shown row's SQL NULL cells (ResultRows::nullFlags);
-    // without them a "NULL" cell is taken for NULL.
+    // shownNulls flags the shown row's SQL NULL cells (ResultRows::nullFlags).
     QCoro::Task<bool> editCell(int row, int column, QString newValue, QStringList shownRow,
-                               QStringList shownColumns, QList<bool> shownNulls = {});
+                               QStringList shownColumns, QList<bool> shownNulls);
     // Inserts a row of the selected table from the row editor's values; a
     // column without a value gets the server's default (no values at all
     // insert a row of defaults).
     QCoro::Task<bool> insertRow(QHash<QString, QString> values);
     // Updates the row (the selected one when row and columns are absent) to
     // the row editor's values, through a primary or unique index only, then
-    // reloads page (the loaded page when absent).
+    // reloads page (the loaded page when absent). nulls flags row's SQL NULL
+    // cells.
     QCoro::Task<bool> updateRow(QHash<QString, QString> values, std::optional<QStringList> row = std::nullopt,
-                                std::optional<QStringList> columns = std::nullopt,
+                                QList<bool> nulls = {}, std::optional<QStringList> columns = std::nullopt,
                                 std::optional<qint64> page = std::nullopt);
     // Deletes the page's row at rowIndex (the selected row when absent).
     QCoro::Task<> deleteSelectedRow(std::optional<int> rowIndex = std::nullopt);
@@ -621,7 +622,7 @@ public:
     // for editCell. Of several rows that are identical in every column
     // (a table without a key), one is deleted.
     QCoro::Task<bool> deleteRow(QStringList shownRow, QStringList shownColumns, int rowIndex,
-                                QList<bool> shownNulls = {});
+                                QList<bool> shownNulls);
 
     // Query-result row editing (AppViewModelQueryResultEditing.cpp). A result
     // is edited only against its own sourceItem, and only through the columns
@@ -636,27 +637,34 @@ public:
     // not a computed or aliased one; none otherwise.
     std::optional<ColumnInfo> queryResultEditableColumn(const QueryResult &result, qsizetype index) const;
     // Whether the row can be told apart through a primary or unique index
-    // whose columns the result shows with values other than "NULL".
-    bool isQueryResultRowEditable(const QStringList &row, const QueryResult &result) const;
+    // whose columns the result shows with values other than SQL NULL (by
+    // their flags in nulls).
+    bool isQueryResultRowEditable(const QStringList &row, const QList<bool> &nulls, const QueryResult &result) const;
     // Updates the row to the editor's values with one UPDATE … LIMIT 1 and
     // patches the shown result, or refreshes the selected tab's reads
     // (refreshSelectedQueryResult) keeping its page. true for "Row updated"
     // and "No row changes"; false with errorMessage set when refused, failed
     // or when no row matched any more (the result is then refreshed).
-    QCoro::Task<bool> updateQueryResultRow(QHash<QString, QString> values, QStringList oldRow, QueryResult result);
+    // oldNulls flags oldRow's SQL NULL cells.
+    QCoro::Task<bool> updateQueryResultRow(QHash<QString, QString> values, QStringList oldRow, QList<bool> oldNulls,
+                                           QueryResult result);
     // Sets the cell at position index of the row to text as
     // updateQueryResultRow does; false with errorMessage set when the cell
     // cannot be edited (QueryResultEditRefusal::ofCell).
-    QCoro::Task<bool> updateQueryResultCell(QStringList row, QueryResult result, qsizetype index, QString text);
+    QCoro::Task<bool> updateQueryResultCell(QStringList row, QList<bool> nulls, QueryResult result, qsizetype index,
+                                            QString text);
     // Replaces the first row equal to oldRow of the selected tab's result,
     // when that result still is the edited one (same columns, origins and
     // source), with the saved values and a fresh refreshID. false otherwise.
     bool applyUpdatedRowToQueryResult(const QHash<QString, QString> &values, const QStringList &oldRow,
-                                      const QueryResult &result, const QList<ColumnInfo> &editableColumns);
+                                      const QList<bool> &oldNulls, const QueryResult &result,
+                                      const QList<ColumnInfo> &editableColumns);
 
     // Value rules and row identity (AppViewModelValueRules.cpp): they read no
-    // state and do no input or output. Cell texts are text, the exact text
-    // "NULL" standing for SQL NULL; type tests compare the type's base name.
+    // state and do no input or output. A shown row is its cell texts and a
+    // null flag per cell: a text that reads "NULL" is text. A typed value of
+    // "NULL" (any case) in a nullable column is the user asking for NULL.
+    // Type tests compare the type's base name.
     //
     // The kind of value a column of the type takes, as a phrase.
     static QString expectedValueDescription(const QString &type);
@@ -675,26 +683,30 @@ public:
         const std::optional<QHash<QString, QString>> &startValues = std::nullopt);
     // The message shown of several: the first by column name.
     static std::optional<QString> firstValidationMessage(const QHash<QString, QString> &messages);
-    // The texts a row editor starts from; "NULL" cells as the empty text.
-    static QHash<QString, QString> initialRowValues(const QStringList &row, const QStringList &columns,
-                                                    const QList<ColumnInfo> &structure);
+    // The texts a row editor starts from: an SQL NULL cell (by its flag in
+    // nulls) as the empty text, a text that reads "NULL" as that text.
+    static QHash<QString, QString> initialRowValues(const QStringList &row, const QList<bool> &nulls,
+                                                    const QStringList &columns, const QList<ColumnInfo> &structure);
     // The literal of a typed value, quoted for the session the statement goes to.
     static QString sqlLiteral(const QString &value, const ColumnInfo &column, const SQLQuoting &quoting);
     // "`col` = 'cell'" for the first primary or unique index whose every
-    // column holds a value on the shown row; indexes over a binary-like
-    // column are passed over. None when no index qualifies.
-    static std::optional<QStringList> rowIdentityPredicates(const QStringList &row, const QStringList &columns,
+    // column holds a value on the shown row (not SQL NULL by its flag in
+    // nulls); indexes over a binary-like column are passed over. None when
+    // no index qualifies.
+    static std::optional<QStringList> rowIdentityPredicates(const QStringList &row, const QList<bool> &nulls,
+                                                            const QStringList &columns,
                                                             const QList<IndexInfo> &indexes,
                                                             const QList<ColumnInfo> &structure,
                                                             const SQLQuoting &quoting);
     // One predicate per shown column whose value compares exactly by its
-    // shown text (comparesByShownText): IS NULL for an SQL NULL cell, by
-    // nulls (a flag per cell) or, without flags, for a "NULL" cell; none
-    // when no column qualifies.
+    // shown text (comparesByShownText): IS NULL for an SQL NULL cell, by its
+    // flag in nulls; none when no column qualifies.
     static std::optional<QStringList> fallbackRowPredicates(const QStringList &row, const QStringList &columns,
                                                             const QList<ColumnInfo> &structure,
-                                                            const SQLQuoting &quoting,
-                                                            const QList<bool> &nulls = {});
+                                                            const SQLQuoting &quoting, const QList<bool> &nulls);
+    // Why a value of the column is never written from a text (bytes, a
+    // generated column); none when it can be.
+    static std::optional<QString> writeRefusal(const ColumnInfo &column);
     // Whether a shown value finds the stored one: not for bytes (a page shows
     // a placeholder) nor for floating point (the text is rounded).
     static bool comparesByShownText(const ColumnInfo &column);
@@ -991,7 +1003,7 @@ private:
     };
     static std::optional<RowIdentity> rowIdentity(const QStringList &row, const QStringList &columns,
                                                   const QList<IndexInfo> &indexes, const QList<ColumnInfo> &structure,
-                                                  bool allowFallback, const QList<bool> &nulls = {});
+                                                  bool allowFallback, const QList<bool> &nulls);
     QCoro::Task<CandidateCount> countFallbackCandidates(SidebarItem item, RowIdentity identity, bool distinct);
     // Whether the fallback finds exactly one row, or, with allowIdentical,
     // rows that are all alike byte for byte; else sets the message.
@@ -1000,26 +1012,61 @@ private:
     QCoro::Task<> reloadThenReport(SidebarItem item, qint64 page, QString message);
     // The statement's result or the reason it could not run; sent once.
     QCoro::Task<Attempt<QueryResult>> runStatement(DatabaseService::SQLBuilder build, QString database);
+    // A row write, sent once: its counts and warnings come from its own reply.
+    QCoro::Task<Attempt<WriteResult>> runRowWrite(DatabaseService::SQLBuilder build, QString database);
+    // The note of a write that left warnings (ServerChangeNote), with the
+    // written columns read back from the one row `where` finds (" WHERE …");
+    // without where, or when it finds not exactly one row, the warnings alone.
+    QCoro::Task<QString> serverChangeNote(SidebarItem item, QList<ColumnInfo> columns,
+                                          QList<ServerChangeNote::Written> written, WriteResult write,
+                                          std::optional<DatabaseService::SQLBuilder> where);
     // The editable columns (auto-increment ones never) whose value differs
     // from the shown row's, with their new texts, in the columns' order.
     using RowChanges = QList<std::pair<ColumnInfo, QString>>;
     static RowChanges rowChanges(const QList<ColumnInfo> &structure, const QHash<QString, QString> &values,
-                                 const QStringList &row, const QStringList &columns);
+                                 const QStringList &row, const QList<bool> &nulls, const QStringList &columns);
     // Validates the changed values of the editable columns, identifies the row
     // through a primary or unique index (else noIdentityMessage) and sends
     // the UPDATE of the changed columns; refusals and failures set
     // errorMessage, nothing to change sets "No row changes".
-    enum class RowUpdateOutcome { refused, unchanged, updated, matchedNothing };
-    QCoro::Task<RowUpdateOutcome> updateIdentifiedRow(SidebarItem item, QList<ColumnInfo> editable,
-                                                      QList<ColumnInfo> structure, QHash<QString, QString> values,
-                                                      QStringList row, QStringList columns,
-                                                      QString noIdentityMessage);
+    // keptByServer: the row was found, but the server changed nothing and
+    // left warnings (a value it would not store under a lenient mode).
+    enum class RowUpdateOutcome { refused, unchanged, updated, matchedNothing, keptByServer };
+    struct RowUpdate {
+        RowUpdateOutcome outcome = RowUpdateOutcome::refused;
+        // The server's warnings and what it stored instead (ServerChangeNote).
+        std::optional<QString> serverNote;
+    };
+    QCoro::Task<RowUpdate> updateIdentifiedRow(SidebarItem item, QList<ColumnInfo> editable,
+                                               QList<ColumnInfo> structure, QHash<QString, QString> values,
+                                               QStringList row, QList<bool> nulls, QStringList columns,
+                                               QString noIdentityMessage);
+    // The changes as written: the typed text, and whether it went as NULL.
+    static QList<ServerChangeNote::Written> writtenValues(const RowChanges &changes);
+    // " WHERE …" that finds the identified row after changes: a key by its
+    // new values, the fallback by the columns left alone; none when nothing
+    // is left to tell it by.
+    static std::optional<DatabaseService::SQLBuilder> whereAfterUpdate(const RowIdentity &identity,
+                                                                       const RowChanges &changes);
+    // " WHERE …" that finds the row an INSERT of the inserted columns' values
+    // made: by the first primary or unique index whose every column it gave
+    // a value other than NULL or the server numbered (LAST_INSERT_ID() of
+    // the session); none when no index qualifies.
+    static std::optional<DatabaseService::SQLBuilder> whereAfterInsert(const QList<IndexInfo> &indexes,
+                                                                       const QList<ColumnInfo> &structure,
+                                                                       const QList<ColumnInfo> &inserted,
+                                                                       const QHash<QString, QString> &values);
     // "UPDATE … SET … WHERE … LIMIT 1" of the item's identified row, sent once.
-    QCoro::Task<Attempt<QueryResult>> runRowUpdate(SidebarItem item, RowChanges changes, RowIdentity identity);
-    // The text a saved value shows: "NULL" for a blank one in a nullable column.
+    QCoro::Task<Attempt<WriteResult>> runRowUpdate(SidebarItem item, RowChanges changes, RowIdentity identity);
+    // Whether a typed value goes as the NULL keyword (sqlLiteral).
+    static bool sendsNull(const QString &value, const ColumnInfo &column);
+    // The text a saved value shows: "NULL" for one sent as NULL.
     static QString shownAfterUpdate(const QString &value, const ColumnInfo &column);
+    // Sets the saved value in the page's row that still shows shownRow (its
+    // texts and null flags); false when none does.
     bool patchShownCell(const SidebarItem &item, int row, int column, const QStringList &shownRow,
-                        const QStringList &shownColumns, const QString &text);
+                        const QList<bool> &shownNulls, const QStringList &shownColumns, const QString &value,
+                        const ColumnInfo &info);
 
     // CSV import steps.
     // The storage engine of the table, read once for the failure texts;

@@ -5,6 +5,7 @@
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
 #include "viewmodel/SchemaChangeText.h"
+#include "viewmodel/ServerChangeNote.h"
 #include "viewmodel/StatementFailure.h"
 
 namespace {
@@ -20,15 +21,7 @@ QString schemaChangeReport(const QString &successText, const WriteResult &result
 {
     if (result.warningCount == 0)
         return successText;
-    QStringList messages;
-    for (const WriteWarning &warning : result.warnings)
-        messages.append(warning.message);
-    if (result.warningCount > result.warnings.size())
-        messages.append(QStringLiteral("…"));
-    const QString count = QString::number(result.warningCount);
-    return successText + QStringLiteral(" with ") + count +
-           (result.warningCount == 1 ? QStringLiteral(" warning: ") : QStringLiteral(" warnings: ")) +
-           messages.join(QStringLiteral("; "));
+    return successText + QStringLiteral(" with ") + ServerChangeNote::warnings(result);
 }
 
 }

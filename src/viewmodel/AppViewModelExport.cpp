@@ -195,7 +195,8 @@ QCoro::Task<AppViewModel::RowsWithBytes> AppViewModel::readBinaryBytes(QStringLi
             return i < rows.cellCount(row) && !rows.isNull(row, i);
         });
         if (holdsBytes) {
-            if (!rowIdentityPredicates(rows.row(row), columns, indexes, structure, m_db->sqlQuoting()))
+            if (!rowIdentityPredicates(rows.row(row), rows.nullFlags(row), columns, indexes, structure,
+                                       m_db->sqlQuoting()))
                 throw ExportErrors::binaryBytesUnreadable();
             reading.append(read.rows.rowCount());
         }
@@ -211,14 +212,18 @@ QCoro::Task<AppViewModel::RowsWithBytes> AppViewModel::readBinaryBytes(QStringLi
     for (qsizetype first = 0; first < reading.size(); first += rowsPerRead) {
         const QList<qsizetype> batch = reading.mid(first, rowsPerRead);
         QList<QStringList> batchCells;
-        for (const qsizetype at : batch)
+        QList<QList<bool>> batchNulls;
+        for (const qsizetype at : batch) {
             batchCells.append(read.rows.row(at));
+            batchNulls.append(read.rows.nullFlags(at));
+        }
         // GCC 12: named before co_await
         DatabaseService::SQLBuilder build = [=](const SQLQuoting &quoting) {
             QStringList branches;
             for (qsizetype k = 0; k < batchCells.size(); ++k) {
                 const QStringList identity =
-                    rowIdentityPredicates(batchCells[k], columns, indexes, structure, quoting).value_or(QStringList());
+                    rowIdentityPredicates(batchCells[k], batchNulls[k], columns, indexes, structure, quoting)
+                        .value_or(QStringList());
                 branches.append(QStringLiteral("(SELECT ") + QString::number(k) + QStringLiteral(", ")
                                 + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                                 + qualifiedTableName(table.database, table.name) + QStringLiteral(" WHERE ")

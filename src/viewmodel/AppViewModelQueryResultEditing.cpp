@@ -5,8 +5,8 @@
 #include "viewmodel/QueryResultTableColumns.h"
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/StatementFailure.h"
-#include "viewmodel/TableCopyColumns.h"
 #include "viewmodel/SuccessReport.h"
+#include "viewmodel/TableCopyColumns.h"
 
 namespace {
 
@@ -46,34 +46,36 @@ std::optional<ColumnInfo> AppViewModel::queryResultEditableColumn(const QueryRes
     return std::nullopt;
 }
 
-bool AppViewModel::isQueryResultRowEditable(const QStringList &row, const QueryResult &result) const
+bool AppViewModel::isQueryResultRowEditable(const QStringList &row, const QList<bool> &nulls,
+                                            const QueryResult &result) const
 {
     if (!result.sourceItem || isView(result.sourceItem) || queryResultEditableColumns(result).isEmpty())
         return false;
     const SidebarItem &item = *result.sourceItem;
-    return rowIdentityPredicates(row, queryResultTableColumns(result), cachedIndexes(item), cachedStructure(item),
-                                 SQLQuoting())
+    return rowIdentityPredicates(row, nulls, queryResultTableColumns(result), cachedIndexes(item),
+                                 cachedStructure(item), SQLQuoting())
         .has_value();
 }
 
-QCoro::Task<bool> AppViewModel::updateQueryResultCell(QStringList row, QueryResult result, qsizetype index,
-                                                      QString text)
+QCoro::Task<bool> AppViewModel::updateQueryResultCell(QStringList row, QList<bool> nulls, QueryResult result,
+                                                      qsizetype index, QString text)
 {
-    if (const std::optional<QString> refusal = QueryResultEditRefusal::ofCell(*this, row, result, index)) {
+    if (const std::optional<QString> refusal = QueryResultEditRefusal::ofCell(*this, row, nulls, result, index)) {
         setErrorMessage(*refusal);
         co_return false;
     }
     const std::optional<ColumnInfo> column = queryResultEditableColumn(result, index);
     QHash<QString, QString> values =
-        initialRowValues(row, queryResultTableColumns(result), queryResultEditableColumns(result));
+        initialRowValues(row, nulls, queryResultTableColumns(result), queryResultEditableColumns(result));
     values[column->field] = std::move(text);
     // GCC 12: named before co_await
-    QCoro::Task<bool> updating = updateQueryResultRow(std::move(values), std::move(row), std::move(result));
+    QCoro::Task<bool> updating =
+        updateQueryResultRow(std::move(values), std::move(row), std::move(nulls), std::move(result));
     co_return co_await std::move(updating);
 }
 
 QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> values, QStringList oldRow,
-                                                     QueryResult result)
+                                                     QList<bool> oldNulls, QueryResult result)
 {
     QPointer<AppViewModel> self(this);
     if (isView(result.sourceItem)) {
@@ -89,31 +91,34 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
     const QList<ColumnInfo> structure = cachedStructure(item);
     const QList<ColumnInfo> editable = queryResultEditableColumns(result);
     // Values the server returned are its own to judge: only changed ones are checked.
-    const RowUpdateOutcome outcome =
-        co_await updateIdentifiedRow(item, editable, structure, values, oldRow, columns,
-                                     QueryResultEditRefusal::noRowIdentity);
-    if (!self || outcome == RowUpdateOutcome::refused)
+    const RowUpdate update = co_await updateIdentifiedRow(item, editable, structure, values, oldRow, oldNulls,
+                                                          columns, QueryResultEditRefusal::noRowIdentity);
+    if (!self || update.outcome == RowUpdateOutcome::refused)
         co_return false;
-    if (outcome == RowUpdateOutcome::unchanged)
+    if (update.outcome == RowUpdateOutcome::unchanged)
         co_return true;
-    // The row changed or went since the query ran: what is shown is stale.
-    if (outcome == RowUpdateOutcome::matchedNothing) {
+    // The row changed or went since the query ran, or the server stored
+    // something else than was typed: what is shown is stale.
+    if (update.outcome == RowUpdateOutcome::matchedNothing || update.outcome == RowUpdateOutcome::keptByServer) {
         co_await refreshQueryResultKeepingPage();
         if (self)
-            setErrorMessage(staleRow);
+            setErrorMessage(update.serverNote ? ServerChangeNote::notUpdated(*update.serverNote) : staleRow);
         co_return false;
     }
-    if (!applyUpdatedRowToQueryResult(values, oldRow, result, editable)) {
+    if (update.serverNote || !applyUpdatedRowToQueryResult(values, oldRow, oldNulls, result, editable)) {
         co_await refreshQueryResultKeepingPage();
         if (!self)
             co_return false;
     }
     reportSuccess(*this, QStringLiteral("Row updated"));
+    if (update.serverNote)
+        setErrorMessage(*update.serverNote);
     co_return true;
 }
 
 bool AppViewModel::applyUpdatedRowToQueryResult(const QHash<QString, QString> &values, const QStringList &oldRow,
-                                                const QueryResult &result, const QList<ColumnInfo> &editableColumns)
+                                                const QList<bool> &oldNulls, const QueryResult &result,
+                                                const QList<ColumnInfo> &editableColumns)
 {
     const std::optional<qsizetype> tab = selectedQueryTabIndex();
     if (!tab || !m_queryTabs.at(*tab).result)
@@ -124,15 +129,25 @@ bool AppViewModel::applyUpdatedRowToQueryResult(const QHash<QString, QString> &v
         return false;
     qsizetype target = -1;
     for (qsizetype i = 0; i < shown.rows.rowCount() && target < 0; ++i) {
-        if (shown.rows.rowEquals(i, oldRow))
+        if (shown.rows.rowEquals(i, oldRow) && shown.rows.nullFlags(i) == oldNulls)
             target = i;
     }
     if (target < 0)
         return false;
     const QStringList columns = queryResultTableColumns(shown);
     QStringList patched = shown.rows.row(target);
-    for (const auto &[column, text] : rowChanges(editableColumns, values, oldRow, columns))
-        patched[columns.indexOf(column.field)] = shownAfterUpdate(text, column);
+    QList<bool> patchedNulls = shown.rows.nullFlags(target);
+    for (const auto &[column, text] : rowChanges(editableColumns, values, oldRow, oldNulls, columns)) {
+        const qsizetype i = columns.indexOf(column.field);
+        patched[i] = shownAfterUpdate(text, column);
+        patchedNulls[i] = sendsNull(text, column);
+    }
+    // replaceRow takes a cell of "NULL" for SQL NULL: a row that holds the
+    // text "NULL" is read again instead.
+    for (qsizetype i = 0; i < patched.size(); ++i) {
+        if ((patched[i] == nullCellText()) != patchedNulls.value(i))
+            return false;
+    }
     QueryResult updated = shown;
     updated.rows.replaceRow(target, patched);
     updated.refreshID = QUuid::createUuid();

@@ -6,9 +6,12 @@
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/BinaryValueEditing.h"
 #include "viewmodel/ErrorDescription.h"
+#include "viewmodel/GeneratedValueEditing.h"
 #include "viewmodel/RowIdentity.h"
+#include "viewmodel/RowIdentityCandidates.h"
 #include "viewmodel/StatementFailure.h"
 #include "viewmodel/SuccessReport.h"
+#include "viewmodel/TableCopyColumns.h"
 
 #include <QSet>
 
@@ -44,6 +47,13 @@ QString inexactColumnsNote(const QStringList &columns, const QList<ColumnInfo> &
         + QStringLiteral(" (floating-point, binary or spatial) cannot be compared exactly, so they do not tell rows apart.");
 }
 
+// An UPDATE's info line ("Rows matched: 1  Changed: 0  Warnings: 1" in any
+// language) counts the rows it matched first.
+qint64 matchedRows(const WriteResult &write)
+{
+    return write.records.value_or(write.affectedRows);
+}
+
 QString indexNames(const QList<IndexInfo> &indexes)
 {
     QStringList names;
@@ -61,7 +71,7 @@ std::optional<AppViewModel::RowIdentity> AppViewModel::rowIdentity(const QString
 {
     const SQLQuoting anyQuoting;
     RowIdentity identity{row, columns, indexes, structure, false, nulls};
-    if (rowIdentityPredicates(row, columns, indexes, structure, anyQuoting))
+    if (rowIdentityPredicates(row, nulls, columns, indexes, structure, anyQuoting))
         return identity;
     if (!allowFallback || !fallbackRowPredicates(row, columns, structure, anyQuoting, nulls))
         return std::nullopt;
@@ -115,9 +125,39 @@ QCoro::Task<Attempt<QueryResult>> AppViewModel::runStatement(DatabaseService::SQ
     co_return co_await attempt(awaitFuture(std::move(future)));
 }
 
+QCoro::Task<Attempt<WriteResult>> AppViewModel::runRowWrite(DatabaseService::SQLBuilder build, QString database)
+{
+    QFuture<WriteResult> future = m_db->executeWrite(
+        [build = std::move(build)](const SQLQuoting &quoting) { return build(quoting).toUtf8(); }, database);
+    co_return co_await attempt(awaitFuture(std::move(future)));
+}
+
+QCoro::Task<QString> AppViewModel::serverChangeNote(SidebarItem item, QList<ColumnInfo> columns,
+                                                    QList<ServerChangeNote::Written> written, WriteResult write,
+                                                    std::optional<DatabaseService::SQLBuilder> where)
+{
+    std::optional<QHash<QString, ServerChangeNote::Stored>> stored;
+    if (where && !columns.isEmpty()) {
+        const QString table = qualifiedTableName(item.database, item.name);
+        // Two rows at most: only one found tells what this write stored.
+        const DatabaseService::SQLBuilder read = [table, columns, where = *where](const SQLQuoting &quoting) {
+            return QStringLiteral("SELECT ") + tableSelectList(columns, quoting) + QStringLiteral(" FROM ") + table
+                + where(quoting) + QStringLiteral(" LIMIT 2");
+        };
+        const Attempt<QueryResult> ran = co_await runStatement(read, item.database);
+        if (!statementFailure(ran) && ran.value->rows.rowCount() == 1) {
+            stored.emplace();
+            const ResultRows &rows = ran.value->rows;
+            for (qsizetype i = 0; i < columns.size() && i < rows.cellCount(0); ++i)
+                stored->insert(columns[i].field, {rows.cell(0, i), rows.isNull(0, i)});
+        }
+    }
+    co_return ServerChangeNote::text(written, stored, write);
+}
+
 AppViewModel::RowChanges AppViewModel::rowChanges(const QList<ColumnInfo> &structure,
                                                  const QHash<QString, QString> &values, const QStringList &row,
-                                                 const QStringList &columns)
+                                                 const QList<bool> &nulls, const QStringList &columns)
 {
     RowChanges changes;
     for (const ColumnInfo &column : structure) {
@@ -126,7 +166,7 @@ AppViewModel::RowChanges AppViewModel::rowChanges(const QList<ColumnInfo> &struc
         const qsizetype i = columns.indexOf(column.field);
         if (i < 0 || i >= row.size())
             continue;
-        const QString old = row[i] == nullCellText() ? QString() : row[i];
+        const QString old = nulls.value(i) ? QString() : row[i];
         const QString changed = values.value(column.field, old);
         if (changed != old)
             changes.append({column, changed});
@@ -134,7 +174,79 @@ AppViewModel::RowChanges AppViewModel::rowChanges(const QList<ColumnInfo> &struc
     return changes;
 }
 
-QCoro::Task<Attempt<QueryResult>> AppViewModel::runRowUpdate(SidebarItem item, RowChanges changes,
+QList<ServerChangeNote::Written> AppViewModel::writtenValues(const RowChanges &changes)
+{
+    QList<ServerChangeNote::Written> written;
+    for (const auto &[column, text] : changes)
+        written.append({column.field, text, sendsNull(text, column)});
+    return written;
+}
+
+std::optional<DatabaseService::SQLBuilder> AppViewModel::whereAfterUpdate(const RowIdentity &identity,
+                                                                          const RowChanges &changes)
+{
+    RowIdentity after = identity;
+    after.nulls.resize(after.row.size());
+    for (const ServerChangeNote::Written &value : writtenValues(changes)) {
+        const qsizetype i = after.columns.indexOf(value.column);
+        if (i < 0 || i >= after.row.size())
+            continue;
+        if (after.fallback) {
+            // The typed text is not what the server may have stored.
+            after.columns.remove(i);
+            after.row.remove(i);
+            after.nulls.remove(i);
+        } else {
+            after.row[i] = value.typed;
+            after.nulls[i] = value.asNull;
+        }
+    }
+    const SQLQuoting anyQuoting;
+    const bool found = after.fallback
+        ? fallbackRowPredicates(after.row, after.columns, after.structure, anyQuoting, after.nulls).has_value()
+        : rowIdentityPredicates(after.row, after.nulls, after.columns, after.indexes, after.structure, anyQuoting)
+              .has_value();
+    if (!found)
+        return std::nullopt;
+    return [after](const SQLQuoting &quoting) { return after.whereClause(quoting); };
+}
+
+std::optional<DatabaseService::SQLBuilder> AppViewModel::whereAfterInsert(const QList<IndexInfo> &indexes,
+                                                                          const QList<ColumnInfo> &structure,
+                                                                          const QList<ColumnInfo> &inserted,
+                                                                          const QHash<QString, QString> &values)
+{
+    const auto insertedNamed = [&inserted](const QString &name) -> const ColumnInfo * {
+        for (const ColumnInfo &column : inserted) {
+            if (column.field == name)
+                return &column;
+        }
+        return nullptr;
+    };
+    for (const IndexInfo &index : rowIdentityCandidates(indexes)) {
+        QList<std::pair<ColumnInfo, std::optional<QString>>> keys;  // no value: numbered by the server
+        for (const QString &name : index.columns) {
+            const ColumnInfo *column = columnNamed(structure, name);
+            const ColumnInfo *given = insertedNamed(name);
+            if (column && column->isAutoIncrement() && !given)
+                keys.append({*column, std::nullopt});
+            else if (given && !sendsNull(values.value(name), *given))
+                keys.append({*given, values.value(name)});
+        }
+        if (index.columns.isEmpty() || keys.size() != index.columns.size())
+            continue;
+        return [keys](const SQLQuoting &quoting) {
+            QStringList predicates;
+            for (const auto &[column, value] : keys)
+                predicates.append(quoteIdentifier(column.field) + QStringLiteral(" = ")
+                                  + (value ? sqlLiteral(*value, column, quoting) : QStringLiteral("LAST_INSERT_ID()")));
+            return QStringLiteral(" WHERE ") + predicates.join(QStringLiteral(" AND "));
+        };
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<Attempt<WriteResult>> AppViewModel::runRowUpdate(SidebarItem item, RowChanges changes,
                                                              RowIdentity identity)
 {
     const QString table = qualifiedTableName(item.database, item.name);
@@ -145,49 +257,76 @@ QCoro::Task<Attempt<QueryResult>> AppViewModel::runRowUpdate(SidebarItem item, R
         return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(assignments, ", ")
             + identity.whereClause(quoting) + QStringLiteral(" LIMIT 1");
     };
-    co_return co_await runStatement(std::move(update), item.database);
+    co_return co_await runRowWrite(std::move(update), item.database);
 }
 
-QCoro::Task<AppViewModel::RowUpdateOutcome> AppViewModel::updateIdentifiedRow(
+QCoro::Task<AppViewModel::RowUpdate> AppViewModel::updateIdentifiedRow(
     SidebarItem item, QList<ColumnInfo> editable, QList<ColumnInfo> structure, QHash<QString, QString> values,
-    QStringList row, QStringList columns, QString noIdentityMessage)
+    QStringList row, QList<bool> nulls, QStringList columns, QString noIdentityMessage)
 {
     QPointer<AppViewModel> self(this);
-    const QHash<QString, QString> start = initialRowValues(row, columns, structure);
+    const QHash<QString, QString> start = initialRowValues(row, nulls, columns, structure);
     if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, editable, start))) {
         setErrorMessage(*message);
-        co_return RowUpdateOutcome::refused;
+        co_return RowUpdate{};
     }
-    const std::optional<RowIdentity> identity = rowIdentity(row, columns, cachedIndexes(item), structure, false);
+    const std::optional<RowIdentity> identity = rowIdentity(row, columns, cachedIndexes(item), structure, false, nulls);
     if (!identity) {
         setErrorMessage(noIdentityMessage);
-        co_return RowUpdateOutcome::refused;
+        co_return RowUpdate{};
     }
-    RowChanges changes = rowChanges(editable, values, row, columns);
-    const auto isBytes = [](const auto &change) { return change.first.isBinaryLike(); };
-    if (std::any_of(changes.cbegin(), changes.cend(), isBytes)) {
-        setErrorMessage(bytesNotEditedAsText());
-        co_return RowUpdateOutcome::refused;
+    const RowChanges changes = rowChanges(editable, values, row, nulls, columns);
+    for (const auto &change : changes) {
+        if (const std::optional<QString> refusal = writeRefusal(change.first)) {
+            setErrorMessage(*refusal);
+            co_return RowUpdate{};
+        }
     }
     if (changes.isEmpty()) {
         setStatusMessage(QStringLiteral("No row changes"));
-        co_return RowUpdateOutcome::unchanged;
+        co_return RowUpdate{RowUpdateOutcome::unchanged, std::nullopt};
     }
-    const Attempt<QueryResult> ran = co_await runRowUpdate(item, std::move(changes), *identity);
+    const Attempt<WriteResult> ran = co_await runRowUpdate(item, changes, *identity);
     if (!self)
-        co_return RowUpdateOutcome::refused;
+        co_return RowUpdate{};
     if (const std::optional<QString> failure = statementFailure(ran)) {
         setErrorMessage(*failure);
-        co_return RowUpdateOutcome::refused;
+        co_return RowUpdate{};
     }
-    if (ran.value->matchedRows.value_or(ran.value->affectedRows) == 0)
-        co_return RowUpdateOutcome::matchedNothing;
-    co_return RowUpdateOutcome::updated;
+    const WriteResult &write = *ran.value;
+    if (matchedRows(write) == 0)
+        co_return RowUpdate{RowUpdateOutcome::matchedNothing, std::nullopt};
+    if (write.warningCount == 0)
+        co_return RowUpdate{RowUpdateOutcome::updated, std::nullopt};
+    QList<ColumnInfo> written;
+    for (const auto &change : changes)
+        written.append(change.first);
+    QCoro::Task<QString> noting =
+        serverChangeNote(item, written, writtenValues(changes), write, whereAfterUpdate(*identity, changes));
+    const QString note = co_await std::move(noting);
+    if (!self)
+        co_return RowUpdate{};
+    const RowUpdateOutcome outcome = write.affectedRows == 0 ? RowUpdateOutcome::keptByServer : RowUpdateOutcome::updated;
+    co_return RowUpdate{outcome, note};
+}
+
+std::optional<QString> AppViewModel::writeRefusal(const ColumnInfo &column)
+{
+    if (column.isBinaryLike())
+        return bytesNotEditedAsText();
+    if (TableCopyColumns::isGenerated(column))
+        return generatedNotEdited();
+    return std::nullopt;
+}
+
+bool AppViewModel::sendsNull(const QString &value, const ColumnInfo &column)
+{
+    return sqlLiteral(value, column, SQLQuoting()) == nullCellText();
 }
 
 QString AppViewModel::shownAfterUpdate(const QString &value, const ColumnInfo &column)
 {
-    return value.trimmed().isEmpty() && column.isNullable() ? nullCellText() : value;
+    return sendsNull(value, column) ? nullCellText() : value;
 }
 
 QCoro::Task<> AppViewModel::reloadThenReport(SidebarItem item, qint64 page, QString message)
@@ -226,8 +365,8 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         co_return false;
     }
     const ColumnInfo info = *found;
-    if (info.isBinaryLike()) {
-        setErrorMessage(bytesNotEditedAsText());
+    if (const std::optional<QString> refusal = writeRefusal(info)) {
+        setErrorMessage(*refusal);
         co_return false;
     }
     const QString t = item.name;
@@ -263,7 +402,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + quoteIdentifier(c) + QStringLiteral(" = ")
             + sqlLiteral(newValue, info, quoting) + identity->whereClause(quoting) + QStringLiteral(" LIMIT 1");
     };
-    const Attempt<QueryResult> ran = co_await runStatement(update, item.database);
+    const Attempt<WriteResult> ran = co_await runRowWrite(update, item.database);
     if (!self)
         co_return false;
     if (ran.error) {
@@ -274,27 +413,45 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         co_await reloadThenReport(item, page, describeError(ran.error));
         co_return false;
     }
-    const QueryResult &result = *ran.value;
-    if (result.error) {
+    const WriteResult &write = *ran.value;
+    if (const std::optional<QString> failure = statementFailure(write)) {
         qCCritical(logger).noquote().nospace() << "Inline cell edit failed [table=" << t << ", column=" << c
-                                               << ", error=" << *result.error << "]";
-        co_await reloadThenReport(item, page, *result.error);
+                                               << ", error=" << *failure << "]";
+        co_await reloadThenReport(item, page, *failure);
         co_return false;
     }
-    if (result.matchedRows.value_or(result.affectedRows) == 0) {
+    if (matchedRows(write) == 0) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit matched no row [table=" << t << ", row=" << r
                                               << ", column=" << c << "]";
         co_await reloadThenReport(item, page, staleUpdate);
         co_return false;
     }
-    const QString shown = shownAfterUpdate(newValue, info);
-    if (!patchShownCell(item, row, column, shownRow, shownColumns, shown)) {
+    std::optional<QString> note;
+    if (write.warningCount > 0) {
+        const RowChanges changes{{info, newValue}};
+        QCoro::Task<QString> noting =
+            serverChangeNote(item, {info}, writtenValues(changes), write, whereAfterUpdate(*identity, changes));
+        note = co_await std::move(noting);
+        if (!self)
+            co_return false;
+    }
+    // With warnings the typed text may not be what was stored: the page is
+    // read again to show what was.
+    if (note || !patchShownCell(item, row, column, shownRow, shownNulls, shownColumns, newValue, info)) {
         co_await loadTableContent(item, page, false);
         if (!self)
             co_return false;
     }
-    const qint64 count = result.affectedRows;
+    const qint64 count = write.affectedRows;
+    if (note && count == 0) {
+        qCWarning(logger).noquote().nospace() << "Inline cell edit changed nothing [table=" << t << ", row=" << r
+                                              << ", column=" << c << ", warnings=" << write.warningCount << "]";
+        setErrorMessage(ServerChangeNote::notUpdated(*note));
+        co_return false;
+    }
     reportSuccess(*this, count == 1 ? QStringLiteral("1 row updated") : QString::number(count) + QStringLiteral(" rows updated"));
+    if (note)
+        setErrorMessage(*note);
     qCInfo(logger).noquote().nospace() << "Inline cell edit completed [table=" << t << ", row=" << r << ", column=" << c
                                        << ", affectedRows=" << count << "]";
     co_return true;
@@ -334,24 +491,29 @@ QCoro::Task<bool> AppViewModel::fallbackIsUnique(SidebarItem item, RowIdentity i
 }
 
 bool AppViewModel::patchShownCell(const SidebarItem &item, int row, int column, const QStringList &shownRow,
-                                  const QStringList &shownColumns, const QString &text)
+                                  const QList<bool> &shownNulls, const QStringList &shownColumns,
+                                  const QString &value, const ColumnInfo &info)
 {
     if (!isSelectedItem(item) || !m_tableData || m_tableData->columns != shownColumns)
         return false;
     const ResultRows &rows = m_tableData->rows;
     qsizetype target = -1;
-    if (row < rows.rowCount() && rows.rowEquals(row, shownRow)) {
+    const auto isShown = [&](qsizetype i) { return rows.rowEquals(i, shownRow) && rows.nullFlags(i) == shownNulls; };
+    if (row < rows.rowCount() && isShown(row)) {
         target = row;
     } else {
         for (qsizetype i = 0; i < rows.rowCount() && target < 0; ++i) {
-            if (rows.rowEquals(i, shownRow))
+            if (isShown(i))
                 target = i;
         }
     }
     if (target < 0)
         return false;
+    // The cell reads "NULL" exactly when the value went as NULL, which is how
+    // setCell flags it; the row's other cells keep their flags.
+    const QString shown = shownAfterUpdate(value, info);
     editInPlace(m_tableData, &AppViewModel::tableDataChanged,
-                [&](std::optional<TableData> &data) { data->rows.setCell(target, column, text); });
+                [&](std::optional<TableData> &data) { data->rows.setCell(target, column, shown); });
     return true;
 }
 
@@ -371,6 +533,12 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
         if (!column.isAutoIncrement() && values.contains(column.field))
             inserted.append(column);
     }
+    for (const ColumnInfo &column : std::as_const(inserted)) {
+        if (TableCopyColumns::isGenerated(column)) {
+            setErrorMessage(generatedNotEdited());
+            co_return false;
+        }
+    }
     const QString table = qualifiedTableName(item.database, item.name);
     const DatabaseService::SQLBuilder insert = [table, inserted, values](const SQLQuoting &quoting) {
         QStringList names;
@@ -382,22 +550,37 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
         return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + joined(names, ", ")
             + QStringLiteral(") VALUES (") + joined(literals, ", ") + u')';
     };
-    const Attempt<QueryResult> ran = co_await runStatement(insert, item.database);
+    const Attempt<WriteResult> ran = co_await runRowWrite(insert, item.database);
     if (!self)
         co_return false;
     if (const std::optional<QString> failure = statementFailure(ran)) {
         setErrorMessage(*failure);
         co_return false;
     }
+    std::optional<QString> note;
+    if (ran.value->warningCount > 0) {
+        RowChanges written;
+        for (const ColumnInfo &column : inserted)
+            written.append({column, values.value(column.field)});
+        QCoro::Task<QString> noting = serverChangeNote(item, inserted, writtenValues(written), *ran.value,
+                                                       whereAfterInsert(cachedIndexes(item), structure, inserted, values));
+        note = co_await std::move(noting);
+        if (!self)
+            co_return false;
+    }
     co_await loadTableContent(item, m_tableData ? m_tableData->page : 0, false);
     if (!self)
         co_return false;
     reportSuccess(*this, QStringLiteral("Row inserted"));
+    // The page shows what was stored; the note says where it differs.
+    if (note)
+        setErrorMessage(*note);
     co_return true;
 }
 
 QCoro::Task<bool> AppViewModel::updateRow(QHash<QString, QString> values, std::optional<QStringList> row,
-                                          std::optional<QStringList> columns, std::optional<qint64> page)
+                                          QList<bool> nulls, std::optional<QStringList> columns,
+                                          std::optional<qint64> page)
 {
     QPointer<AppViewModel> self(this);
     if (!m_selectedItem || !m_tableData)
@@ -412,24 +595,32 @@ QCoro::Task<bool> AppViewModel::updateRow(QHash<QString, QString> values, std::o
         if (!m_selectedRowIndex || *m_selectedRowIndex < 0 || *m_selectedRowIndex >= m_tableData->rows.rowCount())
             co_return false;
         shownRow = m_tableData->rows.row(*m_selectedRowIndex);
+        nulls = m_tableData->rows.nullFlags(*m_selectedRowIndex);
         shownColumns = m_tableData->columns;
     }
     const qint64 reloadPage = page.value_or(m_tableData->page);
     const QList<ColumnInfo> structure = cachedStructure(item);
-    const RowUpdateOutcome outcome =
-        co_await updateIdentifiedRow(item, structure, structure, values, shownRow, shownColumns, noIdentityForEdit);
-    if (!self || outcome == RowUpdateOutcome::refused)
+    const RowUpdate update =
+        co_await updateIdentifiedRow(item, structure, structure, values, shownRow, nulls, shownColumns, noIdentityForEdit);
+    if (!self || update.outcome == RowUpdateOutcome::refused)
         co_return false;
-    if (outcome == RowUpdateOutcome::unchanged)
+    if (update.outcome == RowUpdateOutcome::unchanged)
         co_return true;
-    if (outcome == RowUpdateOutcome::matchedNothing) {
+    if (update.outcome == RowUpdateOutcome::matchedNothing) {
         co_await reloadThenReport(item, reloadPage, staleUpdate);
+        co_return false;
+    }
+    if (update.outcome == RowUpdateOutcome::keptByServer) {
+        co_await reloadThenReport(item, reloadPage, ServerChangeNote::notUpdated(*update.serverNote));
         co_return false;
     }
     co_await loadTableContent(item, reloadPage, false);
     if (!self)
         co_return false;
     reportSuccess(*this, QStringLiteral("Row updated"));
+    // The page shows what was stored; the note says where it differs.
+    if (update.serverNote)
+        setErrorMessage(*update.serverNote);
     co_return true;
 }
 

@@ -95,6 +95,27 @@ bool isValidDateParts(const QRegularExpressionMatch &match)
     return QDate(number(match, 1), number(match, 2), number(match, 3)).isValid();
 }
 
+// The zero date the server keeps for "no date" where its mode allows it:
+// typed, it goes to the server to judge.
+bool isZeroDate(const QString &text, bool withTime)
+{
+    return text == (withTime ? QLatin1String("0000-00-00 00:00:00") : QLatin1String("0000-00-00"));
+}
+
+// A TIME value in the server's range, -838:59:59 to 838:59:59: two or three
+// hour digits, minutes and seconds below 60, a fraction of up to six digits.
+bool isTimeInRange(const QString &text)
+{
+    static const QRegularExpression time(QStringLiteral("^-?([0-9]{2,3}):([0-5][0-9]):([0-5][0-9])(\\.[0-9]{1,6})?$"));
+    QRegularExpressionMatch match;
+    if (!matchesWhole(text, time, &match))
+        return false;
+    const int seconds = number(match, 1) * 3600 + number(match, 2) * 60 + number(match, 3);
+    const bool fraction = match.capturedView(4).size() > 1 && match.capturedView(4).mid(1).toLongLong() > 0;
+    constexpr int largest = 838 * 3600 + 59 * 60 + 59;
+    return seconds < largest || (seconds == largest && !fraction);
+}
+
 // The literal of a value: a BIT number unquoted, else the quoted text. The
 // text "NULL" of a known column is NULL unless it is a value for certain
 // (a shown cell the null flag says is text).
@@ -195,16 +216,18 @@ std::optional<QString> AppViewModel::validateColumnValue(const QString &value, c
             return n + QStringLiteral(" expects an unsigned numeric value.");
         return std::nullopt;
     }
-    if (name.isDate())
-        return isValidDateValue(t) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects a date in YYYY-MM-DD format."));
+    if (name.isDate()) {
+        return isValidDateValue(t) || isZeroDate(t, false)
+            ? std::nullopt
+            : std::optional<QString>(n + QStringLiteral(" expects a date in YYYY-MM-DD format."));
+    }
     if (name.isDateTime()) {
-        return isValidDateTimeValue(t) ? std::nullopt
-                                       : std::optional<QString>(n + QStringLiteral(" expects a datetime like YYYY-MM-DD HH:MM:SS."));
+        return isValidDateTimeValue(t) || isZeroDate(t, true)
+            ? std::nullopt
+            : std::optional<QString>(n + QStringLiteral(" expects a datetime like YYYY-MM-DD HH:MM:SS."));
     }
-    if (name.isTime()) {
-        static const QRegularExpression time(QStringLiteral("^-?[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]+)?$"));
-        return matchesWhole(t, time) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects a time like HH:MM:SS."));
-    }
+    if (name.isTime())
+        return isTimeInRange(t) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects a time like HH:MM:SS."));
     if (name.isYear()) {
         static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
         return matchesWhole(t, year) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects a 4-digit year."));
@@ -249,15 +272,15 @@ std::optional<QString> AppViewModel::firstValidationMessage(const QHash<QString,
     return pairs.first().second;
 }
 
-QHash<QString, QString> AppViewModel::initialRowValues(const QStringList &row, const QStringList &columns,
-                                                       const QList<ColumnInfo> &structure)
+QHash<QString, QString> AppViewModel::initialRowValues(const QStringList &row, const QList<bool> &nulls,
+                                                       const QStringList &columns, const QList<ColumnInfo> &structure)
 {
     QHash<QString, QString> values;
     for (const ColumnInfo &column : structure) {
         const qsizetype i = columns.indexOf(column.field);
         if (i < 0 || i >= row.size())
             continue;
-        values.insert(column.field, row[i] == nullCellText() ? QString() : row[i]);
+        values.insert(column.field, nulls.value(i) ? QString() : row[i]);
     }
     return values;
 }
@@ -270,7 +293,8 @@ QString AppViewModel::sqlLiteral(const QString &value, const ColumnInfo &column,
     return notNullLiteral(value, &column, quoting);
 }
 
-std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList &row, const QStringList &columns,
+std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList &row, const QList<bool> &nulls,
+                                                               const QStringList &columns,
                                                                const QList<IndexInfo> &indexes,
                                                                const QList<ColumnInfo> &structure,
                                                                const SQLQuoting &quoting)
@@ -283,7 +307,7 @@ std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList
         QStringList predicates;
         for (const QString &name : index.columns) {
             const qsizetype i = columns.indexOf(name);
-            if (i < 0 || i >= row.size() || row[i] == nullCellText())
+            if (i < 0 || i >= row.size() || nulls.value(i))
                 break;
             const ColumnInfo *column = columnNamed(structure, name);
             // A page shows a placeholder for bytes, which never matches them.
@@ -317,7 +341,7 @@ std::optional<QStringList> AppViewModel::fallbackRowPredicates(const QStringList
         if (column && !comparesByShownText(*column))
             continue;
         const QString name = quoteIdentifier(columns[i]);
-        if (nulls.isEmpty() ? row[i] == nullCellText() : nulls.value(i))
+        if (nulls.value(i))
             predicates.append(name + QStringLiteral(" IS NULL"));
         else
             predicates.append(name + QStringLiteral(" = ") + notNullLiteral(row[i], column, quoting, true));

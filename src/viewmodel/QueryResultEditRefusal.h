@@ -21,8 +21,9 @@ struct QueryResultEditRefusal {
     static const QString noRowIdentity;
 
     // Why the cell at position index of the row cannot be edited; none when
-    // it can. A yes needs the source table's structure to be held
-    // (AppViewModel::ensureQueryEditableStructure). Main thread only.
-    static std::optional<QString> ofCell(const AppViewModel &vm, const QStringList &row, const QueryResult &result,
-                                         qsizetype index);
+    // it can; nulls flags the row's SQL NULL cells. A yes needs the source
+    // table's structure to be held (AppViewModel::ensureQueryEditableStructure).
+    // Main thread only.
+    static std::optional<QString> ofCell(const AppViewModel &vm, const QStringList &row, const QList<bool> &nulls,
+                                         const QueryResult &result, qsizetype index);
 };

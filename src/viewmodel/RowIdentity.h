@@ -11,14 +11,14 @@ struct AppViewModel::RowIdentity {
     QList<IndexInfo> indexes;
     QList<ColumnInfo> structure;
     bool fallback = false;
-    // Per shown cell, whether it is SQL NULL; empty: a "NULL" cell is.
+    // Per shown cell, whether it is SQL NULL.
     QList<bool> nulls;
 
     QString whereClause(const SQLQuoting &quoting) const
     {
         const std::optional<QStringList> predicates =
             fallback ? fallbackRowPredicates(row, columns, structure, quoting, nulls)
-                     : rowIdentityPredicates(row, columns, indexes, structure, quoting);
+                     : rowIdentityPredicates(row, nulls, columns, indexes, structure, quoting);
         return QStringLiteral(" WHERE ") + predicates.value_or(QStringList()).join(QLatin1String(" AND "));
     }
 };

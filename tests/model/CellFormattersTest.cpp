@@ -72,7 +72,7 @@ TEST_P(CellFormatting, GivesTheNewValueOrTheMessage)
 constexpr const char16_t *noTags = u"<failure> Could not find HTML tags to format.";
 
 // Formatting what a format action gave changes nothing more: the same text
-// back, or for HTML the message that there is nothing to format.
+// back.
 TEST_P(CellFormatting, FormatsItsOwnResultToTheSameText)
 {
     const FormatCase &c = GetParam();
@@ -83,10 +83,7 @@ TEST_P(CellFormatting, FormatsItsOwnResultToTheSameText)
     if (first.kind != CellFormatOutcome::Kind::newValue)
         return;
     const CellFormatOutcome again = actionNamed(action)(first.text);
-    if (action == "html" && again.kind == CellFormatOutcome::Kind::failure)
-        EXPECT_EQ(outcomeText(again), QString::fromUtf16(noTags));
-    else
-        EXPECT_EQ(outcomeText(again), first.text);
+    EXPECT_EQ(outcomeText(again), first.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FormatCase{"html", u"<div><p>Hi</p><br><img src=x/></div>",
                    u"<div>\n  <p>\n    Hi\n  </p>\n  <br>\n  <img src=x/>\n</div>"},
-        FormatCase{"html", u"plain text", noTags}, FormatCase{"html", u"<br>", noTags},
+        FormatCase{"html", u"plain text", noTags}, FormatCase{"html", u"<br>", u"<br>"},
         // A "<" that opens no tag is text and is kept.
         FormatCase{"html", u"a < b", noTags}, FormatCase{"html", u"<p>a < b</p>", u"<p>\n  a\n  < b</p>"},
         FormatCase{"html", u"<p>a < b", u"<p>\n  a < b"},
@@ -106,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                    u"<!DOCTYPE html>\n<?php x ?>\n<!-- c -->\n<p>\n  a\r\n b\n</p>"},
         // Attribute values, comments, processing instructions and the
         // content of script, style, pre, textarea and the like stay as written.
-        FormatCase{"html", u"<script>if (a < b && c > d) x()</script>", noTags},
+        // Alone, such an element is formatted already.
+        FormatCase{"html", u"<script>if (a < b && c > d) x()</script>", u"<script>if (a < b && c > d) x()</script>"},
+        FormatCase{"html", u"<pre>  a\n b </pre>", u"<pre>  a\n b </pre>"},
+        FormatCase{"html", u" <textarea>x</textarea> ", u"<textarea>x</textarea>"},
+        FormatCase{"html", u"<p>\n  x\n</p>", u"<p>\n  x\n</p>"},
         FormatCase{"html", u"<p title=\"a > b\">x</p>", u"<p title=\"a > b\">\n  x\n</p>"},
         FormatCase{"html", u"<a href = 'x>y'>t</a>", u"<a href = 'x>y'>\n  t\n</a>"},
         FormatCase{"html", u"<p it's>x</p>", u"<p it's>\n  x\n</p>"},
@@ -157,7 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"xml", u"\n\t", u"<nothing>"},
         // A CR read from a reference is written as one: a raw CR reads back
         // as a line feed.
-        FormatCase{"xml", u"<a>x&#13;y<b>&#xD;</b></a>", u"<a>x&#13;y<b>&#13;</b>\n</a>"},
+        FormatCase{"xml", u"<a>x&#13;y<b>&#xD;</b></a>", u"<a>x&#13;y<b>&#13;</b></a>"},
+        // In mixed content, after a CDATA section too, and where xml:space
+        // keeps the blanks, nothing is added: a line break there is text.
+        FormatCase{"xml", u"<r><a><![CDATA[y]]><b>u</b></a></r>", u"<r>\n    <a><![CDATA[y]]><b>u</b></a>\n</r>"},
+        FormatCase{"xml", u"<r><a>t<![CDATA[y]]>z<b><c/></b></a><d/></r>",
+                   u"<r>\n    <a>t<![CDATA[y]]>z<b><c/></b></a>\n    <d/>\n</r>"},
+        FormatCase{"xml", u"<r><p xml:space=\"preserve\">  <b> <c/> </b>\n <i/></p><q><s/></q></r>",
+                   u"<r>\n    <p xml:space=\"preserve\">  <b> <c/> </b>\n <i/></p>\n    <q>\n        <s/>\n    </q>\n</r>"},
         FormatCase{"xml", u"<a t=\"&#13;\">&#13;&#10;</a>", u"<a t=\"&#13;\">&#13;\n</a>"},
         // A DOCTYPE is only allowed before the root element, once.
         FormatCase{"xml", u"<r><!DOCTYPE r []></r>",

@@ -71,11 +71,20 @@ protected:
     }
     qint64 shownPage() const { return m_model->queryTabs().at(*m_model->selectedQueryTabIndex()).resultPage; }
 
+    // The null flags of the result's first row that reads oldRow.
+    static QList<bool> nullsOf(const QStringList &oldRow, const QueryResult &result)
+    {
+        for (qsizetype i = 0; i < result.rows.rowCount(); ++i) {
+            if (result.rows.rowEquals(i, oldRow))
+                return result.rows.nullFlags(i);
+        }
+        return {};
+    }
     bool update(const QHash<QString, QString> &values, const QStringList &oldRow, const QueryResult &result)
     {
         bool updated = false;
         QCoro::waitFor([&]() -> QCoro::Task<> {
-            updated = co_await m_model->updateQueryResultRow(values, oldRow, result);
+            updated = co_await m_model->updateQueryResultRow(values, oldRow, nullsOf(oldRow, result), result);
         }());
         return updated;
     }
@@ -118,7 +127,8 @@ TEST_F(AppViewModelQueryResultEditing, OnlyResultsOfOneTableUnderItsOwnColumnsAr
         const QueryResult result = runInTab(c.sql);
         ASSERT_GT(result.rows.rowCount(), 0);
         EXPECT_EQ(fields(m_model->queryResultEditableColumns(result)), c.editable);
-        EXPECT_EQ(m_model->isQueryResultRowEditable(result.rows.row(0), result), c.rowEditable);
+        EXPECT_EQ(m_model->isQueryResultRowEditable(result.rows.row(0), result.rows.nullFlags(0), result),
+                  c.rowEditable);
     }
     // A column shown twice counts at its first position only, and there it
     // is the key under another name.
@@ -129,14 +139,14 @@ TEST_F(AppViewModelQueryResultEditing, OnlyResultsOfOneTableUnderItsOwnColumnsAr
     // A NULL in the only key's cell leaves that row read-only.
     const QueryResult keyed = runInTab(u"SELECT code, v FROM w ORDER BY v"_qs);
     ASSERT_EQ(keyed.rows.rowCount(), 2);
-    EXPECT_FALSE(m_model->isQueryResultRowEditable(keyed.rows.row(0), keyed));
-    EXPECT_TRUE(m_model->isQueryResultRowEditable(keyed.rows.row(1), keyed));
+    EXPECT_FALSE(m_model->isQueryResultRowEditable(keyed.rows.row(0), keyed.rows.nullFlags(0), keyed));
+    EXPECT_TRUE(m_model->isQueryResultRowEditable(keyed.rows.row(1), keyed.rows.nullFlags(1), keyed));
 
     // A result that names no source table is never editable, whatever it shows.
     QueryResult unsourced = runInTab(u"SELECT * FROM t"_qs);
     unsourced.sourceItem.reset();
     EXPECT_TRUE(m_model->queryResultEditableColumns(unsourced).isEmpty());
-    EXPECT_FALSE(m_model->isQueryResultRowEditable(unsourced.rows.row(0), unsourced));
+    EXPECT_FALSE(m_model->isQueryResultRowEditable(unsourced.rows.row(0), unsourced.rows.nullFlags(0), unsourced));
     m_log.clear();
     EXPECT_FALSE(update({{u"name"_qs, u"zed"_qs}}, unsourced.rows.row(0), unsourced));
     EXPECT_EQ(m_model->errorMessage(), QueryResultEditRefusal::noSourceTable);
@@ -196,7 +206,7 @@ TEST_F(AppViewModelQueryResultEditing, ACellEditGoesOnlyThroughAnEditableColumnO
     const auto editCell = [&](qsizetype index, const QString &text) {
         bool updated = false;
         QCoro::waitFor([&]() -> QCoro::Task<> {
-            updated = co_await m_model->updateQueryResultCell(row, result, index, text);
+            updated = co_await m_model->updateQueryResultCell(row, result.rows.nullFlags(0), result, index, text);
         }());
         return updated;
     };
@@ -229,7 +239,7 @@ TEST_F(AppViewModelQueryResultEditing, ValidationChecksOnlyChangedValuesAndShows
     EXPECT_TRUE(m_model->errorMessage()->startsWith(u"A "_qs)) << m_model->errorMessage()->toStdString();
     EXPECT_TRUE(m_log.statements().isEmpty());
     // The server's zero date, left as it was, does not block another column.
-    QHash<QString, QString> values = AppViewModel::initialRowValues(oldRow, result.columns,
+    QHash<QString, QString> values = AppViewModel::initialRowValues(oldRow, result.rows.nullFlags(0), result.columns,
                                                                     m_model->queryResultEditableColumns(result));
     values[u"b"_qs] = u"7"_qs;
     EXPECT_TRUE(update(values, oldRow, result)) << m_model->errorMessage().value_or(QString()).toStdString();
@@ -345,4 +355,49 @@ TEST_F(AppViewModelQueryResultEditing, ARefreshKeepsThePageOrMovesToTheLastOne)
         EXPECT_EQ(shownResult().rows.row(0), (QStringList{u"1"_qs, value}));
         EXPECT_EQ(shownPage(), c.expected);
     }
+}
+
+// In a result, SQL NULL is known by its flag: a key that is the text "NULL"
+// identifies its row, and a row that holds the text keeps it as text.
+TEST_F(AppViewModelQueryResultEditing, TheTextNullIsAKeyAndAValue)
+{
+    m_database.exec(u"INSERT INTO w VALUES ('NULL', 3)"_qs);
+    const QueryResult result = runInTab(u"SELECT code, v FROM w ORDER BY v"_qs);
+    ASSERT_EQ(result.rows.rowCount(), 3);
+    ASSERT_EQ(result.rows.cell(0, 0), result.rows.cell(2, 0));  // SQL NULL and the text read alike
+    EXPECT_FALSE(m_model->isQueryResultRowEditable(result.rows.row(0), result.rows.nullFlags(0), result));
+    EXPECT_TRUE(m_model->isQueryResultRowEditable(result.rows.row(2), result.rows.nullFlags(2), result));
+    bool updated = false;
+    QCoro::waitFor([&]() -> QCoro::Task<> {
+        updated = co_await m_model->updateQueryResultCell(result.rows.row(2), result.rows.nullFlags(2), result, 1,
+                                                          u"30"_qs);
+    }());
+    ASSERT_TRUE(updated) << m_model->errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(stored(u"SELECT GROUP_CONCAT(CONCAT(IFNULL(HEX(code), '-'), '=', v) ORDER BY v) FROM w"_qs),
+              u"-=1,61=2,4E554C4C=30"_qs);
+    // The shown row keeps its text "NULL" as text.
+    const QueryResult shown = shownResult();
+    for (qsizetype i = 0; i < shown.rows.rowCount(); ++i) {
+        if (shown.rows.cell(i, 1) == u"30"_qs) {
+            EXPECT_EQ(shown.rows.nullFlags(i), (QList<bool>{false, false}));
+        }
+    }
+}
+
+// A generated column of the result's table is refused with its own reason.
+TEST_F(AppViewModelQueryResultEditing, AGeneratedColumnSaysTheServerComputesIt)
+{
+    const QueryResult result = runInTab(u"SELECT id, v, g, s FROM gen"_qs);
+    for (const qsizetype index : {2, 3}) {
+        SCOPED_TRACE(index);
+        bool updated = true;
+        QCoro::waitFor([&]() -> QCoro::Task<> {
+            updated = co_await m_model->updateQueryResultCell(result.rows.row(0), result.rows.nullFlags(0), result,
+                                                              index, u"9"_qs);
+        }());
+        EXPECT_FALSE(updated);
+        EXPECT_EQ(m_model->errorMessage(),
+                  u"Cannot edit: the server computes the values of a generated column from its expression."_qs);
+    }
+    EXPECT_EQ(stored(u"SELECT CONCAT_WS('/', v, g, s) FROM gen"_qs), u"1/2/2"_qs);
 }

@@ -133,6 +133,7 @@ protected:
     }
 
     QStringList shownRow(int row) const { return m_model->tableData()->rows.row(row); }
+    QList<bool> shownNulls(int row) const { return m_model->tableData()->rows.nullFlags(row); }
     QStringList shownColumns() const { return m_model->tableData()->columns; }
     int columnIndex(const QString &name) const { return int(shownColumns().indexOf(name)); }
 
@@ -228,12 +229,12 @@ TEST_F(AppViewModelRowEditing, CellEditRefusalsAndTheirTexts)
     EXPECT_TRUE(error().contains(QStringLiteral("Data too long for column 'req'"))) << error().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT req FROM typed")), QStringLiteral("r"));
 
-    EXPECT_FALSE(done(m_model->editCell(0, 40, QStringLiteral("x"), shownRow(0), shownColumns())));
+    EXPECT_FALSE(done(m_model->editCell(0, 40, QStringLiteral("x"), shownRow(0), shownColumns(), shownNulls(0))));
     EXPECT_EQ(error(), QStringLiteral("Cannot edit: table data changed. Reload the table and try again."));
 
     m_model->setActiveTab(ContentTab::query);
     run(m_model->selectSidebarItem(SidebarItem{m_database.name(), QStringLiteral("vw"), SidebarItem::Kind::view}));
-    EXPECT_FALSE(done(m_model->editCell(0, 1, QStringLiteral("x"), {"1", "r"}, {"id", "req"})));
+    EXPECT_FALSE(done(m_model->editCell(0, 1, QStringLiteral("x"), {"1", "r"}, {"id", "req"}, {false, false})));
     EXPECT_EQ(error(), QStringLiteral("Cannot edit: only table rows can be edited"));
 }
 
@@ -260,12 +261,13 @@ TEST_F(AppViewModelRowEditing, InsertUpdateAndDeleteRoundTrip)
 
     // The row with the zero date and '838:59:59': a change of another column saves.
     const QStringList first = shownRow(0);
-    QHash<QString, QString> form = AppViewModel::initialRowValues(first, shownColumns(), m_model->tableStructure());
-    EXPECT_TRUE(done(m_model->updateRow(form, first, shownColumns(), 0)));
+    QHash<QString, QString> form =
+        AppViewModel::initialRowValues(first, shownNulls(0), shownColumns(), m_model->tableStructure());
+    EXPECT_TRUE(done(m_model->updateRow(form, first, shownNulls(0), shownColumns(), 0)));
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("No row changes"));
     form["opt"] = QStringLiteral("changed \\ ' ");
     form["id"] = QStringLiteral("1000");  // auto-increment: never assigned
-    ASSERT_TRUE(done(m_model->updateRow(form, first, shownColumns(), 0))) << error().toStdString();
+    ASSERT_TRUE(done(m_model->updateRow(form, first, shownNulls(0), shownColumns(), 0))) << error().toStdString();
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Row updated"));
     EXPECT_EQ(m_admin.rows(QStringLiteral("SELECT id, opt, d, tm FROM typed WHERE id = 1")),
               (QList<QStringList>{{"1", "changed \\ ' ", "0000-00-00", "838:59:59"}}));
@@ -287,7 +289,7 @@ TEST_F(AppViewModelRowEditing, UniqueIndexesIdentifyAndDuplicatesAreRefused)
     EXPECT_EQ(stored(QStringLiteral("SELECT note FROM uniq WHERE b = 2")), QStringLiteral("y"));
 
     EXPECT_FALSE(done(m_model->insertRow({{"a", "5"}, {"b", "3"}, {"c", "3"}})));
-    EXPECT_TRUE(error().startsWith(QStringLiteral("MySQL error: Duplicate entry '5' for key 'a'")))
+    EXPECT_TRUE(error().contains(QStringLiteral("Duplicate entry '5' for key 'a'")))
         << error().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM uniq")), QStringLiteral("2"));
 }
@@ -296,18 +298,19 @@ TEST_F(AppViewModelRowEditing, ARowGoneBehindTheViewModelsBackIsNeverReportedSav
 {
     open(table(QStringLiteral("uniq")), QStringLiteral("b"));
     const QStringList gone = shownRow(1);
+    const QList<bool> goneNulls = shownNulls(1);
     const QStringList columns = shownColumns();
     ASSERT_TRUE(m_admin.exec(QStringLiteral("DELETE FROM uniq WHERE b = 2")));
 
-    EXPECT_FALSE(done(m_model->editCell(1, 3, QStringLiteral("z"), gone, columns)));
+    EXPECT_FALSE(done(m_model->editCell(1, 3, QStringLiteral("z"), gone, columns, goneNulls)));
     EXPECT_EQ(error(), noRowNow);
     EXPECT_EQ(m_model->tableData()->rows.rowCount(), 1);
 
     QHash<QString, QString> form{{"note", "z"}};
-    EXPECT_FALSE(done(m_model->updateRow(form, gone, columns, 0)));
+    EXPECT_FALSE(done(m_model->updateRow(form, gone, goneNulls, columns, 0)));
     EXPECT_EQ(error(), noRowNow);
 
-    EXPECT_FALSE(done(m_model->deleteRow(gone, columns, 1)));
+    EXPECT_FALSE(done(m_model->deleteRow(gone, columns, 1, goneNulls)));
     EXPECT_EQ(error(), QStringLiteral("Row not deleted: no row on the server matches it any more. The page was reloaded."));
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM uniq")), QStringLiteral("1"));
 }
@@ -330,7 +333,7 @@ TEST_F(AppViewModelRowEditing, RowsWithoutAKeyAreEditedOnlyWhenExactlyOneMatches
     for (const QString &v : {QStringLiteral("Abc"), QStringLiteral("same")}) {
         SCOPED_TRACE(v.toStdString());
         const int row = rowOf(v);
-        EXPECT_FALSE(done(m_model->editCell(row, 1, QStringLiteral("9"), shownRow(row), columns)));
+        EXPECT_FALSE(done(m_model->editCell(row, 1, QStringLiteral("9"), shownRow(row), columns, shownNulls(row))));
         EXPECT_EQ(error(), QStringLiteral("Cannot edit: ") + ambiguousEnd);
     }
     run(m_model->deleteSelectedRow(rowOf(QStringLiteral("Abc"))));
@@ -342,13 +345,14 @@ TEST_F(AppViewModelRowEditing, RowsWithoutAKeyAreEditedOnlyWhenExactlyOneMatches
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Row deleted"));
     EXPECT_EQ(error(), QString());
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM nokey WHERE v = 'same'")), QStringLiteral("1"));
-    EXPECT_FALSE(done(m_model->updateRow({{"n", "9"}}, shownRow(rowOf("solo")), columns, 0)));
+    EXPECT_FALSE(done(m_model->updateRow({{"n", "9"}}, shownRow(rowOf("solo")), shownNulls(rowOf("solo")), columns, 0)));
     EXPECT_EQ(error(), QStringLiteral("Cannot edit: table has no primary key or usable unique index"));
 
     // A row changed behind the view model's back no longer matches.
     const QStringList solo = shownRow(rowOf("solo"));
+    const QList<bool> soloNulls = shownNulls(rowOf("solo"));
     ASSERT_TRUE(m_admin.exec(QStringLiteral("UPDATE nokey SET n = 4 WHERE v = 'solo'")));
-    EXPECT_FALSE(done(m_model->editCell(rowOf("solo"), 1, QStringLiteral("5"), solo, columns)));
+    EXPECT_FALSE(done(m_model->editCell(rowOf("solo"), 1, QStringLiteral("5"), solo, columns, soloNulls)));
     EXPECT_EQ(error(), QStringLiteral("Cannot edit: no row on the server matches the values shown any more. The page "
                                       "was reloaded."));
     EXPECT_EQ(shownRow(rowOf("solo")), (QStringList{"solo", "4"}));
@@ -418,13 +422,13 @@ TEST_F(AppViewModelRowEditing, FloatAndBinaryKeysNeverReportAFalseSuccess)
     open(table(QStringLiteral("fkey")));
     EXPECT_FALSE(editCell(0, QStringLiteral("v"), QStringLiteral("b")));
     EXPECT_EQ(error(), noRowNow);
-    EXPECT_FALSE(done(m_model->updateRow({{"v", "b"}}, shownRow(0), shownColumns(), 0)));
+    EXPECT_FALSE(done(m_model->updateRow({{"v", "b"}}, shownRow(0), shownNulls(0), shownColumns(), 0)));
     EXPECT_EQ(error(), noRowNow);
     EXPECT_EQ(stored(QStringLiteral("SELECT v FROM fkey")), QStringLiteral("a"));
 
     // The key's cell is a placeholder: the row is told apart by what else it shows.
     open(table(QStringLiteral("bin")));
-    EXPECT_FALSE(done(m_model->updateRow({{"v", "two"}}, shownRow(0), shownColumns(), 0)));
+    EXPECT_FALSE(done(m_model->updateRow({{"v", "two"}}, shownRow(0), shownNulls(0), shownColumns(), 0)));
     EXPECT_EQ(error(), QStringLiteral("Cannot edit: table has no primary key or usable unique index"));
     ASSERT_TRUE(editCell(0, QStringLiteral("v"), QStringLiteral("two"))) << error().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT v FROM bin")), QStringLiteral("two"));
@@ -434,12 +438,13 @@ TEST_F(AppViewModelRowEditing, AReplacedPageStillEditsTheRowThatWasShown)
 {
     open(table(QStringLiteral("uniq")), QStringLiteral("b"));
     const QStringList shown = shownRow(0);  // b = 1
+    const QList<bool> nulls = shownNulls(0);
     const QStringList columns = shownColumns();
     m_model->setTableSortAscending(false);
     run(m_model->loadTableContent(table(QStringLiteral("uniq")), 0, false));
     ASSERT_EQ(shownRow(1), shown);
 
-    ASSERT_TRUE(done(m_model->editCell(0, 3, QStringLiteral("moved"), shown, columns))) << error().toStdString();
+    ASSERT_TRUE(done(m_model->editCell(0, 3, QStringLiteral("moved"), shown, columns, nulls))) << error().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT GROUP_CONCAT(note ORDER BY b) FROM uniq")), QStringLiteral("moved,y"));
     EXPECT_EQ(shownRow(1)[3], QStringLiteral("moved"));
     EXPECT_EQ(shownRow(0)[3], QStringLiteral("y"));
@@ -455,7 +460,7 @@ TEST_F(AppViewModelRowEditing, AnUpdateLostOnTheWayIsReportedFailedAndNeverSentA
     TestConnection holder(TestServers::plainMariaDb());
     ASSERT_TRUE(holder.selectDatabase(m_database.name()));
     ASSERT_TRUE(holder.exec(QStringLiteral("BEGIN; SELECT * FROM uniq WHERE b = 2 FOR UPDATE")));
-    QCoro::Task<bool> edit = m_model->editCell(1, 3, QStringLiteral("lost"), shownRow(1), shownColumns());
+    QCoro::Task<bool> edit = m_model->editCell(1, 3, QStringLiteral("lost"), shownRow(1), shownColumns(), shownNulls(1));
     QString waiting;
     QTRY_VERIFY_WITH_TIMEOUT(!(waiting = stored(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ")
                                                  + inThisDatabase(QStringLiteral("INFO LIKE 'UPDATE %uniq%'"))))
@@ -468,4 +473,165 @@ TEST_F(AppViewModelRowEditing, AnUpdateLostOnTheWayIsReportedFailedAndNeverSentA
     EXPECT_NE(m_model->statusMessage(), QStringLiteral("1 row updated"));
     EXPECT_EQ(sent.containing(QStringLiteral("UPDATE ")).size(), 1);
     EXPECT_EQ(stored(QStringLiteral("SELECT note FROM uniq WHERE b = 2")), QStringLiteral("y"));
+}
+
+// Under a lenient sql_mode the server stores something else than was typed
+// and says so only in warnings, counted in its reply: every row write reads
+// them and says what was stored, whatever language the server writes in.
+TEST_F(AppViewModelRowEditing, ValuesTheServerChangesAreReportedWithWhatItStored)
+{
+    ASSERT_TRUE(m_admin.exec(QStringLiteral(
+        "CREATE TABLE lenient (id INT AUTO_INCREMENT PRIMARY KEY, ti TINYINT NULL, v VARCHAR(5) NULL,"
+        " ts TIMESTAMP NULL, l VARCHAR(10) CHARACTER SET latin1 NULL, e ENUM('a','b') NULL, d DECIMAL(5,2) NULL,"
+        " u UUID NULL)")));
+    struct Case {
+        QString column;
+        QString typed;
+        QString stored;  // the bytes of CAST(column AS BINARY) afterwards
+    };
+    const QList<Case> cases{
+        {"ti", "300", "127"},
+        {"v", "toolongvalue", "toolo"},
+        {"ts", "2038-01-20 03:14:07", "0000-00-00 00:00:00"},
+        {"l", "a\U0001F600", "a?"},
+        {"e", "c", ""},
+        {"d", "123456", "999.99"},
+    };
+    const auto hexOf = [this](const QString &column, const QString &id) {
+        return stored(QStringLiteral("SELECT HEX(CAST(") + column + QStringLiteral(" AS BINARY)) FROM lenient WHERE id = ")
+                      + id);
+    };
+    const auto session = [this](const QString &sql) {
+        const QueryResult set = QCoro::waitFor(awaitFuture(m_model->db().executeQuery(sql)));
+        ASSERT_FALSE(set.error.has_value()) << set.error->toStdString();
+    };
+    enum class Road { inlineEdit, editRow, addRow };
+    for (const QString &language : {QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
+        session(QStringLiteral("SET lc_messages = '") + language + u'\'');
+        session(QStringLiteral("SET SESSION sql_mode = ''"));
+        for (const Road road : {Road::inlineEdit, Road::editRow, Road::addRow}) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(language.toStdString() + " road " + std::to_string(int(road)) + " " + c.column.toStdString());
+                ASSERT_TRUE(m_admin.exec(QStringLiteral("DELETE FROM lenient; INSERT INTO lenient (id) VALUES (1)")));
+                open(table(QStringLiteral("lenient")));
+                QString id = QStringLiteral("1");
+                if (road == Road::inlineEdit) {
+                    ASSERT_TRUE(editCell(0, c.column, c.typed)) << error().toStdString();
+                    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("1 row updated"));
+                } else if (road == Road::editRow) {
+                    ASSERT_TRUE(done(m_model->updateRow({{c.column, c.typed}}, shownRow(0), shownNulls(0), shownColumns(), 0)))
+                        << error().toStdString();
+                    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Row updated"));
+                } else {
+                    ASSERT_TRUE(done(m_model->insertRow({{c.column, c.typed}}))) << error().toStdString();
+                    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Row inserted"));
+                    id = stored(QStringLiteral("SELECT MAX(id) FROM lenient"));
+                }
+                EXPECT_EQ(hexOf(c.column, id), QString::fromLatin1(c.stored.toUtf8().toHex().toUpper()));
+                // What was stored, as the page now shows it too.
+                EXPECT_TRUE(error().startsWith(QStringLiteral("The server stored `") + c.column + QStringLiteral("` = '")
+                                               + c.stored + QStringLiteral("' (typed '") + c.typed
+                                               + QStringLiteral("'), with 1 warning: ")))
+                    << error().toStdString();
+                const int row = int(m_model->tableData()->rows.rowCount()) - 1;
+                EXPECT_EQ(m_model->tableData()->rows.cell(row, columnIndex(c.column)), c.stored);
+            }
+        }
+        // A UUID the server will not take leaves the row as it was: nothing
+        // was updated, which is no success. Inserted, it becomes NULL.
+        ASSERT_TRUE(m_admin.exec(QStringLiteral("DELETE FROM lenient; INSERT INTO lenient (id) VALUES (1)")));
+        open(table(QStringLiteral("lenient")));
+        const QString refused = QStringLiteral("Row not updated. The server stored `u` = NULL (typed 'not-a-uuid'), with 1 warning: ");
+        EXPECT_FALSE(editCell(0, QStringLiteral("u"), QStringLiteral("not-a-uuid")));
+        EXPECT_TRUE(error().startsWith(refused)) << error().toStdString();
+        EXPECT_FALSE(m_model->statusMessage().endsWith(QStringLiteral("rows updated")));
+        EXPECT_FALSE(done(m_model->updateRow({{"u", "not-a-uuid"}}, shownRow(0), shownNulls(0), shownColumns(), 0)));
+        EXPECT_TRUE(error().startsWith(refused)) << error().toStdString();
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM lenient WHERE u IS NULL")), QStringLiteral("1"));
+        ASSERT_TRUE(done(m_model->insertRow({{"u", "not-a-uuid"}, {"v", "ok"}})));
+        EXPECT_TRUE(error().startsWith(refused.mid(QStringLiteral("Row not updated. ").size()))) << error().toStdString();
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM lenient WHERE u IS NULL AND v = 'ok'")), QStringLiteral("1"));
+    }
+    // A write the server took as typed clears the note.
+    ASSERT_TRUE(editCell(0, QStringLiteral("v"), QStringLiteral("fine")));
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+}
+
+// SQL NULL is known by its flag: a key or a value that is the text "NULL"
+// is text to every row write, and a row editor starts from it as text.
+TEST_F(AppViewModelRowEditing, TheTextNullIsAValueAndOnlyTheFlagMakesNull)
+{
+    ASSERT_TRUE(m_admin.exec(QStringLiteral(
+        "CREATE TABLE textnull (k VARCHAR(10) PRIMARY KEY, v VARCHAR(10) NULL, n VARCHAR(10) NULL);"
+        "INSERT INTO textnull VALUES ('NULL', 'NULL', NULL), ('a', NULL, 'NULL'), ('b', 'x', 'y')")));
+    open(table(QStringLiteral("textnull")), QStringLiteral("k"));
+    const auto rowOf = [this](const QString &key) {
+        for (int i = 0; i < m_model->tableData()->rows.rowCount(); ++i) {
+            if (shownRow(i)[0] == key)
+                return i;
+        }
+        return -1;
+    };
+    const int textKey = rowOf(QStringLiteral("NULL"));
+    ASSERT_GE(textKey, 0);
+    ASSERT_EQ(shownRow(textKey), (QStringList{"NULL", "NULL", "NULL"}));
+    ASSERT_EQ(shownNulls(textKey), (QList<bool>{false, false, true}));
+
+    // The editor starts from the text, and typing after it keeps it.
+    QHash<QString, QString> form =
+        AppViewModel::initialRowValues(shownRow(textKey), shownNulls(textKey), shownColumns(), m_model->tableStructure());
+    EXPECT_EQ(form.value("v"), QStringLiteral("NULL"));
+    EXPECT_EQ(form.value("n"), QString());
+    form["v"] += u'z';
+    ASSERT_TRUE(done(m_model->updateRow(form, shownRow(textKey), shownNulls(textKey), shownColumns(), 0)))
+        << error().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT CONCAT_WS('/', HEX(v), IFNULL(n, '-')) FROM textnull WHERE k = 'NULL'")),
+              QStringLiteral("4E554C4C7A/-"));
+
+    // The key 'NULL' tells its row apart, inline and in a delete.
+    ASSERT_TRUE(editCell(rowOf(QStringLiteral("NULL")), QStringLiteral("n"), QStringLiteral("set")))
+        << error().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT n FROM textnull WHERE k = 'NULL'")), QStringLiteral("set"));
+    // Changing v of row 'a' leaves its text 'NULL' in n as it was, on the page too.
+    const int a = rowOf(QStringLiteral("a"));
+    ASSERT_TRUE(editCell(a, QStringLiteral("v"), QStringLiteral("w"))) << error().toStdString();
+    EXPECT_EQ(shownNulls(a), (QList<bool>{false, false, false}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT CONCAT_WS('/', v, HEX(n)) FROM textnull WHERE k = 'a'")),
+              QStringLiteral("w/4E554C4C"));
+    const int gone = rowOf(QStringLiteral("NULL"));
+    ASSERT_TRUE(done(m_model->deleteRow(shownRow(gone), shownColumns(), gone, shownNulls(gone)))) << error().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT GROUP_CONCAT(k ORDER BY k) FROM textnull")), QStringLiteral("a,b"));
+}
+
+// The server computes a generated column: no write names it, and each road
+// says why before anything is sent.
+TEST_F(AppViewModelRowEditing, GeneratedColumnsAreNeverWritten)
+{
+    ASSERT_TRUE(m_admin.exec(QStringLiteral(
+        "CREATE TABLE gen (id INT PRIMARY KEY, a INT, v INT AS (a * 2) VIRTUAL, p INT AS (a + 1) PERSISTENT,"
+        " s VARCHAR(10) AS (CONCAT('s', a)) STORED); INSERT INTO gen (id, a) VALUES (1, 5)")));
+    const QString row = QStringLiteral("SELECT CONCAT_WS('/', a, v, p, s) FROM gen");
+    open(table(QStringLiteral("gen")));
+    StatementLog sent;
+    sent.attach(m_model->db());
+    const QString refusal =
+        QStringLiteral("Cannot edit: the server computes the values of a generated column from its expression.");
+    for (const QString &column : {QStringLiteral("v"), QStringLiteral("p"), QStringLiteral("s")}) {
+        SCOPED_TRACE(column.toStdString());
+        m_model->setErrorMessage(std::nullopt);
+        EXPECT_FALSE(editCell(0, column, QStringLiteral("7")));
+        EXPECT_EQ(error(), refusal);
+        m_model->setErrorMessage(std::nullopt);
+        EXPECT_FALSE(done(m_model->updateRow({{column, "7"}}, shownRow(0), shownNulls(0), shownColumns(), 0)));
+        EXPECT_EQ(error(), refusal);
+        m_model->setErrorMessage(std::nullopt);
+        EXPECT_FALSE(done(m_model->insertRow({{"id", "2"}, {"a", "1"}, {column, "7"}})));
+        EXPECT_EQ(error(), refusal);
+    }
+    EXPECT_TRUE(sent.containing(QStringLiteral("UPDATE")).isEmpty());
+    EXPECT_TRUE(sent.containing(QStringLiteral("INSERT")).isEmpty());
+    EXPECT_EQ(stored(row), QStringLiteral("5/10/6/s5"));
+    // The row's other columns still save, and the server computes the rest.
+    ASSERT_TRUE(editCell(0, QStringLiteral("a"), QStringLiteral("3"))) << error().toStdString();
+    EXPECT_EQ(stored(row), QStringLiteral("3/6/4/s3"));
 }

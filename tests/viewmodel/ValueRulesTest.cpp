@@ -120,8 +120,25 @@ TEST(ValueRules, ValidationMessagesPerTypeAndValue)
         {"time", false, QStringLiteral("10:00:00"), std::nullopt},
         {"time", false, QStringLiteral("-01:30:00"), std::nullopt},
         {"time", false, QStringLiteral("12:00:00.5"), std::nullopt},
-        {"time", false, QStringLiteral("838:59:59"), time},
+        // The server's whole range: three-digit and large negative hours.
+        {"time", false, QStringLiteral("838:59:59"), std::nullopt},
+        {"time", false, QStringLiteral("-838:59:59"), std::nullopt},
+        {"time", false, QStringLiteral("-838:59:59.000000"), std::nullopt},
+        {"time", false, QStringLiteral("100:00:00.25"), std::nullopt},
+        {"time", false, QStringLiteral("838:59:59.5"), time},
+        {"time", false, QStringLiteral("839:00:00"), time},
+        {"time", false, QStringLiteral("-999:00:00"), time},
+        {"time", false, QStringLiteral("10:60:00"), time},
+        {"time", false, QStringLiteral("10:00:60"), time},
+        {"time", false, QStringLiteral("1000:00:00"), time},
+        {"time", false, QStringLiteral("12:00:00.1234567"), time},
         {"time", false, QStringLiteral("1:00:00"), time},
+        // The zero dates, for the server to judge under its mode.
+        {"date", false, QStringLiteral("0000-00-00"), std::nullopt},
+        {"datetime", false, QStringLiteral("0000-00-00 00:00:00"), std::nullopt},
+        {"timestamp", false, QStringLiteral("0000-00-00 00:00:00"), std::nullopt},
+        {"date", false, QStringLiteral("0000-00-01"), date},
+        {"datetime", false, QStringLiteral("0000-00-00"), dateTime},
         {"year", false, QStringLiteral("2024"), std::nullopt},
         {"year", false, QStringLiteral("24"), year},
         // JSON: an object or an array at the top.
@@ -159,17 +176,22 @@ TEST(ValueRules, EditedRowChecksOnlyWhatChangedFromTheServerValues)
         column(QStringLiteral("int"), false, QStringLiteral("b")),
     };
     const QStringList columns{"id", "d", "t", "Amount", "b"};
-    const QStringList row{"1", "0000-00-00", "838:59:59", "5", "NULL"};
-    const QHash<QString, QString> start = AppViewModel::initialRowValues(row, columns, structure);
-    EXPECT_EQ(start, (QHash<QString, QString>{{"id", "1"}, {"d", "0000-00-00"}, {"t", "838:59:59"},
+    // A date the server gives under a lenient mode that cannot be typed.
+    const QStringList row{"1", "2024-00-00", "838:59:59", "5", "NULL"};
+    const QList<bool> nulls{false, false, false, false, true};
+    const QHash<QString, QString> start = AppViewModel::initialRowValues(row, nulls, columns, structure);
+    EXPECT_EQ(start, (QHash<QString, QString>{{"id", "1"}, {"d", "2024-00-00"}, {"t", "838:59:59"},
                                                {"Amount", "5"}, {"b", ""}}));
+    // A text that reads "NULL" starts as that text: only the flag makes NULL.
+    EXPECT_EQ(AppViewModel::initialRowValues(row, {}, columns, structure).value("b"), QStringLiteral("NULL"));
 
     QHash<QString, QString> edited = start;
     edited["Amount"] = QStringLiteral("6");
     EXPECT_TRUE(AppViewModel::validateEditedRow(edited, structure, start).isEmpty());
-    // Without the start values (an insert) every value is checked.
+    // Without the start values (an insert) every value is checked; TIME
+    // '838:59:59' is one that can be typed.
     const QHash<QString, QString> all = AppViewModel::validateEditedRow(edited, structure);
-    EXPECT_EQ(all.keys().size(), 3);
+    EXPECT_EQ(all.keys().size(), 2);
     EXPECT_EQ(all.value("d"), "d expects a date in YYYY-MM-DD format.");
     EXPECT_EQ(all.value("b"), "b requires an integer value.");
 
@@ -183,7 +205,8 @@ TEST(ValueRules, EditedRowChecksOnlyWhatChangedFromTheServerValues)
     EXPECT_EQ(AppViewModel::firstValidationMessage({}), std::nullopt);
 
     // Structure columns off the page or beyond the row get no start value.
-    EXPECT_EQ(AppViewModel::initialRowValues({"1"}, {"id", "d"}, structure), (QHash<QString, QString>{{"id", "1"}}));
+    EXPECT_EQ(AppViewModel::initialRowValues({"1"}, {false}, {"id", "d"}, structure),
+              (QHash<QString, QString>{{"id", "1"}}));
 }
 
 TEST(ValueRules, EditedRowLeavesColumnsWithoutAnEntryAlone)
@@ -262,27 +285,30 @@ TEST(ValueRules, RowIdentityChoosesTheFirstUsableUniqueIndex)
     struct Case {
         const char *what;
         QStringList row;
+        QList<bool> nulls;
         QList<IndexInfo> indexes;
         std::optional<QStringList> predicates;
     };
+    const QStringList nullA{"7", "NULL", "2", "3", "", "5", "q"};
     const QList<Case> cases{
-        {"primary before unique", row, {uniqueA, primary}, QStringList{"`id` = '7'"}},
-        {"fewer columns first", row, {uniqueBC, uniqueA}, QStringList{"`a` = 'x''y'"}},
-        {"a NULL cell passes to the next", {"7", "NULL", "2", "3", "", "5", "q"}, {uniqueA, uniqueBC},
+        {"primary before unique", row, {}, {uniqueA, primary}, QStringList{"`id` = '7'"}},
+        {"fewer columns first", row, {}, {uniqueBC, uniqueA}, QStringList{"`a` = 'x''y'"}},
+        {"an SQL NULL cell passes to the next", nullA, {false, true}, {uniqueA, uniqueBC},
          QStringList{"`c` = '3'", "`b` = '2'"}},
-        {"a non-unique index never", row, {plainB}, std::nullopt},
-        {"a binary key passed over", row, {binaryKey, uniqueBC}, QStringList{"`c` = '3'", "`b` = '2'"}},
-        {"a BIT key unquoted", row, {bitKey}, QStringList{"`flags` = 5"}},
-        {"a column off the page", row, {offPage}, std::nullopt},
-        {"a backtick in a name", row, {quotedName}, QStringList{"`it``s` = 'q'"}},
-        {"no indexes", row, {}, std::nullopt},
+        {"the text NULL is a key like any other", nullA, {}, {uniqueA, uniqueBC}, QStringList{"`a` = 'NULL'"}},
+        {"a non-unique index never", row, {}, {plainB}, std::nullopt},
+        {"a binary key passed over", row, {}, {binaryKey, uniqueBC}, QStringList{"`c` = '3'", "`b` = '2'"}},
+        {"a BIT key unquoted", row, {}, {bitKey}, QStringList{"`flags` = 5"}},
+        {"a column off the page", row, {}, {offPage}, std::nullopt},
+        {"a backtick in a name", row, {}, {quotedName}, QStringList{"`it``s` = 'q'"}},
+        {"no indexes", row, {}, {}, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(AppViewModel::rowIdentityPredicates(c.row, columns, c.indexes, structure, backslashEscapes),
+        EXPECT_EQ(AppViewModel::rowIdentityPredicates(c.row, c.nulls, columns, c.indexes, structure, backslashEscapes),
                   c.predicates);
     }
-    EXPECT_EQ(AppViewModel::rowIdentityPredicates(row, {}, {primary}, structure, backslashEscapes), std::nullopt);
+    EXPECT_EQ(AppViewModel::rowIdentityPredicates(row, {}, {}, {primary}, structure, backslashEscapes), std::nullopt);
 }
 
 TEST(ValueRules, FallbackComparesEveryShownColumnButBytes)
@@ -296,12 +322,15 @@ TEST(ValueRules, FallbackComparesEveryShownColumnButBytes)
     };
     const QStringList columns{"name", "data", "n", "f", "e", "extra"};
     EXPECT_EQ(AppViewModel::fallbackRowPredicates({"", "(3 bytes)", "NULL", "5", "binary", "a\\b"}, columns,
-                                                  structure, backslashEscapes),
+                                                  structure, backslashEscapes, {false, false, true}),
               (QStringList{"`name` = ''", "`n` IS NULL", "`f` = 5", "`e` = 'binary'", "`extra` = 'a\\\\b'"}));
-    EXPECT_EQ(AppViewModel::fallbackRowPredicates({"x"}, columns, structure, noBackslashEscapes),
+    // The text "NULL" is compared as text.
+    EXPECT_EQ(AppViewModel::fallbackRowPredicates({"NULL"}, columns, structure, noBackslashEscapes, {false}),
+              QStringList{"`name` = 'NULL'"});
+    EXPECT_EQ(AppViewModel::fallbackRowPredicates({"x"}, columns, structure, noBackslashEscapes, {}),
               QStringList{"`name` = 'x'"});
     const QList<ColumnInfo> allBinary{column(QStringLiteral("blob"), false, QStringLiteral("a")),
                                       column(QStringLiteral("varbinary(4)"), false, QStringLiteral("b"))};
-    EXPECT_EQ(AppViewModel::fallbackRowPredicates({"x", "y"}, {"a", "b"}, allBinary, backslashEscapes),
+    EXPECT_EQ(AppViewModel::fallbackRowPredicates({"x", "y"}, {"a", "b"}, allBinary, backslashEscapes, {}),
               std::nullopt);
 }

@@ -17,6 +17,7 @@ struct EditRowSession {
     QUuid id = QUuid::createUuid();
     SidebarItem item;
     QStringList row;
+    QList<bool> nulls;  // which cells of row are SQL NULL
     QStringList columns;
     qint64 page = 0;
     QHash<QString, QString> initialValues;

@@ -2,17 +2,9 @@
 
 #include "model/DateValueText.h"
 #include "model/ResultRows.h"
+#include "viewmodel/TableCopyColumns.h"
 
 #include <QSet>
-
-namespace {
-
-bool isGenerated(const ColumnInfo &column)
-{
-    return column.extra.toLower().contains(QLatin1String("generated"));
-}
-
-}
 
 RowEditorState::RowEditorState(AppViewModel &vm, RowEditorSetup setup, QObject *parent)
     : QObject(parent)
@@ -24,11 +16,17 @@ RowEditorState::RowEditorState(AppViewModel &vm, RowEditorSetup setup, QObject *
     QObject::connect(&m_submission, &SheetSubmission::succeeded, this, &RowEditorState::submitted);
 }
 
+bool RowEditorState::takesValue(const ColumnInfo &column)
+{
+    // The server numbers or computes the others.
+    return !column.isAutoIncrement() && !TableCopyColumns::isGenerated(column);
+}
+
 QList<ColumnInfo> RowEditorState::editableColumns(const QList<ColumnInfo> &structure)
 {
     QList<ColumnInfo> editable;
     for (const ColumnInfo &column : structure) {
-        if (!column.isAutoIncrement())
+        if (takesValue(column))
             editable.append(column);
     }
     return editable;
@@ -71,25 +69,25 @@ std::optional<QString> RowEditorState::scrollTarget(const QList<ColumnInfo> &str
     if (!field)
         return std::nullopt;
     for (const ColumnInfo &column : structure) {
-        if (column.field == *field && !column.isAutoIncrement())
+        if (column.field == *field && takesValue(column))
             return column.field;
     }
-    // An auto-increment column: the next editable one, else the one before.
+    // A column without a card: the next editable one, else the one before.
     for (qsizetype m = 0; m < structure.size(); ++m) {
         if (structure[m].field != *field)
             continue;
         for (qsizetype i = m; i < structure.size(); ++i) {
-            if (!structure[i].isAutoIncrement())
+            if (takesValue(structure[i]))
                 return structure[i].field;
         }
         for (qsizetype i = m - 1; i >= 0; --i) {
-            if (!structure[i].isAutoIncrement())
+            if (takesValue(structure[i]))
                 return structure[i].field;
         }
         break;
     }
     for (const ColumnInfo &column : structure) {
-        if (!column.isAutoIncrement())
+        if (takesValue(column))
             return column.field;
     }
     return std::nullopt;
@@ -140,7 +138,7 @@ RowEditorState::Values RowEditorState::submittedValues() const
         const QString now = m_values.value(column.field);
         const QString start = m_startingValues.value(column.field);
         const bool changed = now != start;
-        const bool lacksDefault = !column.isNullable() && start == nullCellText() && !isGenerated(column);
+        const bool lacksDefault = !column.isNullable() && start == nullCellText();
         if (changed || lacksDefault)
             submitted.insert(column.field, now);
     }

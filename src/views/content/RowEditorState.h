@@ -25,10 +25,13 @@ public:
 
     AppViewModel *vm() const { return m_vm; }
     const RowEditorSetup &setup() const { return m_setup; }
-    // The columns that get a card: all but the auto-increment ones.
+    // The columns that get a card: all but the auto-increment and the
+    // generated ones.
     const QList<ColumnInfo> &editableColumns() const { return m_editableColumns; }
 
     static QList<ColumnInfo> editableColumns(const QList<ColumnInfo> &structure);
+    // Whether a row editor sends a value for the column.
+    static bool takesValue(const ColumnInfo &column);
     static bool isPrimaryKey(const ColumnInfo &column);
     static InputKind inputKind(const ColumnInfo &column);
     // "NULL" for a nullable column, else its default's text, else nothing.

@@ -117,8 +117,9 @@ TableContentView::TableContentView(AppViewModel &vm, CSVImportSheetFactory csvIm
         state->commitCellEdit(row, column, text, shown);
     };
     m_dataCallbacks.usesExternalCellEditor = [state](qint64, qint64 column) {
-        // Bytes open no text editor: the request explains why instead.
-        return state->externalEditorColumn(column).has_value() || state->holdsBytes(column);
+        // Bytes and generated columns open no text editor: the request
+        // explains why instead.
+        return state->externalEditorColumn(column).has_value() || state->editRefusal(column).has_value();
     };
     m_dataCallbacks.onCellEditRequest = [state](qint64 row, qint64 column) { state->openCellEditor(row, column); };
     m_dataCallbacks.onRowSelect = [state](std::optional<qint64> row) { state->selectRow(row); };

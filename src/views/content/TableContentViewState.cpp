@@ -1,7 +1,6 @@
 #include "views/content/TableContentViewState.h"
 
 #include "viewmodel/AppViewModel.h"
-#include "viewmodel/BinaryValueEditing.h"
 #include "model/TableFilterJoinMode.h"
 #include "model/PrivateTextFile.h"
 #include "viewmodel/ErrorDescription.h"
@@ -67,7 +66,8 @@ QCoro::Task<bool> updateRow(QPointer<AppViewModel> vm, QHash<QString, QString> v
     std::optional<QStringList> row = session.row;
     std::optional<QStringList> columns = session.columns;
     std::optional<qint64> page = session.page;
-    QCoro::Task<bool> updating = vm->updateRow(std::move(values), std::move(row), std::move(columns), page);
+    QCoro::Task<bool> updating =
+        vm->updateRow(std::move(values), std::move(row), session.nulls, std::move(columns), page);
     co_return co_await std::move(updating);
 }
 
@@ -251,12 +251,12 @@ std::optional<ColumnInfo> TableContentViewState::externalEditorColumn(qint64 col
     return *found;
 }
 
-bool TableContentViewState::holdsBytes(qint64 column) const
+std::optional<QString> TableContentViewState::editRefusal(qint64 column) const
 {
     if (!m_shownPage || column < 0 || column >= m_shownPage->columns.size())
-        return false;
+        return std::nullopt;
     const ColumnInfo *found = columnNamed(m_vm->tableStructure(), m_shownPage->columns[column]);
-    return found && found->isBinaryLike();
+    return found ? AppViewModel::writeRefusal(*found) : std::nullopt;
 }
 
 void TableContentViewState::commitCellEdit(qint64 row, qint64 column, const QString &text,
@@ -278,8 +278,8 @@ void TableContentViewState::openCellEditor(qint64 row, qint64 column)
         setEditCellSession(std::nullopt);
         return;
     }
-    if (holdsBytes(column)) {
-        setEditUnavailableMessage(bytesNotEditedAsText());
+    if (const std::optional<QString> refusal = editRefusal(column)) {
+        setEditUnavailableMessage(*refusal);
         return;
     }
     const std::optional<QStringList> cells = shownRow(row);
@@ -351,9 +351,10 @@ QCoro::Task<> TableContentViewState::openRowEditor(std::optional<qint64> row, st
     EditRowSession session;
     session.item = target;
     session.row = page->rows.row(*selected);
+    session.nulls = page->rows.nullFlags(*selected);
     session.columns = page->columns;
     session.page = page->page;
-    session.initialValues = AppViewModel::initialRowValues(session.row, session.columns, editable);
+    session.initialValues = AppViewModel::initialRowValues(session.row, session.nulls, session.columns, editable);
     session.structure = std::move(editable);
     session.initialScrollField = m_preferredEditField;
     setEditRowSession(std::move(session));

@@ -111,9 +111,10 @@ public:
     // in the focused cell editor (text kinds and JSON, not binary, not
     // auto-increment); none otherwise.
     std::optional<ColumnInfo> externalEditorColumn(qint64 column) const;
-    // Whether the shown page's column holds binary or spatial values, which
-    // are never edited as text (the page holds a placeholder for them).
-    bool holdsBytes(qint64 column) const;
+    // Why the shown page's column is never edited as text (binary or spatial
+    // values, of which the page holds a placeholder; a generated column);
+    // none when it can be.
+    std::optional<QString> editRefusal(qint64 column) const;
     // The grid's callbacks.
     void commitCellEdit(qint64 row, qint64 column, const QString &text, const QStringList &shownRow);
     void openCellEditor(qint64 row, qint64 column);

@@ -133,7 +133,8 @@ std::optional<SidebarItem> QueryResultActions::insertCopyTarget(const QueryResul
 QCoro::Task<std::optional<QueryResultActions::BegunEdit>> QueryResultActions::beginEdit(Page page, qint64 row)
 {
     std::optional<QStringList> cells = page->rawRow(row);
-    if (!cells)
+    std::optional<QList<bool>> nulls = page->rawNulls(row);
+    if (!cells || !nulls)
         co_return std::nullopt;
     QPointer<QueryResultActions> self(this);
     QPointer<AppViewModel> vm = m_vm;
@@ -145,7 +146,7 @@ QCoro::Task<std::optional<QueryResultActions::BegunEdit>> QueryResultActions::be
         if (!self || !vm)
             co_return std::nullopt;
     }
-    BegunEdit begun{std::move(*cells), vm, vm->queryResultEditableColumns(page->result)};
+    BegunEdit begun{std::move(*cells), std::move(*nulls), vm, vm->queryResultEditableColumns(page->result)};
     co_return begun;
 }
 
@@ -169,7 +170,8 @@ QCoro::Task<> QueryResultActions::commitResultCellEdit(Page page, qint64 row, qi
     if (text == old)
         co_return;
     // GCC 12: named before co_await
-    QCoro::Task<bool> saving = edit->vm->updateQueryResultCell(cells, page->result, *index, std::move(text));
+    QCoro::Task<bool> saving =
+        edit->vm->updateQueryResultCell(cells, edit->nulls, page->result, *index, std::move(text));
     const bool saved = co_await std::move(saving);
     // The grid shows the stored value again.
     if (!saved && self && m_pane)
@@ -188,10 +190,11 @@ bool QueryResultActions::usesExternalResultCellEditor(const QueryResultPage &pag
     if (page.displayCell(row, column) != raw || (index && page.result.byteColumns.value(*index)))
         return true;
     const std::optional<QStringList> cells = page.rawRow(row);
-    if (!m_vm || !cells)
+    const std::optional<QList<bool>> nulls = page.rawNulls(row);
+    if (!m_vm || !cells || !nulls)
         return false;
     // What cannot be edited opens no editor in place: the request says why.
-    if (!index || QueryResultEditRefusal::ofCell(*m_vm, *cells, page.result, *index))
+    if (!index || QueryResultEditRefusal::ofCell(*m_vm, *cells, *nulls, page.result, *index))
         return true;
     const std::optional<ColumnInfo> edited = m_vm->queryResultEditableColumn(page.result, *index);
     return edited && takesCellEditor(*edited);
@@ -211,17 +214,18 @@ QCoro::Task<> QueryResultActions::openResultCellEditor(Page page, qint64 row, qi
     if (!edited || edited->index >= cells.size())
         co_return;
     if (const std::optional<QString> refusal =
-            QueryResultEditRefusal::ofCell(*edit->vm, cells, page->result, edited->index)) {
+            QueryResultEditRefusal::ofCell(*edit->vm, cells, edit->nulls, page->result, edited->index)) {
         edit->vm->setErrorMessage(*refusal);
         co_return;
     }
     QueryResultCellEditSession session;
     session.result = page->result;
     session.row = cells;
+    session.nulls = edit->nulls;
     session.structure = edit->editable;
     session.column = *edited->column;
-    const QString &cell = cells.at(edited->index);
-    session.initialValue = cell == nullCellText() ? QString() : cell;
+    // SQL NULL starts empty; a text that reads "NULL" starts as that text.
+    session.initialValue = edit->nulls.value(edited->index) ? QString() : cells.at(edited->index);
     setEditableResultCellSession(std::move(session));
 }
 
@@ -239,37 +243,40 @@ QCoro::Task<> QueryResultActions::openResultRowEditor(Page page, qint64 row, std
         if (const std::optional<qsizetype> index = page->columnIndex(*column))
             scrollField = page->result.columns.at(*index);
     }
-    if (editable.isEmpty() || !edit->vm->isQueryResultRowEditable(cells, page->result)) {
+    if (editable.isEmpty() || !edit->vm->isQueryResultRowEditable(cells, edit->nulls, page->result)) {
         inspect(page->result, cells);
         co_return;
     }
     QueryResultEditSession session;
     session.result = page->result;
     session.row = cells;
-    session.initialValues = AppViewModel::initialRowValues(cells, queryResultTableColumns(page->result), editable);
+    session.nulls = edit->nulls;
+    session.initialValues =
+        AppViewModel::initialRowValues(cells, edit->nulls, queryResultTableColumns(page->result), editable);
     session.structure = editable;
     session.initialScrollField = scrollField;
     setEditableResultSession(std::move(session));
 }
 
 QCoro::Task<bool> QueryResultActions::saveRow(QPointer<AppViewModel> vm, QHash<QString, QString> values,
-                                              QStringList row, QueryResult result)
+                                              QStringList row, QList<bool> nulls, QueryResult result)
 {
     if (!vm)
         co_return false;
     // Named apart from the co_await: this compiler destroys objects made
     // inside an awaited expression twice.
-    QCoro::Task<bool> updating = vm->updateQueryResultRow(std::move(values), std::move(row), std::move(result));
+    QCoro::Task<bool> updating =
+        vm->updateQueryResultRow(std::move(values), std::move(row), std::move(nulls), std::move(result));
     co_return co_await std::move(updating);
 }
 
 QCoro::Task<bool> QueryResultActions::saveCell(QPointer<AppViewModel> vm, QPointer<QueryResultsPane> pane,
                                                QueryResultCellEditSession session, QString text)
 {
-    QHash<QString, QString> values =
-        AppViewModel::initialRowValues(session.row, queryResultTableColumns(session.result), session.structure);
+    QHash<QString, QString> values = AppViewModel::initialRowValues(
+        session.row, session.nulls, queryResultTableColumns(session.result), session.structure);
     values[session.column.field] = std::move(text);
-    QCoro::Task<bool> saving = saveRow(vm, std::move(values), session.row, session.result);
+    QCoro::Task<bool> saving = saveRow(vm, std::move(values), session.row, session.nulls, session.result);
     const bool saved = co_await std::move(saving);
     if (!saved && pane)
         pane->rebuildResultRowCaches();
@@ -290,8 +297,8 @@ RowEditorSetup QueryResultActions::rowEditorSetup(const QueryResultEditSession &
     setup.validate = [structure = session.structure, start = session.initialValues](const RowEditorSetup::Values &values) {
         return AppViewModel::validateEditedRow(values, structure, start);
     };
-    setup.onSubmit = [vm, row = session.row, result = session.result](RowEditorSetup::Values values) {
-        return saveRow(vm, std::move(values), row, result);
+    setup.onSubmit = [vm, row = session.row, nulls = session.nulls, result = session.result](RowEditorSetup::Values values) {
+        return saveRow(vm, std::move(values), row, nulls, result);
     };
     return setup;
 }

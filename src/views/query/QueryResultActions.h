@@ -95,6 +95,7 @@ private:
     // model (alive when handed out) and the source table's editable columns.
     struct BegunEdit {
         QStringList cells;
+        QList<bool> nulls;  // which cells are SQL NULL
         QPointer<AppViewModel> vm;
         QList<ColumnInfo> editable;
     };
@@ -105,7 +106,7 @@ private:
     void inspect(const QueryResult &result, const QStringList &row);
     void prepareEditing(const QueryResult &result);
     static QCoro::Task<bool> saveRow(QPointer<AppViewModel> vm, QHash<QString, QString> values, QStringList row,
-                                     QueryResult result);
+                                     QList<bool> nulls, QueryResult result);
     static QCoro::Task<bool> saveCell(QPointer<AppViewModel> vm, QPointer<QueryResultsPane> pane,
                                       QueryResultCellEditSession session, QString text);
 

@@ -19,6 +19,7 @@ struct QueryResultEditSession {
     // The result the row came from; its sourceItem is the table updated.
     QueryResult result;
     QStringList row;
+    QList<bool> nulls;  // which cells of row are SQL NULL
     // The table's editable columns the result shows.
     QList<ColumnInfo> structure;
     QHash<QString, QString> initialValues;
@@ -30,9 +31,10 @@ struct QueryResultCellEditSession {
     QUuid id = QUuid::createUuid();
     QueryResult result;
     QStringList row;
+    QList<bool> nulls;  // which cells of row are SQL NULL
     QList<ColumnInfo> structure;
     ColumnInfo column;
-    // The cell's raw value; the empty text for "NULL".
+    // The cell's raw value; the empty text for SQL NULL.
     QString initialValue;
 };
 

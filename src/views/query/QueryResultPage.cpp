@@ -7,6 +7,13 @@ std::optional<QStringList> QueryResultPage::rawRow(qint64 position) const
     return result.rows.row(rowNumbers[size_t(position)]);
 }
 
+std::optional<QList<bool>> QueryResultPage::rawNulls(qint64 position) const
+{
+    if (position < 0 || position >= rowCount())
+        return std::nullopt;
+    return result.rows.nullFlags(rowNumbers[size_t(position)]);
+}
+
 std::optional<qsizetype> QueryResultPage::columnIndex(qint64 visiblePosition) const
 {
     if (visiblePosition < 0 || visiblePosition >= visibleColumns.size())

@@ -25,6 +25,8 @@ struct QueryResultPage {
     qsizetype rowCount() const { return qsizetype(rowNumbers.size()); }
     // The raw cells of the page row at position, all columns; none off the page.
     std::optional<QStringList> rawRow(qint64 position) const;
+    // Which of those cells are SQL NULL; none off the page.
+    std::optional<QList<bool>> rawNulls(qint64 position) const;
     // The result column of the visible position; none when either is out of range.
     std::optional<qsizetype> columnIndex(qint64 visiblePosition) const;
     // The raw cell at a grid position; none when the position or the row's

@@ -139,12 +139,18 @@ TEST_F(RowEditorSheetTest, AddRowStartsAtDefaultsAndEditRowShowsNullEmpty)
     m_sheet->reject();
 
     const QStringList columns{"id", "count", "name", "note"};
-    const Values start = AppViewModel::initialRowValues({"3", "4", "Ann", "NULL"}, columns, structure);
+    const Values start =
+        AppViewModel::initialRowValues({"3", "4", "Ann", "NULL"}, {false, false, false, true}, columns, structure);
     open(setupOf(structure, start));
     EXPECT_EQ(card("note")->lineEdit()->text(), "");
     EXPECT_EQ(card("note")->lineEdit()->placeholderText(), "NULL");
     EXPECT_EQ(card("name")->lineEdit()->text(), "Ann");
     EXPECT_EQ(card("name")->lineEdit()->placeholderText(), "NULL");
+    m_sheet->reject();
+    // The text "NULL" starts as that text, never as the NULL placeholder.
+    open(setupOf(structure, AppViewModel::initialRowValues({"3", "4", "NULL", "NULL"}, {}, columns, structure)));
+    EXPECT_EQ(card("name")->lineEdit()->text(), "NULL");
+    EXPECT_EQ(card("note")->lineEdit()->text(), "NULL");
 }
 
 TEST_F(RowEditorSheetTest, DateButtonsWriteTheirPatternsAndClearEmptiesNullableColumns)

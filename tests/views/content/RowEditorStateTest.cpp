@@ -183,12 +183,13 @@ TEST_F(RowEditorStateTest, NewRowHandsOverOnlyChangedColumnsAndNotNullColumnsWit
         SCOPED_TRACE(newRow ? "new row" : "existing row");
         const auto editor = state(setupOf(structure, initial, newRow));
         edit(*editor);
+        // The generated column has no card and no value either way.
         const Values expected = newRow ? Values{{"required", "NULL"}, {"changed", "typed"}}
-                                       : Values{{"literal", "5"},      {"expression", "uuid()"},
+                                       : Values{{"literal", "5"},     {"expression", "uuid()"},
                                                 {"stamp", "current_timestamp(6)"},
-                                                {"nullable", "NULL"},  {"required", "NULL"},
-                                                {"generated", "NULL"}, {"changed", "typed"},
-                                                {"changedBack", "y"},  {"blob", "<BLOB 12 bytes>"}};
+                                                {"nullable", "NULL"}, {"required", "NULL"},
+                                                {"changed", "typed"}, {"changedBack", "y"},
+                                                {"blob", "<BLOB 12 bytes>"}};
         EXPECT_EQ(editor->submittedValues(), expected);
         editor->submit();
         ASSERT_FALSE(m_saves.calls().isEmpty());

@@ -199,10 +199,11 @@ TEST_F(TableContentValueKeeping, BinaryAndSpatialCellsShowOneFormAndAreNeverWrit
                                                       m_vm->tableData()->columns, m_vm->tableData()->rows.nullFlags(1)));
     EXPECT_FALSE(edited);
     EXPECT_EQ(m_vm->errorMessage(), std::optional<QString>(bytesNotEditedAsText()));
-    QHash<QString, QString> values = AppViewModel::initialRowValues(shown, m_vm->tableData()->columns,
-                                                                    m_vm->tableStructure());
+    const QList<bool> shownNulls = m_vm->tableData()->rows.nullFlags(1);
+    QHash<QString, QString> values =
+        AppViewModel::initialRowValues(shown, shownNulls, m_vm->tableData()->columns, m_vm->tableStructure());
     values[QStringLiteral("b")] = QStringLiteral("text");
-    EXPECT_FALSE(QCoro::waitFor(m_vm->updateRow(values, shown, m_vm->tableData()->columns, 0)));
+    EXPECT_FALSE(QCoro::waitFor(m_vm->updateRow(values, shown, shownNulls, m_vm->tableData()->columns, 0)));
     EXPECT_EQ(m_vm->errorMessage(), std::optional<QString>(bytesNotEditedAsText()));
 
     QList<QStringList> expected = *before;
