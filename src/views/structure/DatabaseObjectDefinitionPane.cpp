@@ -120,8 +120,15 @@ void DatabaseObjectDefinitionPane::showContent(const Content &content)
     m_kind->setText(selected ? DatabaseObjectInfo::title(content.selectedObject->kind)
                              : QStringLiteral("Select an object"));
     m_copy->setText(content.didCopyDefinition ? QStringLiteral("Copied") : QStringLiteral("Copy"));
-    for (QPushButton *button : {m_copy, m_export, m_openAsSQL, m_edit})
+    // Each acts on the definition shown: none while it loads, failed to
+    // load or was withheld (the server gives none to an account without
+    // rights), so no empty text is copied, written or edited.
+    const bool shown = selected && !content.loadError && !content.isLoadingDefinition
+        && !content.definitionText.isEmpty();
+    for (QPushButton *button : {m_copy, m_export, m_openAsSQL, m_edit}) {
         button->setVisible(selected);
+        button->setEnabled(shown);
+    }
 
     if (content.loadError) {
         setCode(*content.loadError, true);

@@ -109,7 +109,7 @@ DatabaseObjectsSheet::DatabaseObjectsSheet(AppViewModel &vm, QString database, L
     QObject::connect(m_pane, &DatabaseObjectDefinitionPane::openAsSQLRequested, this,
                      &DatabaseObjectsSheet::openDefinitionAsSQL);
     QObject::connect(m_pane, &DatabaseObjectDefinitionPane::editRequested, this, [this] {
-        if (m_selectedObject)
+        if (m_selectedObject && !m_definition.text.isEmpty())
             openEditor(DatabaseObjectEditorMode::edit(*m_selectedObject, m_definition.text));
     });
     QObject::connect(m_pane, &DatabaseObjectDefinitionPane::refreshRequested, this, [this] { reloadObjects(); });

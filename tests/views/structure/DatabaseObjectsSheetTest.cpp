@@ -59,6 +59,22 @@ protected:
         return !pane->copyButton()->isHidden() && !pane->exportButton()->isHidden() &&
                !pane->openAsSQLButton()->isHidden() && !pane->editButton()->isHidden();
     }
+    // Copy, Export, Open as SQL and Edit are shown, disabled, and clicks on
+    // them change nothing.
+    void expectDefinitionActionsDisabled()
+    {
+        DatabaseObjectDefinitionPane *pane = m_sheet->definitionPane();
+        const QString status = m_model->statusMessage();
+        for (QPushButton *button : {pane->copyButton(), pane->exportButton(), pane->openAsSQLButton(), pane->editButton()}) {
+            EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        EXPECT_EQ(m_model->statusMessage(), status);
+        EXPECT_TRUE(m_pasteboard.isEmpty());
+        EXPECT_EQ(m_sheet->findChild<QFileDialog *>(), nullptr);
+        EXPECT_EQ(m_sheet->editor(), nullptr);
+        EXPECT_TRUE(m_sheet->isVisible());
+    }
     // The save dialog the export opened.
     QFileDialog *saveDialog() const
     {
@@ -211,23 +227,9 @@ TEST_F(DatabaseObjectsSheetTest, FailedLoadsShowTheirErrorInRed)
     EXPECT_TRUE(shownCode().contains("twin")) << shownCode().toStdString();
     EXPECT_EQ(m_sheet->definitionPane()->titleLabel()->text(), "twin");
     EXPECT_TRUE(showsActions());
-    // Copy, Export and Open as SQL do nothing; Edit opens an empty editor.
-    const QString status = m_model->statusMessage();
-    QTest::mouseClick(m_sheet->definitionPane()->copyButton(), Qt::LeftButton);
-    QTest::mouseClick(m_sheet->definitionPane()->exportButton(), Qt::LeftButton);
-    QTest::mouseClick(m_sheet->definitionPane()->openAsSQLButton(), Qt::LeftButton);
-    EXPECT_EQ(m_model->statusMessage(), status);
-    EXPECT_TRUE(m_pasteboard.isEmpty());
-    EXPECT_EQ(m_sheet->findChild<QFileDialog *>(), nullptr);
-    EXPECT_TRUE(m_sheet->isVisible());
-    QTest::mouseClick(m_sheet->definitionPane()->editButton(), Qt::LeftButton);
-    ASSERT_NE(m_sheet->editor(), nullptr);
-    EXPECT_EQ(m_sheet->editor()->definitionEditor()->toPlainText(), "");
-    EXPECT_FALSE(m_sheet->editor()->primaryButton()->isEnabled());
-    QTest::keyClicks(m_sheet->editor()->definitionEditor(), "CREATE PROCEDURE twin() SELECT 3");
-    EXPECT_TRUE(m_sheet->editor()->primaryButton()->isEnabled());
-    m_sheet->editor()->reject();
-    QTRY_COMPARE(m_sheet->editor(), nullptr);
+    // No definition to act on: Copy, Export, Open as SQL and Edit are off
+    // and do nothing.
+    expectDefinitionActionsDisabled();
 
     // The refresh shows it gone.
     QTest::mouseClick(m_sheet->definitionPane()->refreshButton(), Qt::LeftButton);
@@ -247,6 +249,35 @@ TEST_F(DatabaseObjectsSheetTest, FailedLoadsShowTheirErrorInRed)
     EXPECT_EQ(m_sheet->objectList()->emptyText()->text(), "No procedures found.");
     EXPECT_EQ(m_sheet->definitionPane()->codeView()->palette().color(QPalette::Text),
               Appearance::destructive(m_sheet->definitionPane()->palette()));
+}
+
+// An account that may run a routine but not read its body gets SQL NULL
+// for the definition: nothing is offered that would act on it.
+TEST_F(DatabaseObjectsSheetTest, AWithheldDefinitionOffersNoActionOnIt)
+{
+    addFixtureObjects();
+    const QString account = QStringLiteral("vx_nobody_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    m_database.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'nobodypw';"
+                                   "GRANT EXECUTE, ALTER ROUTINE, CREATE ROUTINE, SELECT ON `%2`.* TO '%1'@'%'")
+                        .arg(account, m_database.name()));
+    SavedConnection connection = serverConnection(m_database.name());
+    connection.user = account;
+    connection.password = QStringLiteral("nobodypw");
+    run(m_model->disconnect());
+    run(m_model->connect(connection));
+    ASSERT_TRUE(m_model->isConnected());
+    run(m_model->selectDatabase(m_database.name()));
+    presentWired();
+    chooseKind(Kind::procedure);
+    clickRow("procedure:twin");
+    waitIdle();
+    EXPECT_TRUE(m_sheet->definitionPane()->codeShowsError());
+    EXPECT_TRUE(shownCode().contains(QStringLiteral("may not read it"))) << shownCode().toStdString();
+    EXPECT_TRUE(showsActions());
+    expectDefinitionActionsDisabled();
+    m_sheet->grab().save(WidgetPictures::path(QStringLiteral("objects-withheld-definition.png")));
+    run(m_model->disconnect());
+    m_database.exec(QStringLiteral("DROP USER '%1'@'%'").arg(account));
 }
 
 TEST_F(DatabaseObjectsSheetTest, CopyPutsTheDefinitionOnThePasteboardWithFeedback)
