@@ -95,6 +95,15 @@ bool isValidDateParts(const QRegularExpressionMatch &match)
     return QDate(number(match, 1), number(match, 2), number(match, 3)).isValid();
 }
 
+// Whether text is written as a date (and a time) is, whatever its numbers.
+bool hasDateShape(const QString &text, bool withTime)
+{
+    static const QRegularExpression date(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    static const QRegularExpression dateTime(
+        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{1,6})?$"));
+    return matchesWhole(text, withTime ? dateTime : date);
+}
+
 // The literal of a value: a BIT number unquoted, else the quoted text. The
 // text "NULL" of a known column is NULL unless it is a value for certain
 // (a shown cell the null flag says is text).
@@ -195,11 +204,17 @@ std::optional<QString> AppViewModel::validateColumnValue(const QString &value, c
             return n + QStringLiteral(" expects an unsigned numeric value.");
         return std::nullopt;
     }
-    if (name.isDate())
-        return isValidDateValue(t) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects a date in YYYY-MM-DD format."));
-    if (name.isDateTime()) {
-        return isValidDateTimeValue(t) ? std::nullopt
-                                       : std::optional<QString>(n + QStringLiteral(" expects a datetime like YYYY-MM-DD HH:MM:SS."));
+    if (name.isDate() || name.isDateTime()) {
+        const bool withTime = name.isDateTime();
+        if (withTime ? isValidDateTimeValue(t) : isValidDateValue(t))
+            return std::nullopt;
+        // Written right, it names a day (or time) that does not exist: the
+        // format is not what is wrong.
+        if (hasDateShape(t, withTime))
+            return n + QStringLiteral(": ") + t
+                + (withTime ? QStringLiteral(" is not a valid date and time.") : QStringLiteral(" is not a valid date."));
+        return n + (withTime ? QStringLiteral(" expects a datetime like YYYY-MM-DD HH:MM:SS.")
+                             : QStringLiteral(" expects a date in YYYY-MM-DD format."));
     }
     if (name.isTime()) {
         static const QRegularExpression time(QStringLiteral("^-?[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]+)?$"));
