@@ -2,6 +2,7 @@
 
 #include "look/Appearance.h"
 #include "views/common/IconFactory.h"
+#include "look/TextWidth.h"
 #include "look/Typography.h"
 
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ QFont ModeTabButton::labelFont() const
 QSize ModeTabButton::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
-    const int width = glyphSize + glyphSpacing + metrics.horizontalAdvance(text()) + 2 * tabHorizontalPadding;
+    const int width = glyphSize + glyphSpacing + TextWidth::of(labelFont(), text()) + 2 * tabHorizontalPadding;
     return QSize(std::max(width, minimumWidth), std::max(metrics.height(), glyphSize) + 2 * tabVerticalPadding);
 }
 

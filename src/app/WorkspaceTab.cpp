@@ -39,13 +39,14 @@ QString WorkspaceTab::title() const
 QString WorkspaceTab::title(const std::optional<QString> &selectedDatabase, const std::optional<QString> &connectionName,
                             const QString &connectedHost, const QString &fallbackTitle)
 {
-    if (selectedDatabase && !selectedDatabase->isEmpty())
-        return *selectedDatabase;
-    if (connectionName) {
-        const QString name = connectionName->trimmed();
-        if (!name.isEmpty())
-            return name;
+    const QString name = connectionName ? connectionName->trimmed() : QString();
+    if (selectedDatabase && !selectedDatabase->isEmpty()) {
+        if (name.isEmpty() || name == *selectedDatabase)
+            return *selectedDatabase;
+        return name + QStringLiteral(" \u00B7 ") + *selectedDatabase;
     }
+    if (!name.isEmpty())
+        return name;
     if (!connectedHost.isEmpty())
         return connectedHost;
     return fallbackTitle;

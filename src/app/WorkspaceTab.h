@@ -22,8 +22,10 @@ public:
     const QString &fallbackTitle() const;
     AppViewModel &vm() const;
 
-    // The caption of the strip: the selected database, else the connection's
-    // name, else the connected host, else the fallback title.
+    // The caption of the strip: the connection's name and the selected
+    // database ("Prod · shop"), so tabs on two servers' databases of one
+    // name are told apart; else whichever of them there is, else the
+    // connected host, else the fallback title.
     QString title() const;
     static QString title(const std::optional<QString> &selectedDatabase, const std::optional<QString> &connectionName,
                          const QString &connectedHost, const QString &fallbackTitle);

@@ -78,6 +78,14 @@ QCoro::Task<bool> AppViewModel::relistDatabaseObjects(QString database)
     QHash<QString, QStringList> viewsByDatabase = m_viewsForDatabase;
     viewsByDatabase.insert(database, lists.value->second);
     setViewsForDatabase(std::move(viewsByDatabase));
+    // A selected table or view dropped from outside is no longer listed: it
+    // closes, so nothing offers its rows or acts on it.
+    if (m_selectedItem && m_selectedItem->database == database
+        && !(m_selectedItem->kind == SidebarItem::Kind::view ? lists.value->second : lists.value->first)
+                .contains(m_selectedItem->name)) {
+        clearSelectedItemState();
+        setSelectedRowIndex(std::nullopt);
+    }
     co_return true;
 }
 

@@ -5,6 +5,7 @@
 #include "service/DumpProcessController.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
+#include "viewmodel/DumpedMessage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ QCoro::Task<> AppViewModel::runDatabaseDump(SidebarItem item, QString outputPath
     QFuture<void> dump = m_db->dumpDatabase(item.database, objects, objectDumpOptions(), outputPath, std::move(relay));
     co_await awaitFuture(std::move(dump));
     if (self)
-        self->setStatusMessage(QStringLiteral("Dumped %1 to %2").arg(item.name, QFileInfo(outputPath).fileName()));
+        self->setStatusMessage(dumpedMessage(item.database, objects, false, outputPath));
 }
 
 DatabaseDumpOptions AppViewModel::objectDumpOptions()

@@ -15,9 +15,11 @@
 #include "viewmodel/ExportErrors.h"
 #include "viewmodel/InsertExportWriter.h"
 #include "viewmodel/JSONExportWriter.h"
+#include "viewmodel/TableExportStop.h"
 #include "viewmodel/TableOrderKey.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -354,11 +356,18 @@ void showExportRowsLoaded(AppViewModel &vm, TableExportProgress &progress, qint6
 // the thread that formats and writes them. At most two batches wait, so the
 // server waits for a slow disk instead of the rows piling up in memory.
 struct TableExportRowStream {
-    explicit TableExportRowStream(qint64 batchRows) : batchRows(batchRows) {}
+    TableExportRowStream(qint64 batchRows, std::shared_ptr<const std::atomic_bool> stop)
+        : batchRows(batchRows)
+        , stop(std::move(stop))
+    {
+    }
 
     // On the worker, for each row.
     void collect(const ResultRow &row)
     {
+        // A cancelled export stops reading at once.
+        if (stop->load())
+            throw OperationCancelledError();
         filling.append(row);
         if (filling.rows.rowCount() >= batchRows && !ready.put(std::exchange(filling, RowCollector())))
             throw OperationCancelledError();
@@ -388,6 +397,7 @@ struct TableExportRowStream {
     }
 
     const qint64 batchRows;
+    const std::shared_ptr<const std::atomic_bool> stop;
     RowCollector filling;  // the worker's until the statement has ended
     BoundedQueue<RowCollector> ready{2};
 };
@@ -396,17 +406,19 @@ struct TableExportRowStream {
 // thread while the service reads on; the rows written. Progress is shown as
 // they go. Returns only once the writer has stopped using file.
 QCoro::Task<qint64> exportRowsStreamed(AppViewModel &vm, TableExportBatchQuery query, ExportTextWriter &writer,
-                                       PrivateSaveFile &file, TableExportProgress &progress)
+                                       PrivateSaveFile &file, TableExportProgress &progress,
+                                       std::shared_ptr<const std::atomic_bool> stop)
 {
     QPointer<AppViewModel> self(&vm);
-    auto stream = std::make_shared<TableExportRowStream>(query.page.pageSize);
+    auto stream = std::make_shared<TableExportRowStream>(query.page.pageSize, stop);
     // Counts reach the window as they are written; one that arrives after a
-    // larger one (the last, given below) is stale.
+    // larger one (the last, given below) is stale, and so is one after the
+    // export stopped.
     auto shown = std::make_shared<TableExportProgress>(progress);
     AppViewModel *const model = &vm;
-    const auto written = [model, shown](qint64 rows) {
-        QMetaObject::invokeMethod(model, [model, shown, rows] {
-            if (rows > shown->loadedRows)
+    const auto written = [model, shown, stop](qint64 rows) {
+        QMetaObject::invokeMethod(model, [model, shown, stop, rows] {
+            if (rows > shown->loadedRows && !stop->load())
                 showExportRowsLoaded(*model, *shown, rows);
         }, Qt::QueuedConnection);
     };
@@ -435,6 +447,8 @@ QCoro::Task<qint64> exportRowsStreamed(AppViewModel &vm, TableExportBatchQuery q
     } catch (...) {
         writeFailure = std::current_exception();
     }
+    if (stream->stop->load())
+        throw ExportErrors::Cancelled();
     // The writer's failure stopped the reading: it is the one to tell.
     if (writeFailure)
         std::rethrow_exception(writeFailure);
@@ -473,6 +487,15 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
     batches.query.binaryAsHex = true;
 
     const QString fileName = fileNameOf(path);
+    // Cancel raises it while the export runs; it goes when the export
+    // ends, however it ends.
+    const QPointer<TableExportStop> stopper = new TableExportStop(*this);
+    const auto detach = qScopeGuard([stopper] { delete stopper.data(); });
+    const std::shared_ptr<const std::atomic_bool> stop = stopper->flag();
+    const auto stopIfCancelled = [&stop] {
+        if (stop->load())
+            throw ExportErrors::Cancelled();
+    };
     TableExportProgress progress{item.name, fileName, TableExportProgress::Phase::preparing, 0, totalRows};
     setStatusMessage(QStringLiteral("Preparing export from ") + item.name + QStringLiteral("…"));
     setTableExportProgress(progress);
@@ -515,7 +538,7 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         qint64 loaded = 0;
         if (!batches.query.keyPaging) {
             // GCC 12: named before co_await
-            QCoro::Task<qint64> streaming = exportRowsStreamed(*this, batches.query, *writer, file, progress);
+            QCoro::Task<qint64> streaming = exportRowsStreamed(*this, batches.query, *writer, file, progress, stop);
             loaded = co_await std::move(streaming);
             if (!self)
                 co_return;
@@ -546,6 +569,7 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
                 co_await awaitFuture(running->ran);
                 if (!self)
                     co_return;
+                stopIfCancelled();
                 const std::shared_ptr<FetchedPage> fetched = std::move(running->page);
                 if (const qsizetype rounded = fetched->rows.roundedColumns.indexOf(true); rounded >= 0)
                     throw ExportErrors::roundedFloat(fetched->rows.columnNames.value(rounded));
@@ -583,6 +607,7 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         if (batchFailure)
             std::rethrow_exception(batchFailure);
 
+        stopIfCancelled();
         progress.phase = TableExportProgress::Phase::writingFile;
         progress.totalRows = totalRows.value_or(loaded);
         setTableExportProgress(progress);
@@ -601,7 +626,17 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
             throw FileWriteError{fileName, file.errorString()};
         if (!self)
             co_return;
+    } catch (const ExportErrors::Cancelled &cancelled) {
+        // Whatever was read is dropped with the unfinished file.
+        if (self) {
+            setStatusMessage(cancelled.errorDescription());
+            setTableExportProgress(std::nullopt);
+        }
+        throw;
     } catch (...) {
+        // Counts still queued must not bring the progress back.
+        if (stopper)
+            stopper->raise();
         if (self)
             setTableExportProgress(std::nullopt);
         throw;
@@ -609,3 +644,4 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
     setStatusMessage(QStringLiteral("Exported results to ") + fileName);
     setTableExportProgress(std::nullopt);
 }
+

@@ -116,6 +116,15 @@ bool isTimeInRange(const QString &text)
     return seconds < largest || (seconds == largest && !fraction);
 }
 
+// Whether text is written as a date (and a time) is, whatever its numbers.
+bool hasDateShape(const QString &text, bool withTime)
+{
+    static const QRegularExpression date(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    static const QRegularExpression dateTime(
+        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{1,6})?$"));
+    return matchesWhole(text, withTime ? dateTime : date);
+}
+
 // The literal of a value: a BIT number unquoted, else the quoted text. The
 // text "NULL" of a known column is NULL unless it is a value for certain
 // (a shown cell the null flag says is text).
@@ -216,15 +225,17 @@ std::optional<QString> AppViewModel::validateColumnValue(const QString &value, c
             return n + QStringLiteral(" expects an unsigned numeric value.");
         return std::nullopt;
     }
-    if (name.isDate()) {
-        return isValidDateValue(t) || isZeroDate(t, false)
-            ? std::nullopt
-            : std::optional<QString>(n + QStringLiteral(" expects a date in YYYY-MM-DD format."));
-    }
-    if (name.isDateTime()) {
-        return isValidDateTimeValue(t) || isZeroDate(t, true)
-            ? std::nullopt
-            : std::optional<QString>(n + QStringLiteral(" expects a datetime like YYYY-MM-DD HH:MM:SS."));
+    if (name.isDate() || name.isDateTime()) {
+        const bool withTime = name.isDateTime();
+        if ((withTime ? isValidDateTimeValue(t) : isValidDateValue(t)) || isZeroDate(t, withTime))
+            return std::nullopt;
+        // Written right, it names a day (or time) that does not exist: the
+        // format is not what is wrong.
+        if (hasDateShape(t, withTime))
+            return n + QStringLiteral(": ") + t
+                + (withTime ? QStringLiteral(" is not a valid date and time.") : QStringLiteral(" is not a valid date."));
+        return n + (withTime ? QStringLiteral(" expects a datetime like YYYY-MM-DD HH:MM:SS.")
+                             : QStringLiteral(" expects a date in YYYY-MM-DD format."));
     }
     if (name.isTime())
         return isTimeInRange(t) ? std::nullopt : std::optional<QString>(n + QStringLiteral(" expects a time like HH:MM:SS."));

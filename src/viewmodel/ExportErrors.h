@@ -5,6 +5,11 @@
 // The errors of the export texts and the whole-table export.
 namespace ExportErrors {
 
+// A whole-table export the user stopped: no failure to report.
+struct Cancelled {
+    QString errorDescription() const { return QStringLiteral("Export canceled"); }
+};
+
 inline AppError noTableData()
 {
     return AppError{3, QStringLiteral("There is no table data to export.")};

@@ -43,6 +43,33 @@ bool hasStandardRowLimit(const SqlCode &code)
     return false;
 }
 
+// A SELECT that yields one row whatever its tables hold: its select list
+// aggregates and it has no GROUP BY. A LIMIT would change nothing there, so
+// none is added or reported. Sets of queries and window functions may
+// yield more.
+bool yieldsAtMostOneRow(const SqlCode &code)
+{
+    for (const QStringView word : {u"UNION", u"EXCEPT", u"INTERSECT", u"GROUP", u"OVER", u"WINDOW"}) {
+        if (code.findTopLevelWord(word) >= 0)
+            return false;
+    }
+    const qsizetype from = code.findTopLevelWord(u"FROM");
+    const qsizetype selectListEnd = from < 0 ? code.size() : from;
+    static const QStringView aggregates[] = {u"COUNT", u"SUM", u"AVG", u"MIN", u"MAX", u"GROUP_CONCAT",
+                                             u"BIT_AND", u"BIT_OR", u"BIT_XOR", u"STD", u"STDDEV",
+                                             u"STDDEV_POP", u"STDDEV_SAMP", u"VARIANCE", u"VAR_POP", u"VAR_SAMP",
+                                             u"JSON_ARRAYAGG", u"JSON_OBJECTAGG"};
+    for (qsizetype i = 1; i + 1 < selectListEnd; ++i) {
+        if (!code.isSymbol(i + 1, u'(') || code.isSymbol(i - 1, u'.'))
+            continue;
+        for (const QStringView aggregate : aggregates) {
+            if (code.isWord(i, aggregate))
+                return true;
+        }
+    }
+    return false;
+}
+
 }
 
 QString normalizedSQL(QStringView text)
@@ -95,7 +122,8 @@ LimitedStatement applyAutomaticRowLimit(const QString &statement, const QuerySaf
         return unchanged;
     const SqlCode code(trimmed);
     if (code.firstKeyword() != u"SELECT" || code.findTopLevelWord(u"LIMIT") >= 0
-        || code.findTopLevelWord(u"INTO") >= 0 || code.hasInnerSemicolon() || hasStandardRowLimit(code))
+        || code.findTopLevelWord(u"INTO") >= 0 || code.hasInnerSemicolon() || hasStandardRowLimit(code)
+        || yieldsAtMostOneRow(code))
         return unchanged;
     const qint64 limit = mode.kind() == QuerySafetyMode::Case::custom
         ? std::clamp<qint64>(mode.customLimit(), 1, maximumRowLimit)

@@ -1,22 +1,34 @@
 #include "ConnectedWindowTest.h"
 
 #include "app/ModeTabBar.h"
+#include "grid/ContextMenuTableView.h"
+#include "grid/GridTableModel.h"
 #include "grid/NativeDataGrid.h"
 #include "grid/RowNumberHeader.h"
 #include "support/TempDatabase.h"
 #include "support/TestSavedConnection.h"
 #include "support/TestServers.h"
+#include "support/TestFiles.h"
 #include "support/WidgetPictures.h"
+#include "views/common/RawTextEdit.h"
+#include "views/common/TransferLabels.h"
+#include "views/content/FocusedCellEditorSheet.h"
+#include "views/content/RowEditorCard.h"
 #include "views/content/RowEditorSheet.h"
+#include "views/content/TableFilterSheet.h"
 #include "views/structure/DatabaseObjectEditorSheet.h"
 #include "views/structure/DatabaseObjectsSheet.h"
 #include "views/structure/StructureHeaderBar.h"
 #include "views/structure/TableStructureView.h"
 #include "views/transfer/DatabaseDumpSheet.h"
+#include "views/transfer/DatabaseImportSheet.h"
 
+#include <QMap>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 
 // Where the sheets of the window sit, at the smallest window and a large
 // one: under the menu bar, inside the window, their buttons in view.
@@ -68,7 +80,8 @@ protected:
             EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
             EXPECT_TRUE(globalRect(sheet).contains(globalRect(button))) << button->objectName().toStdString();
         }
-        sheet->grab().save(WidgetPictures::path(picture));
+        if (!picture.isEmpty())
+            sheet->grab().save(WidgetPictures::path(picture));
     }
 
     void clickMode(ContentTab mode)
@@ -84,6 +97,35 @@ protected:
     {
         m_app->window()->resize(size);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->window()->size() == size; }, patience));
+    }
+
+    // Pictures of the sheet in the light and the dark palette.
+    static void savePictures(QWidget *sheet, const QString &name, QSize window)
+    {
+        const QString stem = QStringLiteral("%1-%2").arg(name).arg(window.width());
+        sheet->grab().save(WidgetPictures::path(stem + QStringLiteral(".png")));
+        WidgetPictures::saveDark(sheet, WidgetPictures::path(stem + QStringLiteral("-dark.png")));
+    }
+
+    // Whether every child of content lies within the scroll area's viewport
+    // across: nothing runs under its vertical scroll bar.
+    static void expectInsideViewport(const QScrollArea *scroll, const QList<QWidget *> &parts)
+    {
+        const int right = scroll->viewport()->width();
+        for (const QWidget *part : parts) {
+            if (!part || !part->isVisible())
+                continue;
+            const QPoint topLeft = part->mapTo(scroll->viewport(), QPoint(0, 0));
+            EXPECT_LE(topLeft.x() + part->width(), right) << part->objectName().toStdString();
+        }
+    }
+
+    void doubleClickCell(int row, int column)
+    {
+        NativeDataGrid *grid = content()->dataGrid();
+        const QRect cell = grid->tableView()->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->tableView()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->tableView()->viewport(), Qt::LeftButton, {}, cell.center());
     }
 };
 
@@ -167,6 +209,149 @@ TEST_F(WorkspaceSheetLayoutTest, TheRowSheetsGrowWithTheWindow)
             ASSERT_TRUE(QTest::qWaitFor([&] { return shownSheetCount<RowEditorSheet>() == 0; }, patience));
         }
     }
+}
+
+TEST_F(WorkspaceSheetLayoutTest, FilterRowsAndTheCellEditorGrowWithTheWindow)
+{
+    TempDatabase database;
+    // A text of short lines, longer than any window shows.
+    QString body;
+    for (int line = 0; line < 9000; ++line)
+        body += QStringLiteral("line %1 of a long note that holds many lines of text\n").arg(line, 4, 10, QLatin1Char('0'));
+    database.exec(QStringLiteral("CREATE TABLE notes (id INT PRIMARY KEY, body LONGTEXT)"));
+    database.exec(QStringLiteral("INSERT INTO notes VALUES (1, '%1')").arg(body));
+    connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
+    openTable(database.name(), QStringLiteral("notes"));
+    QMap<int, int> filterHeights;
+    for (const QSize size : windowSizes) {
+        SCOPED_TRACE(size.width());
+        resizeWindow(size);
+        const int room = roomUnderMenuBar().height();
+
+        // Three rules: the sheet grows to show them as far as it can.
+        QTest::mouseClick(contentChild("filterButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content()->filterSheet() && content()->filterSheet()->isVisible(); },
+                                    patience));
+        TableFilterSheet *filter = content()->filterSheet();
+        for (int rule = 0; rule < 3; ++rule)
+            QTest::mouseClick(filter->addRuleButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return filter->ruleCards().size() == 3; }, patience));
+        auto *scroll = filter->findChild<QScrollArea *>(QStringLiteral("filterScrollArea"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() == 0 || filter->height() >= room - 24; },
+                                    patience))
+            << filter->height();
+        expectInside(filter, {filter->applyButton(), filter->cancelButton()}, QString());
+        savePictures(filter, QStringLiteral("filter-sheet"), size);
+        filterHeights.insert(size.width(), filter->height());
+        QTest::mouseClick(filter->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !content()->filterSheet(); }, patience));
+
+        // The long text takes the room's height.
+        doubleClickCell(0, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content()->cellEditorSheet() && content()->cellEditorSheet()->isVisible(); },
+                                    patience));
+        auto *editor = static_cast<FocusedCellEditorSheet *>(content()->cellEditorSheet());
+        ASSERT_EQ(editor->editor()->rawText(), body);
+        QCoreApplication::processEvents();
+        expectInside(editor, {editor->primaryButton(), editor->dismissButton()}, QString());
+        EXPECT_GE(editor->height(), room - 24);
+        if (size == windowSizes.last()) {
+            EXPECT_GT(editor->height(), 800);
+            EXPECT_GT(editor->width(), 640);
+        }
+        savePictures(editor, QStringLiteral("cell-editor"), size);
+        QTest::mouseClick(editor->dismissButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !content()->cellEditorSheet(); }, patience));
+    }
+    // Three rules need more than the designed 420 pixels: the large window
+    // shows them all.
+    EXPECT_GT(filterHeights.value(1600), 420);
+    EXPECT_GE(filterHeights.value(1600), filterHeights.value(1120));
+}
+
+TEST_F(WorkspaceSheetLayoutTest, EditRowCardsStayClearOfTheScrollBar)
+{
+    TempDatabase database;
+    QStringList columns{QStringLiteral("id INT PRIMARY KEY")};
+    QStringList values{QStringLiteral("1")};
+    for (int i = 1; i <= 14; ++i) {
+        columns.append(QStringLiteral("d%1 DATETIME(6) NULL").arg(i));
+        values.append(QStringLiteral("'2024-01-02 03:04:05.123456'"));
+    }
+    database.exec(QStringLiteral("CREATE TABLE dates (%1); INSERT INTO dates VALUES (%2)")
+                      .arg(columns.join(u", "), values.join(u", ")));
+    connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
+    openTable(database.name(), QStringLiteral("dates"));
+    RowNumberHeader *numbers = content()->dataGrid()->rowNumberHeader();
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {},
+                      QPoint(numbers->width() / 2, numbers->sectionViewportPosition(0) + numbers->sectionSize(0) / 2));
+    for (const QSize size : windowSizes) {
+        SCOPED_TRACE(size.width());
+        resizeWindow(size);
+        QTest::mouseClick(contentChild("editRowButton"), Qt::LeftButton);
+        auto *sheet = shownSheet<RowEditorSheet>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isComplete(); }, patience));
+        QCoreApplication::processEvents();
+        auto *form = sheet->findChild<QScrollArea *>(QStringLiteral("rowEditorForm"));
+        ASSERT_NE(form, nullptr);
+        // Fifteen date cards want more than the small window: its bar shows.
+        if (size == windowSizes.first())
+            EXPECT_TRUE(form->verticalScrollBar()->isVisible());
+        for (RowEditorCard *card : sheet->cards()) {
+            SCOPED_TRACE(card->column().field.toStdString());
+            expectInsideViewport(form, {card, card->nowButton(), card->clearButton()});
+        }
+        expectInside(sheet, {sheet->primaryButton(), sheet->dismissButton()}, QString());
+        savePictures(sheet, QStringLiteral("edit-row-dates"), size);
+        QTest::mouseClick(sheet->dismissButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownSheetCount<RowEditorSheet>() == 0; }, patience));
+    }
+}
+
+TEST_F(WorkspaceSheetLayoutTest, AFailedImportShowsItsWholeErrorInAGrowingSheet)
+{
+    TempDatabase database;
+    connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
+    QTemporaryDir folder;
+    // The server quotes the statement near the fault: a long line makes a
+    // long message.
+    QByteArray script = "INSERT INTO missing_table_with_a_rather_long_name_for_this_import (a, b, c) VALUES (";
+    for (int i = 0; i < 40; ++i)
+        script += "'value number " + QByteArray::number(i) + "', ";
+    script += "0);\n";
+    const QString path = writeTestFile(folder, QStringLiteral("broken.sql"), script);
+    QMap<int, int> heights;
+    for (const QSize size : windowSizes) {
+        SCOPED_TRACE(size.width());
+        resizeWindow(size);
+        scene()->handleImportDatabase();
+        auto *sheet = shownSheet<DatabaseImportSheet>();
+        ASSERT_NE(sheet, nullptr);
+        sheet->setFileChooser([path](QWidget *) { return std::optional<QString>(path); });
+        QTest::mouseClick(sheet->fileButton(), Qt::LeftButton);
+        QTest::mouseClick(sheet->importButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->status() == DatabaseImportSheet::Status::error; }, 60000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->statusLine()->isVisible(); }, patience));
+        const QString error = sheet->statusLine()->text();
+        EXPECT_TRUE(error.contains(QStringLiteral("missing_table"))) << error.toStdString();
+        // Every line of the error is shown: its label is as tall as its text.
+        for (QLabel *label : sheet->statusLine()->findChildren<QLabel *>()) {
+            if (label->text() != error)
+                continue;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return label->height() >= label->heightForWidth(label->width()); }, patience))
+                << label->height() << " < " << label->heightForWidth(label->width());
+        }
+        expectInside(sheet, {sheet->importButton()}, QString());
+        if (size == windowSizes.last())
+            EXPECT_EQ(sheet->scrollArea()->verticalScrollBar()->maximum(), 0) << "all in view at 1600 x 1000";
+        heights.insert(size.width(), sheet->height());
+        savePictures(sheet, QStringLiteral("import-error"), size);
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownSheetCount<DatabaseImportSheet>() == 0; }, patience));
+    }
+    EXPECT_GT(heights.value(1600), DatabaseImportSheet::sheetHeight);
 }
 
 }

@@ -64,7 +64,7 @@ struct CaptionCase {
 
 class WorkspaceTabTitle : public ::testing::TestWithParam<CaptionCase> {};
 
-TEST_P(WorkspaceTabTitle, PrefersDatabaseThenConnectionThenHost)
+TEST_P(WorkspaceTabTitle, NamesConnectionAndDatabaseThenEitherThenHost)
 {
     const CaptionCase &c = GetParam();
     EXPECT_EQ(WorkspaceTab::title(c.database, c.connectionName, c.host, QStringLiteral("New Connection 2")), c.expected)
@@ -74,8 +74,15 @@ TEST_P(WorkspaceTabTitle, PrefersDatabaseThenConnectionThenHost)
 INSTANTIATE_TEST_SUITE_P(
     WorkspaceTab, WorkspaceTabTitle,
     ::testing::Values(
-        CaptionCase{"database", QStringLiteral(" shop "), QStringLiteral("Prod"), QStringLiteral("u@h"),
-                    QStringLiteral(" shop ")},
+        // Two servers' databases of one name are told apart.
+        CaptionCase{"connection and database", QStringLiteral(" shop "), QStringLiteral(" Prod\n"),
+                    QStringLiteral("u@h"), QStringLiteral("Prod \u00B7  shop ")},
+        CaptionCase{"database named as its connection", QStringLiteral("shop"), QStringLiteral("shop"),
+                    QStringLiteral("u@h"), QStringLiteral("shop")},
+        CaptionCase{"database of a blank connection name", QStringLiteral("shop"), QStringLiteral("  "),
+                    QStringLiteral("u@h"), QStringLiteral("shop")},
+        CaptionCase{"database without a configuration", QStringLiteral("shop"), std::nullopt, QStringLiteral("u@h"),
+                    QStringLiteral("shop")},
         CaptionCase{"empty database passed over", QString(), QStringLiteral("Prod"), QStringLiteral("u@h"),
                     QStringLiteral("Prod")},
         CaptionCase{"connection name trimmed", std::nullopt, QStringLiteral("  Prod \n"), QStringLiteral("u@h"),

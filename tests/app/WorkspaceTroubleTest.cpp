@@ -162,22 +162,58 @@ TEST_F(WorkspaceTroubleTest, TablesRevisitedAfterARestartKeepAddRowEditAndFilter
     EXPECT_TRUE(header()->isConnected());
 }
 
-TEST_F(WorkspaceTroubleTest, RefreshOfATableDroppedFromOutsideShowsTheLoadError)
+TEST_F(WorkspaceTroubleTest, ATableDroppedFromOutsideClosesOnRefreshToChooseATable)
 {
+    // Refreshed from the footer, the menu or in the Structure mode, a table
+    // or view that is no longer listed leaves nothing that acts on it.
+    struct Case {
+        const char *name;
+        const char *item;
+        const char *drop;
+        ContentTab mode;
+        bool fromMenu;
+    };
+    const Case cases[] = {
+        {"table, footer refresh", "gone", "DROP TABLE gone", ContentTab::content, false},
+        {"table, menu refresh", "gone", "DROP TABLE gone", ContentTab::content, true},
+        {"view, footer refresh", "gone_view", "DROP VIEW gone_view", ContentTab::content, false},
+        {"table in the Structure mode", "gone", "DROP TABLE gone", ContentTab::structure, true},
+    };
     TempDatabase database;
-    database.exec(QStringLiteral("CREATE TABLE gone (id INT); INSERT INTO gone VALUES (1), (2), (3), (4)"));
+    database.exec(QStringLiteral("CREATE TABLE kept (id INT)"));
     connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
-    openTable(database.name(), QStringLiteral("gone"));
-    EXPECT_EQ(shownRange(), QStringLiteral("Rows 1 - 4 of 4"));
-    database.exec(QStringLiteral("DROP TABLE gone"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        database.exec(QStringLiteral("CREATE TABLE gone (id INT); INSERT INTO gone VALUES (1), (2), (3), (4);"
+                                     "CREATE VIEW gone_view AS SELECT id FROM gone"));
+        refreshCurrentView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sidebarRows().contains(QString::fromLatin1(c.item)) && settled(); },
+                                    patience));
+        clickMode(ContentTab::content);
+        openTable(database.name(), QString::fromLatin1(c.item));
+        EXPECT_EQ(shownRange(), QStringLiteral("Rows 1 - 4 of 4"));
+        clickMode(c.mode);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scene()->shownMode() == c.mode && settled(); }, patience));
+        database.exec(QString::fromLatin1(c.drop));
 
-    clickRefresh();
-    const ContentStatePanel *panel = content()->statePanel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && panel->isVisible(); }, patience)) << shownRange().toStdString();
-    EXPECT_EQ(panel->objectName(), QStringLiteral("loadErrorCard"));
-    EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("Unable to Load Data"));
-    EXPECT_TRUE(panel->messageLabel()->text().contains(QStringLiteral("doesn't exist"))) << panel->messageLabel()->text().toStdString();
-    EXPECT_FALSE(content()->dataGrid()->isVisible());
+        if (c.fromMenu || c.mode != ContentTab::content)
+            refreshCurrentView();
+        else
+            clickRefresh();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().selectedItem() && settled(); }, patience))
+            << vm().errorMessage().value_or(QString()).toStdString();
+        EXPECT_FALSE(sidebarRows().contains(QString::fromLatin1(c.item)));
+        QWidget *shown = scene()->paneContent(c.mode);
+        EXPECT_NE(qobject_cast<ChooseTableState *>(shown), nullptr) << (shown ? shown->metaObject()->className() : "none");
+        const TableContentView *rows = content();
+        EXPECT_TRUE(!rows || !rows->isVisible());
+        for (const MenuRules::Item item : {MenuRules::Item::addRow, MenuRules::Item::editSelectedRow,
+                                           MenuRules::Item::filterRows, MenuRules::Item::dumpTable,
+                                           MenuRules::Item::truncateTable})
+            EXPECT_FALSE(m_app->menu()->action(item)->isEnabled()) << int(item);
+        EXPECT_EQ(columnError(), QString());
+        database.exec(QStringLiteral("DROP VIEW IF EXISTS gone_view; DROP TABLE IF EXISTS gone"));
+    }
 }
 
 TEST_F(WorkspaceTroubleTest, ALostConnectionShowsInTheHeaderUntilAnActionReconnects)

@@ -55,6 +55,28 @@ TEST(AutomaticRowLimit, AppliesToPlainSelectsAsTheServerReadsThem)
         {"two statements in one text", u"SELECT 1; SELECT 2"_qs, u"SELECT 1; SELECT 2"_qs, std::nullopt},
         {"blank statement", u"  \n"_qs, u"  \n"_qs, std::nullopt},
         {"UPDATE", u"UPDATE t SET a = 1"_qs, u"UPDATE t SET a = 1"_qs, std::nullopt},
+        // One row whatever the table holds: a LIMIT would change nothing.
+        {"COUNT(*)", u"SELECT COUNT(*) FROM t"_qs, u"SELECT COUNT(*) FROM t"_qs, std::nullopt},
+        {"aggregates in lower case with a WHERE", u"select min(a), max(a) from t where a > 1;"_qs,
+         u"select min(a), max(a) from t where a > 1;"_qs, std::nullopt},
+        {"an aggregate inside an expression", u"SELECT 1 + SUM(a) AS s FROM t"_qs,
+         u"SELECT 1 + SUM(a) AS s FROM t"_qs, std::nullopt},
+        {"an aggregate without FROM", u"SELECT COUNT(*)"_qs, u"SELECT COUNT(*)"_qs, std::nullopt},
+        // Many rows: grouped, windowed, unions, aggregates only in a subquery
+        // or a column named like one.
+        {"GROUP BY", u"SELECT a, COUNT(*) FROM t GROUP BY a"_qs, u"SELECT a, COUNT(*) FROM t GROUP BY a LIMIT 1000;"_qs,
+         1000},
+        {"a window function", u"SELECT COUNT(*) OVER () FROM t"_qs, u"SELECT COUNT(*) OVER () FROM t LIMIT 1000;"_qs,
+         1000},
+        {"a union of aggregates", u"SELECT COUNT(*) FROM t UNION ALL SELECT COUNT(*) FROM u"_qs,
+         u"SELECT COUNT(*) FROM t UNION ALL SELECT COUNT(*) FROM u LIMIT 1000;"_qs, 1000},
+        {"an aggregate in a subquery", u"SELECT (SELECT MAX(a) FROM u) FROM t"_qs,
+         u"SELECT (SELECT MAX(a) FROM u) FROM t LIMIT 1000;"_qs, 1000},
+        {"a column named count", u"SELECT count FROM t"_qs, u"SELECT count FROM t LIMIT 1000;"_qs, 1000},
+        {"an aggregate only in the WHERE", u"SELECT a FROM t WHERE a > (SELECT AVG(a) FROM t)"_qs,
+         u"SELECT a FROM t WHERE a > (SELECT AVG(a) FROM t) LIMIT 1000;"_qs, 1000},
+        {"a qualified function named count", u"SELECT db.count(a) FROM t"_qs,
+         u"SELECT db.count(a) FROM t LIMIT 1000;"_qs, 1000},
     };
     for (const LimitCase &c : cases) {
         const LimitedStatement limited =

@@ -107,7 +107,14 @@ TEST(ValueRules, ValidationMessagesPerTypeAndValue)
         {"real", false, QStringLiteral("-"), numeric},
         // Dates and times.
         {"date", false, QStringLiteral("2024-02-29"), std::nullopt},
-        {"date", false, QStringLiteral("2023-02-29"), date},
+        // Written right, a day or time that does not exist says so.
+        {"date", false, QStringLiteral("2023-02-29"), QStringLiteral("c: 2023-02-29 is not a valid date.")},
+        {"date", false, QStringLiteral("1950-02-30"), QStringLiteral("c: 1950-02-30 is not a valid date.")},
+        {"date", false, QStringLiteral("2024-13-01"), QStringLiteral("c: 2024-13-01 is not a valid date.")},
+        {"datetime", false, QStringLiteral("1950-02-30 10:00:00"),
+         QStringLiteral("c: 1950-02-30 10:00:00 is not a valid date and time.")},
+        {"timestamp", false, QStringLiteral("2024-01-01 10:61:00"),
+         QStringLiteral("c: 2024-01-01 10:61:00 is not a valid date and time.")},
         {"date", false, QStringLiteral("2024-1-01"), date},
         {"date", false, QStringLiteral("2024-01-01 10:00:00"), date},
         {"datetime", false, QStringLiteral("2024-01-01 10:00:00"), std::nullopt},
@@ -116,7 +123,8 @@ TEST(ValueRules, ValidationMessagesPerTypeAndValue)
         {"datetime", false, QStringLiteral("2024-01-01 10:00:00.1234567"), dateTime},
         {"datetime", false, QStringLiteral("2024-01-01T10:00:00"), dateTime},
         {"datetime", false, QStringLiteral("2024-01-01 10:00"), dateTime},
-        {"datetime", false, QStringLiteral("2024-01-01 24:00:00"), dateTime},
+        {"datetime", false, QStringLiteral("2024-01-01 24:00:00"),
+         QStringLiteral("c: 2024-01-01 24:00:00 is not a valid date and time.")},
         {"time", false, QStringLiteral("10:00:00"), std::nullopt},
         {"time", false, QStringLiteral("-01:30:00"), std::nullopt},
         {"time", false, QStringLiteral("12:00:00.5"), std::nullopt},
@@ -192,7 +200,7 @@ TEST(ValueRules, EditedRowChecksOnlyWhatChangedFromTheServerValues)
     // '838:59:59' is one that can be typed.
     const QHash<QString, QString> all = AppViewModel::validateEditedRow(edited, structure);
     EXPECT_EQ(all.keys().size(), 2);
-    EXPECT_EQ(all.value("d"), "d expects a date in YYYY-MM-DD format.");
+    EXPECT_EQ(all.value("d"), "d: 2024-00-00 is not a valid date.");
     EXPECT_EQ(all.value("b"), "b requires an integer value.");
 
     edited["Amount"] = QStringLiteral("x");

@@ -1,5 +1,7 @@
 #include "views/common/FadingLabel.h"
 
+#include "look/TextWidth.h"
+
 #include <QPainter>
 
 FadingLabel::FadingLabel(QWidget *parent)
@@ -50,7 +52,7 @@ void FadingLabel::setTextColorRole(QPalette::ColorRole role, qreal opacity)
 
 QSize FadingLabel::sizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(text_), fontMetrics().height());
+    return QSize(TextWidth::of(font(), text_), fontMetrics().height());
 }
 
 void FadingLabel::paintEvent(QPaintEvent *)

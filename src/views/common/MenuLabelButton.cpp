@@ -1,6 +1,7 @@
 #include "views/common/MenuLabelButton.h"
 
 #include "look/Appearance.h"
+#include "look/TextWidth.h"
 #include "views/common/IconFactory.h"
 
 #include <QMenu>
@@ -100,7 +101,7 @@ QString MenuLabelButton::menuText(const QString &name)
 QSize MenuLabelButton::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    const int textWidth = qMin(metrics.horizontalAdvance(m_labelText), 200);
+    const int textWidth = qMin(TextWidth::of(font(), m_labelText), 200);
     return QSize(m_horizontalInset * 2 + leadingWidth() + textWidth + textChevronGap + menuChevronSize,
                  m_verticalInset * 2 + qMax(metrics.height(), m_leadingSymbol ? menuSymbolSize : menuChevronSize));
 }

@@ -5,7 +5,7 @@
 #include "views/common/ErrorRow.h"
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
-#include "views/common/SheetPlacement.h"
+#include "views/common/SheetGrowth.h"
 #include "views/common/WrappedTextLabel.h"
 
 #include <QHBoxLayout>
@@ -18,6 +18,7 @@ SheetFrame::SheetFrame(QSize size, const QString &title, const QString &subtitle
     : QDialog(parent)
     , m_size(size)
     , m_sizeWithError(size)
+    , m_growth(new SheetGrowth(this, size))
     , m_title(new WrappedTextLabel(this))
     , m_subtitle(new WrappedTextLabel(this))
     , m_accessories(new QHBoxLayout)
@@ -26,6 +27,7 @@ SheetFrame::SheetFrame(QSize size, const QString &title, const QString &subtitle
     , m_body(new QVBoxLayout)
 {
     setWindowModality(Qt::WindowModal);
+    m_growth->setWanted([this] { return wantedSize(); });
     applySize(size);
 
     m_title->setObjectName(QStringLiteral("sheetTitle"));
@@ -165,6 +167,8 @@ QVBoxLayout *SheetFrame::addScrollingForm(const QMargins &padding, int spacing)
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     m_body->addWidget(scroll, 1);
+    m_scrollForm = scroll;
+    m_growth->follow(content);
     return form;
 }
 
@@ -242,16 +246,20 @@ void SheetFrame::followError()
     applySize(message ? m_sizeWithError : m_size);
 }
 
+QSize SheetFrame::wantedSize() const
+{
+    return m_scrollForm ? SheetGrowth::scrollContentWants(this, m_scrollForm) : QSize();
+}
+
+void SheetFrame::fitToContent()
+{
+    m_growth->apply();
+}
+
 void SheetFrame::applySize(QSize designed)
 {
-    m_designed = designed;
-    const int wanted = wantedHeight();
-    const QRect room = SheetPlacement::room(parentWidget());
-    // Grown only as far as a window gives room; without one the designed
-    // height stands.
-    if (wanted > designed.height() && !room.isEmpty())
-        designed.setHeight(qMin(wanted, room.height()));
-    setFixedSize(SheetPlacement::fitted(parentWidget(), designed));
+    m_growth->setDesigned(designed);
+    m_growth->apply();
 }
 
 void SheetFrame::showEvent(QShowEvent *event)
@@ -267,10 +275,8 @@ void SheetFrame::showEvent(QShowEvent *event)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    // The window may have changed size since the sheet was made.
-    applySize(m_designed);
+    // Sized and placed by its growth on the way.
     QDialog::showEvent(event);
-    SheetPlacement::place(this);
 }
 
 void SheetFrame::keyPressEvent(QKeyEvent *event)
@@ -288,5 +294,9 @@ void SheetFrame::reject()
     if (!m_dismiss || !m_dismiss->isEnabled())
         return;
     dismissing();
+    // The failure the sheet showed belonged to what was cancelled: it must
+    // not stay over the window's unrelated content.
+    if (m_vm && m_vm->errorMessage() && showsBanner())
+        m_vm->setErrorMessage(std::nullopt);
     QDialog::reject();
 }

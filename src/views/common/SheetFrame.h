@@ -14,7 +14,9 @@ class AppViewModel;
 class ErrorRow;
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
+class SheetGrowth;
 class WrappedTextLabel;
 
 // The frame sheets share: a fixed-size window-modal dialog holding a header
@@ -22,9 +24,9 @@ class WrappedTextLabel;
 // divider, optionally a banner (the tab's error message in a row, with a
 // divider under it) and the body.
 //
-// Shown, it sits under the main window's menu bar, held to the room there
-// (see SheetPlacement): its body scrolls when the room is shorter than the
-// sheet.
+// Shown, it sits under the main window's menu bar, grown towards what it
+// holds and held to the room there (see SheetGrowth): its body scrolls when
+// the room is shorter than the sheet.
 //
 // Every sheet has one dismiss button ("Done" or "Cancel"). Keys: Ctrl+Escape
 // presses it; plain Escape does nothing; no button is a default button, so
@@ -90,7 +92,8 @@ protected:
     // The view model's error message as the banner: an error row with a
     // divider under it, at sizeWithError while there is a message. The
     // message is cleared when the sheet is first shown, so an earlier
-    // error never opens with it.
+    // error never opens with it, and when the sheet is dismissed showing
+    // it, so it never outlives what was cancelled.
     void showErrorsOf(AppViewModel &vm, QSize sizeWithError);
     // Awaits save, one at a time (a press meanwhile does nothing), and
     // closes the sheet when it answers none. A refusal shows in the error
@@ -100,17 +103,20 @@ protected:
 
     // Before the sheet closes through its dismiss button.
     virtual void dismissing() {}
-    // The height the sheet would take to show all it holds; a sheet over a
+    // The size the sheet would take to show all it holds; a sheet over a
     // main window grows to it, as far as the window has room, from its
-    // designed height. None (0) keeps the designed height.
-    virtual int wantedHeight() const { return 0; }
+    // designed size. A component of 0 keeps the designed one. By default
+    // what the scrolling form wants, when there is one.
+    virtual QSize wantedSize() const;
+    // Sizes the sheet again after what it holds changed while it is shown.
+    void fitToContent();
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     static QCoro::Task<> awaitSave(QPointer<SheetFrame> self, Save save);
-    // Sets the sheet's size: the designed one, grown to wantedHeight, held
+    // Sets the sheet's size: the designed one, grown to wantedSize, held
     // to the window's room.
     void applySize(QSize designed);
     void makeErrorBanner();
@@ -119,7 +125,8 @@ private:
 
     QSize m_size;
     QSize m_sizeWithError;
-    QSize m_designed;
+    SheetGrowth *m_growth;
+    QScrollArea *m_scrollForm = nullptr;
     WrappedTextLabel *m_title;
     WrappedTextLabel *m_subtitle;
     QHBoxLayout *m_accessories;

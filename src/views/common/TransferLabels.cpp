@@ -79,9 +79,10 @@ void SymbolTextLine::setLine(IconFactory::Symbol symbol, const QString &text, Tr
     m_symbol = symbol;
     m_color = color;
     m_text->setText(text);
-    m_maxTextHeight = QFontMetrics(m_text->font()).lineSpacing() * maxLines;
+    m_maxTextHeight =
+        maxLines == wholeText ? QWIDGETSIZE_MAX : QFontMetrics(m_text->font()).lineSpacing() * maxLines;
     m_text->setMaximumHeight(m_maxTextHeight);
-    m_text->setWordWrap(maxLines > 1);
+    m_text->setWordWrap(maxLines == wholeText || maxLines > 1);
     fitText();
     repaintSymbol();
 }

@@ -22,11 +22,15 @@ QLabel *plain(QWidget *parent, const QFont &font, ColorRole color);
 }
 
 // A caption line of a symbol and a text: the status lines ("Ready to
-// export…", hints, errors in red). The text wraps to at most maxLines lines.
+// export…", hints, errors in red). The text wraps to at most maxLines lines,
+// or to all its lines with wholeText.
 class SymbolTextLine : public QWidget {
     Q_OBJECT
 
 public:
+    // A failure is read in full: its window grows, then scrolls.
+    static constexpr int wholeText = 0;
+
     explicit SymbolTextLine(QWidget *parent = nullptr);
 
     void setLine(IconFactory::Symbol symbol, const QString &text, TransferLabels::ColorRole color, int maxLines);

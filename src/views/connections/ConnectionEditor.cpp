@@ -290,6 +290,12 @@ QWidget *ConnectionEditor::makeForm()
     layout->addWidget(makeSecuritySection());
     m_testResult = new TestResultLine(form);
     m_testResult->setObjectName(QStringLiteral("testResultLine"));
+    // Its line stays while hidden: the card does not grow and centre
+    // itself anew, moving its buttons between two clicks, when a result
+    // of a line appears.
+    QSizePolicy keepsRoom = m_testResult->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    m_testResult->setSizePolicy(keepsRoom);
     layout->addWidget(m_testResult);
     return form;
 }

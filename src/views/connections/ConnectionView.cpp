@@ -53,6 +53,7 @@ ConnectionView::ConnectionView(AppViewModel &vm, Preferences &preferences, QWidg
     , m_passwordPrompt(new PresentationSlot([state = m_state] { state->cancelPasswordPrompt(); }, this))
 {
     setObjectName(QStringLiteral("connectionScreen"));
+    m_state->restore();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -81,6 +82,11 @@ ConnectionView::~ConnectionView()
     for (AlertDialog *dialog : {m_errorAlert.data(), m_newGroupDialog.data(), m_deleteConnectionDialog.data(),
                                 m_deleteGroupDialog.data()})
         delete dialog;
+}
+
+void ConnectionView::commitViewState()
+{
+    m_state->keep();
 }
 
 int ConnectionView::listPaneWidth(double storedSidebarWidth)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/common/CommitsViewState.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +16,7 @@ class SavedConnectionList;
 // list beside the connection editor, and the screen's dialogs ("Error",
 // "New Group", the two delete confirmations and the password prompt), each
 // shown while the state field that drives it is set.
-class ConnectionView : public QWidget {
+class ConnectionView : public QWidget, public CommitsViewState {
     Q_OBJECT
 
 public:
@@ -23,6 +25,10 @@ public:
     ~ConnectionView() override;
 
     ConnectionViewState &state() const { return *m_state; }
+
+    // Keeps the selection and the draft in the view model for the next
+    // screen built for this tab.
+    void commitViewState() override;
 
     // The list pane's width: the stored sidebar width held to 220...340.
     static int listPaneWidth(double storedSidebarWidth);

@@ -3,6 +3,7 @@
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/Attempt.h"
 #include "views/connections/ConnectionDraftRules.h"
+#include "views/connections/ConnectionListMemory.h"
 
 ConnectionViewState::ConnectionViewState(AppViewModel &vm, QObject *parent)
     : QObject(parent)
@@ -27,6 +28,27 @@ void ConnectionViewState::setDraft(SavedConnection draft)
     emit draftChanged();
     if (staleResult)
         setTestState(m_isTestingConnection, std::nullopt);
+}
+
+void ConnectionViewState::keep() const
+{
+    ConnectionListMemory &memory = ConnectionListMemory::of(*m_vm);
+    memory.selected = m_selectedSaved;
+    memory.draft = m_draft;
+}
+
+void ConnectionViewState::restore()
+{
+    const ConnectionListMemory *memory = ConnectionListMemory::find(*m_vm);
+    if (!memory)
+        return;
+    if (memory->selected) {
+        for (const SavedConnection &saved : m_vm->savedConnections()) {
+            if (saved.id == memory->selected->id)
+                setSelectedSaved(saved);
+        }
+    }
+    setDraft(memory->draft);
 }
 
 bool ConnectionViewState::isSelected(const SavedConnection &connection) const

@@ -46,6 +46,11 @@ public:
     // Every control of the editor writes through here, keystroke by keystroke.
     void setDraft(SavedConnection draft);
     const std::optional<SavedConnection> &selectedSaved() const { return m_selectedSaved; }
+    // Keeps the selection and the draft with the view model, to be taken
+    // back by a screen built later for the same tab; a selected connection
+    // deleted meanwhile is not selected again.
+    void keep() const;
+    void restore();
     bool isSelected(const SavedConnection &connection) const;
     bool isTestingConnection() const { return m_isTestingConnection; }
     const std::optional<ConnectionTestResult> &testResult() const { return m_testResult; }

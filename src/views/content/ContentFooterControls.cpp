@@ -136,7 +136,12 @@ void ContentFooterControls::sync()
         m_filtered = filtered;
         const IconFactory::Symbol funnel = filtered ? IconFactory::Symbol::line3HorizontalDecreaseCircleFill
                                                     : IconFactory::Symbol::line3HorizontalDecreaseCircle;
-        m_filter->setIcon(IconFactory::icon(funnel, Appearance::secondaryLabel(m_filter->palette()), 18));
+        // A disabled button's palette answers in its disabled colours (it is
+        // disabled while a table loads): the icon is drawn in the active
+        // ones and keeps its own faded form for the disabled state.
+        QPalette colors = m_filter->palette();
+        colors.setCurrentColorGroup(QPalette::Active);
+        m_filter->setIcon(IconFactory::icon(funnel, Appearance::secondaryLabel(colors), 18));
     }
     m_filter->setProperty("filled", filtered);
     const std::optional<QString> summary = s.filterSummaryText();

@@ -2,6 +2,7 @@
 
 #include "look/Typography.h"
 #include "views/common/RawTextEdit.h"
+#include "views/common/SheetGrowth.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -48,6 +49,11 @@ void FocusedCellEditorSheet::showEvent(QShowEvent *event)
         m_editor->setFocus();
     }
     EditorSheet::showEvent(event);
+}
+
+QSize FocusedCellEditorSheet::wantedSize() const
+{
+    return SheetGrowth::plainTextWants(this, m_editor, m_editor->rawText());
 }
 
 void FocusedCellEditorSheet::submitRequested()

@@ -8,7 +8,8 @@ class QMenu;
 class QToolButton;
 class RawTextEdit;
 
-// Edits the text of one cell in a large monospaced editor, with a Format menu
+// Edits the text of one cell in a monospaced editor as large as its text
+// wants and the window allows, with a Format menu
 // of text transformations, and hands the finished text to the caller's save.
 // The host opens it window-modal with open(); it closes itself when the save
 // answers true.
@@ -29,6 +30,8 @@ protected:
     void submitRequested() override;
     void cancelled() override;
     void showEvent(QShowEvent *event) override;
+    // The text's lines in view, as far as the window has room.
+    QSize wantedSize() const override;
 
 private:
     void runFormat(const FocusedCellEditorState::FormatItem &item);

@@ -148,6 +148,9 @@ QWidget *RowEditorCard::makeTextEditor()
     m_textEdit->setFont(Typography::systemFont(13));
     m_textEdit->viewport()->setAutoFillBackground(false);
     m_textEdit->document()->setDocumentMargin(0);
+    // As in a one-line field: an empty box says what it stands for, so a
+    // NULL is told apart from the empty text.
+    m_textEdit->setPlaceholderText(RowEditorState::placeholder(m_column));
     layout->addWidget(m_textEdit);
     frame->setFixedHeight(96);
     QObject::connect(m_textEdit, &RawTextEdit::userEdited, this, [this] {

@@ -1,5 +1,6 @@
 #include "views/content/RowEditorSheet.h"
 
+#include "views/common/SheetGrowth.h"
 #include "views/content/RowEditorCard.h"
 
 #include <QCoreApplication>
@@ -96,11 +97,9 @@ void RowEditorSheet::buildCards(int count)
     }
 }
 
-int RowEditorSheet::wantedHeight() const
+QSize RowEditorSheet::wantedSize() const
 {
-    // What lies around the form is measured at the sheet's present height.
-    layout()->activate();
-    return height() - m_form->height() + m_stack->sizeHint().height();
+    return SheetGrowth::scrollContentWants(this, m_form);
 }
 
 void RowEditorSheet::showEvent(QShowEvent *event)

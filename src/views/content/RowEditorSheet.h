@@ -40,7 +40,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     // Every card in view, as far as the window has room.
-    int wantedHeight() const override;
+    QSize wantedSize() const override;
 
 private:
     // Builds cards until `count` more exist or, with count 0, until the

@@ -2,6 +2,7 @@
 
 #include "grid/ContextMenuTableView.h"
 #include "viewmodel/AppViewModel.h"
+#include "viewmodel/TableExportStop.h"
 #include "views/common/AlertDialog.h"
 #include "views/common/ErrorMessageBanner.h"
 #include "views/content/ContentFooterBar.h"
@@ -229,6 +230,11 @@ QDialog *TableContentView::exportFailedAlert() const
     return m_exportFailed->dialog();
 }
 
+QDialog *TableContentView::copyFailedAlert() const
+{
+    return m_copyFailed->dialog();
+}
+
 QDialog *TableContentView::editUnavailableAlert() const
 {
     return m_editUnavailable->dialog();
@@ -257,7 +263,11 @@ void TableContentView::syncExportProgress()
         return;
     }
     if (!m_progressSheet) {
-        m_progressSheet = new TableExportProgressSheet(window());
+        QPointer<AppViewModel> vm = m_vm;
+        m_progressSheet = new TableExportProgressSheet([vm] {
+            if (vm)
+                TableExportStop::request(*vm);
+        }, window());
         m_progressSheet->open();
     }
     m_progressSheet->setProgress(*progress);
@@ -402,6 +412,7 @@ void TableContentView::buildPresentations()
     m_filter = new PresentationSlot([state] { state->setShowFilterSheet(false); }, this);
     m_deleteConfirm = new PresentationSlot([state] { state->endDeleteConfirm(); }, this);
     m_exportFailed = new PresentationSlot([state] { state->setExportErrorMessage(std::nullopt); }, this);
+    m_copyFailed = new PresentationSlot([state] { state->setCopyErrorMessage(std::nullopt); }, this);
     m_editUnavailable = new PresentationSlot([state] { state->setEditUnavailableMessage(std::nullopt); }, this);
     m_largeExport = new PresentationSlot([state] { state->setPendingLargeExport(std::nullopt); }, this);
     QObject::connect(m_state, &TableContentViewState::pendingLargeExportChanged, this, [this, state] {
@@ -488,6 +499,10 @@ void TableContentView::buildPresentations()
     QObject::connect(m_state, &TableContentViewState::exportErrorMessageChanged, this, [this, messageAlert] {
         messageAlert(m_exportFailed, m_state->exportErrorMessage(), QStringLiteral("Export Failed"),
                      QStringLiteral("exportFailedAlert"));
+    });
+    QObject::connect(m_state, &TableContentViewState::copyErrorMessageChanged, this, [this, messageAlert] {
+        messageAlert(m_copyFailed, m_state->copyErrorMessage(), QStringLiteral("Copy Failed"),
+                     QStringLiteral("copyFailedAlert"));
     });
     QObject::connect(m_state, &TableContentViewState::editUnavailableMessageChanged, this, [this, messageAlert] {
         messageAlert(m_editUnavailable, m_state->editUnavailableMessage(), QStringLiteral("Row Editing Unavailable"),

@@ -63,6 +63,7 @@ public:
     TableFilterSheet *filterSheet() const;
     QDialog *deleteConfirmation() const;
     QDialog *exportFailedAlert() const;
+    QDialog *copyFailedAlert() const;
     QDialog *editUnavailableAlert() const;
     QDialog *largeExportConfirmation() const;
     TableExportProgressSheet *exportProgressSheet() const;
@@ -106,6 +107,7 @@ private:
     PresentationSlot *m_filter = nullptr;
     PresentationSlot *m_deleteConfirm = nullptr;
     PresentationSlot *m_exportFailed = nullptr;
+    PresentationSlot *m_copyFailed = nullptr;
     PresentationSlot *m_editUnavailable = nullptr;
     PresentationSlot *m_largeExport = nullptr;
     QPointer<TableExportProgressSheet> m_progressSheet;

@@ -122,6 +122,14 @@ void TableContentViewState::setExportErrorMessage(std::optional<QString> message
     emit exportErrorMessageChanged();
 }
 
+void TableContentViewState::setCopyErrorMessage(std::optional<QString> message)
+{
+    if (m_copyErrorMessage == message)
+        return;
+    m_copyErrorMessage = std::move(message);
+    emit copyErrorMessageChanged();
+}
+
 void TableContentViewState::setIsExporting(bool exporting)
 {
     if (std::exchange(m_isExporting, exporting) != exporting)
@@ -465,7 +473,7 @@ QCoro::Task<> TableContentViewState::copyTableRows(QueryExportFormat format, Row
     } catch (...) {
         const QString message = describeError(std::current_exception());
         if (self)
-            self->setExportErrorMessage(message);
+            self->setCopyErrorMessage(message);
     }
 }
 
@@ -829,6 +837,8 @@ QCoro::Task<> TableContentViewState::runExport(QPointer<TableContentViewState> s
             writePrivateTextFile(*path, text);
             vm->setStatusMessage(QStringLiteral("Exported results to ") + QFileInfo(*path).fileName());
         }
+    } catch (const ExportErrors::Cancelled &) {
+        // The user stopped it: the status line says so, no alert.
     } catch (...) {
         const QString message = describeError(std::current_exception());
         if (self)

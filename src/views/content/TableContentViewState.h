@@ -70,6 +70,10 @@ public:
     void setShowCSVImport(bool show);
     const std::optional<QString> &exportErrorMessage() const { return m_exportErrorMessage; }
     void setExportErrorMessage(std::optional<QString> message);
+    // Why a copy of rows failed: shown as "Copy Failed", since nothing was
+    // exported.
+    const std::optional<QString> &copyErrorMessage() const { return m_copyErrorMessage; }
+    void setCopyErrorMessage(std::optional<QString> message);
     bool isExporting() const { return m_isExporting; }
     void setIsExporting(bool exporting);
     const std::optional<PendingLargeTableExport> &pendingLargeExport() const { return m_pendingLargeExport; }
@@ -200,6 +204,7 @@ signals:
     void showFilterSheetChanged();
     void showCSVImportChanged();
     void exportErrorMessageChanged();
+    void copyErrorMessageChanged();
     void isExportingChanged();
     void pendingLargeExportChanged();
     void pendingDeleteChanged();
@@ -237,6 +242,7 @@ private:
     bool m_showFilterSheet = false;
     bool m_showCSVImport = false;
     std::optional<QString> m_exportErrorMessage;
+    std::optional<QString> m_copyErrorMessage;
     bool m_isExporting = false;
     std::optional<PendingLargeTableExport> m_pendingLargeExport;
     std::optional<PendingRowDelete> m_pendingDelete;

@@ -3,21 +3,24 @@
 #include "look/Appearance.h"
 #include "look/Typography.h"
 #include "views/common/BusySpinner.h"
+#include "views/common/ElidedLabel.h"
+#include "views/common/SheetGrowth.h"
 #include "views/common/TransferProgressBar.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QLabel *progressSecondaryLabel(const QFont &font, QWidget *parent)
+constexpr int sheetWidth = 420;
+
+QLabel *secondaryColored(QLabel *label, const QFont &font)
 {
-    auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette colors = label->palette();
@@ -26,19 +29,25 @@ QLabel *progressSecondaryLabel(const QFont &font, QWidget *parent)
     return label;
 }
 
+QLabel *progressSecondaryLabel(const QFont &font, QWidget *parent)
+{
+    return secondaryColored(new QLabel(parent), font);
 }
 
-TableExportProgressSheet::TableExportProgressSheet(QWidget *parent)
+}
+
+TableExportProgressSheet::TableExportProgressSheet(Cancel cancel, QWidget *parent)
     : QDialog(parent)
-    , m_fileName(progressSecondaryLabel(Typography::font(Typography::Style::subheadline), this))
+    , m_onCancel(std::move(cancel))
+    , m_fileName(secondaryColored(new ElidedLabel(QString(), this), Typography::font(Typography::Style::subheadline)))
     , m_bar(new QProgressBar(this))
     , m_detail(progressSecondaryLabel(Typography::font(Typography::Style::body), this))
     , m_count(progressSecondaryLabel(Typography::monospacedFont(12), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("tableExportProgressSheet"));
     setWindowTitle(QStringLiteral("Exporting Rows"));
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(420);
 
     auto *title = new QLabel(QStringLiteral("Exporting Rows"), this);
     title->setFont(Typography::font(Typography::Style::headline));
@@ -62,12 +71,38 @@ TableExportProgressSheet::TableExportProgressSheet(QWidget *parent)
     foot->addWidget(m_detail, 1, Qt::AlignTop);
     foot->addWidget(m_count, 0, Qt::AlignTop);
 
+    m_cancel->setObjectName(QStringLiteral("cancelExportButton"));
+    m_cancel->setAutoDefault(false);
+    QObject::connect(m_cancel, &QPushButton::clicked, this, &TableExportProgressSheet::requestCancel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
     layout->addLayout(head);
     layout->addWidget(m_bar);
     layout->addLayout(foot);
+    layout->addLayout(buttons);
+
+    // As tall as its texts at its width: a wrapped detail line takes its
+    // height from nothing else.
+    auto *growth = new SheetGrowth(this, QSize(sheetWidth, 0),
+                                   [this] { return SheetGrowth::layoutWants(this, sheetWidth); });
+    growth->follow(this);
+    growth->apply();
+}
+
+void TableExportProgressSheet::requestCancel()
+{
+    // One request: the export stops after the rows it is reading.
+    if (!m_cancel->isEnabled())
+        return;
+    m_cancel->setEnabled(false);
+    m_cancel->setText(QStringLiteral("Canceling…"));
+    if (m_onCancel)
+        m_onCancel();
 }
 
 void TableExportProgressSheet::setProgress(const TableExportProgress &progress)
@@ -105,20 +140,15 @@ void TableExportProgressSheet::finish()
 
 void TableExportProgressSheet::reject()
 {
-    // Escape and the window's close button end nothing: the export does.
+    // Escape and the window's close button cancel; the sheet stays until
+    // the export has ended.
+    requestCancel();
 }
 
 void TableExportProgressSheet::closeEvent(QCloseEvent *event)
 {
-    if (!m_finishing)
-        event->ignore();
-}
-
-void TableExportProgressSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
+    if (m_finishing)
         return;
-    }
-    QDialog::keyPressEvent(event);
+    event->ignore();
+    requestCancel();
 }

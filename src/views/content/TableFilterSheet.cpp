@@ -4,6 +4,7 @@
 #include "views/common/ElidedLabel.h"
 #include "views/common/IconFactory.h"
 #include "views/common/SegmentedControl.h"
+#include "views/common/SheetGrowth.h"
 #include "views/common/SheetCard.h"
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
@@ -42,7 +43,6 @@ TableFilterSheet::TableFilterSheet(Setup setup, QWidget *parent)
     setObjectName(QStringLiteral("tableFilterSheet"));
     setWindowTitle(QStringLiteral("Filter Rows"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(560, 420);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("filterScrollArea"));
@@ -64,6 +64,11 @@ TableFilterSheet::TableFilterSheet(Setup setup, QWidget *parent)
     bodyLayout->addWidget(makeEmptyState());
     bodyLayout->addStretch(1);
     scroll->setWidget(body);
+    // Every rule in sight as far as the window has room.
+    auto *growth = new SheetGrowth(this, QSize(560, 420), [this, scroll] {
+        return SheetGrowth::scrollContentWants(this, scroll);
+    });
+    growth->follow(body);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,6 +87,7 @@ TableFilterSheet::TableFilterSheet(Setup setup, QWidget *parent)
     QObject::connect(m_state, &TableFilterSheetState::joinModeChanged, this,
                      [this] { m_joinModeControl->setCurrentIndex(int(m_state->joinMode())); });
     syncRuleCards();
+    growth->apply();
 }
 
 TableFilterSheet::~TableFilterSheet() = default;

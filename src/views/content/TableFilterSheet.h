@@ -16,7 +16,8 @@ class TableFilterRuleCard;
 class TableFilterSheetState;
 
 // The filter builder of a table page: rules by column, how they combine, and
-// the table's saved filters, in a fixed-size window-modal sheet. It builds no
+// the table's saved filters, in a window-modal sheet that grows to show its
+// rules as far as the window has room (SheetGrowth). It builds no
 // SQL and stores nothing: Apply and Clear hand the rules to the host's
 // onApply and close; the saved-filter buttons call the host's callbacks.
 //

@@ -1,5 +1,7 @@
 #include "views/query/LibrarySheet.h"
 
+#include "views/common/SheetGrowth.h"
+#include "views/common/SheetPlacement.h"
 #include "views/common/SeparatorLine.h"
 #include "views/common/SheetLabels.h"
 #include "views/common/LibrarySheetKit.h"
@@ -39,6 +41,14 @@ LibrarySheet::LibrarySheet(QWidget *parent)
     : QDialog(parent)
 {
     setWindowModality(Qt::WindowModal);
+}
+
+void LibrarySheet::growWithList(QSize designed, QAbstractItemView *list)
+{
+    auto *growth = new SheetGrowth(this, designed, [this, list] {
+        return SheetGrowth::listWants(this, list, SheetPlacement::room(parentWidget()).height());
+    });
+    growth->apply();
 }
 
 QString LibrarySheet::searchText() const

@@ -48,6 +48,9 @@ protected:
     QWidget *makeListPane(int width, const QString &title, const QList<QWidget *> &headerButtons,
                           const QString &filterPlaceholder, QAbstractItemView *list);
     void showListOrPlaceholder(bool showList);
+    // Sizes the sheet as designed, grown to show the list's rows as far as
+    // the window has room (see SheetGrowth).
+    void growWithList(QSize designed, QAbstractItemView *list);
 
     // Awaits the load, then closes the sheet; the sheet may be closed
     // another way meanwhile, and the load still completes.

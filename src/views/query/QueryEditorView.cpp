@@ -374,6 +374,7 @@ void QueryEditorView::buildResultPresentations()
     cellEditor_ = new PresentationSlot([actions] { actions->setEditableResultCellSession(std::nullopt); }, this);
     inspector_ = new PresentationSlot([actions] { actions->setInspectedResultRow(std::nullopt); }, this);
     exportFailed_ = new PresentationSlot([this] { setExportErrorMessage(std::nullopt); }, this);
+    copyFailed_ = new PresentationSlot([this] { setCopyErrorMessage(std::nullopt); }, this);
     QObject::connect(actions, &QueryResultActions::editableResultSessionChanged, this, [this, actions] {
         const std::optional<QueryResultEditSession> &session = actions->editableResultSession();
         rowEditor_->sync(requestKey(session), [this, actions, session]() -> QDialog * {
@@ -398,8 +399,8 @@ void QueryEditorView::buildResultPresentations()
         const std::optional<QueryInspectorRow> &row = actions->inspectedResultRow();
         inspector_->sync(requestKey(row), [this, row]() -> QDialog * { return new QueryRowInspectorSheet(*row, window()); });
     });
-    QObject::connect(actions, &QueryResultActions::exportFailed, this,
-                     [this](const QString &message) { setExportErrorMessage(message); });
+    QObject::connect(actions, &QueryResultActions::copyFailed, this,
+                     [this](const QString &message) { setCopyErrorMessage(message); });
 }
 
 void QueryEditorView::buildExportPresentations()
@@ -464,14 +465,29 @@ void QueryEditorView::setExportErrorMessage(std::optional<QString> message)
     if (state_.exportErrorMessage == message)
         return;
     state_.exportErrorMessage = std::move(message);
-    const std::optional<QString> shown = state_.exportErrorMessage;
-    exportFailed_->sync(shown ? QVariant(*shown) : QVariant(), [this, shown]() -> QDialog * {
-        auto *alert = new AlertDialog(QStringLiteral("Export Failed"), window());
-        alert->setObjectName(QStringLiteral("exportFailedAlert"));
-        alert->setMessage(*shown);
+    syncMessageAlert(exportFailed_, state_.exportErrorMessage, QStringLiteral("Export Failed"),
+                     QStringLiteral("exportFailedAlert"));
+}
+
+void QueryEditorView::syncMessageAlert(PresentationSlot *slot, std::optional<QString> message, const QString &title,
+                                       const QString &name)
+{
+    slot->sync(message ? QVariant(*message) : QVariant(), [this, message, title, name]() -> QDialog * {
+        auto *alert = new AlertDialog(title, window());
+        alert->setObjectName(name);
+        alert->setMessage(*message);
         alert->addButton(QStringLiteral("OK"), AlertDialog::Role::cancel, [] {});
         return alert;
     });
+}
+
+void QueryEditorView::setCopyErrorMessage(std::optional<QString> message)
+{
+    if (state_.copyErrorMessage == message)
+        return;
+    state_.copyErrorMessage = std::move(message);
+    syncMessageAlert(copyFailed_, state_.copyErrorMessage, QStringLiteral("Copy Failed"),
+                     QStringLiteral("copyFailedAlert"));
 }
 
 QDialog *QueryEditorView::resultRowEditorSheet() const
@@ -492,6 +508,11 @@ QDialog *QueryEditorView::rowInspectorSheet() const
 QDialog *QueryEditorView::exportFailedAlert() const
 {
     return exportFailed_->dialog();
+}
+
+QDialog *QueryEditorView::copyFailedAlert() const
+{
+    return copyFailed_->dialog();
 }
 
 void QueryEditorView::showEvent(QShowEvent *event)

@@ -94,11 +94,14 @@ public:
     // by any means clears it.
     const std::optional<QString> &exportErrorMessage() const { return state_.exportErrorMessage; }
     void setExportErrorMessage(std::optional<QString> message);
+    const std::optional<QString> &copyErrorMessage() const { return state_.copyErrorMessage; }
+    void setCopyErrorMessage(std::optional<QString> message);
     // The result sheets while open; null otherwise.
     QDialog *resultRowEditorSheet() const;
     QDialog *resultCellEditorSheet() const;
     QDialog *rowInspectorSheet() const;
     QDialog *exportFailedAlert() const;
+    QDialog *copyFailedAlert() const;
     // The export of the results: its menu, questions and writes.
     QueryResultExport &resultExport() const { return *resultExport_; }
     QDialog *largeExportConfirmation() const;
@@ -112,6 +115,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Shows an alert titled title with the message while it is set.
+    void syncMessageAlert(PresentationSlot *slot, std::optional<QString> message, const QString &title,
+                          const QString &name);
     QWidget *buildToolbarRow();
     void appear();
     void requestEditorFocus();
@@ -147,6 +153,7 @@ private:
     PresentationSlot *cellEditor_ = nullptr;
     PresentationSlot *inspector_ = nullptr;
     PresentationSlot *exportFailed_ = nullptr;
+    PresentationSlot *copyFailed_ = nullptr;
     QueryResultExport *resultExport_;
     PresentationSlot *largeExport_ = nullptr;
     PresentationSlot *insertTarget_ = nullptr;

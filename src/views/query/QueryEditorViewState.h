@@ -31,6 +31,8 @@ struct QueryEditorViewState {
 
     // The message of the "Export Failed" alert, shown while set.
     std::optional<QString> exportErrorMessage;
+    // The message of the "Copy Failed" alert, shown while set.
+    std::optional<QString> copyErrorMessage;
 
     // What every appearance of the view starts the results from.
     void resetResultViewState()

@@ -36,7 +36,6 @@ QueryHistoryView::QueryHistoryView(AppViewModel &vm, QWidget *parent)
 {
     setObjectName(QStringLiteral("queryHistoryView"));
     setWindowTitle(QStringLiteral("Query History"));
-    setFixedSize(940, 560);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,6 +46,7 @@ QueryHistoryView::QueryHistoryView(AppViewModel &vm, QWidget *parent)
 
     QObject::connect(&m_vm, &AppViewModel::queryHistoryChanged, this, &QueryHistoryView::historyChanged);
     refresh();
+    growWithList(QSize(940, 560), m_list);
 }
 
 QueryHistoryView::~QueryHistoryView() = default;

@@ -362,7 +362,7 @@ void QueryResultActions::copyResultRows(const QueryResultPage &page, RowCopy kin
             return;
         }
     } catch (...) {
-        emit exportFailed(describeError(std::current_exception()));
+        emit copyFailed(describeError(std::current_exception()));
     }
 }
 
@@ -384,7 +384,7 @@ QCoro::Task<> QueryResultActions::copyResultRowsAsInsert(Page page, RowIndexSet 
     } catch (...) {
         const QString message = describeError(std::current_exception());
         if (self)
-            emit self->exportFailed(message);
+            emit self->copyFailed(message);
     }
 }
 

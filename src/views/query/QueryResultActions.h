@@ -87,8 +87,8 @@ signals:
     void editableResultSessionChanged();
     void editableResultCellSessionChanged();
     void inspectedResultRowChanged();
-    // The INSERT copy failed; the view shows "Export Failed".
-    void exportFailed(const QString &message);
+    // A copy of rows failed; the view shows "Copy Failed".
+    void copyFailed(const QString &message);
 
 private:
     // What an edit works from once begun: the page row's raw cells, the view

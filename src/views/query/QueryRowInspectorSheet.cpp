@@ -3,6 +3,7 @@
 #include "look/Appearance.h"
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
+#include "views/common/SheetGrowth.h"
 #include "views/common/RoundedPanel.h"
 #include "views/query/InspectorValueBox.h"
 #include "views/common/LibrarySheetKit.h"
@@ -20,7 +21,6 @@ QueryRowInspectorSheet::QueryRowInspectorSheet(const QueryInspectorRow &row, QWi
 {
     setObjectName(QStringLiteral("queryRowInspector"));
     setWindowTitle(QStringLiteral("Query Result Row"));
-    setFixedSize(sheetWidth, sheetHeight);
 
     auto *header = new QWidget(this);
     auto *headerLayout = new QHBoxLayout(header);
@@ -69,6 +69,11 @@ QueryRowInspectorSheet::QueryRowInspectorSheet(const QueryInspectorRow &row, QWi
     layout->addWidget(header);
     layout->addWidget(new SeparatorLine(Qt::Horizontal, this));
     layout->addWidget(m_scroll, 1);
+    // Every value in sight as far as the window has room.
+    auto *growth = new SheetGrowth(this, QSize(sheetWidth, sheetHeight),
+                                   [this] { return SheetGrowth::scrollContentWants(this, m_scroll); });
+    growth->follow(entries);
+    growth->apply();
 }
 
 QString QueryRowInspectorSheet::columnLabel(const QString &name, qsizetype position)

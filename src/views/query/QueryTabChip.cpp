@@ -2,6 +2,7 @@
 
 #include "look/Appearance.h"
 #include "views/common/IconFactory.h"
+#include "look/TextWidth.h"
 #include "look/Typography.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return {leadingPadding + metrics.horizontalAdvance(text()) + trailingPadding_,
+        return {leadingPadding + TextWidth::of(font(), text()) + trailingPadding_,
                 verticalPadding * 2 + metrics.height()};
     }
 

@@ -2,6 +2,7 @@
 
 #include "look/Appearance.h"
 #include "views/common/IconFactory.h"
+#include "look/TextWidth.h"
 #include "look/Typography.h"
 
 #include <QPainter>
@@ -36,7 +37,7 @@ void RowLimitMenuButton::setLabelText(const QString &text)
 
 QSize RowLimitMenuButton::sizeHint() const
 {
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(text_);
+    const int textWidth = TextWidth::of(font(), text_);
     return {limitHorizontalPadding * 2 + limitSymbolSize + limitSpacing + textWidth + limitSpacing + limitChevronSize, fieldHeight};
 }
 

@@ -76,7 +76,6 @@ SavedQueriesSheet::SavedQueriesSheet(AppViewModel &vm, const QString &currentSQL
 {
     setObjectName(QStringLiteral("savedQueriesSheet"));
     setWindowTitle(QStringLiteral("Saved Queries"));
-    setFixedSize(940, 580);
 
     m_detail = new SavedQueryDetailPane(m_currentSQL, this);
     auto *layout = new QHBoxLayout(this);
@@ -92,6 +91,7 @@ SavedQueriesSheet::SavedQueriesSheet(AppViewModel &vm, const QString &currentSQL
     QObject::connect(m_detail, &SavedQueryDetailPane::deleteRequested, this, &SavedQueriesSheet::requestDelete);
     QObject::connect(&m_vm, &AppViewModel::savedQueriesChanged, this, &SavedQueriesSheet::libraryChanged);
     refresh();
+    growWithList(QSize(940, 580), m_list);
 }
 
 SavedQueriesSheet::~SavedQueriesSheet() = default;

@@ -4,6 +4,7 @@
 #include "views/common/IconFactory.h"
 #include "look/Typography.h"
 #include "views/common/BusySpinner.h"
+#include "views/common/SheetGrowth.h"
 #include "views/common/TransferProgressBar.h"
 
 #include <QCloseEvent>
@@ -46,7 +47,10 @@ SidebarDumpProgressSheet::SidebarDumpProgressSheet(std::function<void()> onCance
     setObjectName(QStringLiteral("dumpProgressSheet"));
     setWindowTitle(QStringLiteral("Dumping Table"));
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(sheetWidth);
+    // As tall as its texts at its width: a wrapped detail line takes its
+    // height from nothing else.
+    auto *growth = new SheetGrowth(this, QSize(sheetWidth, 0),
+                                   [this] { return SheetGrowth::layoutWants(this, sheetWidth); });
     const QColor secondary = Appearance::secondaryLabel(palette());
 
     auto *layout = new QVBoxLayout(this);
@@ -115,6 +119,8 @@ SidebarDumpProgressSheet::SidebarDumpProgressSheet(std::function<void()> onCance
         if (onCancel)
             onCancel();
     });
+    growth->follow(this);
+    growth->apply();
 }
 
 void SidebarDumpProgressSheet::setDump(const SidebarDumpProgress &dump)

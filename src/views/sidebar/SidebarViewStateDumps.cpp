@@ -4,6 +4,7 @@
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
+#include "viewmodel/DumpedMessage.h"
 #include "viewmodel/ErrorDescription.h"
 
 #include <QFileInfo>
@@ -163,7 +164,7 @@ QCoro::Task<> SidebarViewState::runSelectedTablesDumpTask(QPointer<SidebarViewSt
         = vm->db().dumpDatabase(database, objects, AppViewModel::objectDumpOptions(), path, std::move(relay));
     const Attempt<void> outcome = co_await attempt(awaitFuture(std::move(dump)));
     if (!outcome.error && vm)
-        vm->setStatusMessage(QStringLiteral("Dumped %1 to %2").arg(database, QFileInfo(path).fileName()));
+        vm->setStatusMessage(dumpedMessage(database, objects, false, path));
     if (self)
         self->finishDump(generation, outcome.error);
 }

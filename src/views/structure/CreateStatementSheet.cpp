@@ -5,6 +5,7 @@
 #include "look/Typography.h"
 #include "views/common/CapsuleBadge.h"
 #include "views/common/RoundedPanel.h"
+#include "views/common/SheetGrowth.h"
 #include "views/structure/PaletteRoleText.h"
 #include "views/structure/ReadOnlyCodeView.h"
 #include "views/common/TransferLabels.h"
@@ -109,12 +110,19 @@ CreateStatementSheet::CreateStatementSheet(TableDetails details, SidebarItem ite
     m_code->setText(shownStatement());
 }
 
+QSize CreateStatementSheet::wantedSize() const
+{
+    return SheetGrowth::plainTextWants(this, m_code, m_code->text());
+}
+
 void CreateStatementSheet::setDetails(const TableDetails &details)
 {
     const bool otherStatement = details.createStatement != m_details.createStatement;
     m_details = details;
-    if (otherStatement)
+    if (otherStatement) {
         m_code->setText(shownStatement());
+        fitToContent();
+    }
 }
 
 void CreateStatementSheet::setItem(const SidebarItem &item)

@@ -38,6 +38,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    // The statement's lines in view, as far as the window has room.
+    QSize wantedSize() const override;
 
 private:
     void setDidCopy(bool didCopy);

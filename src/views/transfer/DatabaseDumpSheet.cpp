@@ -5,6 +5,7 @@
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
+#include "viewmodel/DumpedMessage.h"
 #include "viewmodel/ErrorDescription.h"
 #include "look/Appearance.h"
 #include "views/common/SaveFileChooser.h"
@@ -500,8 +501,11 @@ QCoro::Task<> DatabaseDumpSheet::runExport(QPointer<DatabaseDumpSheet> self, QPo
         self->finishFailedExport(describeError(dumped.error));
         co_return;
     }
-    if (vm)
-        vm->setStatusMessage(QStringLiteral("Dumped %1 to %2").arg(database, QFileInfo(path).fileName()));
+    if (vm) {
+        // Part of the database is named by its objects.
+        const bool whole = objects.size() == self->m_availableObjects.size();
+        vm->setStatusMessage(dumpedMessage(database, objects, whole, path));
+    }
     self->m_isExporting = false;
     self->m_exportProgress.reset();
     self->done(QDialog::Accepted);
@@ -628,7 +632,7 @@ void DatabaseDumpSheet::sync()
         break;
     case Status::error:
         m_statusPages->showLine(IconFactory::Symbol::exclamationmarkTriangleFill, *m_errorMessage,
-                                &Appearance::destructive, 2);
+                                &Appearance::destructive, SymbolTextLine::wholeText);
         break;
     case Status::ready:
         m_statusPages->showLine(IconFactory::Symbol::checkmarkCircle,

@@ -275,7 +275,7 @@ void DatabaseImportSheet::sync()
     }
     case Status::error:
         m_statusPages->showLine(IconFactory::Symbol::exclamationmarkTriangleFill, *m_errorMessage,
-                                &Appearance::destructive, 6);
+                                &Appearance::destructive, SymbolTextLine::wholeText);
         break;
     case Status::hint:
         m_statusPages->showLine(IconFactory::Symbol::infoCircle,

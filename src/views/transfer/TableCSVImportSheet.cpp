@@ -662,7 +662,7 @@ void TableCSVImportSheet::refreshStatus()
         return;
     }
     const auto line = [this](int i, IconFactory::Symbol symbol, const QString &text, TransferLabels::ColorRole color) {
-        m_statusLines[i]->setLine(symbol, text, color, 6);
+        m_statusLines[i]->setLine(symbol, text, color, SymbolTextLine::wholeText);
         m_statusLines[i]->show();
     };
     if (m_latestImportResult) {
@@ -712,7 +712,8 @@ void TableCSVImportSheet::refreshWarnings()
     }
     for (qsizetype i = 0; i < m_warningLines.size(); ++i) {
         if (i < warnings.size()) {
-            m_warningLines[i]->setLine(IconFactory::Symbol::exclamationmarkTriangleFill, warnings[i], &warningColor, 6);
+            m_warningLines[i]->setLine(IconFactory::Symbol::exclamationmarkTriangleFill, warnings[i], &warningColor,
+                                          SymbolTextLine::wholeText);
             m_warningLines[i]->show();
         } else {
             m_warningLines[i]->hide();

@@ -3,7 +3,7 @@
 #include "look/Appearance.h"
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
-#include "views/common/SheetPlacement.h"
+#include "views/common/SheetGrowth.h"
 #include "views/common/TransferLabels.h"
 
 #include <QHBoxLayout>
@@ -15,15 +15,16 @@
 TransferSheet::TransferSheet(QSize size, const QString &title, const QString &subtitle, const QString &footerNote,
                              QWidget *parent)
     : QDialog(parent)
-    , m_designed(size)
     , m_scroll(new QScrollArea(this))
+    , m_growth(new SheetGrowth(this, size))
     , m_cards(new QVBoxLayout)
     , m_header(new QHBoxLayout)
     , m_footer(new QHBoxLayout)
 {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(SheetPlacement::fitted(parent, size));
+    m_growth->setWanted([this] { return SheetGrowth::scrollContentWants(this, m_scroll); });
+    m_growth->apply();
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -50,6 +51,7 @@ TransferSheet::TransferSheet(QSize size, const QString &title, const QString &su
     m_cards->setSpacing(20);
     m_cards->addStretch(1);
     m_scroll->setWidget(column);
+    m_growth->follow(column);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -138,10 +140,9 @@ void TransferSheet::showEvent(QShowEvent *event)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    // Held to the window as it is now; the cards scroll, the footer stays.
-    setFixedSize(SheetPlacement::fitted(parentWidget(), m_designed));
+    // Grown and held to the window as it is now by its growth: the cards
+    // scroll, the footer stays.
     QDialog::showEvent(event);
-    SheetPlacement::place(this);
 }
 
 void TransferSheet::reject()

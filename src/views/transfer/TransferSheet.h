@@ -6,11 +6,13 @@ class QHBoxLayout;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class SheetGrowth;
 
 // The frame of the dump, import and CSV windows: a fixed-size window-modal
 // dialog with a header (title over subtitle), a divider, a scrolling column
 // of cards, a divider and a footer (a note, then the buttons). Shown, it sits
-// under the main window's menu bar, held to the room there (SheetPlacement).
+// under the main window's menu bar, grown towards its cards' height and held
+// to the room there (SheetGrowth).
 //
 // Plain Escape does nothing. Ctrl+Escape belongs to the footer button the
 // subclass gives it, and the window's close button asks the subclass too
@@ -47,8 +49,8 @@ protected:
 private:
     void reject() override;
 
-    QSize m_designed;
     QScrollArea *m_scroll;
+    SheetGrowth *m_growth;
     QVBoxLayout *m_cards;
     QHBoxLayout *m_header;
     QHBoxLayout *m_footer;

@@ -205,7 +205,7 @@ TEST_F(RowEditorSheetTest, FailingCheckShowsMessagesAndTypingRemovesOnlyItsOwn)
         EXPECT_TRUE(card(field)->messageLabel()->isVisibleTo(m_sheet.get()));
         EXPECT_EQ(card(field)->messageLabel()->text(), field + " expects an integer.");
     }
-    EXPECT_EQ(card("d")->messageLabel()->text(), "d expects a date in YYYY-MM-DD format.");
+    EXPECT_EQ(card("d")->messageLabel()->text(), "d: 0000-00-00 is not a valid date.");
 
     type(card("a")->lineEdit(), "1");
     EXPECT_FALSE(card("a")->messageLabel()->isVisibleTo(m_sheet.get()));

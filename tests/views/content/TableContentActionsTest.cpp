@@ -86,14 +86,16 @@ TEST_F(TableContentCopies, InsertCopyOfAViewFailsAndLeavesTheClipboard)
     setClipboard(QStringLiteral("before"));
     state().changeSelection(RowIndexSet{0});
     run(state().copyRowsAsInsertStatements(RowIndexSet{0}));
-    ASSERT_NE(m_view->exportFailedAlert(), nullptr);
-    EXPECT_EQ(m_view->exportFailedAlert()->windowTitle(), QStringLiteral("Export Failed"));
-    EXPECT_EQ(state().exportErrorMessage(),
+    // A refused copy is no failed export.
+    ASSERT_NE(m_view->copyFailedAlert(), nullptr);
+    EXPECT_EQ(m_view->exportFailedAlert(), nullptr);
+    EXPECT_EQ(m_view->copyFailedAlert()->windowTitle(), QStringLiteral("Copy Failed"));
+    EXPECT_EQ(state().copyErrorMessage(),
               std::optional<QString>(QStringLiteral("Select a table target before exporting INSERT statements.")));
     EXPECT_EQ(clipboard(), QStringLiteral("before"));
-    QTest::mouseClick(button(m_view->exportFailedAlert(), QStringLiteral("OK")), Qt::LeftButton);
-    EXPECT_FALSE(state().exportErrorMessage().has_value());
-    EXPECT_EQ(m_view->exportFailedAlert(), nullptr);
+    QTest::mouseClick(button(m_view->copyFailedAlert(), QStringLiteral("OK")), Qt::LeftButton);
+    EXPECT_FALSE(state().copyErrorMessage().has_value());
+    EXPECT_EQ(m_view->copyFailedAlert(), nullptr);
 }
 
 TEST_F(TableContentDelete, DeletesTheRowAskedAboutWhateverReloadsCome)

@@ -4,11 +4,13 @@
 #include "views/content/ContentFooterBar.h"
 #include "views/content/ContentFooterControls.h"
 #include "views/content/TableExportProgressSheet.h"
+#include "support/WidgetPictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -191,13 +193,8 @@ TEST_F(TableContentExport, WholeTableAsksFromFiftyThousandRowsAndShowsItsProgres
         if (const std::optional<TableExportProgress> &progress = m_vm->tableExportProgress()) {
             if (phases.isEmpty() || phases.last() != progress->phase)
                 phases.append(progress->phase);
-            if (TableExportProgressSheet *sheet = m_view->exportProgressSheet()) {
+            if (TableExportProgressSheet *sheet = m_view->exportProgressSheet())
                 EXPECT_LE(sheet->progressBar()->value(), sheet->progressBar()->maximum());
-                // Escape and closing change nothing.
-                QTest::keyClick(sheet, Qt::Key_Escape);
-                sheet->close();
-                EXPECT_TRUE(sheet->isVisible());
-            }
         }
     });
     choose(QStringLiteral("Export All Rows as CSV"));
@@ -207,6 +204,82 @@ TEST_F(TableContentExport, WholeTableAsksFromFiftyThousandRowsAndShowsItsProgres
     EXPECT_EQ(phases.last(), TableExportProgress::Phase::writingFile);
     EXPECT_EQ(read(m_answer).count(u'\n'), 49999);
     EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Exported results to all.csv"));
+}
+
+// Cancel, Escape and the window's close button each stop a running export:
+// the old file stays, no alert, the status line says so, and the sheet goes
+// once the export has ended.
+TEST_F(TableContentExport, ExportingRowsCancelsFromItsButtonEscapeOrClose)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, note VARCHAR(40));"
+                                   "INSERT INTO big SELECT seq, CONCAT('row ', seq) FROM seq_1_to_40000"));
+    run(m_vm->loadDatabaseObjectLists(m_database.name()));
+    open(table("big"));
+    m_answer = m_folder.filePath(QStringLiteral("kept.csv"));
+    const struct {
+        const char *name;
+        std::function<void(TableExportProgressSheet *)> stop;
+    } ways[] = {
+        {"Cancel", [](TableExportProgressSheet *sheet) { QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton); }},
+        {"Escape", [](TableExportProgressSheet *sheet) { QTest::keyClick(sheet, Qt::Key_Escape); }},
+        {"close button", [](TableExportProgressSheet *sheet) { sheet->close(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        QFile old(m_answer);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("keep me");
+        old.close();
+        bool asked = false;
+        QMetaObject::Connection stopping = QObject::connect(m_vm.get(), &AppViewModel::tableExportProgressChanged,
+                                                            m_view.get(), [&] {
+            TableExportProgressSheet *sheet = m_view->exportProgressSheet();
+            if (asked || !sheet || !m_vm->tableExportProgress())
+                return;
+            asked = true;
+            way.stop(sheet);
+            EXPECT_FALSE(sheet->cancelButton()->isEnabled());
+            EXPECT_TRUE(sheet->isVisible()) << "it waits for the export to end";
+        });
+        choose(QStringLiteral("Export All Rows as CSV"));
+        QTRY_VERIFY_WITH_TIMEOUT(!state().isExporting(), 60000);
+        QObject::disconnect(stopping);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(m_view->exportProgressSheet(), nullptr);
+        EXPECT_EQ(m_view->exportFailedAlert(), nullptr);
+        EXPECT_EQ(state().exportErrorMessage(), std::nullopt);
+        EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Export canceled"));
+        EXPECT_EQ(read(m_answer), QStringLiteral("keep me"));
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.csv")});
+    }
+    // The next export runs to its end.
+    choose(QStringLiteral("Export All Rows as CSV"));
+    QTRY_VERIFY_WITH_TIMEOUT(!state().isExporting(), 60000);
+    EXPECT_EQ(read(m_answer).count(u'\n'), 40000);
+}
+
+// A long table name wraps the detail line; the title and the file name
+// keep their whole height above it.
+TEST_F(TableContentExport, ExportingRowsKeepsItsTitleAndFileNameWhenTheDetailWraps)
+{
+    TableExportProgressSheet sheet([] {}, m_view.get());
+    const QString longName = QStringLiteral("a_table_with_a_name_long_enough_to_wrap_the_detail_line_of_the_sheet");
+    sheet.setProgress(TableExportProgress{longName, QStringLiteral("export.csv"),
+                                          TableExportProgress::Phase::preparing, 0, 100});
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTRY_VERIFY(sheet.detailLabel()->height() > sheet.detailLabel()->fontMetrics().lineSpacing());
+    for (QLabel *label : sheet.findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || label->wordWrap())
+            continue;
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+        EXPECT_GE(label->y(), 0);
+        EXPECT_LE(label->y() + label->height(), sheet.height());
+    }
+    EXPECT_GE(sheet.detailLabel()->height(), sheet.detailLabel()->heightForWidth(sheet.detailLabel()->width()));
+    EXPECT_LE(sheet.cancelButton()->y() + sheet.cancelButton()->height(), sheet.height());
+    sheet.grab().save(WidgetPictures::path(QStringLiteral("export-progress-wrapped.png")));
+    WidgetPictures::saveDark(&sheet, WidgetPictures::path(QStringLiteral("export-progress-wrapped-dark.png")));
 }
 
 TEST_F(TableContentExport, FailuresShowExportFailedAndKeepTheOldFile)

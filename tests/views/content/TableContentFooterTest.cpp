@@ -142,6 +142,29 @@ TEST_F(TableContentFooter, FilterTooltipsSummariesAndFunnels)
     EXPECT_NE(m_view->filterSheet(), nullptr);
 }
 
+// The funnel that follows a filtered table is drawn in the button's own
+// colour on the next table, not in the faded one of the loading moment.
+TEST_F(TableContentFooter, TheFunnelOnTheNextTableIsNotFaded)
+{
+    open(table("many"));
+    QToolButton *funnel = controls()->filterButton();
+    const QImage plain = funnel->icon().pixmap(18).toImage();
+    TableFilterRule rule;
+    rule.column = QStringLiteral("id");
+    rule.operator_ = TableFilterOperator::greaterThan;
+    rule.value = QStringLiteral("1");
+    run(state().applyTableFilters({rule}, TableFilterJoinMode::and_));
+    ASSERT_TRUE(funnel->property("filled").toBool());
+    const QImage filled = funnel->icon().pixmap(18).toImage();
+    EXPECT_NE(filled, plain);
+
+    open(table("t250"));
+    ASSERT_TRUE(funnel->isEnabled());
+    EXPECT_FALSE(funnel->property("filled").toBool());
+    EXPECT_EQ(funnel->icon().pixmap(18).toImage(), plain);
+    funnel->grab().save(WidgetPictures::path(QStringLiteral("funnel-next-table.png")));
+}
+
 TEST_F(TableContentFooter, RowButtonsFollowTheItemAndTheSelection)
 {
     // A view: add, edit, delete and filter off; refresh and paging on.

@@ -93,14 +93,17 @@ TEST_F(QueryResultCopies, CopyAsInsertNeedsATableTarget)
     runSQL(QStringLiteral("SELECT 1 AS a, 'x' AS b"));
     ASSERT_FALSE(m_vm->selectedItem().has_value());
     grid().runMenu(0, 0, QStringLiteral("Copy Row as INSERT"));
-    QTRY_VERIFY(m_view->exportFailedAlert() != nullptr);
-    auto *alert = static_cast<AlertDialog *>(m_view->exportFailedAlert());
+    // A copy that fails is no failed export.
+    QTRY_VERIFY(m_view->copyFailedAlert() != nullptr);
+    EXPECT_EQ(m_view->exportFailedAlert(), nullptr);
+    auto *alert = static_cast<AlertDialog *>(m_view->copyFailedAlert());
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Copy Failed"));
     EXPECT_EQ(alert->message(), QStringLiteral("Select a table target before exporting INSERT statements."));
-    EXPECT_EQ(m_view->exportErrorMessage(),
+    EXPECT_EQ(m_view->copyErrorMessage(),
               std::optional<QString>(QStringLiteral("Select a table target before exporting INSERT statements.")));
     static_cast<QDialog *>(alert)->reject();
-    QTRY_VERIFY(m_view->exportFailedAlert() == nullptr);
-    EXPECT_EQ(m_view->exportErrorMessage(), std::nullopt);
+    QTRY_VERIFY(m_view->copyFailedAlert() == nullptr);
+    EXPECT_EQ(m_view->copyErrorMessage(), std::nullopt);
 
     // With a table selected in the sidebar the copy targets it.
     run(m_vm->selectSidebarItem(SidebarItem{m_database.name(), QStringLiteral("j"), SidebarItem::Kind::table}));
@@ -125,15 +128,16 @@ TEST_F(QueryResultCopies, RoundedFloatIsNotCopiedAndTheAlertSaysWhy)
         SCOPED_TRACE(item);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         grid().runMenu(0, 0, QString::fromLatin1(item));
-        QTRY_VERIFY(m_view->exportFailedAlert() != nullptr);
-        auto *alert = static_cast<AlertDialog *>(m_view->exportFailedAlert());
+        QTRY_VERIFY(m_view->copyFailedAlert() != nullptr);
+        auto *alert = static_cast<AlertDialog *>(m_view->copyFailedAlert());
+        EXPECT_EQ(alert->windowTitle(), QStringLiteral("Copy Failed"));
         EXPECT_EQ(alert->message(),
                   QStringLiteral("The FLOAT column \u201Cf\u201D came from the server rounded to six digits, so its "
                                  "values cannot be exported exactly. Select it as CAST(f AS DOUBLE), or export the "
                                  "table itself."));
         alert->grab().save(WidgetPictures::path(QStringLiteral("rounded-float-copy-alert.png")));
         static_cast<QDialog *>(alert)->reject();
-        QTRY_VERIFY(m_view->exportFailedAlert() == nullptr);
+        QTRY_VERIFY(m_view->copyFailedAlert() == nullptr);
         EXPECT_EQ(clipboard(), QStringLiteral("before"));
     }
 }

@@ -357,3 +357,22 @@ TEST_F(QueryResultsServer, RunFullShowsEveryRowAndKeepsTheAutomaticMode)
 }
 
 }
+
+// A statement that yields one row whatever the table holds gets no
+// automatic LIMIT, and no chip says one was applied.
+TEST_F(QueryResultsServer, AnAggregateShowsNoAutomaticLimitItCannotUse)
+{
+    for (const QString &sql : {QStringLiteral("SELECT COUNT(*) FROM seq_1_to_5000"),
+                               QStringLiteral("select max(seq), min(seq) from seq_1_to_5000 where seq > 3")}) {
+        SCOPED_TRACE(sql.toStdString());
+        run(sql);
+        EXPECT_EQ(pane()->shown(), QueryResultsPane::Shown::grid);
+        EXPECT_FALSE(footer()->autoLimitChip()->isVisibleTo(footer()));
+        EXPECT_FALSE(footer()->runFullButton()->isVisibleTo(footer()));
+        EXPECT_FALSE(vm.queryTabs().at(*vm.selectedQueryTabIndex()).result->autoAppliedLimit.has_value());
+    }
+    // Grouped, it may yield many rows: the limit holds and says so.
+    run(QStringLiteral("SELECT seq % 3, COUNT(*) FROM seq_1_to_5000 GROUP BY seq % 3"));
+    EXPECT_TRUE(footer()->autoLimitChip()->isVisibleTo(footer()));
+    EXPECT_TRUE(vm.queryTabs().at(*vm.selectedQueryTabIndex()).result->autoAppliedLimit.has_value());
+}

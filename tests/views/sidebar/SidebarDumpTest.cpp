@@ -146,7 +146,8 @@ TEST_F(SidebarDump, SelectedTablesReimportIntoAFreshDatabase)
     waitForTheEnd();
     expectNoSheet();
     EXPECT_EQ(m_view->dumpFailedAlert(), nullptr);
-    EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Dumped %1 to %2").arg(m_database.name(), fileName));
+    // The tables dumped, not their database.
+    EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Dumped customers, items, orders to %1").arg(fileName));
 
     TempDatabase fresh;
     EXPECT_NO_THROW(QCoro::waitFor(awaitFuture(m_vm->db().importSQLFile(fresh.name(), m_folder.filePath(fileName)))));

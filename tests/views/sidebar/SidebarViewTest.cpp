@@ -151,6 +151,39 @@ TEST_F(SidebarViewTest, DisconnectedShowsWholeAfterAShorterTitleAtEveryWidth)
     m_vm->setIsConnectionLost(false);
 }
 
+// A name with room beside the SAFE badge shows whole, whatever fraction of a
+// pixel its letters end on.
+TEST_F(SidebarViewTest, TheConnectionNameShowsWholeWhereItHasRoom)
+{
+    ConnectionHeader *header = m_view->connectionHeader();
+    const auto *title = header->findChild<QWidget *>(QStringLiteral("connectionTitle"));
+    const auto *host = header->findChild<QWidget *>(QStringLiteral("connectedHost"));
+    for (const bool safe : {true, false}) {
+        for (const QString &name : {QStringLiteral("Shop PROD"), QStringLiteral("Local dev"),
+                                    QStringLiteral("Local db"), QStringLiteral("Analytics")}) {
+            SCOPED_TRACE(name.toStdString() + (safe ? " safe" : ""));
+            SavedConnection connection = serverConnection();
+            connection.name = name;
+            connection.productionSafeguardsEnabled = safe;
+            connectTo(connection);
+            for (const int width : {220, 340}) {
+                SCOPED_TRACE(width);
+                m_view->resize(width, 620);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(header->title(), name);
+                // Room to spare on the line: the whole name is drawn.
+                QTRY_COMPARE(title->fontMetrics().elidedText(name, Qt::ElideRight, title->width()), name);
+                const QString below = header->connectedHost();
+                if (header->showsHost())
+                    EXPECT_EQ(host->fontMetrics().elidedText(below, Qt::ElideRight, host->width()), below);
+                header->grab().save(WidgetPictures::path(
+                    QStringLiteral("header-%1-%2%3.png").arg(name).arg(width).arg(safe ? "-safe" : "")));
+            }
+            run(m_vm->disconnect());
+        }
+    }
+}
+
 TEST_F(SidebarViewTest, PickerIsDisabledWithoutNames)
 {
     EXPECT_FALSE(m_view->pickerButton()->isEnabled());
