@@ -4,8 +4,10 @@
 #include "service/DumpProcessController.h"
 #include "service/MySQLToolArguments.h"
 #include "service/ProcessThread.h"
+#include "service/ToolMessageLines.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 DatabaseDumpProcess::Command DatabaseDumpProcess::command(const QString &executable,
@@ -78,13 +80,21 @@ std::optional<QString> DatabaseDumpProcess::objectNamedIn(const QString &line, c
 
 QString DatabaseDumpProcess::failureText(const QString &errorOutput)
 {
-    QStringList kept;
-    for (const QString &line : errorOutput.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QStringLiteral("-- ")))
-            kept << line;
-    }
-    const QString text = kept.join(QLatin1Char('\n')).trimmed();
-    return text.isEmpty() ? errorOutput.trimmed() : text;
+    QStringList lines = errorOutput.trimmed().split(QLatin1Char('\n'));
+    // The progress log before the error, and the log line the tool leaves as
+    // it exits; a "-- " line within the error is the server's.
+    static const QRegularExpression exitLine(QStringLiteral("^-- Disconnecting from .*\\.\\.\\.$"));
+    while (!lines.isEmpty() && lines.first().startsWith(QStringLiteral("-- ")))
+        lines.removeFirst();
+    while (!lines.isEmpty() && exitLine.match(lines.last()).hasMatch())
+        lines.removeLast();
+    if (lines.isEmpty())
+        return errorOutput.trimmed();
+    // The tool's own messages begin with its name ("mysqldump: ").
+    static const QRegularExpression toolName(QStringLiteral("^[\\w.-]+: "));
+    const QString prefix = toolName.match(lines.first()).captured();
+    const auto startsMessage = [&prefix](const QString &line) { return prefix.isEmpty() || line.startsWith(prefix); };
+    return toolMessageLines(lines, startsMessage, [](const QString &) { return false; }).join(QLatin1Char('\n'));
 }
 
 bool DatabaseDumpProcess::createWorkFile(QString *error)

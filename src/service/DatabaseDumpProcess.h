@@ -72,8 +72,10 @@ public:
     bool terminate();
 
     // What a failed run reports of the tool's error output: its own
-    // progress log (the "-- " lines of --verbose) left out, so the error
-    // itself comes first; the whole output when nothing else is left.
+    // progress log (the "-- " lines of --verbose before the error, its
+    // closing line after it) left out, so the error itself comes first, each
+    // message on one line (see toolMessageLines); the whole output when
+    // nothing else is left.
     static QString failureText(const QString &errorOutput);
 
     // The tracked name whose structure a line of the tool's verbose output

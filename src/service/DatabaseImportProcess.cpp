@@ -3,6 +3,7 @@
 #include "service/ChildProcess.h"
 #include "service/MySQLToolArguments.h"
 #include "service/ProcessThread.h"
+#include "service/ToolMessageLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,13 +157,17 @@ void DatabaseImportProcess::keepErrorOutput(const QByteArray &chunk)
 
 QString DatabaseImportProcess::failureText(const QString &errorOutput)
 {
+    const auto isError = [](const QString &line) { return line.startsWith(QStringLiteral("ERROR")); };
+    // The frame of the client's echo of a statement.
+    const auto isFrame = [](const QString &line) { return line == QStringLiteral("--------------"); };
+    const QStringList lines = toolMessageLines(errorOutput.trimmed().split(QLatin1Char('\n')), isError, isFrame);
     QStringList errors;
     QStringList rest;
-    for (const QString &line : errorOutput.split(QLatin1Char('\n')))
-        (line.startsWith(QStringLiteral("ERROR")) ? errors : rest) << line;
-    QString others = rest.join(QLatin1Char('\n')).trimmed();
+    for (const QString &line : lines)
+        (isError(line) ? errors : rest) << line;
+    const QString others = rest.join(QLatin1Char('\n')).trimmed();
     if (errors.isEmpty() || others.isEmpty())
-        return excerpt(errorOutput.trimmed());
+        return excerpt(lines.join(QLatin1Char('\n')));
     return excerpt(errors.join(QLatin1Char('\n'))) + QStringLiteral("\n\n") + excerpt(others);
 }
 

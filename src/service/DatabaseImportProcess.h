@@ -47,7 +47,8 @@ public:
     static std::optional<qint64> standardInputOffset(qint64 processId);
 
     // What a failed run reports of the client's error output: its "ERROR"
-    // lines first, then the rest as it came. The client writes the failed
+    // lines first, each message on one line (see toolMessageLines), then the
+    // rest as it came. The client writes the failed
     // statement (which may be megabytes long) before the error that names
     // the line, and that error must be what a short status line shows; each
     // part is cut to an excerpt, marked "… (cut)", so a window can show it.

@@ -25,6 +25,9 @@ const QString transactionLostText =
 const QString sessionLostText = QStringLiteral(
     "The connection was lost; the session's locks, temporary tables and variables were reset by "
     "the server.");
+const QString sessionUnknownText = QStringLiteral(
+    "The connection was lost; whether the session held locks, temporary tables or variables could not be "
+    "read, and whatever it held was reset by the server.");
 const QString commitUnknownText = QStringLiteral(
     "The connection was lost while a statement that may commit ran; whether the open transaction was "
     "committed or rolled back is not known.");
@@ -98,14 +101,28 @@ void trackStateChanges(ServerConnection &connection, const ServerConnection::Can
     }
 }
 
-// A statement whose flagged change a new session gets back anyway, or never
-// kept: USE (a reconnect selects the database again), SET STATEMENT ... FOR,
-// whose own setting flags every reply (what its statement does is read from
-// the text and the stored code it reaches).
+// A statement whose flagged change a new session gets back anyway, never
+// kept, or kept by name: USE (a reconnect selects the database again), SET
+// STATEMENT ... FOR, whose own setting flags every reply (what its statement
+// does is read from the text and the stored code it reaches), prepared
+// statements and handlers, made and ended by name.
 bool changeIsNoState(const QString &sql)
 {
     const SqlCode code(sql);
-    return code.isWord(0, u"USE") || (code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT"));
+    if (code.isWord(0, u"USE") || code.isWord(0, u"PREPARE") || code.isWord(0, u"HANDLER"))
+        return true;
+    if ((code.isWord(0, u"DEALLOCATE") || code.isWord(0, u"DROP")) && code.isWord(1, u"PREPARE"))
+        return true;
+    return code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT");
+}
+
+// The stored code an app's write reaches: the triggers of the table it
+// names at its head (INSERT INTO t, UPDATE t, DELETE FROM t, ALTER TABLE t).
+// Its values are literals, read no further.
+SessionEffects writeReach(QByteArrayView sql)
+{
+    constexpr qsizetype headBytes = 4096;
+    return sessionEffects(QString::fromUtf8(sql.first(std::min(sql.size(), headBytes))));
 }
 
 bool mayResend(const std::exception &error, DatabaseServicePrivate::Resend resend)
@@ -262,7 +279,11 @@ void DatabaseServicePrivate::reconnect(const std::optional<QString> &database)
 {
     // The new session does not change what the lost one held.
     std::optional<QString> report = std::exchange(lostSessionReport, std::nullopt);
-    const auto keep = qScopeGuard([&] { lostSessionReport = std::move(report); });
+    QHash<QString, SessionEffects> reach = std::exchange(lostReach, {});
+    const auto keep = qScopeGuard([&] {
+        lostSessionReport = std::move(report);
+        lostReach = std::move(reach);
+    });
     std::optional<ConnectionConfig> config;
     QString selected;
     setConnectionID(std::nullopt);
@@ -275,6 +296,9 @@ void DatabaseServicePrivate::reconnect(const std::optional<QString> &database)
         throw DBError::notConnected();
     try {
         connect(*config, selected, [] { return false; });
+        lostReach = std::exchange(reach, {});
+        if (!report)
+            report = judgeLostReach();
     } catch (...) {
         // Still connected in intent: the next statement tries again (a
         // restarting server is soon back) rather than finding the service
@@ -298,6 +322,7 @@ void DatabaseServicePrivate::disconnect()
     simpleQuerySequenceNumber = 0;
     sessionState = {};
     lostSessionReport.reset();
+    lostReach.clear();
     // isExecutingQuery stays: a reconnect inside executeQuery passes here,
     // and the statement it then sends must stay cancelable.
     setConnectionID(std::nullopt);
@@ -326,10 +351,24 @@ void DatabaseServicePrivate::simpleQuery(const QString &sql, const RowHandler &o
     });
 }
 
-void DatabaseServicePrivate::sendStatement(QByteArrayView utf8, const std::function<QString()> &text,
-                                           const RowHandler &onRow)
+void DatabaseServicePrivate::sendWrite(QByteArrayView sql, const std::function<void()> &send)
 {
-    sendOnConnection(text, [&] { connection->query(utf8, onRow, operationCanceled); });
+    sendOnConnection([&sql] { return QString::fromUtf8(sql); }, [&] {
+        try {
+            send();
+        } catch (const MySQLError &error) {
+            // A trigger that refused the write may have left state first.
+            if (error.isServerError())
+                sessionState.addReach(sessionDatabase(), writeReach(sql));
+            throw;
+        }
+        noteSessionFlags();
+        // The server flags what a trigger changed (a variable); a trigger's
+        // lock shows only in its code.
+        sessionState.other = sessionState.other || connection->reportsStateChange() || connection->insertId() != 0;
+        if (!sessionState.other)
+            sessionState.addReach(sessionDatabase(), writeReach(sql));
+    });
 }
 
 void DatabaseServicePrivate::sendOnConnection(const std::function<QString()> &text,
@@ -406,50 +445,61 @@ void DatabaseServicePrivate::noteSessionState(const QString &sql, Resend resend)
     // those the server does not flag (INTO @v, :=, GET_LOCK, table locks).
     const bool flagged = connection->reportsStateChange() && !changeIsNoState(sql);
     const SessionEffects effects = sessionEffects(sql);
-    sessionState.other = sessionState.other || flagged;
+    // An AUTO_INCREMENT insert sets the session's LAST_INSERT_ID().
+    sessionState.other = sessionState.other || flagged || connection->insertId() != 0;
     sessionState.apply(effects);
     // Stored code it ran (a function, a view, a trigger) may have left what
-    // neither shows. The catalogue read would reset the warnings the user
-    // may read next: a statement that left some is judged by its text.
-    if (sessionState.other || resend == Resend::catalogueRead)
-        return;
-    if (connection->warningCount() > 0)
-        sessionState.other = effects.mayRunStoredCode();
-    else
-        sessionState.other = storedCodeSays([&](StoredCodeReach &reach) { return reach.reachesStateKeeping(effects); });
+    // neither shows; the app's catalogue reads run none of the user's.
+    if (!sessionState.other && resend != Resend::catalogueRead)
+        sessionState.addReach(sessionDatabase(), effects);
 }
 
 void DatabaseServicePrivate::noteFailedStatementState(const QString &sql, Resend resend)
 {
-    // An error reply carries no flag: whatever stored code ran before the
-    // failure may have left state. Its text alone tells, since a catalogue
-    // read would reset the diagnostics the user may read next.
+    // An error reply carries no flag: what its own code (a compound
+    // statement) or the stored code it reached did before the failure may
+    // have left state.
     const SessionEffects effects = sessionEffects(sql);
     sessionState.applyTaken(effects);
-    if (resend != Resend::catalogueRead)
-        sessionState.other = sessionState.other || effects.mayRunStoredCode();
+    if (resend == Resend::catalogueRead)
+        return;
+    sessionState.other = sessionState.other || (effects.runsStoredCode && storedCodeEffects(sql).mayLeaveState());
+    if (!sessionState.other)
+        sessionState.addReach(sessionDatabase(), effects);
 }
 
-bool DatabaseServicePrivate::storedCodeSays(const std::function<bool(StoredCodeReach &)> &ask)
+std::optional<QString> DatabaseServicePrivate::judgeLostReach()
 {
-    StoredCodeReach reach(
-        [this](const QString &sql, const RowHandler &onRow) {
-            connection->queryAside(sql.toUtf8(), onRow, operationCanceled);
-        },
-        SQLQuoting(connection->noBackslashEscapes()), currentDatabase());
+    const QHash<QString, SessionEffects> reach = std::exchange(lostReach, {});
     try {
-        return ask(reach);
-    } catch (const MySQLError &) {
-        // Not known, so held; a connection lost meanwhile shows at the next
-        // statement.
-        return true;
+        for (auto it = reach.cbegin(); it != reach.cend(); ++it) {
+            const std::optional<QString> database = it.key().isEmpty() ? std::nullopt : std::optional(it.key());
+            StoredCodeReach lookUp(
+                [this, &database](const QString &sql, const RowHandler &onRow) {
+                    runSimpleQuery(sql, database, onRow, Resend::catalogueRead);
+                },
+                sqlQuoting(), database);
+            if (lookUp.reachesStateKeeping(it.value()))
+                return sessionLostText;
+        }
+    } catch (const std::exception &) {
+        return sessionUnknownText;
     }
+    return std::nullopt;
+}
+
+std::optional<QString> DatabaseServicePrivate::sessionDatabase() const
+{
+    const std::optional<QString> reported = connection ? connection->reportedDatabase() : std::nullopt;
+    if (!reported)
+        return currentDatabase();
+    return reported->isEmpty() ? std::nullopt : reported;
 }
 
 bool DatabaseServicePrivate::SessionState::held() const
 {
     return inTransaction || autocommitOff || other || tableLocks || backupLock || !namedLocks.isEmpty()
-        || unknownNamedLock;
+        || unknownNamedLock || !prepared.isEmpty() || !handlers.isEmpty();
 }
 
 void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects)
@@ -458,9 +508,24 @@ void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects)
         namedLocks.clear();
         unknownNamedLock = false;
     }
-    namedLocks.subtract(effects.releasedLocks);
+    for (const QString &name : effects.releasedLocks) {
+        const auto held = namedLocks.find(name);
+        if (held != namedLocks.end() && --held.value() == 0)
+            namedLocks.erase(held);
+    }
     tableLocks = effects.tableLocks.value_or(tableLocks);
     backupLock = effects.backupLock.value_or(backupLock);
+    if (effects.deallocates)
+        prepared.remove(*effects.deallocates);
+    if (effects.prepares)
+        prepared.insert(*effects.prepares);
+    if (effects.closesHandler) {
+        const auto open = handlers.find(*effects.closesHandler);
+        if (open != handlers.end() && --open.value() == 0)
+            handlers.erase(open);
+    }
+    if (effects.opensHandler)
+        ++handlers[*effects.opensHandler];
     applyTaken(effects);
 }
 
@@ -469,8 +534,15 @@ void DatabaseServicePrivate::SessionState::applyTaken(const SessionEffects &effe
     other = other || effects.keeps;
     tableLocks = tableLocks || effects.tableLocks.value_or(false);
     backupLock = backupLock || effects.backupLock.value_or(false);
-    namedLocks.unite(effects.takenLocks);
+    for (const QString &name : effects.takenLocks)
+        ++namedLocks[name];
     unknownNamedLock = unknownNamedLock || effects.takesUnknownLock;
+}
+
+void DatabaseServicePrivate::SessionState::addReach(const std::optional<QString> &database,
+                                                    const SessionEffects &effects)
+{
+    unreadReach[database.value_or(QString())].addReachOf(effects);
 }
 
 void DatabaseServicePrivate::noteSessionFlags()
@@ -481,8 +553,14 @@ void DatabaseServicePrivate::noteSessionFlags()
 
 void DatabaseServicePrivate::noteSessionLost(bool lostStatementMayCommit)
 {
-    if (!sessionState.held() || lostSessionReport)
+    if (lostSessionReport)
         return;
+    if (!sessionState.held()) {
+        for (auto it = sessionState.unreadReach.cbegin(); it != sessionState.unreadReach.cend(); ++it)
+            lostReach[it.key()].addReachOf(it.value());
+        sessionState.unreadReach.clear();
+        return;
+    }
     const bool transaction = sessionState.inTransaction;
     sessionState = {};
     if (transaction && lostStatementMayCommit)
@@ -574,6 +652,9 @@ void DatabaseServicePrivate::runNumbered(const Send &send, const std::optional<Q
         failIfSessionLost();
     qCInfo(serviceLog, "Reconnecting after stale MySQL session while executing query");
     reconnect(database);
+    // What the lost session reached, judged on the new one.
+    if (userStatementDue)
+        failIfSessionLost();
     log(send(counting), true);
 }
 
@@ -593,8 +674,7 @@ void DatabaseServicePrivate::runWrite(const WriteBuilder &build, const std::opti
 {
     const auto send = [&](const RowHandler &handler) {
         const QByteArray sql = build(sqlQuoting());
-        sendStatement(sql, [&sql] { return QString::fromUtf8(sql); }, handler);
-        noteSessionFlags();
+        sendWrite(sql, [&] { connection->query(sql, handler, operationCanceled); });
         return sql;
     };
     runNumbered(send, database, ignoreRows, Resend::ifNeverSent);
@@ -609,8 +689,7 @@ void DatabaseServicePrivate::runBulkWrite(const QByteArray &statement, const Bul
                 throw MySQLError(CR_NOT_IMPLEMENTED, QStringLiteral("The server does not run bulk writes."), false);
             connection->executeBulk(statement, rows);
         };
-        sendOnConnection([&statement] { return QString::fromUtf8(statement); }, execute);
-        noteSessionFlags();
+        sendWrite(statement, execute);
         return statement;
     };
     runNumbered(send, database, ignoreRows, Resend::ifNeverSent);
@@ -725,18 +804,22 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
         && !abortPending();
     if (lost)
         noteSessionLost(false);
+    // A session known to have held state fails the statement before any
+    // reconnect; the reconnect judges what else it may have held.
+    if (lost && !lostSessionReport)
+        reconnect(effective);
     try {
         failIfSessionLost();
     } catch (const DBError &error) {
         return fail(error);
     }
-    if (lost)
-        reconnect(effective);
 
     setExecuting(true);
     const auto done = qScopeGuard([this] { setExecuting(false); });
 
-    if (effective) {
+    // A USE only where the session is elsewhere: it would reset what the
+    // statement may read (ROW_COUNT()).
+    if (effective && !(connection && connection->reportedDatabase() == effective)) {
         // A failed USE stops the statement: it must not run elsewhere.
         try {
             selectDatabase(*effective);
@@ -755,16 +838,19 @@ QueryResult DatabaseServicePrivate::executeQuery(const SQLBuilder &build,
     result.matchedRows = matchedRowsFromInfo(build(SQLQuoting()), connection->lastStatementInfo());
     result.unshownResultSets = connection->droppedResultSets();
     collector.noteColumns(connection->lastResultColumns());
-    // Quoting never changes how a statement begins.
-    if (isSelectLike(build(SQLQuoting()))) {
-        result.isSelect = true;
-    } else {
-        // The statement's own reply counts its rows: a read after it could be
-        // lost with the session and then count on a new one.
+    // A reply with a result set is a result, rows or not (a DELETE ...
+    // RETURNING that matched none, a WITH ... SELECT); one without counts
+    // the rows it changed, from the statement's own reply: a read after it
+    // could be lost with the session and then count on a new one.
+    result.isSelect = !connection->lastResultColumns().isEmpty();
+    if (!result.isSelect)
         result.affectedRows = connection->affectedRows();
-        result.isSelect = !collector.rows.isEmpty();
-    }
     result.columns = std::move(collector.columnNames);
+    // A result without rows shows its columns too.
+    if (result.columns.isEmpty()) {
+        for (const ResultColumn &column : connection->lastResultColumns())
+            result.columns.append(column.name);
+    }
     result.columnOrigins = std::move(collector.columnOrigins);
     result.byteColumns = std::move(collector.byteColumns);
     result.roundedColumns = std::move(collector.roundedColumns);

@@ -9,6 +9,7 @@
 #include "service/ServerConnection.h"
 #include "service/SessionEffects.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QPromise>
 #include <QScopeGuard>
@@ -47,19 +48,28 @@ public:
     struct SessionState {
         bool inTransaction = false;
         bool autocommitOff = false;
-        // Temporary tables, variables, settings, prepared statements, or
-        // what stored code may have left: kept until the session ends.
+        // Temporary tables, variables, settings, or what stored code may
+        // have left: kept until the session ends.
         bool other = false;
         bool tableLocks = false;  // LOCK TABLES, FLUSH ... WITH READ LOCK
         bool backupLock = false;
-        QSet<QString> namedLocks;  // GET_LOCK, by name
+        QHash<QString, int> namedLocks;  // GET_LOCK: the times each name was taken
         bool unknownNamedLock = false;
+        QSet<QString> prepared;  // PREPARE
+        QHash<QString, int> handlers;  // HANDLER ... OPEN: the open ones by name
+        // The stored code its statements may have run, by the database their
+        // bare names are in ("" for none). Looked up only once the session
+        // is lost, over the new one: a look-up on this session would change
+        // what the user's next statement reads (FOUND_ROWS(), ROW_COUNT(),
+        // the warnings).
+        QHash<QString, SessionEffects> unreadReach;
 
         bool held() const;
         // After a statement that ran: what it took and gave back.
         void apply(const SessionEffects &effects);
         // After one that failed: what it may have taken before it did.
         void applyTaken(const SessionEffects &effects);
+        void addReach(const std::optional<QString> &database, const SessionEffects &effects);
     };
 
     struct Endpoint {
@@ -186,6 +196,9 @@ public:
     // editor's, a row edit), whoever noticed the loss: the app's own reads
     // go on over a new session, the user's statement fails with it once.
     std::optional<QString> lostSessionReport;
+    // The unread reach of a lost session that held nothing else: judged on
+    // the new session, it may still make the report.
+    QHash<QString, SessionEffects> lostReach;
     // A user's operation runs and its statement has not been sent: a lost
     // session then fails it rather than reconnecting under it.
     bool userStatementDue = false;
@@ -215,20 +228,22 @@ private:
                      Resend resend);
     void logCompletion(qint64 number, qint64 elapsedMs, qint64 rows, bool reconnected,
                        const std::optional<QString> &database, const QString &sql) const;
-    // Sends one statement and hands its rows to onRow; text() gives its text
-    // for the statement observer, only when one watches.
-    void sendStatement(QByteArrayView utf8, const std::function<QString()> &text, const RowHandler &onRow);
+    // Runs send, which puts the app's write sql on the connection, as
+    // sendOnConnection does, and notes what the session may hold after it.
+    void sendWrite(QByteArrayView sql, const std::function<void()> &send);
     // Runs send, which puts a statement on the connection and reads its
-    // reply, as the statement an abort stops; text() as for sendStatement.
+    // reply, as the statement an abort stops; text() gives its text for the
+    // statement observer, only when one watches.
     void sendOnConnection(const std::function<QString()> &text, const std::function<void()> &send);
     bool abortPending() const;
     void setExecuting(bool executing);
     void setConnectionID(std::optional<quint32> id);
     void noteSessionState(const QString &sql, Resend resend);
     void noteFailedStatementState(const QString &sql, Resend resend);
-    // Asks the catalogue about the stored code a statement may have run;
-    // true (held) when it cannot be asked.
-    bool storedCodeSays(const std::function<bool(StoredCodeReach &)> &ask);
+    // Looks up lostReach on the new session; the report it makes, if any.
+    std::optional<QString> judgeLostReach();
+    // The database the session's bare names are in now.
+    std::optional<QString> sessionDatabase() const;
     void noteSessionFlags();
     // An error reply carries no status flags: asks the session for them
     // with a statement of no effect.

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -24,22 +25,33 @@ const QString runtimeStagingPrefix = QStringLiteral(".new-");
 // made one.
 constexpr qint64 staleStagingSeconds = 60;
 
+QString systemErrorText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 // The user's folder of these folders: made 0700 if missing; none when it is
-// not a folder of this user's that only they can enter.
-QString userRuntimeRoot()
+// not a folder of this user's that only they can enter, and *failure says
+// why.
+QString userRuntimeRoot(QString *failure)
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty())
         base = QDir::tempPath();
     const QString root = base + QStringLiteral("/sqlvexel");
     const QByteArray encoded = QFile::encodeName(root);
-    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
     struct stat status {};
-    if (::lstat(encoded.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()
-        || (status.st_mode & 077) != 0)
-        return QString();
-    return root;
+    if ((::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) || ::lstat(encoded.constData(), &status) != 0)
+        *failure = QStringLiteral("the folder %1 could not be made (%2).").arg(root, systemErrorText());
+    else if (!S_ISDIR(status.st_mode))
+        *failure = QStringLiteral("%1 is not a folder.").arg(root);
+    else if (status.st_uid != ::getuid())
+        *failure = QStringLiteral("the folder %1 belongs to another user.").arg(root);
+    else if ((status.st_mode & 077) != 0)
+        *failure = QStringLiteral("other users may enter the folder %1.").arg(root);
+    else
+        return root;
+    return QString();
 }
 
 // Locks the folder for as long as the descriptor is open; -1 when another
@@ -82,17 +94,21 @@ void removeStaleRuntimeFolders(const QString &root)
 
 RuntimeFolder::RuntimeFolder(const QString &kind)
 {
-    const QString root = userRuntimeRoot();
+    const QString root = userRuntimeRoot(&m_failure);
     if (root.isEmpty())
         return;
     removeStaleRuntimeFolders(root);
     QByteArray staged = QFile::encodeName(root + u'/' + runtimeStagingPrefix + QStringLiteral("XXXXXX"));
-    if (!::mkdtemp(staged.data()))
+    const auto fail = [&] { m_failure = QStringLiteral("no folder could be made in %1 (%2).").arg(root, systemErrorText()); };
+    if (!::mkdtemp(staged.data())) {
+        fail();
         return;
+    }
     const int lock = lockRuntimeFolder(staged);
     const QByteArray suffix = staged.right(6);
     const QByteArray named = QFile::encodeName(root + u'/' + kind + u'-') + suffix;
     if (lock < 0 || ::renameat2(AT_FDCWD, staged.constData(), AT_FDCWD, named.constData(), RENAME_NOREPLACE) != 0) {
+        fail();
         if (lock >= 0)
             ::close(lock);
         ::rmdir(staged.constData());

@@ -16,12 +16,15 @@ public:
     RuntimeFolder(const RuntimeFolder &) = delete;
     RuntimeFolder &operator=(const RuntimeFolder &) = delete;
 
-    // False when it could not be made (path() is then empty).
+    // False when it could not be made (path() is then empty); failure()
+    // then names the folder and the reason, to follow a colon.
     bool isValid() const { return !m_path.isEmpty(); }
+    QString failure() const { return m_failure; }
     QString path() const { return m_path; }
     QString filePath(const QString &name) const { return m_path + u'/' + name; }
 
 private:
     QString m_path;
+    QString m_failure;
     int m_lock = -1;
 };

@@ -8,14 +8,11 @@
 
 #include <QDeadlineTimer>
 #include <QList>
-#include <QScopeGuard>
 
 #include <errmsg.h>
 #include <mysql.h>
 #include <poll.h>
 #include <sys/socket.h>
-
-#include <tuple>
 
 namespace {
 
@@ -274,6 +271,7 @@ void ServerConnection::forgetReply()
 {
     m_affectedRows = 0;
     m_warningCount = 0;
+    m_insertId = 0;
     m_lastStatementInfo.clear();
     m_replyEndedInRows = false;
 }
@@ -282,8 +280,21 @@ void ServerConnection::noteReply(qint64 affectedRows)
 {
     m_affectedRows = affectedRows;
     m_warningCount = mysql_warning_count(m_mysql);
+    m_insertId = mysql_insert_id(m_mysql);
     const char *info = mysql_info(m_mysql);
     m_lastStatementInfo = info ? QString::fromUtf8(info) : QString();
+}
+
+void ServerConnection::noteReportedDatabase()
+{
+    // The library keeps the previous OK packet's list after rows: only an OK
+    // reply that flags a change is read.
+    if (mysql_field_count(m_mysql) != 0 || !(serverStatus() & SERVER_SESSION_STATE_CHANGED))
+        return;
+    const char *data = nullptr;
+    size_t length = 0;
+    if (mysql_session_track_get_first(m_mysql, SESSION_TRACK_SCHEMA, &data, &length) == 0)
+        m_reportedDatabase = QString::fromUtf8(data, qsizetype(length));
 }
 
 unsigned ServerConnection::serverStatus() const
@@ -361,18 +372,8 @@ void ServerConnection::query(QByteArrayView sql, const RowHandler &onRow,
         throw lastError(m_mysql);
     const my_ulonglong affected = mysql_affected_rows(m_mysql);
     noteReply(affected == my_ulonglong(-1) ? -1 : qint64(affected));
+    noteReportedDatabase();
     readResultSets(onRow, isCanceled);
-}
-
-void ServerConnection::queryAside(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled)
-{
-    const auto kept = std::make_tuple(m_lastResultColumns, m_droppedResultSets, m_affectedRows, m_warningCount,
-                                      m_lastStatementInfo, m_replyEndedInRows);
-    const auto restore = qScopeGuard([&] {
-        std::tie(m_lastResultColumns, m_droppedResultSets, m_affectedRows, m_warningCount, m_lastStatementInfo,
-                 m_replyEndedInRows) = kept;
-    });
-    query(sql, onRow, isCanceled);
 }
 
 MYSQL_STMT *ServerConnection::preparedBulkStatement(QByteArrayView statement)
@@ -424,6 +425,7 @@ void ServerConnection::executeBulk(QByteArrayView statement, const BulkRows &row
         throw error;
     }
     noteReply(qint64(mysql_stmt_affected_rows(stmt)));
+    m_insertId = mysql_stmt_insert_id(stmt);
 }
 
 void ServerConnection::readResultSets(const RowHandler &onRow, const CancelCheck &isCanceled)

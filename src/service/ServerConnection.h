@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BulkRows;
 struct st_mysql;
@@ -81,8 +82,15 @@ public:
     qint64 affectedRows() const { return m_affectedRows; }
     // Warnings the last statement left.
     unsigned warningCount() const { return m_warningCount; }
+    // The AUTO_INCREMENT value the last statement's reply names (its first
+    // inserted row's, which LAST_INSERT_ID() then gives), 0 for none.
+    quint64 insertId() const { return m_insertId; }
     bool inTransaction() const;
     bool autocommit() const;
+    // The session's current database as the server last reported it on a
+    // reply (a USE, a dropped database), "" for none; nothing until a reply
+    // reported one (a server that does not track it never does).
+    std::optional<QString> reportedDatabase() const { return m_reportedDatabase; }
     // Whether the last reply said the statement changed the session's state
     // (user variables, session settings, temporary tables, prepared
     // statements), as the server reports it once state-change tracking is on.
@@ -103,10 +111,6 @@ public:
     // and the connection is unusable after (the rest of its reply is still
     // due). When onRow throws, the connection is unusable too.
     void query(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled = {});
-    // query() for a read of the client's own between a statement and the
-    // reading of what its reply said (counts, info line, warnings, columns),
-    // which it leaves as they were.
-    void queryAside(QByteArrayView sql, const RowHandler &onRow, const CancelCheck &isCanceled = {});
 
     // Runs statement, which holds one ? per parameter of rows, once for
     // every row, in one exchange: run over the whole array, prepared first
@@ -129,6 +133,8 @@ private:
     void handRow(const RowHandler &onRow, const ResultRow &row);
     // Keeps what the reply just read says about its statement.
     void noteReply(qint64 affectedRows);
+    // From an OK reply: the current database, when the reply reports it.
+    void noteReportedDatabase();
     void forgetReply();
     st_mysql_stmt *preparedBulkStatement(QByteArrayView statement);
     void forgetBulkStatement();
@@ -140,9 +146,11 @@ private:
     // Read from the statement's own reply: reading its results resets them.
     qint64 m_affectedRows = 0;
     unsigned m_warningCount = 0;
+    quint64 m_insertId = 0;
     QString m_lastStatementInfo;
     // The reply's last packet ended a result set, not an OK packet.
     bool m_replyEndedInRows = false;
+    std::optional<QString> m_reportedDatabase;
     st_mysql_stmt *m_bulkStatement = nullptr;
     QByteArray m_bulkStatementText;
 };

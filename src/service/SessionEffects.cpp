@@ -1,5 +1,6 @@
 #include "service/SessionEffects.h"
 
+#include "service/ColumnDefinitionText.h"
 #include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
 
@@ -13,12 +14,16 @@ using SessionTokenKind = SqlCodeToken::Kind;
 // More names than any hand-written statement holds; a generated one with
 // more is not looked up name by name.
 constexpr qsizetype mostNamesLookedUp = 1000;
+// The names of many statements looked up at once: a look-up of this many
+// stays well within the server's packet size.
+constexpr qsizetype mostNamesInOneLookUp = 20000;
 
 // A SET that changes the session: not SET GLOBAL, SET @@global.x, SET
-// PASSWORD, nor SET STATEMENT ... FOR, which holds for one statement only.
+// PASSWORD, SET DEFAULT ROLE (the account's), nor SET STATEMENT ... FOR,
+// which holds for one statement only.
 bool setsSessionSetting(const SqlCode &code)
 {
-    for (const QStringView other : {u"GLOBAL", u"PASSWORD", u"STATEMENT"}) {
+    for (const QStringView other : {u"GLOBAL", u"PASSWORD", u"STATEMENT", u"DEFAULT"}) {
         if (code.isWord(1, other))
             return false;
     }
@@ -38,6 +43,31 @@ bool isCompoundStatement(const SqlCode &code)
     return code.size() > 1 && code.tokens()[0].kind == SessionTokenKind::Word && code.isSymbol(1, u':');
 }
 
+QString lowerNameAt(const SqlCode &code, qsizetype index)
+{
+    return code.identifierAt(index).value_or(QString()).toLower();
+}
+
+// Prepared statements and handlers, which the session keeps by name until
+// they are ended.
+void readNamedSessionObjects(const SqlCode &code, SessionEffects &effects)
+{
+    if (code.isWord(0, u"PREPARE"))
+        effects.prepares = lowerNameAt(code, 1);
+    if ((code.isWord(0, u"DEALLOCATE") || code.isWord(0, u"DROP")) && code.isWord(1, u"PREPARE"))
+        effects.deallocates = lowerNameAt(code, 2);
+    if (!code.isWord(0, u"HANDLER"))
+        return;
+    // HANDLER [db.]t OPEN [[AS] alias], HANDLER name CLOSE.
+    const qsizetype open = code.findTopLevelWord(u"OPEN", 1);
+    if (open > 0) {
+        const qsizetype alias = code.isWord(open + 1, u"AS") ? open + 2 : open + 1;
+        effects.opensHandler = lowerNameAt(code, alias < code.size() ? alias : open - 1);
+    } else if (const qsizetype close = code.findTopLevelWord(u"CLOSE", 1); close > 0) {
+        effects.closesHandler = lowerNameAt(code, close - 1);
+    }
+}
+
 // What the statement as a whole is: its first words.
 void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
 {
@@ -47,8 +77,9 @@ void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
         effects.runsStoredCode = true;
     if (code.isWord(0, u"EXECUTE"))
         effects.keeps = effects.runsStoredCode = true;
-    if (code.isWord(0, u"PREPARE") || code.isWord(0, u"HANDLER") || (code.isWord(0, u"SET") && setsSessionSetting(code)))
+    if (code.isWord(0, u"SET") && setsSessionSetting(code))
         effects.keeps = true;
+    readNamedSessionObjects(code, effects);
     const qsizetype next = code.isWord(1, u"OR") && code.isWord(2, u"REPLACE") ? 3 : 1;
     if (code.isWord(0, u"CREATE") && code.isWord(next, u"TEMPORARY"))
         effects.keeps = true;
@@ -66,8 +97,8 @@ void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
 // shows.
 class SessionTokenScan {
 public:
-    SessionTokenScan(QStringView text, SessionEffects &effects, bool body)
-        : m_text(text), m_effects(effects), m_body(body)
+    SessionTokenScan(QStringView text, SessionEffects &effects, bool body, bool backslashEscapes)
+        : m_text(text), m_effects(effects), m_body(body), m_backslashEscapes(backslashEscapes)
     {
     }
 
@@ -80,6 +111,8 @@ public:
             readCallArgument(token, text);
         if (m_settingFrom)
             readSetTarget(token, text);
+        if (m_intoTarget != IntoTarget::none)
+            readIntoTarget(token, text);
         if (token.kind == SessionTokenKind::Symbol)
             readSymbol(token, text);
         else if (word || token.kind == SessionTokenKind::QuotedName)
@@ -99,8 +132,6 @@ private:
     void readSymbol(const SqlCodeToken &token, QStringView text)
     {
         if (text == u"=" && m_hasPrevious && m_previousText == u":" && m_previous.end() == token.start)
-            m_effects.keeps = true;
-        else if (text == u"@" && previousIsWord(u"INTO"))
             m_effects.keeps = true;
         else if (text == u"." && m_lastName)
             m_effects.qualifiers.insert(*m_lastName);
@@ -130,10 +161,16 @@ private:
         m_calling = nullptr;
         if (!word)
             return;
-        for (const QStringView lockCall : {u"GET_LOCK", u"RELEASE_LOCK", u"RELEASE_ALL_LOCKS"}) {
-            if (text.compare(lockCall, Qt::CaseInsensitive) == 0)
-                m_calling = lockCall.utf16();
+        for (const QStringView call : {u"GET_LOCK", u"RELEASE_LOCK", u"RELEASE_ALL_LOCKS", u"LAST_INSERT_ID"}) {
+            if (text.compare(call, Qt::CaseInsensitive) == 0)
+                m_calling = call.utf16();
         }
+        // A sequence's next value is the session's last value of it.
+        if (text.compare(u"NEXTVAL", Qt::CaseInsensitive) == 0
+            || (text.compare(u"VALUE", Qt::CaseInsensitive) == 0 && previousIsWord(u"NEXT")))
+            m_effects.keeps = true;
+        if (text.compare(u"INTO", Qt::CaseInsensitive) == 0)
+            m_intoTarget = IntoTarget::next;
         for (const QStringView writer : {u"INSERT", u"UPDATE", u"DELETE", u"REPLACE", u"LOAD"}) {
             if (text.compare(writer, Qt::CaseInsensitive) == 0)
                 m_effects.mayFireTriggers = true;
@@ -142,23 +179,48 @@ private:
             readBodyWord(text);
     }
 
-    // GET_LOCK, RELEASE_LOCK: the lock's name, when it is a literal.
+    // GET_LOCK, RELEASE_LOCK: the lock's name, when it is a literal;
+    // LAST_INSERT_ID(n) sets the id.
     void readCallArgument(const SqlCodeToken &token, QStringView text)
     {
         const QStringView call(m_pendingCall);
         m_pendingCall = nullptr;
+        if (call == u"LAST_INSERT_ID") {
+            m_effects.keeps = m_effects.keeps || text != u")";
+            return;
+        }
         if (call == u"RELEASE_ALL_LOCKS") {
             m_effects.releasesAllLocks = true;
             return;
         }
         const bool literal = token.kind == SessionTokenKind::String && text.size() >= 2;
-        const QString name = literal ? text.mid(1, text.size() - 2).toString().toLower() : QString();
+        const QString name = literal ? ColumnDefinitionText::unquotedString(text, m_backslashEscapes) : QString();
         if (call == u"GET_LOCK" && literal)
-            m_effects.takenLocks.insert(name);
+            m_effects.takenLocks.append(name);
         else if (call == u"GET_LOCK")
             m_effects.takesUnknownLock = true;
         else if (literal)
-            m_effects.releasedLocks.insert(name);
+            m_effects.releasedLocks.append(name);
+    }
+
+    // INTO a, @v: each target that is a user variable (not OUTFILE, not a
+    // table of INSERT INTO).
+    void readIntoTarget(const SqlCodeToken &token, QStringView text)
+    {
+        if (m_intoTarget == IntoTarget::next && token.kind == SessionTokenKind::Symbol && text == u"@") {
+            m_effects.keeps = true;
+            m_intoTarget = IntoTarget::variable;
+        } else if (m_intoTarget == IntoTarget::variable && token.kind != SessionTokenKind::Symbol) {
+            m_intoTarget = IntoTarget::after;
+        } else if (m_intoTarget == IntoTarget::next && token.kind == SessionTokenKind::Word
+                   && text.compare(u"OUTFILE", Qt::CaseInsensitive) != 0
+                   && text.compare(u"DUMPFILE", Qt::CaseInsensitive) != 0) {
+            m_intoTarget = IntoTarget::after;
+        } else if (m_intoTarget == IntoTarget::after && token.kind == SessionTokenKind::Symbol && text == u",") {
+            m_intoTarget = IntoTarget::next;
+        } else {
+            m_intoTarget = IntoTarget::none;
+        }
     }
 
     // Inside stored code: what a SET at the start of a statement sets.
@@ -173,8 +235,8 @@ private:
             m_justDeclared = true;
             return;
         }
-        static const std::array<QStringView, 6> statementStarts{u"BEGIN", u"THEN", u"ELSE", u"DO", u"LOOP",
-                                                                 u"REPEAT"};
+        static const std::array<QStringView, 7> statementStarts{u"BEGIN", u"ATOMIC", u"THEN", u"ELSE",
+                                                                 u"DO",    u"LOOP",   u"REPEAT"};
         const bool startsStatement = !m_hasPrevious || m_previousText == u";" || m_previousText == u":"
             || std::any_of(statementStarts.begin(), statementStarts.end(),
                            [this](QStringView start) { return previousIsWord(start); });
@@ -199,9 +261,15 @@ private:
             m_effects.keeps = true;
     }
 
+    // Where a token stands in an INTO list: a target comes next, a user
+    // variable's name, or a "," may follow.
+    enum class IntoTarget { none, next, variable, after };
+
     QStringView m_text;
     SessionEffects &m_effects;
     const bool m_body;
+    const bool m_backslashEscapes;
+    IntoTarget m_intoTarget = IntoTarget::none;
     SqlCodeToken m_previous;
     QStringView m_previousText;
     bool m_hasPrevious = false;
@@ -228,7 +296,7 @@ SessionEffects sessionEffectsOf(QStringView sql, SqlScanner::Options options, bo
     if (!body)
         readSessionStatementKind(code, effects);
     SqlCodeReader reader(sql, options);
-    SessionTokenScan scan(sql, effects, body);
+    SessionTokenScan scan(sql, effects, body, options.backslashEscapes);
     while (const std::optional<SqlCodeToken> token = reader.next())
         scan.read(*token);
     return effects;
@@ -239,7 +307,17 @@ SessionEffects sessionEffectsOf(QStringView sql, SqlScanner::Options options, bo
 bool SessionEffects::mayLeaveState() const
 {
     return keeps || tableLocks.value_or(false) || backupLock.value_or(false) || !takenLocks.isEmpty()
-        || takesUnknownLock;
+        || takesUnknownLock || prepares || opensHandler;
+}
+
+void SessionEffects::addReachOf(const SessionEffects &other)
+{
+    names.unite(other.names);
+    qualifiers.unite(other.qualifiers);
+    mayFireTriggers = mayFireTriggers || other.mayFireTriggers;
+    callsFunctions = callsFunctions || other.callsFunctions;
+    runsStoredCode = runsStoredCode || other.runsStoredCode;
+    tooManyNames = tooManyNames || other.tooManyNames || names.size() > mostNamesInOneLookUp;
 }
 
 SessionEffects sessionEffects(QStringView sql, SqlScanner::Options options)

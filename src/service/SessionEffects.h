@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -16,8 +17,9 @@
 // carries no flag, may have left. SET STATEMENT ... FOR X counts as X.
 struct SessionEffects {
     // Leaves what a new session would not have: user variables (INTO @v,
-    // :=), session settings, temporary tables, prepared statements, open
-    // handlers; or runs code that may (EXECUTE).
+    // :=), session settings, temporary tables, the last insert id it sets
+    // (LAST_INSERT_ID(n)), a sequence's last value (NEXTVAL); or runs code
+    // that may (EXECUTE). Prepared statements and handlers by name below.
     bool keeps = false;
     // Runs code beyond its own text (a compound statement, CALL, EXECUTE),
     // which may have left state before it failed. A procedure's body is
@@ -29,11 +31,20 @@ struct SessionEffects {
     // The backup lock: BACKUP LOCK or a BACKUP STAGE takes it, BACKUP UNLOCK
     // or BACKUP STAGE END gives it back.
     std::optional<bool> backupLock;
-    // Named locks (GET_LOCK and RELEASE_LOCK) by their literal names, in
-    // lower case; a name that is no literal is unknown.
-    QSet<QString> takenLocks;
+    // PREPARE and DEALLOCATE (or DROP) PREPARE, HANDLER ... OPEN and CLOSE:
+    // the name they make or end, in lower case (the server ignores its
+    // letter case).
+    std::optional<QString> prepares;
+    std::optional<QString> deallocates;
+    std::optional<QString> opensHandler;
+    std::optional<QString> closesHandler;
+    // Named locks (GET_LOCK and RELEASE_LOCK) by the values of their literal
+    // names, exactly (the server tells letter cases apart), once per call
+    // (the server counts a lock taken twice); a name that is no literal is
+    // unknown.
+    QStringList takenLocks;
     bool takesUnknownLock = false;
-    QSet<QString> releasedLocks;
+    QStringList releasedLocks;
     bool releasesAllLocks = false;  // RELEASE_ALL_LOCKS()
 
     // Where stored code it may run is looked up: the names it mentions
@@ -54,6 +65,10 @@ struct SessionEffects {
     // Whether code with these effects, run inside a function, view or
     // trigger, may leave state behind.
     bool mayLeaveState() const;
+
+    // Adds the names where other's stored code is looked up; past as many
+    // as one look-up holds, too many.
+    void addReachOf(const SessionEffects &other);
 };
 
 SessionEffects sessionEffects(QStringView sql, SqlScanner::Options options = {});

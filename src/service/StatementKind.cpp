@@ -6,18 +6,6 @@
 
 #include <array>
 
-bool isSelectLike(QStringView sql)
-{
-    const QString text = sql.trimmed().toString().toUpper();
-    static const std::array<QStringView, 5> prefixes{u"SELECT", u"SHOW", u"DESCRIBE", u"EXPLAIN",
-                                                     u"DESC"};
-    for (const QStringView prefix : prefixes) {
-        if (text.startsWith(prefix))
-            return true;
-    }
-    return false;
-}
-
 bool mayCommit(QStringView sql)
 {
     static const std::array<QStringView, 15> neverCommit{

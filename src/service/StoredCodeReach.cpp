@@ -46,7 +46,8 @@ bool StoredCodeReach::reachesStateKeeping(const SessionEffects &effects)
             if (body.mayLeaveState() || body.tooManyNames)
                 return true;
             next.names.unite(body.names);
-            next.mayFireTriggers = next.mayFireTriggers || body.mayFireTriggers;
+            // A row changed through a view is its base table's.
+            next.mayFireTriggers = next.mayFireTriggers || body.mayFireTriggers || (code.view && mentioned.mayFireTriggers);
             databases.unite(body.qualifiers);
             // Bare names in stored code are those of its own database.
             databases.insert(code.database);
@@ -73,7 +74,7 @@ QList<StoredCodeReach::Found> StoredCodeReach::lookUp(const SessionEffects &effe
         std::optional<QString> definition;
         if (!row.isNull(1))
             definition = utf8Text(row.value(1));
-        found.append({utf8Text(row.value(0)), definition});
+        found.append({utf8Text(row.value(0)), definition, row.value(2).toByteArray() == "V"});
     });
     return found;
 }
@@ -82,13 +83,13 @@ QString StoredCodeReach::lookUpSql(const SessionEffects &effects, const QSet<QSt
 {
     const QString names = storedCodeLiteralList(effects.names, m_quoting);
     const QString schemas = storedCodeLiteralList(databases, m_quoting);
-    QString sql = QStringLiteral("SELECT ROUTINE_SCHEMA, ROUTINE_DEFINITION FROM information_schema.ROUTINES "
+    QString sql = QStringLiteral("SELECT ROUTINE_SCHEMA, ROUTINE_DEFINITION, 'R' FROM information_schema.ROUTINES "
                                  "WHERE ROUTINE_SCHEMA IN (%1) AND ROUTINE_NAME IN (%2) "
-                                 "UNION ALL SELECT TABLE_SCHEMA, VIEW_DEFINITION FROM information_schema.VIEWS "
+                                 "UNION ALL SELECT TABLE_SCHEMA, VIEW_DEFINITION, 'V' FROM information_schema.VIEWS "
                                  "WHERE TABLE_SCHEMA IN (%1) AND TABLE_NAME IN (%2)")
                       .arg(schemas, names);
     if (effects.mayFireTriggers)
-        sql += QStringLiteral(" UNION ALL SELECT TRIGGER_SCHEMA, ACTION_STATEMENT FROM information_schema.TRIGGERS "
+        sql += QStringLiteral(" UNION ALL SELECT TRIGGER_SCHEMA, ACTION_STATEMENT, 'T' FROM information_schema.TRIGGERS "
                               "WHERE EVENT_OBJECT_SCHEMA IN (%1) AND EVENT_OBJECT_TABLE IN (%2)")
                    .arg(schemas, names);
     return sql;

@@ -12,7 +12,8 @@
 
 // The stored code a statement may run through the names it mentions: stored
 // functions and procedures, views (which may call functions), and the
-// triggers of tables it may change, looked up in the catalogue of the
+// triggers of tables it may change, also through a view it changes, looked
+// up in the catalogue of the
 // current database and of the databases it names, then through the code
 // each of them mentions in turn. Runs on the thread of the connection
 // whose run() it is given; run() throws what the connection throws.
@@ -31,6 +32,7 @@ private:
     struct Found {
         QString database;
         std::optional<QString> definition;  // none when it cannot be read
+        bool view = false;
     };
 
     QList<Found> lookUp(const SessionEffects &effects, const QSet<QString> &databases);

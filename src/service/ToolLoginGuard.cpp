@@ -515,6 +515,10 @@ std::unique_ptr<ToolLoginGuard> ToolLoginGuard::create(const Server &server, QSt
         && size_t(path.size()) < sizeof address.sun_path;
     if (made)
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    if (!guard->m_folder.isValid()) {
+        *error = QStringLiteral("Could not make the socket the client tool connects to: ") + guard->m_folder.failure();
+        return nullptr;
+    }
     if (!made || ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
         || ::listen(listener, 4) != 0) {
         *error = QStringLiteral("Could not make the socket the client tool connects to: %1 (%2).")

@@ -380,7 +380,7 @@ TEST_F(DatabaseDumpProcessTest, CancelAfterTheToolHasEndedKeepsTheFinishedDump)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dump.sql"});
 }
 
-TEST(DatabaseDumpProcessFailureText, LeavesOutTheToolsProgressLog)
+TEST(DatabaseDumpProcessFailureText, LeavesOutTheToolsProgressLogAndKeepsEachMessageOnItsLine)
 {
     const struct {
         QString output;
@@ -394,6 +394,12 @@ TEST(DatabaseDumpProcessFailureText, LeavesOutTheToolsProgressLog)
          "-- Connecting to 127.0.0.1...\n-- Disconnecting from 127.0.0.1..."},
         {"  \n", ""},
         {"first\n  -- indented is not the log\nlast", "first\n  -- indented is not the log\nlast"},
+        // The server's words, line breaks and all, stay on the tool's line.
+        {"-- Connecting to 127.0.0.1...\nmysqldump: Couldn't execute 'SELECT 1': one\n\n-- two (1644)\n"
+         "-- Disconnecting from 127.0.0.1...\n",
+         "mysqldump: Couldn't execute 'SELECT 1': one \u21b5  \u21b5 -- two (1644)"},
+        {"mysqldump: Got error: 1644: \"a\nmysqldump-like: b\" when using LOCK TABLES\nmysqldump: second\n",
+         "mysqldump: Got error: 1644: \"a \u21b5 mysqldump-like: b\" when using LOCK TABLES\nmysqldump: second"},
     };
     for (const auto &each : cases)
         EXPECT_EQ(DatabaseDumpProcess::failureText(each.output), each.expected) << each.output.toStdString();
@@ -450,7 +456,7 @@ TEST_F(DatabaseDumpProcessTest, FailedImportReportsTheToolsMessage)
     EXPECT_TRUE(failure->contains("ERROR 1146")) << failure->toStdString();
 }
 
-TEST(DatabaseImportProcessFailureText, PutsTheClientsErrorLinesFirst)
+TEST(DatabaseImportProcessFailureText, PutsTheClientsErrorLinesFirstEachOnItsLine)
 {
     const struct {
         QString output;
@@ -461,7 +467,10 @@ TEST(DatabaseImportProcessFailureText, PutsTheClientsErrorLinesFirst)
         {"ERROR at line 2: Not allowed in the sandbox mode\n", "ERROR at line 2: Not allowed in the sandbox mode"},
         {"mysql: unknown option '--x'\n", "mysql: unknown option '--x'"},
         {"warning one\nERROR 1 at line 1: a\nmiddle\nERROR 2 at line 9: b\n",
-         "ERROR 1 at line 1: a\nERROR 2 at line 9: b\n\nwarning one\nmiddle"},
+         "ERROR 1 at line 1: a \u21b5 middle\nERROR 2 at line 9: b\n\nwarning one"},
+        // The server's words, line breaks and all, stay on the client's line.
+        {"--------------\nSELECT f()\n--------------\n\nERROR 1644 (45000) at line 1: one\n\ntwo\n",
+         "ERROR 1644 (45000) at line 1: one \u21b5  \u21b5 two\n\n--------------\nSELECT f()\n--------------"},
     };
     for (const auto &each : cases)
         EXPECT_EQ(DatabaseImportProcess::failureText(each.output), each.expected) << each.output.toStdString();

@@ -38,12 +38,28 @@ TEST_F(DatabaseServiceExecute, SelectGivesColumnsAndRows)
     EXPECT_FALSE(result.error.has_value());
 }
 
-TEST_F(DatabaseServiceExecute, EmptySelectIsASelectWithoutColumns)
+TEST_F(DatabaseServiceExecute, AReplyWithAResultSetIsAResultEvenWithoutRows)
 {
-    const QueryResult result = run(QStringLiteral("SELECT * FROM t WHERE id > 10"));
-    EXPECT_TRUE(result.isSelect);
-    EXPECT_TRUE(result.columns.isEmpty());
-    EXPECT_TRUE(result.rows.isEmpty());
+    rowsOf(*service, QStringLiteral("CREATE TABLE r (id INT PRIMARY KEY)"));
+    rowsOf(*service, QStringLiteral("INSERT INTO r VALUES (1)"));
+    const QList<std::pair<QString, QStringList>> cases{
+        {QStringLiteral("SELECT * FROM t WHERE id > 10"), {"id", "v"}},
+        {QStringLiteral("DELETE FROM r WHERE id = 99 RETURNING id"), {"id"}},
+        {QStringLiteral("INSERT IGNORE INTO r VALUES (1) RETURNING id"), {"id"}},
+        {QStringLiteral("/* c */ SELECT id FROM r WHERE 0"), {"id"}},
+        {QStringLiteral("WITH x AS (SELECT 5 AS n) SELECT n FROM x WHERE 0"), {"n"}},
+        {QStringLiteral("(SELECT 1 AS one FROM r WHERE 0)"), {"one"}},
+        {QStringLiteral("VALUES (1) EXCEPT VALUES (1)"), {"1"}},
+        {QStringLiteral("SHOW WARNINGS"), {"Level", "Code", "Message"}},
+    };
+    for (const auto &[sql, columns] : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        const QueryResult result = run(sql);
+        ASSERT_EQ(result.error, std::nullopt);
+        EXPECT_TRUE(result.isSelect);
+        EXPECT_EQ(result.columns, columns);
+        EXPECT_TRUE(result.rows.isEmpty());
+    }
 }
 
 TEST_F(DatabaseServiceExecute, UpdateReportsAffectedRows)
@@ -84,12 +100,12 @@ TEST_F(DatabaseServiceExecute, UpdateReportsMatchedRowsChangedOrNot)
     }
 }
 
-TEST_F(DatabaseServiceExecute, WithClauseIsNotSelectLikeButKeepsItsRows)
+TEST_F(DatabaseServiceExecute, WithClauseIsASelectWithItsRows)
 {
     const QueryResult result = run(QStringLiteral("WITH x AS (SELECT 5 AS n) SELECT n FROM x"));
     EXPECT_TRUE(result.isSelect);
     EXPECT_EQ(result.rows.row(0), QStringList{"5"});
-    EXPECT_EQ(result.affectedRows, -1);  // the server's ROW_COUNT() after a result set
+    EXPECT_EQ(result.affectedRows, 0);  // rows, not a count of changed ones
 }
 
 TEST_F(DatabaseServiceExecute, LikeNamedColumnsKeepTheirOwnCells)

@@ -1,6 +1,8 @@
 #include "ServiceTestSupport.h"
 
+#include "service/BulkRows.h"
 #include "service/DBError.h"
+#include "service/SQLQuoting.h"
 #include "support/TroubleRelay.h"
 
 #include <QMutex>
@@ -170,6 +172,41 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
         {{QStringLiteral("SELECT GET_LOCK('one', 0)"), QStringLiteral("SELECT GET_LOCK('two', 0)"),
           QStringLiteral("SELECT RELEASE_LOCK('one')")},
          sessionLost},
+        // Named locks: taken twice, given back once; names in their own case.
+        {{QStringLiteral("SELECT GET_LOCK('n', 0)"), QStringLiteral("SELECT GET_LOCK('n', 0)"),
+          QStringLiteral("SELECT RELEASE_LOCK('n')")},
+         sessionLost},
+        {{QStringLiteral("SELECT GET_LOCK('P6Case', 0)"), QStringLiteral("SELECT RELEASE_LOCK('p6case')")},
+         sessionLost},
+        // Stored code reached through a view, or keeping past a local variable.
+        {{QStringLiteral("INSERT INTO lockingview VALUES (1)")}, sessionLost},
+        {{QStringLiteral("SELECT into8()")}, sessionLost},
+        // The last insert id and a sequence's last value are the session's.
+        {{QStringLiteral("SELECT LAST_INSERT_ID(5)")}, sessionLost},
+        {{QStringLiteral("INSERT INTO numbered (v) VALUES (1)")}, sessionLost},
+        {{QStringLiteral("SELECT NEXTVAL(counter)")}, sessionLost},
+        {{QStringLiteral("SELECT NEXT VALUE FOR counter")}, sessionLost},
+        // Prepared statements and handlers, held until ended by name.
+        {{QStringLiteral("PREPARE a FROM 'SELECT 1'"), QStringLiteral("PREPARE b FROM 'SELECT 2'"),
+          QStringLiteral("DEALLOCATE PREPARE a")},
+         sessionLost},
+        {{QStringLiteral("HANDLER t OPEN"), QStringLiteral("HANDLER t READ FIRST")}, sessionLost},
+        // COMMIT ends no LOCK TABLES: another session still waits for the table.
+        {{QStringLiteral("LOCK TABLES t WRITE"), QStringLiteral("COMMIT")}, sessionLost},
+    };
+    // What shows on the server that the session holds, read on it before
+    // the kill: "1".
+    const QHash<QString, QString> heldProbes{
+        {QStringLiteral("SELECT RELEASE_LOCK('n')"), QStringLiteral("SELECT IS_USED_LOCK('n') = CONNECTION_ID()")},
+        {QStringLiteral("SELECT RELEASE_LOCK('p6case')"),
+         QStringLiteral("SELECT IS_USED_LOCK('P6Case') = CONNECTION_ID()")},
+        {QStringLiteral("INSERT INTO lockingview VALUES (1)"),
+         QStringLiteral("SELECT IS_USED_LOCK('fromtrigger') = CONNECTION_ID()")},
+        {QStringLiteral("SELECT into8()"), QStringLiteral("SELECT @v = 8")},
+        {QStringLiteral("SELECT LAST_INSERT_ID(5)"), QStringLiteral("SELECT LAST_INSERT_ID() = 5")},
+        {QStringLiteral("INSERT INTO numbered (v) VALUES (1)"), QStringLiteral("SELECT LAST_INSERT_ID() > 0")},
+        {QStringLiteral("SELECT NEXTVAL(counter)"), QStringLiteral("SELECT LASTVAL(counter) IS NOT NULL")},
+        {QStringLiteral("SELECT NEXT VALUE FOR counter"), QStringLiteral("SELECT LASTVAL(counter) IS NOT NULL")},
     };
     TempDatabase temp;
     temp.exec(QStringLiteral(
@@ -184,7 +221,13 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
         "CREATE FUNCTION failing() RETURNS INT BEGIN SET @kept = 1; SIGNAL SQLSTATE '45000'; RETURN 1; END;"
         "CREATE FUNCTION intoer() RETURNS INT BEGIN SELECT 7 INTO @kept; RETURN 1; END;"
         "CREATE FUNCTION locker() RETURNS INT RETURN GET_LOCK('kept', 0);"
-        "CREATE VIEW locking AS SELECT GET_LOCK('kept', 0) AS l"));
+        "CREATE VIEW locking AS SELECT GET_LOCK('kept', 0) AS l;"
+        "CREATE TABLE lockbase (v INT);"
+        "CREATE TRIGGER lockingtrigger BEFORE INSERT ON lockbase FOR EACH ROW SET NEW.v = GET_LOCK('fromtrigger', 0);"
+        "CREATE VIEW lockingview AS SELECT v FROM lockbase;"
+        "CREATE FUNCTION into8() RETURNS INT BEGIN DECLARE a INT; SELECT 1, 8 INTO a, @v; RETURN a; END;"
+        "CREATE TABLE numbered (id INT AUTO_INCREMENT PRIMARY KEY, v INT);"
+        "CREATE SEQUENCE counter"));
     TestConnection admin(TestServers::plainMariaDb());
     for (const auto &[statements, expected] : cases) {
         SCOPED_TRACE(statements.join(QStringLiteral("; ")).toStdString());
@@ -194,6 +237,9 @@ TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
                 EXPECT_TRUE(await(service->executeQuery(statement.mid(1))).error.has_value());
             else
                 rowsOf(*service, statement);
+        }
+        if (heldProbes.contains(statements.last())) {
+            EXPECT_EQ(rowsOf(*service, heldProbes.value(statements.last())), QList<QStringList>{{"1"}});
         }
         killConnection(admin, connectionId(*service));
 
@@ -227,21 +273,99 @@ TEST(DatabaseServiceReconnect, SessionWithoutStateReconnectsSilently)
         {QStringLiteral("LOCK TABLES t READ"), QStringLiteral("UNLOCK TABLES")},
         {QStringLiteral("FLUSH TABLES WITH READ LOCK"), QStringLiteral("UNLOCK TABLES")},
         {QStringLiteral("BACKUP LOCK t"), QStringLiteral("BACKUP UNLOCK")},
+        {QStringLiteral("SELECT GET_LOCK('n', 0)"), QStringLiteral("SELECT GET_LOCK('n', 0)"),
+         QStringLiteral("SELECT RELEASE_LOCK('n')"), QStringLiteral("SELECT RELEASE_LOCK('n')")},
+        // Made and ended by name, in any letter case.
+        {QStringLiteral("PREPARE kept FROM 'SELECT 1'"), QStringLiteral("DEALLOCATE PREPARE kept")},
+        {QStringLiteral("PREPARE Kept FROM 'SELECT 1'"), QStringLiteral("DROP PREPARE kept")},
+        {QStringLiteral("!DEALLOCATE PREPARE nothing")},
+        {QStringLiteral("HANDLER t OPEN"), QStringLiteral("HANDLER t CLOSE")},
+        {QStringLiteral("HANDLER t OPEN AS h"), QStringLiteral("HANDLER h READ FIRST"), QStringLiteral("HANDLER h CLOSE")},
+        {QStringLiteral("SET DEFAULT ROLE NONE")},
+        // Stored code that keeps nothing, whether it refused or warned.
+        {QStringLiteral("!INSERT INTO refusing VALUES (1)")},
+        {QStringLiteral("SELECT counted(), 'x' + 0")},
+        {QStringLiteral("SELECT LAST_INSERT_ID()")},
+    };
+    // What shows on the server that the session holds, read on it before
+    // the kill: "0".
+    const QHash<QString, QString> freeProbes{
+        {QStringLiteral("SELECT RELEASE_LOCK('n')"), QStringLiteral("SELECT IS_USED_LOCK('n') IS NOT NULL")},
+        {QStringLiteral("!INSERT INTO refusing VALUES (1)"), QStringLiteral("SELECT @v IS NOT NULL")},
     };
     TempDatabase temp;
     temp.exec(QStringLiteral(
         "CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1);"
         "CREATE PROCEDURE reader() SELECT v FROM t;"
         "CREATE FUNCTION counted() RETURNS INT BEGIN DECLARE n INT; SET n = (SELECT COUNT(*) FROM t); RETURN n; END;"
-        "CREATE VIEW plain AS SELECT v FROM t"));
+        "CREATE VIEW plain AS SELECT v FROM t;"
+        "CREATE TABLE refusing (v INT);"
+        "CREATE TRIGGER refuser BEFORE INSERT ON refusing FOR EACH ROW SIGNAL SQLSTATE '45000'"));
     TestConnection admin(TestServers::plainMariaDb());
     for (const QStringList &statements : cases) {
         SCOPED_TRACE(statements.join(QStringLiteral("; ")).toStdString());
         auto service = connectedService(temp.name());
-        for (const QString &statement : statements)
-            rowsOf(*service, statement);
+        for (const QString &statement : statements) {
+            if (statement.startsWith(u'!'))
+                EXPECT_TRUE(await(service->executeQuery(statement.mid(1))).error.has_value());
+            else
+                rowsOf(*service, statement);
+        }
+        if (freeProbes.contains(statements.last())) {
+            EXPECT_EQ(rowsOf(*service, freeProbes.value(statements.last())), QList<QStringList>{{"0"}});
+        }
         killConnection(admin, connectionId(*service));
         EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT v FROM t")), QList<QStringList>{{"1"}});
+    }
+}
+
+TEST(DatabaseServiceReconnect, StateLeftByTheTriggersOfTheAppsWritesFailsTheNextStatementOnce)
+{
+    const QString sessionLost = QStringLiteral(
+        "The connection was lost; the session's locks, temporary tables and variables were reset by "
+        "the server.");
+    using Write = std::function<QFuture<WriteResult>(DatabaseService &, const QString &)>;
+    const auto text = [](const QString &sql) -> Write {
+        return [sql](DatabaseService &service, const QString &database) {
+            return service.executeWrite(
+                [sql, database](const SQLQuoting &) { return sql.arg(quoteIdentifier(database)).toUtf8(); }, database);
+        };
+    };
+    const Write bulk = [](DatabaseService &service, const QString &database) {
+        const QByteArray statement = QStringLiteral("INSERT INTO %1.locking (v) VALUES (?)").arg(quoteIdentifier(database)).toUtf8();
+        return service.executeBulkWrite(statement, [] {
+            BulkRows rows(1);
+            rows.appendValue("1");
+            return rows;
+        }, database);
+    };
+    // Each write, and what shows on the server that the session holds: "1".
+    const QList<std::tuple<const char *, Write, QString>> cases{
+        {"a trigger sets a variable", text(QStringLiteral("INSERT INTO %1.setting VALUES (1)")),
+         QStringLiteral("SELECT @kept = 1")},
+        {"a trigger takes a lock", text(QStringLiteral("INSERT INTO %1.locking VALUES (1)")),
+         QStringLiteral("SELECT IS_USED_LOCK('fromwrite') = CONNECTION_ID()")},
+        {"a bulk write's trigger takes a lock", bulk, QStringLiteral("SELECT IS_USED_LOCK('fromwrite') = CONNECTION_ID()")},
+        {"an AUTO_INCREMENT insert", text(QStringLiteral("INSERT INTO %1.numbered (v) VALUES (1)")),
+         QStringLiteral("SELECT LAST_INSERT_ID() > 0")},
+    };
+    TempDatabase temp;
+    temp.exec(QStringLiteral(
+        "CREATE TABLE setting (v INT);"
+        "CREATE TRIGGER setter BEFORE INSERT ON setting FOR EACH ROW SET @kept = NEW.v;"
+        "CREATE TABLE locking (v INT);"
+        "CREATE TRIGGER locker BEFORE INSERT ON locking FOR EACH ROW SET NEW.v = GET_LOCK('fromwrite', 0);"
+        "CREATE TABLE numbered (id INT AUTO_INCREMENT PRIMARY KEY, v INT)"));
+    TestConnection admin(TestServers::plainMariaDb());
+    for (const auto &[name, write, probe] : cases) {
+        SCOPED_TRACE(name);
+        auto service = connectedService(temp.name());
+        const WriteResult written = await(write(*service, temp.name()));
+        ASSERT_EQ(written.error, std::nullopt);
+        EXPECT_EQ(rowsOf(*service, probe), QList<QStringList>{{"1"}});
+        killConnection(admin, connectionId(*service));
+        EXPECT_EQ(await(service->executeQuery(QStringLiteral("SELECT 1"))).error, sessionLost);
+        EXPECT_EQ(rowsOf(*service, QStringLiteral("SELECT 2")), QList<QStringList>{{"2"}});
     }
 }
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,4 +100,42 @@ TEST(RuntimeFolder, FoldersOfAKilledRunAreRemovedByTheNextWhileLiveOnesStay)
         EXPECT_TRUE(QFileInfo::exists(folder)) << folder.toStdString();
     EXPECT_TRUE(QFileInfo::exists(guardFolderOf(*guard)));
     previous.isEmpty() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+TEST(RuntimeFolder, AFolderThatIsNotTheUsersOwnIsNamedWithTheReason)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QString root = runtime.filePath(QStringLiteral("sqlvexel"));
+    const QByteArray rootName = QFile::encodeName(root);
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("XDG_RUNTIME_DIR", value); }
+    } restore{previous};
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    ASSERT_TRUE(QDir().mkdir(root));
+    // What another local user, or a careless one, may have left there.
+    const QList<std::pair<std::function<void()>, QString>> cases{
+        {[&] { ASSERT_EQ(::chown(rootName.constData(), 65534, 65534), 0); },
+         QStringLiteral("the folder %1 belongs to another user.")},
+        {[&] {
+             ASSERT_EQ(::chown(rootName.constData(), ::getuid(), ::getgid()), 0);
+             ASSERT_EQ(::chmod(rootName.constData(), 0755), 0);
+         },
+         QStringLiteral("other users may enter the folder %1.")},
+        {[&] {
+             ASSERT_TRUE(QDir(root).removeRecursively());
+             QFile file(root);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         QStringLiteral("%1 is not a folder.")},
+    };
+    for (const auto &[leave, reason] : cases) {
+        leave();
+        QString error;
+        EXPECT_EQ(ToolLoginGuard::create({QStringLiteral("127.0.0.1"), 1}, &error), nullptr);
+        EXPECT_EQ(error, QStringLiteral("Could not make the socket the client tool connects to: ") + reason.arg(root));
+    }
 }

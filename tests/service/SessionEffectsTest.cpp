@@ -89,18 +89,35 @@ TEST(SessionEffects, StoredCodeKeepsOnlyWhatItDoesNotDeclare)
         {QStringLiteral("BEGIN IF 1 THEN SET sql_mode = ''; END IF; RETURN 1; END"), true},
         {QStringLiteral("select get_lock('k', 0) AS `l` from t"), true},
         {QStringLiteral("BEGIN PREPARE s FROM 'SELECT 1'; END"), true},
+        {QStringLiteral("BEGIN NOT ATOMIC SET @kept = 1; SIGNAL SQLSTATE '45000'; END"), true},
     };
     for (const auto &[body, expected] : cases)
         EXPECT_EQ(storedCodeEffects(body).mayLeaveState(), expected) << body.toStdString();
 }
 
-TEST(SessionEffects, NamedLocksAreToldByTheirLiteralNames)
+TEST(SessionEffects, NamedLocksAreToldByTheirLiteralNamesExactlyOncePerCall)
 {
-    const SessionEffects taken = sessionEffects(QStringLiteral("SELECT GET_LOCK('One', 0), GET_LOCK(@n, 0)"));
-    EXPECT_EQ(taken.takenLocks, QSet<QString>{QStringLiteral("one")});
+    const SessionEffects taken =
+        sessionEffects(QStringLiteral("SELECT GET_LOCK('One', 0), GET_LOCK(@n, 0), get_lock('One', 1), GET_LOCK('it''s', 0)"));
+    EXPECT_EQ(taken.takenLocks, (QStringList{QStringLiteral("One"), QStringLiteral("One"), QStringLiteral("it's")}));
     EXPECT_TRUE(taken.takesUnknownLock);
-    const SessionEffects released = sessionEffects(QStringLiteral("DO RELEASE_LOCK('one'), RELEASE_LOCK(@n)"));
-    EXPECT_EQ(released.releasedLocks, QSet<QString>{QStringLiteral("one")});
+    const SessionEffects released = sessionEffects(QStringLiteral("DO RELEASE_LOCK('one'), RELEASE_LOCK(@n), RELEASE_LOCK('it\\'s')"));
+    EXPECT_EQ(released.releasedLocks, (QStringList{QStringLiteral("one"), QStringLiteral("it's")}));
     EXPECT_FALSE(released.releasesAllLocks);
     EXPECT_TRUE(sessionEffects(QStringLiteral("SELECT RELEASE_ALL_LOCKS()")).releasesAllLocks);
+}
+
+TEST(SessionEffects, EveryUserVariableOfAnIntoListIsKept)
+{
+    const QList<std::pair<QString, bool>> cases{
+        {QStringLiteral("BEGIN DECLARE a INT; SELECT 1, 8 INTO a, @v; RETURN a; END"), true},
+        {QStringLiteral("BEGIN DECLARE a, b INT; SELECT 1, 8 INTO a, b; RETURN a; END"), false},
+        {QStringLiteral("BEGIN DECLARE a INT; SELECT 1, 8 INTO a, @`v`; RETURN a; END"), true},
+        {QStringLiteral("BEGIN INSERT INTO t (a, b) VALUES (1, @v); RETURN 1; END"), false},
+        {QStringLiteral("BEGIN DECLARE a INT; SELECT 1 INTO a FROM t WHERE b = @v; RETURN a; END"), false},
+    };
+    for (const auto &[body, expected] : cases)
+        EXPECT_EQ(storedCodeEffects(body).mayLeaveState(), expected) << body.toStdString();
+    EXPECT_TRUE(sessionEffects(QStringLiteral("SELECT 1, 2 INTO @a, @b")).keeps);
+    EXPECT_FALSE(sessionEffects(QStringLiteral("SELECT 1 INTO OUTFILE '/tmp/x'")).keeps);
 }

@@ -5,19 +5,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(StatementKind, SelectLikeIsAPlainPrefixTest)
-{
-    const QList<std::pair<QString, bool>> cases{
-        {QStringLiteral("  select 1"), true},        {QStringLiteral("\nSHOW TABLES"), true},
-        {QStringLiteral("describe t"), true},        {QStringLiteral("DESCENT"), true},
-        {QStringLiteral("EXPLAIN SELECT 1"), true},  {QStringLiteral("(SELECT 1)"), false},
-        {QStringLiteral("WITH x AS (SELECT 1) SELECT * FROM x"), false},
-        {QStringLiteral("/* c */ SELECT 1"), false}, {QStringLiteral("UPDATE t SET a = 1"), false},
-    };
-    for (const auto &[sql, expected] : cases)
-        EXPECT_EQ(isSelectLike(sql), expected) << sql.toStdString();
-}
-
 TEST(StatementKind, MayCommitUnlessItCannot)
 {
     const QList<std::pair<QString, bool>> cases{
