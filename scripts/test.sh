@@ -9,6 +9,7 @@ source "$(dirname "$0")/lib/servers.sh"
 
 [[ $EUID -eq 0 ]] || vx_die "scripts/test.sh runs as root (it starts an sshd and manages its test user)"
 vx_fixed_locale
+VX_PACKAGES+=("${VX_FUZZ_PACKAGES[@]}")
 vx_install_packages
 
 # What can fail without the build is done before it: the run folder, the
@@ -23,6 +24,9 @@ vx_make_pki
 vx_ssh_user
 vx_localhost_prepare
 
+# Every fuzz target is built, and ctest runs each once over its seeds.
+vx_build_fuzz
+VX_CMAKE_ARGS=(-DSQLVEXEL_FUZZ_BUILD="$VX_ROOT/build-fuzz")
 vx_build build RelWithDebInfo
 
 vx_log "starting the test servers"

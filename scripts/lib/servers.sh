@@ -88,6 +88,27 @@ vx_build() {
   vx_run_stoppable cmake --build "$VX_ROOT/$dir" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"}
 }
 
+# What the fuzz targets need besides the packages above.
+VX_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+# vx_build_fuzz [TARGET...]: the libFuzzer targets of fuzz/, built with clang
+# 14 into build-fuzz/. Several runs at once (the six targets fuzzed side by
+# side) take turns at the build.
+vx_build_fuzz() {
+  local build="$VX_ROOT/build-fuzz" status=0
+  vx_log "building the fuzz targets into $build"
+  mkdir -p "$build"
+  exec {lock}>"$build/.build-lock"
+  flock "$lock"
+  export CCACHE_BASEDIR="$VX_ROOT" CCACHE_NOHASHDIR=1
+  cmake -S "$VX_ROOT/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null || status=$?
+  ((status != 0)) ||
+    vx_run_stoppable cmake --build "$build" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"} || status=$?
+  exec {lock}>&-
+  return "$status"
+}
+
 # vx_run_stoppable COMMAND...: runs COMMAND in a process group of its own and
 # returns its status. Bash runs a trap only once its foreground child has
 # ended, so the command runs in the background, and TERM or INT end its whole
