@@ -3,6 +3,7 @@
 #include "viewmodel/QueryResultEditRefusal.h"
 #include "viewmodel/QueryResultTableColumns.h"
 #include "support/ServerSessions.h"
+#include "support/TaskWait.h"
 
 #include <QTimer>
 
@@ -74,7 +75,7 @@ protected:
     bool update(const QHash<QString, QString> &values, const QStringList &oldRow, const QueryResult &result)
     {
         bool updated = false;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
+        waitForTask([&]() -> QCoro::Task<> {
             updated = co_await m_model->updateQueryResultRow(values, oldRow, result);
         }());
         return updated;
@@ -195,7 +196,7 @@ TEST_F(AppViewModelQueryResultEditing, ACellEditGoesOnlyThroughAnEditableColumnO
     const QStringList row = result.rows.row(0);
     const auto editCell = [&](qsizetype index, const QString &text) {
         bool updated = false;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
+        waitForTask([&]() -> QCoro::Task<> {
             updated = co_await m_model->updateQueryResultCell(row, result, index, text);
         }());
         return updated;

@@ -2,6 +2,7 @@
 
 #include "service/SQLQuoting.h"
 #include "viewmodel/ValueChangeCheck.h"
+#include "support/TaskWait.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         const SidebarItem item = this->table(table);
         const QString startType = info ? info->type : QString();
         std::optional<ValueChangeQuestion> question;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
+        waitForTask([&]() -> QCoro::Task<> {
             question = co_await valueChangeQuestion(vm, item, column, startType, type,
                                                     std::make_shared<ValueChangeCheckStop>());
         }());

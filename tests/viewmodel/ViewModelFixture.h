@@ -10,6 +10,7 @@
 #include "model/SavedQueryStore.h"
 #include "model/SavedTableFilterStore.h"
 #include "viewmodel/AppViewModel.h"
+#include "support/TaskWait.h"
 
 #include <QCoroTask>
 
@@ -31,7 +32,7 @@ protected:
     }
 
     // Drives a view-model operation to its end.
-    static void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+    static void run(QCoro::Task<> task) { waitForTask(std::move(task)); }
 
     TempPreferences m_preferences;
     SavedConnectionStore m_connections{m_preferences.preferences()};
