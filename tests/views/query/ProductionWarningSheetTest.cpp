@@ -133,6 +133,7 @@ TEST_F(ProductionWarningSheetView, ATriggerMadeByTheScriptHoldsTheRunAfterWhatRa
     EXPECT_EQ(labelText(sheet, "warningEstimate"),
               QStringLiteral("SQL Vexel could not safely estimate the affected row count for this query."));
     sheet->grab().save(WidgetPictures::path(QStringLiteral("production-warning-trigger.png")));
+    EXPECT_EQ(WidgetPictures::drawingFaults(sheet), QStringList());
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_EQ(rowCount(), QStringLiteral("3"));
     EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM w")), QStringLiteral("2"));
