@@ -89,6 +89,24 @@ vx_traps() {
   trap 'exit 143' TERM
 }
 
+# vx_build DIR BUILD_TYPE [TARGET...]; VX_CMAKE_ARGS adds configure options.
+VX_CMAKE_ARGS=()
+vx_build() {
+  local dir="$1" type="$2"
+  shift 2
+  vx_log "building into $dir ($type)"
+  # ccache with paths taken relative to the checkout, so a second checkout of
+  # the same code reuses the files compiled one by one (the unity batches
+  # name their folder in their sources, so those are compiled anew).
+  export CCACHE_BASEDIR="$VX_ROOT" CCACHE_NOHASHDIR=1
+  # Lets ccache keep files compiled with a precompiled header (CMake
+  # includes it with -include, as ccache needs for GCC).
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  cmake -S "$VX_ROOT" -B "$VX_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${VX_CMAKE_ARGS[@]}" >/dev/null
+  vx_run_stoppable cmake --build "$VX_ROOT/$dir" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"}
+}
+
 # What the fuzz targets need besides the packages above.
 VX_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
