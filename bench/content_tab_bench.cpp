@@ -39,6 +39,7 @@
 #include "views/content/ContentFooterControls.h"
 #include "views/content/TableContentView.h"
 #include "views/content/TableContentViewState.h"
+#include "support/TaskWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,13 +131,13 @@ public:
                    m_stores.stores()))
     {
         BenchmarkTable::ensure(m_server);
-        QCoro::waitFor(m_model.connect(savedConnectionTo(m_server, BenchmarkTable::database)));
+        waitForTask(m_model.connect(savedConnectionTo(m_server, BenchmarkTable::database)));
         if (!m_model.isConnected())
             throw std::runtime_error("cannot connect: " + m_model.errorMessage().value_or(QString()).toStdString());
         m_lastSelect.observe(m_model.db());
         m_model.setActiveTab(ContentTab::content);
-        QCoro::waitFor(m_model.selectSidebarItem(m_item));
-        QCoro::waitFor(m_model.ensureQueryEditableStructure(m_item));
+        waitForTask(m_model.selectSidebarItem(m_item));
+        waitForTask(m_model.ensureQueryEditableStructure(m_item));
         m_view = std::make_unique<TableContentView>(m_model);
         m_view->resize(1200, 800);
         m_view->show();
@@ -154,7 +155,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         const int paints = m_paints->count();
-        QCoro::waitFor(m_model.loadTableContent(m_item, page, false));
+        waitForTask(m_model.loadTableContent(m_item, page, false));
         awaitPage(page, paints);
         return timer.nsecsElapsed() / 1e9;
     }
@@ -227,7 +228,7 @@ public:
         m_view->state().copyRows(TableContentViewState::RowCopy::csv, all);
         settle();
         m_view->state().selectRow(0);
-        QCoro::waitFor(m_view->state().openRowEditor(0, 0, std::nullopt));
+        waitForTask(m_view->state().openRowEditor(0, 0, std::nullopt));
         waitUntil([&] { return m_view->editRowSheet() != nullptr; }, "the row editor");
         m_view->editRowSheet()->reject();
         settle();
@@ -253,7 +254,7 @@ public:
             const auto directSide = [&] {
                 QElapsedTimer timer;
                 timer.start();
-                QCoro::waitFor(m_model.exportTableToFile(m_folder.filePath(QStringLiteral("direct.csv")),
+                waitForTask(m_model.exportTableToFile(m_folder.filePath(QStringLiteral("direct.csv")),
                                                          QueryExportFormat::csv, total));
                 direct = timer.nsecsElapsed() / 1e9;
             };

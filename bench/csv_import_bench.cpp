@@ -41,12 +41,18 @@
 // from this process's own peak, which would hide a smaller one; the tool's
 // peak beside it is wait4's, an upper bound for that reason.
 //
+// The benchmark server runs with innodb_flush_log_at_trx_commit=2 (the log
+// written at each commit, synced about once a second); a user's server has
+// the default 1, a log sync at each commit. The two ratios are measured once
+// more at the default and printed beside them.
+//
 // The longest stall is the longest gap between two ticks of a 5 ms timer on
 // the runner's main thread during importCSV, the median of the per-run
 // maxima of every million-row run.
 #include "support/BenchmarkTable.h"
 #include "support/ClientOptionFile.h"
 #include "support/TempAppStores.h"
+#include "support/TaskWait.h"
 #include "support/TestConnection.h"
 #include "support/TestSavedConnection.h"
 
@@ -111,13 +117,13 @@ void exportLargeFile(const TestServer &server, const QString &path)
 {
     TempAppStores stores;
     AppViewModel model(stores.stores());
-    QCoro::waitFor(model.connect(savedConnectionTo(server, BenchmarkTable::database)));
+    waitForTask(model.connect(savedConnectionTo(server, BenchmarkTable::database)));
     if (!model.isConnected())
         throw std::runtime_error("the view model did not connect");
     model.storeActiveTab(ContentTab::query);
-    QCoro::waitFor(model.selectSidebarItem(
+    waitForTask(model.selectSidebarItem(
         SidebarItem{BenchmarkTable::database, BenchmarkTable::table, SidebarItem::Kind::table}));
-    QCoro::waitFor(model.exportTableToFile(path, QueryExportFormat::csv, std::nullopt));
+    waitForTask(model.exportTableToFile(path, QueryExportFormat::csv, std::nullopt));
     if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
         throw std::runtime_error("the table export wrote nothing");
 }
@@ -288,6 +294,30 @@ qint64 otherTables(TestConnection &admin)
         .toLongLong();
 }
 
+// The server's innodb_flush_log_at_trx_commit set to a value while it
+// lives, and back as it was afterwards.
+class FlushLogAtCommit {
+public:
+    FlushLogAtCommit(const TestServer &server, int value)
+        : m_admin(server), m_before(m_admin.value(QStringLiteral("SELECT @@GLOBAL.innodb_flush_log_at_trx_commit")))
+    {
+        set(QString::number(value));
+    }
+    ~FlushLogAtCommit() { set(m_before); }
+    FlushLogAtCommit(const FlushLogAtCommit &) = delete;
+    FlushLogAtCommit &operator=(const FlushLogAtCommit &) = delete;
+
+private:
+    void set(const QString &value)
+    {
+        if (!m_admin.exec(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = %1").arg(value)))
+            qFatal("could not set innodb_flush_log_at_trx_commit: %s", qPrintable(m_admin.error()));
+    }
+
+    TestConnection m_admin;
+    const QString m_before;
+};
+
 int benchmark(int rounds)
 {
     const TestServer server = BenchmarkTable::server();
@@ -303,8 +333,20 @@ int benchmark(int rounds)
         QStringLiteral("(id INT PRIMARY KEY, name VARCHAR(64), email VARCHAR(128), amount DECIMAL(12,2), created DATETIME)");
     const QString largeTable = QStringLiteral("LIKE ") + qualifiedTableName(BenchmarkTable::database, BenchmarkTable::table);
 
-    const SetFigures small = bench.measure(Set{smallPath, smallTable, smallRows, false}, rounds);
-    const SetFigures large = bench.measure(Set{largePath, largeTable, BenchmarkTable::rowCount, true}, rounds);
+    const Set smallSet{smallPath, smallTable, smallRows, false};
+    const Set largeSet{largePath, largeTable, BenchmarkTable::rowCount, true};
+    const SetFigures small = bench.measure(smallSet, rounds);
+    const SetFigures large = bench.measure(largeSet, rounds);
+    SetFigures smallDurable;
+    SetFigures largeDurable;
+    {
+        const FlushLogAtCommit serverDefault(server, 1);
+        smallDurable = bench.measure(smallSet, rounds);
+        // The loop's figure is taken once, above.
+        Set largeWithoutLoop = largeSet;
+        largeWithoutLoop.withLoop = false;
+        largeDurable = bench.measure(largeWithoutLoop, rounds);
+    }
 
     TestConnection admin(server);
     std::printf("csv_import.rounds: %d  (ours and mariadb-import alternating first; medians of per-round figures)\n",
@@ -318,6 +360,13 @@ int benchmark(int rounds)
         QStringLiteral("the exported million-row table, %1 MB; ").arg(QFileInfo(largePath).size() / 1e6, 0, 'f', 1);
     figure("rows100k_ratio", median(small.ratios), "at most 1.4", smallFile + waitDetail(small));
     figure("rows1m_ratio", median(large.ratios), "at most 1.4", largeFile + waitDetail(large));
+    const QString durable =
+        QStringLiteral("as the ratio above, at the server's default innodb_flush_log_at_trx_commit=1 (a log sync per "
+                       "commit, as users' servers have; the figures above use 2); ");
+    figure("rows100k_ratio_default_durability", median(smallDurable.ratios), "none, for information",
+           durable + waitDetail(smallDurable));
+    figure("rows1m_ratio_default_durability", median(largeDurable.ratios), "none, for information",
+           durable + waitDetail(largeDurable));
     figure("rows100k_process_ratio", median(small.processRatios), "none, for information", processDetail(small));
     figure("rows1m_process_ratio", median(large.processRatios), "none, for information", processDetail(large));
     figure("overhead_ratio", median(large.overheads), "at most 1.15",

@@ -34,6 +34,7 @@
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/CSVColumnMapping.h"
 #include "viewmodel/CSVImportStatement.h"
+#include "support/TaskWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -61,11 +62,11 @@ struct Request {
 std::unique_ptr<AppViewModel> connectedModel(TempAppStores &stores, const SidebarItem &table)
 {
     auto model = std::make_unique<AppViewModel>(stores.stores());
-    QCoro::waitFor(model->connect(savedConnectionTo(BenchmarkTable::server(), table.database)));
+    waitForTask(model->connect(savedConnectionTo(BenchmarkTable::server(), table.database)));
     if (!model->isConnected())
         throw std::runtime_error("cannot connect: " + model->errorMessage().value_or(QString()).toStdString());
     model->setSelectedItem(table);
-    QCoro::waitFor(model->loadTableStructure(table));
+    waitForTask(model->loadTableStructure(table));
     if (model->tableStructure().isEmpty())
         throw std::runtime_error("the table's columns did not load");
     return model;
@@ -99,7 +100,7 @@ int runEngine(const Request &request)
     QElapsedTimer clock;
     clock.start();
     gaps.start();
-    const CSVImportResult result = QCoro::waitFor(model->importCSV(document, mapping, options));
+    const CSVImportResult result = waitForTask(model->importCSV(document, mapping, options));
     gaps.stop();
     const qint64 sendMicros = clock.nsecsElapsed() / 1000;
     const long long waited = MainClock::elapsedMicroseconds();

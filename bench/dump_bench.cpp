@@ -11,6 +11,11 @@
 // ratios are printed beside them. The tool alone gets the same command line,
 // with the same connection options in a private option file. Removing the
 // previous file is not timed.
+//
+// Both shapes are measured twice: on the machine as it is, and with every
+// CPU this process may use kept busy by a spinning thread of its own (a
+// user's machine under load; the tools and the relay then compete for CPUs
+// with it), printed as the same figures with "_under_load".
 
 #include "service/DatabaseDumpProcess.h"
 #include "service/ExternalToolLocator.h"
@@ -28,9 +33,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 #include <utility>
+#include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -42,6 +52,35 @@ struct DumpShape {
     double target;
     QString database;
     QStringList tables;
+};
+
+// A spinning thread per CPU this process may use, while it lives.
+class CpuHogs {
+public:
+    CpuHogs()
+    {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        ::sched_getaffinity(0, sizeof cpus, &cpus);
+        for (int i = 0; i < CPU_COUNT(&cpus); ++i) {
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~CpuHogs()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+    CpuHogs(const CpuHogs &) = delete;
+    CpuHogs &operator=(const CpuHogs &) = delete;
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::vector<std::thread> m_threads;
 };
 
 std::vector<std::string> strings(const QStringList &list)
@@ -136,9 +175,19 @@ int benchmark(int rounds)
 
     std::printf("dump.rounds: %d  (app and mysqldump alone alternating first; medians of per-round ratios)\n",
                 rounds);
-    medianRatio(server, DumpShape{"rows1m_ratio", "rows1m_process_ratio", 1.05, BenchmarkTable::database, {BenchmarkTable::table}}, rounds, folder);
-    medianRatio(server, DumpShape{"many_tables_ratio", "many_tables_process_ratio", 1.1, ManyTables::database, ManyTables::tableNames()}, rounds,
-                folder);
+    const DumpShape rows1m{"rows1m_ratio", "rows1m_process_ratio", 1.05, BenchmarkTable::database,
+                           {BenchmarkTable::table}};
+    const DumpShape manyTables{"many_tables_ratio", "many_tables_process_ratio", 1.1, ManyTables::database,
+                               ManyTables::tableNames()};
+    medianRatio(server, rows1m, rounds, folder);
+    medianRatio(server, manyTables, rounds, folder);
+    const CpuHogs hogs;
+    medianRatio(server, {"rows1m_ratio_under_load", "rows1m_process_ratio_under_load", rows1m.target,
+                         rows1m.database, rows1m.tables},
+                rounds, folder);
+    medianRatio(server, {"many_tables_ratio_under_load", "many_tables_process_ratio_under_load", manyTables.target,
+                         manyTables.database, manyTables.tables},
+                rounds, folder);
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "ProcessRun.h"
+#include "support/TaskWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,7 +51,7 @@ double viewModelSeconds(AppViewModel &model, const QString &path)
     QElapsedTimer clock;
     clock.start();
     DatabaseService::ImportProgressHandler ignore = [](const DatabaseImportProgress &) {};
-    QCoro::waitFor(model.importDatabase(importDatabase, path, std::move(ignore)));
+    waitForTask(model.importDatabase(importDatabase, path, std::move(ignore)));
     const double seconds = clock.nsecsElapsed() / 1e9;
     if (!model.statusMessage().startsWith(QStringLiteral("Imported ")))
         throw std::runtime_error("the view model's import failed");
@@ -97,7 +98,7 @@ int benchmark(int rounds)
 
     TempAppStores stores;
     AppViewModel model(stores.stores());
-    QCoro::waitFor(model.connect(savedConnectionTo(server)));
+    waitForTask(model.connect(savedConnectionTo(server)));
     if (!model.isConnected())
         throw std::runtime_error("the view model did not connect: " + model.statusMessage().toStdString());
 

@@ -19,6 +19,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "BenchMain.h"
+#include "support/TaskWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,11 +39,11 @@ public:
     OptionsSaveBench() : m_server(BenchmarkTable::server()), m_options(m_server), m_model(m_stores.stores())
     {
         BenchmarkTable::ensure(m_server);
-        QCoro::waitFor(m_model.connect(savedConnectionTo(m_server, BenchmarkTable::database)));
+        waitForTask(m_model.connect(savedConnectionTo(m_server, BenchmarkTable::database)));
         if (!m_model.isConnected())
             throw std::runtime_error("cannot connect: " + m_model.errorMessage().value_or(QString()).toStdString());
         m_model.storeActiveTab(ContentTab::structure);
-        QCoro::waitFor(m_model.selectSidebarItem(m_item));
+        waitForTask(m_model.selectSidebarItem(m_item));
         if (!m_model.tableDetails())
             throw std::runtime_error("the structure did not load");
         m_originalComment = m_model.tableDetails()->comment.value_or(QString());
@@ -88,7 +89,7 @@ private:
         }
         QElapsedTimer timer;
         timer.start();
-        QCoro::waitFor(m_model.updateTableOptions(m_item, details.engine.value_or(QString()),
+        waitForTask(m_model.updateTableOptions(m_item, details.engine.value_or(QString()),
                                                   details.collation.value_or(QString()), comment, key));
         const double seconds = timer.nsecsElapsed() / 1e9;
         if (m_model.errorMessage() || m_model.tableDetails()->comment.value_or(QString()) != comment)

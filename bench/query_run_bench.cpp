@@ -17,6 +17,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "ProcessRun.h"
+#include "support/TaskWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,7 +53,7 @@ ViewModelRun runInViewModel(AppViewModel &model, const QString &sql)
     clock.start();
     sinceTick.start();
     ticks.start();
-    QCoro::waitFor(model.runQuery(sql));
+    waitForTask(model.runQuery(sql));
     const double seconds = clock.nsecsElapsed() / 1e9;
     ticks.stop();
     const QueryTab &tab = model.queryTabs().at(*model.selectedQueryTabIndex());
@@ -75,7 +76,7 @@ int benchmark(int rounds)
     QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel.app.info=true"));
     TempAppStores stores;
     AppViewModel model(stores.stores());
-    QCoro::waitFor(model.connect(savedConnectionTo(server)));
+    waitForTask(model.connect(savedConnectionTo(server)));
     if (!model.isConnected())
         throw std::runtime_error("the view model did not connect: " + model.statusMessage().toStdString());
     model.setQueryTabSafetyMode(QuerySafetyMode::unlimited());

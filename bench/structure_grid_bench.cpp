@@ -16,6 +16,7 @@
 #include "views/structure/TableStructureView.h"
 
 #include "BenchMain.h"
+#include "support/TaskWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,7 +47,7 @@ int benchmark()
     const TestServer server = BenchmarkTable::server();
     TempAppStores stores;
     AppViewModel vm(stores.stores());
-    QCoro::waitFor(vm.connect(savedConnectionTo(server, QString())));
+    waitForTask(vm.connect(savedConnectionTo(server, QString())));
     if (!vm.isConnected())
         throw std::runtime_error("cannot connect: " + vm.errorMessage().value_or(QString()).toStdString());
     QStringList columns;
@@ -56,13 +57,13 @@ int benchmark()
                                QStringLiteral("CREATE TABLE IF NOT EXISTS ") +
                                    qualifiedTableName(BenchmarkTable::database, table) + QStringLiteral(" (") +
                                    columns.join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB")}) {
-        const QueryResult result = QCoro::waitFor(awaitFuture(vm.db().executeQuery(sql)));
+        const QueryResult result = waitForTask(awaitFuture(vm.db().executeQuery(sql)));
         if (result.error)
             throw std::runtime_error("cannot make the table: " + result.error->toStdString());
     }
     const SidebarItem item{BenchmarkTable::database, table, SidebarItem::Kind::table};
     vm.storeActiveTab(ContentTab::structure);
-    QCoro::waitFor(vm.selectSidebarItem(item));
+    waitForTask(vm.selectSidebarItem(item));
     if (vm.tableStructure().size() != columnCount)
         throw std::runtime_error("the structure did not load");
 
@@ -74,7 +75,7 @@ int benchmark()
 
     std::vector<double> firstPaints;
     for (int round = 0; round < rounds; ++round) {
-        QCoro::waitFor(vm.loadTableStructure(item));
+        waitForTask(vm.loadTableStructure(item));
         QList<ColumnInfo> fresh = vm.tableStructure();
         for (ColumnInfo &column : fresh)
             column.id = QUuid::createUuid();

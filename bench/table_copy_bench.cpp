@@ -30,6 +30,7 @@
 #include "viewmodel/TableCopyColumns.h"
 
 #include "ProcessRun.h"
+#include "support/TaskWait.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -89,7 +90,7 @@ TimedRun runInViewModel(AppViewModel &model, const std::function<QCoro::Task<>()
     clock.start();
     sinceTick.start();
     ticks.start();
-    QCoro::waitFor(operation());
+    waitForTask(operation());
     const double seconds = clock.nsecsElapsed() / 1e9;
     ticks.stop();
     if (model.statusMessage() != expectedStatus || model.errorMessage())
@@ -135,7 +136,7 @@ int benchmark(int rounds)
 
     TempAppStores stores;
     AppViewModel model(stores.stores());
-    QCoro::waitFor(model.connect(savedConnectionTo(server)));
+    waitForTask(model.connect(savedConnectionTo(server)));
     if (!model.isConnected())
         throw std::runtime_error("the view model did not connect: " + model.statusMessage().toStdString());
     model.storeActiveTab(ContentTab::query);

@@ -20,6 +20,7 @@
 #include "support/TempAppStores.h"
 #include "support/TestSavedConnection.h"
 #include "viewmodel/AppViewModel.h"
+#include "support/TaskWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,11 +39,11 @@ int exportTable(QueryExportFormat format, const QString &output, const QString &
     QLoggingCategory::setFilterRules(QStringLiteral("com.tallowmere.sqlvexel*.info=false"));
     TempAppStores stores;
     AppViewModel model(stores.stores());
-    QCoro::waitFor(model.connect(savedConnectionTo(BenchmarkTable::server(), BenchmarkTable::database)));
+    waitForTask(model.connect(savedConnectionTo(BenchmarkTable::server(), BenchmarkTable::database)));
     if (!model.isConnected())
         throw std::runtime_error("cannot connect: " + model.errorMessage().value_or(QString()).toStdString());
     model.storeActiveTab(ContentTab::query);
-    QCoro::waitFor(model.selectSidebarItem(
+    waitForTask(model.selectSidebarItem(
         SidebarItem{BenchmarkTable::database, table, SidebarItem::Kind::table}));
     model.setTableSortColumn(sortColumn);
 
@@ -57,7 +58,7 @@ int exportTable(QueryExportFormat format, const QString &output, const QString &
     gaps.start();
     QElapsedTimer clock;
     clock.start();
-    QCoro::waitFor(model.exportTableToFile(output, format, std::nullopt));
+    waitForTask(model.exportTableToFile(output, format, std::nullopt));
     const qint64 elapsed = clock.nsecsElapsed() / 1000;
     gaps.stop();
 

@@ -19,6 +19,7 @@
 #include "viewmodel/AppViewModel.h"
 
 #include "BenchMain.h"
+#include "support/TaskWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ public:
     TablePageBench() : m_server(BenchmarkTable::server()), m_options(m_server), m_model(m_stores.stores())
     {
         BenchmarkTable::ensure(m_server);
-        QCoro::waitFor(m_model.connect(savedConnectionTo(m_server, BenchmarkTable::database)));
+        waitForTask(m_model.connect(savedConnectionTo(m_server, BenchmarkTable::database)));
         if (!m_model.isConnected())
             throw std::runtime_error("cannot connect: " + m_model.errorMessage().value_or(QString()).toStdString());
         m_model.db().setStatementObserver([this](const QString &sql) {
@@ -56,7 +57,7 @@ public:
             m_lastStatement = sql;
         });
         m_model.setActiveTab(ContentTab::structure);
-        QCoro::waitFor(m_model.selectSidebarItem(m_item));
+        waitForTask(m_model.selectSidebarItem(m_item));
         if (m_model.tableStructure().isEmpty())
             throw std::runtime_error("the structure did not load");
         m_model.setActiveTab(ContentTab::content);
@@ -109,7 +110,7 @@ private:
 
     void load(qint64 page)
     {
-        QCoro::waitFor(m_model.loadTableContent(m_item, page, false));
+        waitForTask(m_model.loadTableContent(m_item, page, false));
         if (m_grid.model()->rowCount() != pageSize)
             throw std::runtime_error("the grid does not hold the page: "
                                      + m_model.errorMessage().value_or(m_model.statusMessage()).toStdString());

@@ -37,10 +37,10 @@ void checkDates(const QString &text)
 {
     const QStringView trimmed = QStringView(text).trimmed();
     for (const QStringView type : {u"datetime", u"date", u"time", u"varchar(5)"}) {
-        if (const std::optional<QDateTime> reading = dateFromColumnText(text, type))
+        if (const std::optional<DateReading> reading = dateFromColumnText(text, type))
             FUZZ_CHECK(columnTextFromDate(*reading, type) == trimmed);
-        if (const std::optional<QDateTime> reading = lenientDateFromColumnText(text, type))
-            FUZZ_CHECK(reading->isValid());
+        if (const std::optional<DateReading> reading = lenientDateFromColumnText(text, type))
+            FUZZ_CHECK(reading->fields.isValid());
     }
 }
 

@@ -1,9 +1,11 @@
 // The statement splitter on any text: ranges ascend, are disjoint and in
-// bounds; every text is non-empty, trimmed and no longer than its range; every
-// unit of code outside all ranges belongs to a delimiter, to a line of a
-// client command that sets one, or to what the client drops. Without a
+// bounds; every text is non-empty, trimmed and no longer than its range.
+// Against a model of the command-line client: each statement the client
+// sends lies whole in one statement, a statement of its own; where the client
+// runs a command of its own, some statement says it holds one. Without a
 // backslash the session's NO_BACKSLASH_ESCAPES changes nothing.
 
+#include "ClientScriptModel.h"
 #include "FuzzInput.h"
 
 #include "service/SqlCode.h"
@@ -14,81 +16,43 @@
 
 namespace {
 
-qsizetype lineStartOf(QStringView script, qsizetype pos)
+// The statement whose range holds pos; -1 when none does.
+qsizetype statementHolding(const QList<ScriptStatement> &statements, qsizetype pos)
 {
-    return pos == 0 ? 0 : script.lastIndexOf(u'\n', pos - 1) + 1;
-}
-
-// The line around pos sets the delimiter: it begins with DELIMITER, or a
-// \d comes at or before pos on it.
-bool onDelimiterLine(QStringView script, qsizetype pos)
-{
-    const qsizetype start = lineStartOf(script, pos);
-    const qsizetype end = script.indexOf(u'\n', pos);
-    const QStringView line = script.mid(start, (end < 0 ? script.size() : end) - start);
-    const qsizetype backslashD = line.indexOf(u"\\d");
-    return trimmedSql(line).startsWith(u"DELIMITER", Qt::CaseInsensitive)
-        || (backslashD >= 0 && start + backslashD <= pos);
-}
-
-// Every word that follows DELIMITER or \d anywhere, with and without
-// quotes, ";", "\g" and "\G": what may end a statement.
-QStringList possibleDelimiters(QStringView script)
-{
-    // "*/" may close an executable comment opened by a statement before.
-    QStringList delimiters{QStringLiteral(";"), QStringLiteral("\\g"), QStringLiteral("\\G"), QStringLiteral("*/")};
-    for (const QStringView keyword : {QStringView(u"DELIMITER"), QStringView(u"\\d")}) {
-        for (qsizetype at = script.indexOf(keyword, 0, Qt::CaseInsensitive); at >= 0;
-             at = script.indexOf(keyword, at + 1, Qt::CaseInsensitive)) {
-            qsizetype i = at + keyword.size();
-            while (i < script.size() && SqlScanner::isBlank(script[i]) && script[i] != u'\n')
-                ++i;
-            const qsizetype start = i;
-            while (i < script.size() && !SqlScanner::isBlank(script[i]))
-                ++i;
-            if (i > start)
-                delimiters.append(script.mid(start, i - start).toString());
-        }
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const auto &range = statements[i].range;
+        if (pos >= range.location && pos < range.location + range.length)
+            return i;
     }
-    return delimiters;
+    return -1;
 }
 
-// A "\d" with more than its argument on the line: the client reads on after
-// the next occurrence of the new delimiter there, so a quote or comment can
-// open on that line. Not modelled by the line rule below.
-bool readsOnAfterBackslashD(QStringView script)
+// Whether a statement the client sends holds any code for the server: one
+// of executable-comment markers alone ("/*!", "*/") runs nothing.
+bool holdsCode(QStringView text, bool inExecutableComment)
 {
-    for (qsizetype at = script.indexOf(u"\\d"); at >= 0; at = script.indexOf(u"\\d", at + 1)) {
-        const qsizetype end = script.indexOf(u'\n', at);
-        const QStringView rest = trimmedSql(script.mid(at + 2, (end < 0 ? script.size() : end) - at - 2));
-        if (std::any_of(rest.begin(), rest.end(), [](QChar c) { return SqlScanner::isBlank(c); }))
+    SqlScanner::Options options;
+    options.clientDirectives = false;
+    SqlScanner scanner(text, options);
+    scanner.seek(0, inExecutableComment);
+    while (!scanner.atEnd()) {
+        const SqlScanner::Kind kind = scanner.next().kind;
+        if (kind != SqlScanner::Kind::Whitespace && kind != SqlScanner::Kind::Comment
+            && kind != SqlScanner::Kind::ExecutableCommentStart && kind != SqlScanner::Kind::ExecutableCommentEnd)
             return true;
     }
     return false;
 }
 
-// What the client drops outside any statement: "\-" (sandbox mode, which
-// only forbids what the app never runs), and "\c" (the last of the gap at
-// lastClear, -1 when none) or a CLEAR statement or line with the statement
-// before it.
-bool droppedByTheClient(QStringView script, qsizetype pos, qsizetype lastClear)
+// Commands the app need not refuse: those that end, clear or delimit
+// statements, USE, which it sends as the statement it is, help, which shows
+// text, and an unknown one, an error that ends the client's run.
+bool commandRefused(const QString &name)
 {
-    if (pos > 0 && script[pos - 1] == u'\\' && (script[pos] == u'-' || script[pos] == u'c'))
-        return true;
-    if (pos < lastClear)
-        return true;
-    const qsizetype from = std::max<qsizetype>(pos - 4, 0);
-    return script.mid(from, pos + 5 - from).contains(u"clear", Qt::CaseInsensitive);
-}
-
-// The length of a possible delimiter that begins at pos; 0 when none does.
-qsizetype delimiterAt(QStringView script, qsizetype pos, const QStringList &delimiters)
-{
-    for (const QString &delimiter : delimiters) {
-        if (script.mid(pos).startsWith(delimiter))
-            return delimiter.size();
-    }
-    return 0;
+    static const QStringList harmless{QStringLiteral("go"),      QStringLiteral("ego"),  QStringLiteral("clear"),
+                                      QStringLiteral("delimiter"), QStringLiteral("sandbox"), QStringLiteral("use"),
+                                      QStringLiteral("help"),    QStringLiteral("?"),    QStringLiteral("unknown")};
+    return !harmless.contains(name);
 }
 
 }
@@ -111,68 +75,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!script.contains(u'\\'))
         FUZZ_CHECK(statementTexts(script, true) == statementTexts(script, false));
 
-    if (readsOnAfterBackslashD(script))
+    const std::optional<ClientScriptModel::Reading> client = ClientScriptModel::read(script);
+    if (!client)
         return 0;
-
-    // What lies between the ranges is read on its own: only blanks,
-    // comments (executable-comment markers too), delimiters and lines that
-    // set a delimiter may be there.
-    const QStringList delimiters = possibleDelimiters(script);
-    SqlScanner::Options options;
-    options.clientDirectives = false;
-    qsizetype gapStart = 0;
-    for (qsizetype i = 0; i <= statements.size(); ++i) {
-        const qsizetype gapEnd = i < statements.size() ? statements[i].range.location : script.size();
-        SqlScanner scanner(QStringView(script).left(gapEnd), options);
-        scanner.seek(gapStart);
-        const qsizetype clearInGap = QStringView(script).mid(gapStart, gapEnd - gapStart).lastIndexOf(u"\\c");
-        const qsizetype lastClear = clearInGap < 0 ? -1 : gapStart + clearInGap;
-        while (!scanner.atEnd()) {
-            const SqlScanner::Token token = scanner.next();
-            // The client looks for the delimiter before a quote: a quote in
-            // a gap began one ("DELIMITER '"). A delimiter that begins with
-            // a comment opener ("/*!*/;", "#") reads here as that comment,
-            // which explains as much or more.
-            if (const qsizetype length = delimiterAt(script, token.start, delimiters);
-                token.kind == SqlScanner::Kind::Quoted && length > 0 && token.start + length <= gapEnd) {
-                scanner.seek(token.start + length, false);
-                continue;
-            }
-            if (token.kind != SqlScanner::Kind::Word && token.kind != SqlScanner::Kind::Quoted
-                && token.kind != SqlScanner::Kind::Symbol)
-                continue;
-            // A line that sets the delimiter goes whole, whatever quote or
-            // comment seems to open on it; so does the rest of a line after
-            // "--", a comment where no statement is pending.
-            const bool dashes =
-                script[token.start] == u'-' && token.start + 1 < gapEnd && script[token.start + 1] == u'-';
-            if (dashes || onDelimiterLine(script, token.start)) {
-                const qsizetype lineEnd = script.indexOf(u'\n', token.start);
-                scanner.seek(lineEnd < 0 || lineEnd >= gapEnd ? gapEnd : lineEnd);
-                continue;
-            }
-            // Outside strings a backslash takes the character after it along:
-            // "\'" opens no string.
-            qsizetype tokenEnd = token.start + token.length;
-            if (SqlScanner::isSymbol(script, token, u'\\') && tokenEnd < gapEnd && script[tokenEnd] != u'\n') {
-                ++tokenEnd;
-                scanner.seek(tokenEnd, scanner.inExecutableComment());
-            }
-            for (qsizetype pos = token.start; pos < tokenEnd; ++pos) {
-                // "--" before any code is a comment to the client.
-                const qsizetype from = std::max(lineStartOf(script, pos), gapStart);
-                const qsizetype dashes = script.indexOf(u"--", from);
-                bool explained = onDelimiterLine(script, pos) || (dashes >= 0 && dashes <= pos)
-                    || droppedByTheClient(script, pos, lastClear);
-                for (const QString &delimiter : delimiters)
-                    explained = explained || delimiter.contains(script[pos]);
-                if (!explained)
-                    std::fprintf(stderr, "lost code at %lld\n", static_cast<long long>(pos));
-                FUZZ_CHECK(explained);
-            }
+    // What the app sends: with no statement found, the whole script.
+    const QList<ScriptStatement> read = scriptStatements(script);
+    qsizetype previous = -1;
+    for (qsizetype i = 0; i < client->sent.size(); ++i) {
+        const QList<qsizetype> &sent = client->sent[i];
+        if (!holdsCode(client->sentTexts[i], client->sentInExecutableComment[i]))
+            continue;
+        const qsizetype holding = statementHolding(read, sent.front());
+        if (holding <= previous)
+            std::fprintf(stderr, "code the client sends at %lld\n", static_cast<long long>(sent.front()));
+        FUZZ_CHECK(holding > previous);
+        for (const qsizetype pos : sent) {
+            if (statementHolding(read, pos) != holding)
+                std::fprintf(stderr, "a statement the client sends whole is cut at %lld\n", static_cast<long long>(pos));
+            FUZZ_CHECK(statementHolding(read, pos) == holding);
         }
-        if (i < statements.size())
-            gapStart = statements[i].range.location + statements[i].range.length;
+        previous = holding;
+    }
+    if (std::any_of(client->commands.cbegin(), client->commands.cend(), commandRefused)) {
+        FUZZ_CHECK(std::any_of(read.cbegin(), read.cend(), [](const ScriptStatement &statement) {
+            return statement.clientCommand;
+        }));
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/servers.sh"
 
+vx_traps
 vx_fixed_locale
 name="${1:-}"
 [[ $# -gt 0 ]] && shift
@@ -24,9 +25,6 @@ VX_CMAKE_ARGS=(-DSQLVEXEL_BENCHMARKS=ON -DCMAKE_UNITY_BUILD=OFF)
 vx_build build-release Release "${all[@]}"
 
 vx_make_run_dir
-trap vx_stop_all EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 # Room for the large tables the benchmarks fill.
 VX_MARIADB_BUFFER_POOL=512M vx_start_plain_mariadb
 vx_export_mariadb_env

@@ -5,7 +5,8 @@
 # run learns goes to build-fuzz/corpus/NAME. Exits non-zero when the target
 # finds anything, keeping the input under build-fuzz/findings/NAME/.
 #   scripts/fuzz.sh NAME SECONDS
-# Not part of scripts/test.sh or CI: runs take minutes.
+# scripts/test.sh builds every target and runs each once over its seeds;
+# fuzzing itself takes minutes and is left to this script.
 set -euo pipefail
 source "$(dirname "$0")/lib/servers.sh"
 
@@ -15,15 +16,11 @@ seconds="$2"
 mapfile -t all < <(find "$VX_ROOT/fuzz" -maxdepth 1 -name '*.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
 [[ " ${all[*]} " == *" $name "* ]] || vx_die "no fuzz target $name (have: ${all[*]:-none})"
 
-VX_PACKAGES=(cmake ninja-build clang-14 libclang-rt-14-dev qt6-base-dev ccache)
+VX_PACKAGES=(cmake ninja-build qt6-base-dev ccache "${VX_FUZZ_PACKAGES[@]}")
 vx_install_packages
 
 build="$VX_ROOT/build-fuzz"
-vx_log "building $name into $build"
-export CCACHE_BASEDIR="$VX_ROOT" CCACHE_NOHASHDIR=1
-cmake -S "$VX_ROOT/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$build" -j "${SQLVEXEL_BUILD_JOBS:-3}" --target "$name"
+SQLVEXEL_BUILD_JOBS="${SQLVEXEL_BUILD_JOBS:-3}" vx_build_fuzz "$name"
 
 corpus="$build/corpus/$name"
 findings="$build/findings/$name"

@@ -6,6 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/servers.sh"
 
+vx_traps
 vx_install_packages
 launcher=()
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
@@ -22,9 +23,6 @@ if [[ ! -d "$demo/data/mysql" ]]; then
   vx_mariadb_install "$demo/data" "$demo/install.log"
 fi
 
-trap vx_stop_pids EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 if mariadb-admin --no-defaults --socket="$demo/sock" -uroot ping >/dev/null 2>&1; then
   vx_die "the demo server in $demo is already running (another scripts/run.sh?)"
 fi
@@ -59,12 +57,14 @@ if [[ ${#launcher[@]} -gt 0 ]]; then
 fi
 # Bash runs a trap only once its foreground child has ended, so the app runs
 # in the background and TERM or INT reach it from here; the wrapper notes the
-# app's own pid, which xvfb-run does not give. A background job starts with
+# app's own pid, which xvfb-run does not give, and says which display
+# xvfb-run chose. A background job starts with
 # INT ignored, so both arrive as TERM. The app ends, xvfb-run stops its X
 # server, and the EXIT trap stops the demo server.
 app_pid_file="$demo/app.pid"
 rm -f "$app_pid_file"
-"${launcher[@]}" bash -c 'echo $$ >"$1" && exec "$2"' sqlvexel "$app_pid_file" "$VX_ROOT/build/sqlvexel" &
+"${launcher[@]}" bash -c 'echo $$ >"$1" && { [[ -z "$3" ]] || printf "==> the app runs on the virtual display %s\n" "$DISPLAY" >&2; } &&
+  exec "$2"' sqlvexel "$app_pid_file" "$VX_ROOT/build/sqlvexel" "${launcher[*]:+virtual}" &
 launched=$!
 stop_app() { kill -TERM "$(cat "$app_pid_file" 2>/dev/null)" 2>/dev/null || kill -TERM "$launched" 2>/dev/null || true; }
 trap stop_app INT TERM

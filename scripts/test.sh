@@ -8,21 +8,23 @@ set -euo pipefail
 source "$(dirname "$0")/lib/servers.sh"
 
 [[ $EUID -eq 0 ]] || vx_die "scripts/test.sh runs as root (it starts an sshd and manages its test user)"
+vx_traps
 vx_fixed_locale
+VX_PACKAGES+=("${VX_FUZZ_PACKAGES[@]}")
 vx_install_packages
 
 # What can fail without the build is done before it: the run folder, the
 # server's system tables, the certificates and the sshd's test user.
 vx_make_run_dir
-trap vx_stop_all EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 vx_log "preparing the test servers in $VX_RUN"
 vx_mariadb_seed
 vx_make_pki
 vx_ssh_user
 vx_localhost_prepare
 
+# Every fuzz target is built, and ctest runs each once over its seeds.
+vx_build_fuzz
+VX_CMAKE_ARGS=(-DSQLVEXEL_FUZZ_BUILD="$VX_ROOT/build-fuzz")
 vx_build build RelWithDebInfo
 
 vx_log "starting the test servers"

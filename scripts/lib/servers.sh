@@ -15,7 +15,7 @@ VX_PACKAGES=(
   openssh-server openssh-client expect
   dbus dbus-bin dbus-daemon gnome-keyring libsecret-tools libsecret-1-0
   xvfb xauth fonts-dejavu-core ccache
-  openssl ca-certificates procps psmisc iproute2 util-linux passwd
+  openssl ca-certificates procps psmisc iproute2 util-linux passwd libnss-wrapper
 )
 
 VX_TEST_SSH_USER=sqlvexeltest
@@ -51,23 +51,42 @@ vx_missing_packages() {
 
 # Installs what is missing; skips apt entirely when nothing is. Services the
 # packages bring (a system MariaDB, sshd) are kept from starting: every script
-# here starts its own servers.
+# here starts its own servers. The policy that keeps them goes again with the
+# step, or with the script (vx_stop_all) when it is stopped meanwhile: the
+# script's traps must be set before this runs. A TERM lets apt-get finish
+# first (bash runs the trap once its foreground child ended): a dpkg stopped
+# halfway would leave the package database to be mended by hand.
+VX_POLICY_RC=/usr/sbin/policy-rc.d
+VX_OWN_POLICY=""
 vx_install_packages() {
-  local missing policy=/usr/sbin/policy-rc.d own_policy=""
+  local missing policy="$VX_POLICY_RC"
   missing="$(vx_missing_packages | tr '\n' ' ')"
   [[ -z "${missing// /}" ]] && return 0
   [[ $EUID -eq 0 ]] || vx_die "missing packages (run as root to install them): $missing"
   vx_log "installing: $missing"
   if [[ ! -e "$policy" ]]; then
+    VX_OWN_POLICY="$policy"
     printf '#!/bin/sh\nexit 101\n' >"$policy"
     chmod 0755 "$policy"
-    own_policy=1
   fi
   export DEBIAN_FRONTEND=noninteractive
   local status=0
   { apt-get update && apt-get install -y --no-install-recommends $missing; } || status=$?
-  [[ -n "$own_policy" ]] && rm -f "$policy"
+  vx_remove_own_policy
   ((status == 0)) || vx_die "package installation failed"
+}
+
+vx_remove_own_policy() {
+  [[ -n "$VX_OWN_POLICY" ]] && rm -f "$VX_OWN_POLICY"
+  VX_OWN_POLICY=""
+}
+
+# vx_traps: what every script sets first: on exit everything it started so
+# far is stopped and undone (vx_stop_all), and INT and TERM exit through it.
+vx_traps() {
+  trap vx_stop_all EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
 }
 
 # vx_build DIR BUILD_TYPE [TARGET...]; VX_CMAKE_ARGS adds configure options.
@@ -86,6 +105,27 @@ vx_build() {
   cmake -S "$VX_ROOT" -B "$VX_ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${VX_CMAKE_ARGS[@]}" >/dev/null
   vx_run_stoppable cmake --build "$VX_ROOT/$dir" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"}
+}
+
+# What the fuzz targets need besides the packages above.
+VX_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+# vx_build_fuzz [TARGET...]: the libFuzzer targets of fuzz/, built with clang
+# 14 into build-fuzz/. Several runs at once (the six targets fuzzed side by
+# side) take turns at the build.
+vx_build_fuzz() {
+  local build="$VX_ROOT/build-fuzz" status=0
+  vx_log "building the fuzz targets into $build"
+  mkdir -p "$build"
+  exec {lock}>"$build/.build-lock"
+  flock "$lock"
+  export CCACHE_BASEDIR="$VX_ROOT" CCACHE_NOHASHDIR=1
+  cmake -S "$VX_ROOT/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null || status=$?
+  ((status != 0)) ||
+    vx_run_stoppable cmake --build "$build" -j "${SQLVEXEL_BUILD_JOBS:-$(nproc)}" ${1:+--target "$@"} || status=$?
+  exec {lock}>&-
+  return "$status"
 }
 
 # vx_run_stoppable COMMAND...: runs COMMAND in a process group of its own and
@@ -170,12 +210,12 @@ vx_start_on_free_port() {
     preferred=""
     "$@" </dev/null >>"$log" 2>&1 &
     pid=$!
-    if "$ready" "$pid"; then
-      vx_track_pid "$pid"
-      return 0
-    fi
+    # Tracked at once: a TERM while it comes up stops it too.
+    vx_track_pid "$pid"
+    "$ready" "$pid" && return 0
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    VX_PIDS=("${VX_PIDS[@]:0:${#VX_PIDS[@]}-1}")
     grep -qi 'address already in use' "$log" 2>/dev/null || break
     vx_log "port $VX_PORT was taken, trying another for $what"
   done
@@ -197,7 +237,7 @@ vx_make_run_dir() {
 vx_stop_all() {
   vx_stop_group
   vx_stop_pids
-  vx_localhost_undo
+  vx_remove_own_policy
   if [[ -n "${VX_RUN:-}" && -d "$VX_RUN" ]]; then
     rm -rf "$VX_RUN"
   fi
@@ -230,50 +270,29 @@ vx_user_ssh_state() {
 }
 
 # vx_localhost_prepare: where the name `localhost` does not resolve (a fresh
-# debootstrap root has no /etc/hosts), makes a copy of /etc with a hosts file
-# that vx_with_localhost binds over /etc in a mount namespace of its own, and
-# tries that once, so a root where it cannot work fails before the build.
-# Sets VX_LOCALHOST_NS to unshare's options (empty where localhost resolves).
-VX_LOCALHOST_NS=()
-VX_ETC_MARK=.sqlvexel-test-copy
+# debootstrap root has no /etc/hosts), gives the tests a hosts file of their
+# own through nss_wrapper, preloaded into what vx_with_localhost runs: nothing
+# on the machine is written or mounted, so no other process, and no other
+# run, sees it. Tried once, so a root where it cannot work fails before the
+# build. Sets VX_LOCALHOST_ENV to the variables that do it (none where
+# localhost resolves).
+VX_LOCALHOST_ENV=()
 vx_localhost_prepare() {
   getent hosts localhost >/dev/null && return 0
   vx_log "localhost does not resolve here: the tests get a hosts file of their own"
-  cp -a /etc "$VX_RUN/etc"
-  rm -f "$VX_RUN/etc/hosts"
-  printf '127.0.0.1 localhost\n::1 localhost\n' >"$VX_RUN/etc/hosts"
-  touch "$VX_RUN/etc/$VX_ETC_MARK"
-  VX_LOCALHOST_NS=(--mount)
-  # unshare makes / private by default, which fails where / is no mount point
-  # (a chroot). There the namespace keeps the propagation it inherits, so the
-  # bind can reach the parent namespace; vx_localhost_undo takes that copy
-  # away again.
-  unshare --mount true 2>/dev/null || VX_LOCALHOST_NS=(--mount --propagation unchanged)
-  vx_with_localhost getent hosts localhost >/dev/null ||
-    vx_die "cannot give the tests a hosts file: unshare ${VX_LOCALHOST_NS[*]} with a bind over /etc failed"
-  vx_localhost_undo
+  local wrapper
+  wrapper="$(find /usr/lib -maxdepth 2 -name libnss_wrapper.so -print -quit)"
+  [[ -n "$wrapper" ]] || vx_die "libnss-wrapper is not installed"
+  printf '127.0.0.1 localhost\n::1 localhost\n' >"$VX_RUN/hosts"
+  VX_LOCALHOST_ENV=(LD_PRELOAD="$wrapper${LD_PRELOAD:+:$LD_PRELOAD}" NSS_WRAPPER_HOSTS="$VX_RUN/hosts")
+  env "${VX_LOCALHOST_ENV[@]}" getent hosts localhost >/dev/null ||
+    vx_die "cannot give the tests a hosts file: localhost does not resolve through nss_wrapper"
 }
 
 # vx_with_localhost COMMAND...: runs COMMAND as vx_run_stoppable does, where
-# `localhost` resolves (see vx_localhost_prepare); the machine's own /etc
-# stays as it is.
+# `localhost` resolves (see vx_localhost_prepare).
 vx_with_localhost() {
-  if ((${#VX_LOCALHOST_NS[@]} == 0)); then
-    vx_run_stoppable "$@"
-    return
-  fi
-  vx_run_stoppable unshare "${VX_LOCALHOST_NS[@]}" -- \
-    bash -c 'mount --bind "$1" /etc && shift && exec "$@"' bash "$VX_RUN/etc" "$@"
-}
-
-# Removes a bind over /etc that propagated out of vx_with_localhost's
-# namespace (possible only where the namespace could not be made private).
-# The copy's mark tells it: a bind of the same file system looks like no
-# mount point to stat, and a chroot may have no /proc to read mounts from.
-vx_localhost_undo() {
-  while [[ -e "/etc/$VX_ETC_MARK" ]]; do
-    umount /etc || break
-  done
+  vx_run_stoppable env "${VX_LOCALHOST_ENV[@]}" "$@"
 }
 
 # --- MariaDB --------------------------------------------------------------------
@@ -468,8 +487,16 @@ vx_export_tls_env() {
 
 # --- sshd -----------------------------------------------------------------------
 
-# Creates the test user once per machine and sets its password (under a lock,
-# since concurrent runs do the same).
+# Whether USER's password is the one given in VX_PW: /etc/shadow's hash
+# checked by crypt(3), so an unchanged password is not written again.
+vx_has_password() {
+  local hash
+  hash="$(getent shadow "$1" | cut -d: -f2)"
+  [[ -n "$hash" ]] && VX_HASH="$hash" perl -e 'exit(crypt($ENV{VX_PW}, $ENV{VX_HASH}) eq $ENV{VX_HASH} ? 0 : 1)'
+}
+
+# Creates the test user once per machine and sets its password when it is
+# not set yet (under a lock, since concurrent runs do the same).
 vx_ssh_user() {
   local dir
   dir="$(dirname "$VX_SSH_PASSWORD_FILE")"
@@ -481,7 +508,8 @@ vx_ssh_user() {
     if [[ ! -s "$VX_SSH_PASSWORD_FILE" ]]; then
       (umask 077 && vx_random_secret >"$VX_SSH_PASSWORD_FILE")
     fi
-    printf '%s:%s\n' "$VX_TEST_SSH_USER" "$(cat "$VX_SSH_PASSWORD_FILE")" | chpasswd
+    VX_PW="$(cat "$VX_SSH_PASSWORD_FILE")" vx_has_password "$VX_TEST_SSH_USER" ||
+      printf '%s:%s\n' "$VX_TEST_SSH_USER" "$(cat "$VX_SSH_PASSWORD_FILE")" | chpasswd
   ) 9>"$dir/lock"
   VX_SSH_PASSWORD="$(cat "$VX_SSH_PASSWORD_FILE")"
 }

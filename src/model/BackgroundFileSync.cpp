@@ -33,6 +33,7 @@ void BackgroundFileSync::run(std::stop_token stop)
             continue;
         synced = status.st_size;
         // A failure shows again at the final sync, which reports it.
-        ::fdatasync(m_descriptor);
+        if (::fdatasync(m_descriptor) == 0)
+            ++m_syncs;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -21,11 +22,15 @@ public:
     BackgroundFileSync(const BackgroundFileSync &) = delete;
     BackgroundFileSync &operator=(const BackgroundFileSync &) = delete;
 
+    // The syncs done so far.
+    qint64 syncs() const { return m_syncs; }
+
 private:
     void run(std::stop_token stop);
 
     const int m_descriptor;
     const std::chrono::milliseconds m_interval;
     const qint64 m_growth;
+    std::atomic<qint64> m_syncs = 0;
     std::jthread m_thread;  // last: starts once the rest is made
 };

@@ -75,6 +75,11 @@ void PrivateSaveFile::syncWhileWriting()
         m_sync = std::make_unique<BackgroundFileSync>(m_file.handle(), syncInterval, syncGrowth);
 }
 
+qint64 PrivateSaveFile::syncsWhileWriting() const
+{
+    return m_sync ? m_sync->syncs() : 0;
+}
+
 bool PrivateSaveFile::commit()
 {
     m_sync.reset();

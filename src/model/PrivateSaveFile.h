@@ -34,6 +34,8 @@ public:
     // do: for a large file written over seconds, by this thread or another
     // process.
     void syncWhileWriting();
+    // The syncs made while writing so far.
+    qint64 syncsWhileWriting() const;
     // Syncs the file to disk and puts it in the destination's place.
     bool commit();
     QString errorString() const;

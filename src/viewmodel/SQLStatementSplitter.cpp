@@ -5,6 +5,7 @@
 #include "service/SqlModeTracker.h"
 #include "service/SqlScanner.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -61,25 +62,44 @@ qsizetype lineEndFrom(QStringView script, qsizetype pos)
     return end < 0 ? script.size() : end;
 }
 
-// The argument of a client command from pos on its line, as the client
-// reads it: after blanks, up to the matching quote when it begins with one,
-// else up to the next blank. Empty when there is none.
-QStringView commandArgument(QStringView line)
+// The argument of a client command as the client reads it from text that
+// begins at the command (its name, or a backslash and its letter): past
+// blanks and the command, up to a space, or within quotes when it begins
+// with one. A backslash takes the character after it as it is (within
+// backquotes only in the backslash form), and so does a doubled quote in
+// the named form. The client reads the command from a copy of at most 255
+// bytes. Empty when there is none.
+QString commandArgument(QStringView text)
 {
+    const QString copied = QString::fromUtf8(text.toUtf8().left(255));
     qsizetype i = 0;
-    while (i < line.size() && SqlScanner::isBlank(line[i]))
+    while (i < copied.size() && SqlScanner::isBlank(copied[i]))
         ++i;
-    if (i == line.size())
-        return {};
-    const QChar first = line[i];
-    if (first == u'\'' || first == u'"' || first == u'`') {
-        const qsizetype close = line.indexOf(first, i + 1);
-        return line.mid(i + 1, (close < 0 ? line.size() : close) - i - 1);
+    const bool backslashForm = i < copied.size() && copied[i] == u'\\';
+    if (backslashForm)
+        i += 2;
+    while (!backslashForm && i < copied.size() && !SqlScanner::isBlank(copied[i]))
+        ++i;
+    while (i < copied.size() && SqlScanner::isBlank(copied[i]))
+        ++i;
+    QChar quote;
+    if (i < copied.size() && (copied[i] == u'\'' || copied[i] == u'"' || copied[i] == u'`'))
+        quote = copied[i++];
+    QString argument;
+    for (; i < copied.size(); ++i) {
+        const QChar c = copied[i];
+        const bool more = i + 1 < copied.size();
+        const bool escaped = backslashForm ? c == u'\\' && more
+                                           : (c == u'\\' && more && quote != u'`')
+                || (!quote.isNull() && c == quote && more && copied[i + 1] == quote);
+        if (escaped)
+            argument += copied[++i];
+        else if (c == (quote.isNull() ? QChar(u' ') : quote))
+            break;
+        else
+            argument += c;
     }
-    qsizetype end = i;
-    while (end < line.size() && !SqlScanner::isBlank(line[end]))
-        ++end;
-    return line.mid(i, end - i);
+    return argument;
 }
 
 // A client command that fills a line of its own, read where no statement is
@@ -88,6 +108,7 @@ QStringView commandArgument(QStringView line)
 // (unless it sets the delimiter), is left to the statement reader.
 struct LineCommand {
     const ClientCommand *command = nullptr;
+    QStringView line;
     QStringView argumentText;  // the rest of the line
     qsizetype lineEnd = 0;
 };
@@ -104,10 +125,12 @@ std::optional<LineCommand> lineCommandAt(QStringView script, qsizetype pos, QStr
     const ClientCommand *command = commandNamed(line.left(wordEnd));
     if (!command || line.contains(u"\\g") || (!isCommand(command, u"delimiter") && line.contains(delimiter)))
         return std::nullopt;
+    // Words after the name make it a command only where it takes an
+    // argument and they hold one ("source ''" goes to the server).
     const QStringView rest = line.mid(wordEnd);
-    if (!command->takesArgument && !trimmedSql(rest).isEmpty())
+    if (!trimmedSql(rest).isEmpty() && (!command->takesArgument || commandArgument(line).isEmpty()))
         return std::nullopt;
-    return LineCommand{command, rest, lineEnd};
+    return LineCommand{command, line, rest, lineEnd};
 }
 
 // The command the client takes a statement for once it is complete: its
@@ -169,7 +192,7 @@ private:
     {
         if (isCommand(line.command, u"delimiter") || isCommand(line.command, u"clear")) {
             if (isCommand(line.command, u"delimiter"))
-                setDelimiter(commandArgument(line.argumentText));
+                setDelimiter(commandArgument(line.line));
             m_start = m_textStart = line.lineEnd;
             return line.lineEnd;
         }
@@ -180,11 +203,12 @@ private:
         return line.lineEnd;
     }
 
-    // The client refuses an empty delimiter and one with a backslash.
-    void setDelimiter(QStringView value)
+    // The client refuses an empty delimiter and one with a backslash, and
+    // keeps 15 bytes of a longer one.
+    void setDelimiter(const QString &value)
     {
         if (!value.isEmpty() && !value.contains(u'\\'))
-            m_delimiter = value.toString();
+            m_delimiter = QString::fromUtf8(value.toUtf8().left(15));
     }
 
     // Handles the token at pos; returns where scanning goes on.
@@ -206,9 +230,21 @@ private:
             if (m_script.mid(token.start, token.length).contains(u'\n'))
                 m_atLineStart = true;
             return end;
-        case SqlScanner::Kind::Comment:
         case SqlScanner::Kind::ExecutableCommentStart:
+            m_clientSeesExecutableComment = m_script.mid(token.start).startsWith(u"/*!");
             m_atLineStart = false;
+            return end;
+        case SqlScanner::Kind::Comment:
+            m_atLineStart = false;
+            if (m_script.mid(token.start).startsWith(u"/*"))
+                return blockCommentEnd(token.start, end);
+            // After code the client takes "--" for a comment only before a
+            // blank or the line's end: before a control character, which
+            // the server also takes for a comment, it reads on for quotes
+            // and the delimiter.
+            if (m_pending && m_script.mid(token.start).startsWith(u"--") && token.start + 2 < m_script.size()
+                && !SqlScanner::isBlank(m_script[token.start + 2]))
+                return token.start + 1;
             return end;
         case SqlScanner::Kind::Quoted:
             m_atLineStart = false;
@@ -226,6 +262,8 @@ private:
             }
             break;
         case SqlScanner::Kind::ExecutableCommentEnd:
+            m_clientSeesExecutableComment = false;
+            break;
         case SqlScanner::Kind::ClientDirective:
         case SqlScanner::Kind::Word:
             break;
@@ -245,6 +283,33 @@ private:
         return end;
     }
 
+    // Where the client ends the comment that opens with "/*" at pos (the
+    // server ends it at end): a "/*!" inside it, or the executable comment
+    // it opened in, makes the client take the next "*/" for the end of that
+    // one, and only the "*/" after it for the comment's.
+    qsizetype blockCommentEnd(qsizetype pos, qsizetype end)
+    {
+        bool executable = m_clientSeesExecutableComment;
+        qsizetype i = pos + 2;
+        for (; i + 1 < m_script.size(); ++i) {
+            const QStringView rest = m_script.mid(i);
+            if (rest.startsWith(u"/*!")) {
+                executable = true;
+            } else if (rest.startsWith(u"/*") && !rest.startsWith(u"/*M!")) {
+                ++i;
+            } else if (rest.startsWith(u"*/")) {
+                if (!executable)
+                    break;
+                executable = false;
+            }
+        }
+        const qsizetype clientEnd = std::min(i + 2, m_script.size());
+        m_clientSeesExecutableComment = executable;
+        if (clientEnd != end)
+            m_scanner.seek(clientEnd, m_scanner.inExecutableComment() && executable);
+        return clientEnd;
+    }
+
     // A backslash outside strings and comments: "\g" and "\G" end the
     // statement, "\c" clears it, "\d" sets the delimiter, other client
     // commands are noted, anything else ("\N", "\'") is code: the backslash
@@ -260,8 +325,13 @@ private:
         }
         if (letter == u'g' || letter == u'G')
             return endStatement(pos, pos + 2);
+        // The client has run the commands of what "\c" clears: the cleared
+        // text stays a statement that says so.
         if (letter == u'c') {
-            clear(pos + 2);
+            if (m_clientCommand)
+                append(pos + 2, pos + 2);
+            else
+                clear(pos + 2);
             return pos + 2;
         }
         // Sandbox mode (dumps begin with it) only forbids what is never run
@@ -272,13 +342,14 @@ private:
         }
         const qsizetype lineEnd = lineEndFrom(m_script, pos);
         if (letter == u'd')
-            setDelimiter(commandArgument(m_script.mid(pos + 2, lineEnd - pos - 2)));
+            setDelimiter(commandArgument(m_script.mid(pos, lineEnd - pos)));
         // An argument runs to the next delimiter on the line, which it takes;
         // inside an executable comment ("/*!\C utf8mb4 */" in binary-log
-        // output) to the comment's "*/", which is read on.
+        // output) to the comment's "*/", which is read on. The client knows
+        // only "/*!" for such a comment, not "/*M!".
         qsizetype resume = pos + 2;
         if (command->takesArgument) {
-            const bool inComment = m_scanner.inExecutableComment();
+            const bool inComment = m_scanner.inExecutableComment() && m_clientSeesExecutableComment;
             const QStringView end = inComment ? QStringView(u"*/") : QStringView(m_delimiter);
             const qsizetype next = m_script.mid(resume, lineEnd - resume).indexOf(end);
             resume = next < 0 ? lineEnd : resume + next + (inComment ? 0 : end.size());
@@ -379,6 +450,7 @@ private:
     bool m_atLineStart = true;
     bool m_pending = false;  // code since the statement start
     bool m_clientCommand = false;  // the pending statement holds a client command
+    bool m_clientSeesExecutableComment = false;  // one opened by "/*!" is open
     QList<std::pair<qsizetype, qsizetype>> m_cuts;  // of the pending statement, in order
 };
 

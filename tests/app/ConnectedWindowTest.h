@@ -15,6 +15,7 @@
 #include "views/sidebar/ConnectionHeader.h"
 #include "views/sidebar/SidebarItemList.h"
 #include "views/sidebar/SidebarView.h"
+#include "support/TaskWait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         if (vm().isConnected())
-            QCoro::waitFor(vm().disconnect());
+            waitForTask(vm().disconnect());
     }
 
     WorkspaceSceneView *scene() const { return m_app->window()->contentView()->scene(); }

@@ -13,6 +13,7 @@
 #include "views/common/ErrorMessageBanner.h"
 #include "views/common/ErrorRow.h"
 #include "views/connections/PasswordPromptSheet.h"
+#include "support/TaskWait.h"
 
 #include <QUuid>
 
@@ -85,7 +86,7 @@ TEST_F(WorkspaceFeedbackTest, AnEditsErrorGoesWithTheNextEditThatSucceeds)
     connectFromScreen(account.connection());
     openTable(database.name(), QStringLiteral("t"));
     // The full page that follows the preview lands before the first edit.
-    QCoro::waitFor(vm().loadFullPageAfterPreview(*vm().selectedItem(), vm().latestTableContentRequestID(),
+    waitForTask(vm().loadFullPageAfterPreview(*vm().selectedItem(), vm().latestTableContentRequestID(),
                                                  TablePageSizes::read(m_temp.preferences()).full));
 
     struct Step {
@@ -125,7 +126,7 @@ TEST_F(WorkspaceFeedbackTest, AnotherModeOpensWithoutTheErrorOfTheModeLeft)
     database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, n INT); INSERT INTO t VALUES (1, 10)"));
     connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
     openTable(database.name(), QStringLiteral("t"));
-    QCoro::waitFor(vm().loadFullPageAfterPreview(*vm().selectedItem(), vm().latestTableContentRequestID(),
+    waitForTask(vm().loadFullPageAfterPreview(*vm().selectedItem(), vm().latestTableContentRequestID(),
                                                  TablePageSizes::read(m_temp.preferences()).full));
     editCell(1, QStringLiteral("abc"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && shows(contentBanner()); }, patience));

@@ -3,6 +3,7 @@
 #include "app/ModeTabBar.h"
 #include "app/WorkspaceTabButton.h"
 #include "app/WorkspaceTabStrip.h"
+#include "support/TaskWait.h"
 #include "support/TempDatabase.h"
 #include "support/TestSavedConnection.h"
 #include "support/TestServers.h"
@@ -103,14 +104,14 @@ TEST_F(WorkspaceLeftStateTest, TabsOnTwoConnectionsToOneDatabaseNameAreToldApart
     production.name = QStringLiteral("Shop PROD");
     connectFromScreen(production);
     // connectFromScreen types into the form: the tab knows no name then.
-    QCoro::waitFor(vm().disconnect());
-    QCoro::waitFor(vm().connect(production));
+    waitForTask(vm().disconnect());
+    waitForTask(vm().connect(production));
     ASSERT_TRUE(QTest::qWaitFor([&] { return vm().isConnected() && !vm().isLoading(); }, patience));
     m_app->workspaces().addTab();
     SavedConnection staging = production;
     staging.id = QUuid::createUuid();
     staging.name = QStringLiteral("Shop staging");
-    QCoro::waitFor(vm().connect(staging));
+    waitForTask(vm().connect(staging));
     ASSERT_TRUE(QTest::qWaitFor([&] { return vm().isConnected() && !vm().isLoading(); }, patience));
 
     const QList<WorkspaceTab *> tabs = m_app->workspaces().tabs();
@@ -127,7 +128,7 @@ TEST_F(WorkspaceLeftStateTest, TabsOnTwoConnectionsToOneDatabaseNameAreToldApart
         WidgetPictures::saveDark(strip, WidgetPictures::path(QStringLiteral("tab-strip-two-connections-%1-dark.png")
                                                                  .arg(size.width())));
     }
-    QCoro::waitFor(tabs.at(0)->vm().disconnect());
+    waitForTask(tabs.at(0)->vm().disconnect());
 }
 
 TEST_F(WorkspaceLeftStateTest, ReturningToAConnectionTabKeepsTheSelectedSavedConnection)
@@ -137,8 +138,8 @@ TEST_F(WorkspaceLeftStateTest, ReturningToAConnectionTabKeepsTheSelectedSavedCon
     SavedConnection second = savedConnectionTo(TestServers::plainMariaDb());
     second.id = QUuid::createUuid();
     second.name = QStringLiteral("Second server");
-    QCoro::waitFor(vm().saveConnection(first));
-    QCoro::waitFor(vm().saveConnection(second));
+    waitForTask(vm().saveConnection(first));
+    waitForTask(vm().saveConnection(second));
     ASSERT_TRUE(QTest::qWaitFor([&] { return savedRow(QStringLiteral("Second server")) != nullptr; }, patience));
     QTest::mouseClick(savedRow(QStringLiteral("Second server")), Qt::LeftButton, {}, QPoint(30, 10));
     ASSERT_TRUE(QTest::qWaitFor([&] {

@@ -48,6 +48,7 @@
 #include "grid/GridTableModel.h"
 #include "grid/NativeDataGrid.h"
 #include "grid/RowNumberHeader.h"
+#include "support/TaskWait.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -239,7 +240,7 @@ TEST_F(WorkspaceTroubleTest, ALostConnectionShowsInTheHeaderUntilAnActionReconne
     // The full page that follows the first page's preview may land only now
     // (made certain here): the grid reopens the edit in a new editor, which
     // keeps what was typed.
-    QCoro::waitFor(vm().loadFullPageAfterPreview(*vm().selectedItem(), vm().latestTableContentRequestID(),
+    waitForTask(vm().loadFullPageAfterPreview(*vm().selectedItem(), vm().latestTableContentRequestID(),
                                                  TablePageSizes::read(m_temp.preferences()).full));
     account.lock(vm());
     ASSERT_NE(focusedEditor(), nullptr);

@@ -29,6 +29,7 @@
 #include "views/common/CommandCenter.h"
 #include "views/common/CommitsViewState.h"
 #include "views/common/MenuCommand.h"
+#include "support/TaskWait.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -354,13 +355,13 @@ TEST_F(WorkspaceWindowTest, ModeTabBarLoadsWhatEachModeLacks)
                                  "INSERT INTO t SELECT seq, CONCAT('n', seq) FROM seq_1_to_40;"
                                  "CREATE TABLE other (x INT)"));
     AppViewModel &vm = selectedVm();
-    QCoro::waitFor(vm.connect(savedConnectionTo(TestServers::plainMariaDb(), database.name())));
+    waitForTask(vm.connect(savedConnectionTo(TestServers::plainMariaDb(), database.name())));
     ASSERT_TRUE(vm.isConnected()) << vm.errorMessage().value_or(QString()).toStdString();
-    QCoro::waitFor(vm.loadDatabaseObjectListsIfNeeded());
+    waitForTask(vm.loadDatabaseObjectListsIfNeeded());
     ASSERT_TRUE(QTest::qWaitFor([&] { return scene()->modeTabs() && scene()->modeTabs()->buttons().at(0)->isEnabled(); }, 10000));
     vm.storeActiveTab(ContentTab::query);
     const SidebarItem t{database.name(), QStringLiteral("t"), SidebarItem::Kind::table};
-    QCoro::waitFor(vm.selectSidebarItem(t));
+    waitForTask(vm.selectSidebarItem(t));
     ASSERT_FALSE(vm.tableData().has_value());
     const auto click = [&](ContentTab mode) {
         QTest::mouseClick(scene()->modeTabs()->buttons().at(int(mode)), Qt::LeftButton);
@@ -404,7 +405,7 @@ TEST_F(WorkspaceWindowTest, ModeTabBarLoadsWhatEachModeLacks)
     EXPECT_FALSE(vm.isLoading());
     EXPECT_TRUE(vm.tableData()->rows.sharesStorageWith(shown.rows));
     EXPECT_EQ(structureChanges, 0);
-    QCoro::waitFor(vm.disconnect());
+    waitForTask(vm.disconnect());
 }
 
 }

@@ -1,6 +1,6 @@
 #include "model/ConnectionKeychain.h"
 #include "support/KeyringlessChild.h"
-#include "viewmodel/Attempt.h"
+#include "support/TaskWait.h"
 #include "viewmodel/AwaitFuture.h"
 
 #include <QDirIterator>
@@ -19,16 +19,10 @@ namespace {
 const QString service = QStringLiteral("com.tallowmere.sqlvexel.connection-password");
 
 // The job's outcome once the keyring has answered; its error is thrown.
-// (QCoro::waitFor never returns from a task that throws, so the wait goes
-// through attempt().)
 template <typename T>
 T finish(QFuture<T> job)
 {
-    Attempt<T> outcome = QCoro::waitFor(attempt(awaitFuture(std::move(job))));
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*outcome.value);
+    return waitForTask(awaitFuture(std::move(job)));
 }
 
 // Fails the test with the keyring's own words instead of an unknown exception.

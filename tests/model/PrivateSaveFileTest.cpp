@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,9 @@ TEST(PrivateSaveFile, UncommittedBytesLeaveNothingBehind)
 
 // A file written by this thread and another process while it is synced
 // behind them, past the growth that starts a sync, is committed whole.
-TEST(PrivateSaveFile, AFileSyncedWhileWrittenCommitsWhole)
+// The file is synced each time it grew by 8 MiB, not before, and commits
+// whole, also with bytes written through the path a tool is handed.
+TEST(PrivateSaveFile, AFileSyncedWhileWrittenIsSyncedAsItGrowsAndCommitsWhole)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("out");
@@ -111,17 +114,30 @@ TEST(PrivateSaveFile, AFileSyncedWhileWrittenCommitsWhole)
     file.syncWhileWriting();
     const QByteArray piece(64 * 1024, 'x');
     QByteArray expected;
-    for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(file.write(piece), piece.size());
-        ASSERT_TRUE(file.flush());
-        expected += piece;
-    }
+    const auto writeUpTo = [&](qsizetype size) {
+        while (expected.size() + piece.size() <= size) {
+            ASSERT_EQ(file.write(piece), piece.size());
+            ASSERT_TRUE(file.flush());
+            expected += piece;
+        }
+    };
+    const qsizetype growth = 8 * 1024 * 1024;
+    writeUpTo(growth - piece.size());
+    // Several looks of the sync go by without one.
+    QTest::qWait(500);
+    EXPECT_EQ(file.syncsWhileWriting(), 0);
+    writeUpTo(growth);
+    QTRY_COMPARE_WITH_TIMEOUT(file.syncsWhileWriting(), qint64(1), 10000);
+    writeUpTo(2 * growth - piece.size());
+    QTest::qWait(500);
+    EXPECT_EQ(file.syncsWhileWriting(), 1);
     // As the dump's tool does: through the path it is handed.
     QFile other(file.writePath());
     ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Append));
-    ASSERT_EQ(other.write("tail"), 4);
+    ASSERT_EQ(other.write(piece), piece.size());
     other.close();
-    expected += "tail";
+    expected += piece;
+    QTRY_COMPARE_WITH_TIMEOUT(file.syncsWhileWriting(), qint64(2), 10000);
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
     EXPECT_EQ(contents(path), expected);
 }

@@ -6,11 +6,13 @@
 #include "service/DumpProcessController.h"
 #include "service/ExternalToolLocator.h"
 #include "service/SSHTunnel.h"
+#include "service/ToolLoginGuard.h"
 #include "support/OneClientServer.h"
 #include "support/TestKnownHosts.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -375,6 +377,50 @@ TEST(DatabaseServiceAuth, ToolsNeverAnswerAMethodThatGivesThePasswordAway)
             EXPECT_EQ(server.answers(), request.refusedAtGreeting ? 0 : 1) << server.received().toHex().toStdString();
             EXPECT_EQ(failure, refusalOf(request));
         }
+    }
+}
+
+// The command-line client through the guard to the fake server, naming
+// method in its first answer whatever the greeting named; its exit status.
+int clientThroughGuard(const HostileAuthServer &server, const QString &password, const QString &method)
+{
+    QString error;
+    const std::unique_ptr<ToolLoginGuard> guard =
+        ToolLoginGuard::create({QStringLiteral("127.0.0.1"), server.port()}, &error);
+    if (!guard) {
+        ADD_FAILURE() << error.toStdString();
+        return -1;
+    }
+    QProcess client;
+    client.start(*ExternalToolLocator::locate(ExternalToolLocator::mysql()),
+                 QStringList{QStringLiteral("--no-defaults")} + guard->arguments()
+                     + QStringList{QStringLiteral("--user=app"), QStringLiteral("--password=") + password,
+                                   QStringLiteral("--default-auth=") + method, QStringLiteral("--batch"),
+                                   QStringLiteral("-e"), QStringLiteral("SELECT 1")});
+    return client.waitForFinished(60000) ? client.exitCode() : -1;
+}
+
+// The guard judges the greeting's method and the method the tool names in
+// its answer: each of these cases passes all but the one check it names.
+TEST(DatabaseServiceAuth, TheGuardsGreetingAndAnswerChecksEachAloneKeepThePasswordFromTheServer)
+{
+    const QString password = QStringLiteral("secret-for-the-fake");
+    const struct {
+        const char *name;
+        QByteArray greetingMethod;
+        QString answerMethod;
+    } cases[] = {
+        {"the greeting names no method; the tool answers with one it may use", QByteArray(),
+         QStringLiteral("mysql_native_password")},
+        {"a clean greeting; the tool answers with a method that hands over the password",
+         QByteArray("mysql_native_password"), QStringLiteral("mysql_clear_password")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileAuthServer server(c.greetingMethod, {}, 1);
+        EXPECT_NE(clientThroughGuard(server, password, c.answerMethod), 0);
+        EXPECT_EQ(server.answers(), 0);
+        EXPECT_FALSE(server.received().contains(password.toUtf8()));
     }
 }
 

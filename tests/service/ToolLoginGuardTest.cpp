@@ -4,7 +4,8 @@
 #include "support/TestServers.h"
 
 #include <QElapsedTimer>
-#include <QFile>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,19 @@
 
 namespace {
 
-// The CPUs this process's main thread may run on, as the kernel lists them.
-QString allowedCpus()
+// The CPUs this process's main thread may run on.
+cpu_set_t allowedCpus()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("Cpus_allowed_list:"))
-            return QString::fromLatin1(line.mid(line.indexOf(':') + 1).trimmed());
-    }
-    return {};
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    ::sched_getaffinity(0, sizeof cpus, &cpus);
+    return cpus;
+}
+
+int allowedCpuCount()
+{
+    const cpu_set_t cpus = allowedCpus();
+    return CPU_COUNT(&cpus);
 }
 
 }
@@ -43,14 +46,25 @@ TEST(ToolLoginGuard, PastTheLoginTheToolRunsBesideItsRelayAndGoingAwayEndsTheRel
     throughGuard.host = QStringLiteral("localhost");
     throughGuard.socket = arguments.at(1).mid(socketOption.size());
 
+    // Here the tool is placed beside the relay; the test program gets its
+    // CPUs and its scheduling back afterwards.
+    const cpu_set_t allowed = allowedCpus();
+    const auto restore = qScopeGuard([&allowed] {
+        ::sched_setaffinity(0, sizeof allowed, &allowed);
+        const sched_param other{};
+        ::sched_setscheduler(0, SCHED_OTHER, &other);
+    });
     TestConnection tool(throughGuard);
     ASSERT_TRUE(tool.isOpen()) << tool.error().toStdString();
     // The first command ends the login; its reply comes through the relay
     // that only moves bytes.
     EXPECT_EQ(tool.value(QStringLiteral("SELECT 6 * 7")), QStringLiteral("42"));
-    const QString cpus = allowedCpus();
-    EXPECT_FALSE(cpus.isEmpty());
-    EXPECT_FALSE(cpus.contains(u',') || cpus.contains(u'-')) << cpus.toStdString();
+    // Once the relay has begun, the tool shares one CPU with it: one of
+    // those it was allowed, and as batch work.
+    QTRY_COMPARE_WITH_TIMEOUT(allowedCpuCount(), 1, 10000);
+    cpu_set_t placed = allowedCpus();
+    CPU_AND(&placed, &placed, &allowed);
+    EXPECT_EQ(CPU_COUNT(&placed), 1);
     EXPECT_EQ(::sched_getscheduler(0), SCHED_BATCH);
 
     // The tool keeps its connection open, both relay threads wait in recv:

@@ -5,6 +5,7 @@
 #include "support/TestConnection.h"
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/AwaitFuture.h"
+#include "support/TaskWait.h"
 
 #include <QCoroTask>
 #include <QUuid>
@@ -15,7 +16,7 @@
 inline QString sessionOf(AppViewModel &model)
 {
     QFuture<QueryResult> asked = model.db().executeQuery(QStringLiteral("SELECT CONNECTION_ID()"));
-    const QueryResult id = QCoro::waitFor(awaitFuture(std::move(asked)));
+    const QueryResult id = waitForTask(awaitFuture(std::move(asked)));
     EXPECT_EQ(id.rows.rowCount(), 1) << id.error.value_or(QString()).toStdString();
     return id.rows.rowCount() == 1 ? id.rows.cell(0, 0) : QString();
 }

@@ -2,6 +2,7 @@
 
 #include "service/ColumnDefinitionText.h"
 #include "viewmodel/AwaitFuture.h"
+#include "support/TaskWait.h"
 
 #include <QSignalSpy>
 #include <QUuid>
@@ -433,7 +434,7 @@ TEST_F(AppViewModelColumns, AStatementThatCouldNotBeSentIsAFailure)
     ASSERT_TRUE(locked->isConnected());
     locked->storeActiveTab(ContentTab::structure);
     run(locked->selectSidebarItem(fixture()));
-    const QueryResult id = QCoro::waitFor(query(locked->db(), QStringLiteral("SELECT CONNECTION_ID()")));
+    const QueryResult id = waitForTask(query(locked->db(), QStringLiteral("SELECT CONNECTION_ID()")));
     {
         const std::unique_ptr<TestConnection> other = admin();
         ASSERT_TRUE(other->exec(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(user)));

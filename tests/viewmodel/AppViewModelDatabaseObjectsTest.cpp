@@ -5,6 +5,7 @@
 #include "service/DefinitionScript.h"
 #include "support/ClientOptionFile.h"
 #include "viewmodel/AwaitFuture.h"
+#include "support/TaskWait.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -153,7 +154,7 @@ protected:
     QStringList m_otherAccounts;
     DatabaseObjectDefinition loadDefinition(AppViewModel &model, Kind kind, const QString &name)
     {
-        return QCoro::waitFor(awaitFuture(model.db().loadObjectDefinition(object(kind, name), m_database.name())));
+        return waitForTask(awaitFuture(model.db().loadObjectDefinition(object(kind, name), m_database.name())));
     }
     static QString sessionMode(AppViewModel &model)
     {

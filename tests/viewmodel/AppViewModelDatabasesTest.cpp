@@ -3,6 +3,7 @@
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
 #include "viewmodel/AwaitFuture.h"
+#include "support/TaskWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -152,7 +153,7 @@ TEST_F(AppViewModelDatabases, StatementAskedForAfterASwitchRunsInTheNewDatabase)
     QTRY_COMPARE(m_model->db().currentDatabase(), std::optional<QString>(first.name()));
     // Not awaited: the next statement is asked for while the switch is under way.
     QCoro::Task<> switching = m_model->selectDatabase(second.name());
-    const QueryResult result = QCoro::waitFor(
+    const QueryResult result = waitForTask(
         awaitFuture(m_model->db().executeQuery(QStringLiteral("SELECT DATABASE()"))));
     EXPECT_EQ(result.rows.row(0), QStringList{second.name()});
     run(std::move(switching));
@@ -164,7 +165,7 @@ TEST_F(AppViewModelDatabases, FailedSwitchKeepsTheCurrentDatabase)
     run(m_model->selectDatabase(first.name()));
     run(m_model->selectDatabase(QStringLiteral("vx_missing_database")));
     EXPECT_EQ(m_model->db().currentDatabase(), std::optional<QString>(first.name()));
-    const QueryResult result = QCoro::waitFor(
+    const QueryResult result = waitForTask(
         awaitFuture(m_model->db().executeQuery(QStringLiteral("SELECT DATABASE()"))));
     EXPECT_EQ(result.rows.row(0), QStringList{first.name()});
 }

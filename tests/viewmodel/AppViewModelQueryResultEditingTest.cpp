@@ -3,6 +3,7 @@
 #include "viewmodel/QueryResultEditRefusal.h"
 #include "viewmodel/QueryResultTableColumns.h"
 #include "support/ServerSessions.h"
+#include "support/TaskWait.h"
 
 #include <QTimer>
 
@@ -83,7 +84,7 @@ protected:
     bool update(const QHash<QString, QString> &values, const QStringList &oldRow, const QueryResult &result)
     {
         bool updated = false;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
+        waitForTask([&]() -> QCoro::Task<> {
             updated = co_await m_model->updateQueryResultRow(values, oldRow, nullsOf(oldRow, result), result);
         }());
         return updated;
@@ -205,7 +206,7 @@ TEST_F(AppViewModelQueryResultEditing, ACellEditGoesOnlyThroughAnEditableColumnO
     const QStringList row = result.rows.row(0);
     const auto editCell = [&](qsizetype index, const QString &text) {
         bool updated = false;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
+        waitForTask([&]() -> QCoro::Task<> {
             updated = co_await m_model->updateQueryResultCell(row, result.rows.nullFlags(0), result, index, text);
         }());
         return updated;
@@ -368,7 +369,7 @@ TEST_F(AppViewModelQueryResultEditing, TheTextNullIsAKeyAndAValue)
     EXPECT_FALSE(m_model->isQueryResultRowEditable(result.rows.row(0), result.rows.nullFlags(0), result));
     EXPECT_TRUE(m_model->isQueryResultRowEditable(result.rows.row(2), result.rows.nullFlags(2), result));
     bool updated = false;
-    QCoro::waitFor([&]() -> QCoro::Task<> {
+    waitForTask([&]() -> QCoro::Task<> {
         updated = co_await m_model->updateQueryResultCell(result.rows.row(2), result.rows.nullFlags(2), result, 1,
                                                           u"30"_qs);
     }());
@@ -391,7 +392,7 @@ TEST_F(AppViewModelQueryResultEditing, AGeneratedColumnSaysTheServerComputesIt)
     for (const qsizetype index : {2, 3}) {
         SCOPED_TRACE(index);
         bool updated = true;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
+        waitForTask([&]() -> QCoro::Task<> {
             updated = co_await m_model->updateQueryResultCell(result.rows.row(0), result.rows.nullFlags(0), result,
                                                               index, u"9"_qs);
         }());

@@ -4,6 +4,7 @@
 #include "support/TempDatabase.h"
 #include "viewmodel/AwaitFuture.h"
 #include "support/TestConnection.h"
+#include "support/TaskWait.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -140,10 +141,10 @@ protected:
     // As the grid edits: the page's own row with its null flags.
     bool editCell(int row, const QString &column, const QString &value)
     {
-        return QCoro::waitFor(m_model->editCell(row, columnIndex(column), value, shownRow(row), shownColumns(),
+        return waitForTask(m_model->editCell(row, columnIndex(column), value, shownRow(row), shownColumns(),
                                                 m_model->tableData()->rows.nullFlags(row)));
     }
-    static bool done(QCoro::Task<bool> task) { return QCoro::waitFor(std::move(task)); }
+    static bool done(QCoro::Task<bool> task) { return waitForTask(std::move(task)); }
 
     QString stored(const QString &sql) { return m_admin.value(sql); }
     QString error() const { return m_model->errorMessage().value_or(QString()); }
@@ -397,7 +398,7 @@ TEST_F(AppViewModelRowEditing, KeylessRowsAreFoundByWhatTheyHold)
 
 TEST_F(AppViewModelRowEditing, QuotedTextIsStoredVerbatimWithoutBackslashEscapes)
 {
-    const QueryResult mode = QCoro::waitFor(awaitFuture(m_model->db().executeQuery(
+    const QueryResult mode = waitForTask(awaitFuture(m_model->db().executeQuery(
         QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"))));
     ASSERT_FALSE(mode.error.has_value());
     open(table(QStringLiteral("nokey")));
@@ -467,7 +468,7 @@ TEST_F(AppViewModelRowEditing, AnUpdateLostOnTheWayIsReportedFailedAndNeverSentA
                                   .isEmpty(),
                              20000);
     ASSERT_TRUE(m_admin.exec(QStringLiteral("KILL CONNECTION ") + waiting));
-    EXPECT_FALSE(QCoro::waitFor(std::move(edit)));
+    EXPECT_FALSE(waitForTask(std::move(edit)));
     ASSERT_TRUE(holder.exec(QStringLiteral("ROLLBACK")));
     EXPECT_FALSE(error().isEmpty());
     EXPECT_NE(m_model->statusMessage(), QStringLiteral("1 row updated"));
@@ -502,7 +503,7 @@ TEST_F(AppViewModelRowEditing, ValuesTheServerChangesAreReportedWithWhatItStored
                       + id);
     };
     const auto session = [this](const QString &sql) {
-        const QueryResult set = QCoro::waitFor(awaitFuture(m_model->db().executeQuery(sql)));
+        const QueryResult set = waitForTask(awaitFuture(m_model->db().executeQuery(sql)));
         ASSERT_FALSE(set.error.has_value()) << set.error->toStdString();
     };
     enum class Road { inlineEdit, editRow, addRow };

@@ -1,6 +1,7 @@
 #include "ViewModelFixture.h"
 
 #include "support/TempDatabase.h"
+#include "support/TaskWait.h"
 
 #include <QSignalSpy>
 
@@ -38,7 +39,7 @@ protected:
     Warning preflight(const QString &sql, QSet<qint64> confirmed = {}, qint64 first = 1)
     {
         const QString trimmed = sql.trimmed();
-        return QCoro::waitFor(m_model->preflightProductionSafeguards(trimmed, AppViewModel::statementTexts(trimmed),
+        return waitForTask(m_model->preflightProductionSafeguards(trimmed, AppViewModel::statementTexts(trimmed),
                                                                       std::move(confirmed), first));
     }
 
@@ -230,18 +231,18 @@ TEST_F(AppViewModelSafeguards, CountAffectedRowsRunsInTheSelectedDatabase)
 {
     const auto plan = AppViewModel::productionQueryPlan(u"DELETE FROM t WHERE id > 1 LIMIT 3"_qs);
     ASSERT_TRUE(plan);
-    EXPECT_EQ(QCoro::waitFor(m_model->countAffectedRows(*plan)), 3);
+    EXPECT_EQ(waitForTask(m_model->countAffectedRows(*plan)), 3);
     ProductionQueryPlan unlimited = *plan;
     unlimited.statementLimit.reset();
-    EXPECT_EQ(QCoro::waitFor(m_model->countAffectedRows(unlimited)), 4);
+    EXPECT_EQ(waitForTask(m_model->countAffectedRows(unlimited)), 4);
     ProductionQueryPlan notANumber = *plan;
     notANumber.countSQL = u"SELECT NULL AS n"_qs;
-    EXPECT_EQ(QCoro::waitFor(m_model->countAffectedRows(notANumber)), std::nullopt);
+    EXPECT_EQ(waitForTask(m_model->countAffectedRows(notANumber)), std::nullopt);
     notANumber.countSQL = u"SELECT 'x' AS n"_qs;
-    EXPECT_EQ(QCoro::waitFor(m_model->countAffectedRows(notANumber)), std::nullopt);
+    EXPECT_EQ(waitForTask(m_model->countAffectedRows(notANumber)), std::nullopt);
     notANumber.countSQL = u"SELECT 1 FROM t WHERE 0"_qs;
-    EXPECT_EQ(QCoro::waitFor(m_model->countAffectedRows(notANumber)), std::nullopt);
+    EXPECT_EQ(waitForTask(m_model->countAffectedRows(notANumber)), std::nullopt);
     ProductionQueryPlan none = *plan;
     none.countSQL.reset();
-    EXPECT_EQ(QCoro::waitFor(m_model->countAffectedRows(none)), std::nullopt);
+    EXPECT_EQ(waitForTask(m_model->countAffectedRows(none)), std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include "model/ConnectionKeychain.h"
 
 #include "viewmodel/AwaitFuture.h"
+#include "support/TaskWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,7 +18,7 @@ namespace {
 std::optional<QString> keychainPassword(const SavedConnection &connection,
                                         const QString &service = ConnectionKeychain::passwordService())
 {
-    return QCoro::waitFor(awaitFuture(readKeychainPassword(connection.id, service)));
+    return waitForTask(awaitFuture(readKeychainPassword(connection.id, service)));
 }
 
 SavedConnection keychainConnection()
@@ -47,7 +48,7 @@ TEST_F(AppViewModelSavedConnections, KeychainPasswordsAreFilledInForANewViewMode
     auto fresh = newViewModel();
     ASSERT_EQ(fresh->savedConnections().size(), 1);
     const SavedConnection filled =
-        QCoro::waitFor(AppViewModel::fillKeychainCredentials(fresh->savedConnections().first()));
+        waitForTask(AppViewModel::fillKeychainCredentials(fresh->savedConnections().first()));
     EXPECT_EQ(filled.password, connection.password);
     EXPECT_EQ(filled.sshPassword, QStringLiteral("ssh secret"));
 
@@ -60,12 +61,12 @@ TEST_F(AppViewModelSavedConnections, KeychainOptionWithoutItemsFillsEmptyPasswor
 {
     SavedConnection connection = serverConnection();
     connection.storesPasswordInKeychain = true;
-    const SavedConnection filled = QCoro::waitFor(AppViewModel::fillKeychainCredentials(connection));
+    const SavedConnection filled = waitForTask(AppViewModel::fillKeychainCredentials(connection));
     EXPECT_TRUE(filled.password.isEmpty());
     EXPECT_TRUE(filled.sshPassword.isEmpty());
 
     connection.storesPasswordInKeychain = false;
-    EXPECT_EQ(QCoro::waitFor(AppViewModel::fillKeychainCredentials(connection)), connection);
+    EXPECT_EQ(waitForTask(AppViewModel::fillKeychainCredentials(connection)), connection);
 }
 
 TEST_F(AppViewModelSavedConnections, SavingWithoutTheKeychainRemovesEarlierItemsAndKeepsPasswordsInMemory)

@@ -1,6 +1,7 @@
 #include "TableFixture.h"
 
 #include "viewmodel/ErrorDescription.h"
+#include "support/TaskWait.h"
 
 #include <QSignalSpy>
 
@@ -236,13 +237,13 @@ TEST_F(AppViewModelTableKeys, ServerRefusalsShowTheServersMessageAndReloadNothin
 TEST_F(AppViewModelTableKeys, ReferencedColumnsComeInTheServersOrderAndErrorsPassOn)
 {
     const QStringList columns =
-        QCoro::waitFor(m_model->loadReferencedColumns(QStringLiteral("odd"), m_database.name()));
+        waitForTask(m_model->loadReferencedColumns(QStringLiteral("odd"), m_database.name()));
     EXPECT_EQ(columns, (QStringList{QStringLiteral("a`b"), QStringLiteral("c.d"), QString::fromUtf8("\xC3\xA9\nx"),
                                     QStringLiteral("body")}));
     m_model->setStatusMessage(QStringLiteral("untouched"));
     // Awaited through attempt(): a failed task must not be waited for directly.
     const Attempt<QStringList> missing =
-        QCoro::waitFor(attempt(m_model->loadReferencedColumns(QStringLiteral("missing"), m_database.name())));
+        waitForTask(attempt(m_model->loadReferencedColumns(QStringLiteral("missing"), m_database.name())));
     ASSERT_TRUE(missing.error);
     EXPECT_TRUE(describeError(missing.error).contains(QStringLiteral("doesn't exist"))) << describeError(missing.error).toStdString();
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("untouched"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TaskWait.h"
 #include "viewmodel/Attempt.h"
 
 #include <QCoroTask>
@@ -7,11 +8,11 @@
 #include <optional>
 
 // Runs a coroutine to its end in a nested event loop and keeps its value or
-// its error (QCoro::waitFor alone never returns when the task throws).
+// its error.
 template <typename T>
 Attempt<T> runToEnd(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(attempt(std::move(task)));
+    return waitForTask(attempt(std::move(task)));
 }
 
 // The error of an outcome as the type the test expects; none when it failed

@@ -141,6 +141,10 @@ TEST_F(QueryScripts, ClientCommandsAreNamedAndNothingIsSent)
          u"Statement 2 is a command of the mysql command-line client, which SQL Vexel does not run: \\! rm -rf x"_qs},
         {"connect", u"connect;"_qs,
          u"Statement 1 is a command of the mysql command-line client, which SQL Vexel does not run: connect"_qs},
+        // The client runs the command before \c drops what it was part of.
+        {"system cleared by \\c", u"INSERT INTO hits VALUES (1)\n\\! rm -rf x\n\\c\nSELECT 1;"_qs,
+         u"Statement 1 is a command of the mysql command-line client, which SQL Vexel does not run: "
+         "INSERT INTO hits VALUES (1)\n\\! rm -rf x\n\\c"_qs},
     };
     for (const Case &c : cases) {
         SentStatements sent(m_model->db());

@@ -7,6 +7,7 @@
 #include "support/FilterRule.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
+#include "support/TaskWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,7 @@ protected:
     // The text exportText makes of the rows one statement gives.
     QString expectedText(const QString &sql, QueryExportFormat format, const SidebarItem &target)
     {
-        const QueryResult result = QCoro::waitFor(awaitFuture(m_model->db().executeQuery(sql)));
+        const QueryResult result = waitForTask(awaitFuture(m_model->db().executeQuery(sql)));
         EXPECT_FALSE(result.error.has_value()) << result.error.value_or(QString()).toStdString();
         return m_model->exportText(result.columns, result.rows, format, target);
     }
@@ -492,7 +493,7 @@ TEST_F(TableExport, ExportsReplayExactly)
         SCOPED_TRACE(noBackslashEscapes ? "NO_BACKSLASH_ESCAPES" : "default mode");
         const QString mode = noBackslashEscapes ? QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'")
                                                 : QStringLiteral("SET SESSION sql_mode = DEFAULT");
-        QCoro::waitFor(awaitFuture(m_model->db().executeQuery(mode)));
+        waitForTask(awaitFuture(m_model->db().executeQuery(mode)));
         const QString file = path(QStringLiteral("replay.sql"));
         const Attempt<void> outcome = exportTo(file, QueryExportFormat::insertStatements);
         ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();

@@ -6,6 +6,7 @@
 #include "support/TempDatabase.h"
 #include "support/TestConnection.h"
 #include "viewmodel/AwaitFuture.h"
+#include "support/TaskWait.h"
 
 #include <QUuid>
 
@@ -36,9 +37,9 @@ inline void expectFailed(const AppViewModel &model, const QString &status, const
 inline void openSettled(AppViewModel &model, const SidebarItem &item, ContentTab mode)
 {
     model.storeActiveTab(mode);
-    QCoro::waitFor(model.selectSidebarItem(item));
-    QCoro::waitFor(model.loadTableStructure(item));
+    waitForTask(model.selectSidebarItem(item));
+    waitForTask(model.loadTableStructure(item));
     if (mode == ContentTab::content)
-        QCoro::waitFor(model.loadTableContent(item, 0, false));
+        waitForTask(model.loadTableContent(item, 0, false));
 }
 

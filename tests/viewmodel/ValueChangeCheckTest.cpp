@@ -2,6 +2,7 @@
 
 #include "service/SQLQuoting.h"
 #include "viewmodel/ValueChangeCheck.h"
+#include "support/TaskWait.h"
 
 #include <QMap>
 
@@ -38,7 +39,7 @@ protected:
         // GCC 12: named before co_await
         const QPointer<AppViewModel> vm(m_model.get());
         std::optional<ValueChangeQuestion> question;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
+        waitForTask([&]() -> QCoro::Task<> {
             question = co_await valueChangeQuestion(vm, item, column, start, draft,
                                                     std::make_shared<ValueChangeCheckStop>());
         }());

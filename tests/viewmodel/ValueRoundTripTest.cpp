@@ -6,6 +6,7 @@
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
 #include "viewmodel/TextPasteboard.h"
+#include "support/TaskWait.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -245,7 +246,7 @@ protected:
         case Road::queryResultCopy:
             break;
         }
-        const QueryResult result = QCoro::waitFor(awaitFuture(m_model->db().executeQuery(exactQuery())));
+        const QueryResult result = waitForTask(awaitFuture(m_model->db().executeQuery(exactQuery())));
         EXPECT_FALSE(result.error.has_value());
         const QList<CellBytes> bytes = rawCellBytes(result);
         if (trip.road == Road::queryResult) {
@@ -320,7 +321,7 @@ TEST_P(ValueRoundTrip, ReplaysEveryColumnTypeExactly)
     const QString noBackslashEscapes = QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
     for (const QString &exportMode : {defaultMode, noBackslashEscapes}) {
         SCOPED_TRACE("written after " + exportMode.toStdString());
-        QCoro::waitFor(awaitFuture(m_model->db().executeQuery(exportMode)));
+        waitForTask(awaitFuture(m_model->db().executeQuery(exportMode)));
         const QByteArray text = exported(trip);
         for (const QString &replayMode : {defaultMode, noBackslashEscapes}) {
             SCOPED_TRACE("replayed after " + replayMode.toStdString());
@@ -404,7 +405,7 @@ TEST_F(FloatValues, TheLargestFloatsReplayAndAreAddedAsShown)
         const QString shown = page.rows.cell(row, fl);
         SCOPED_TRACE(shown.toStdString());
         const QString id = QString::number(10 + row);
-        EXPECT_TRUE(QCoro::waitFor(m_model->insertRow({{QStringLiteral("id"), id}, {QStringLiteral("fl"), shown}})))
+        EXPECT_TRUE(waitForTask(m_model->insertRow({{QStringLiteral("id"), id}, {QStringLiteral("fl"), shown}})))
             << m_model->errorMessage().value_or(QString()).toStdString();
         EXPECT_EQ(m_database.rows(QStringLiteral("SELECT a.fl = b.fl FROM every a, every b WHERE a.id = %1 AND b.id = %2")
                                       .arg(id, page.rows.cell(row, 0))),
@@ -421,7 +422,7 @@ TEST_F(FloatValues, QueryResultRoundedByTheServerIsNeitherExportedNorCopied)
         "exported exactly. Select it as CAST(fl AS DOUBLE), or export the table itself.");
     const SidebarItem every = table(QStringLiteral("every"));
     const auto query = [this](const char *sql) {
-        return QCoro::waitFor(awaitFuture(m_model->db().executeQuery(QString::fromLatin1(sql))));
+        return waitForTask(awaitFuture(m_model->db().executeQuery(QString::fromLatin1(sql))));
     };
     const QueryResult rounded = query("SELECT id, fl FROM every ORDER BY id");
     ASSERT_EQ(rounded.rows.cell(0, 1), QStringLiteral("0.123457"));

@@ -10,6 +10,7 @@
 #include "model/SavedQueryStore.h"
 #include "model/SavedTableFilterStore.h"
 #include "viewmodel/AppViewModel.h"
+#include "support/TaskWait.h"
 
 #include <QCoroTask>
 
@@ -31,12 +32,12 @@ protected:
     }
 
     // Drives a view-model operation to its end.
-    static void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+    static void run(QCoro::Task<> task) { waitForTask(std::move(task)); }
     // The same for an operation with a result, which it returns.
     template <typename T>
     static T run(QCoro::Task<T> task)
     {
-        return QCoro::waitFor(std::move(task));
+        return waitForTask(std::move(task));
     }
 
     TempPreferences m_preferences;

@@ -4,6 +4,7 @@
 #include "support/SilentListener.h"
 #include "viewmodel/WithTimeout.h"
 #include "views/connections/TestResultLine.h"
+#include "support/TaskWait.h"
 
 #include <QDir>
 #include <QThread>
@@ -102,7 +103,7 @@ TEST_F(ConnectionViewTest, TestIsIgnoredWhileTheTabIsLoading)
     fillServer(TestServers::plainMariaDb().password);
     m_vm->setIsLoading(true);
     EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("testConnectionButton"))->isEnabled());
-    QCoro::waitFor(state().testConnection());
+    waitForTask(state().testConnection());
     EXPECT_FALSE(state().isTestingConnection());
     EXPECT_FALSE(state().testResult().has_value());
 }
@@ -203,7 +204,7 @@ TEST_F(ConnectionViewConnectTest, DoubleClickConnectsTheRowUnlessATestRuns)
     QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
     EXPECT_EQ(state().selectedSaved()->id, connection.id);
     EXPECT_FALSE(m_vm->isLoading());
-    QCoro::waitFor(std::move(test));
+    waitForTask(std::move(test));
 
     QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
     QTRY_VERIFY_WITH_TIMEOUT(m_vm->isConnected(), 15000);

@@ -4,6 +4,7 @@
 #include "views/connections/ConnectionDrop.h"
 #include "views/connections/SavedConnectionRow.h"
 #include "views/common/WrappedTextLabel.h"
+#include "support/TaskWait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -278,7 +279,7 @@ TEST_F(ConnectionViewStateTest, KeychainPasswordsReachTheDraftOfTheConnectionSti
     state().selectSavedConnection(m_vm->savedConnections().first());
     state().selectSavedConnection(plain);
     // Jobs run in order: once this read is done, the selection's read is too.
-    QCoro::waitFor(AppViewModel::fillKeychainCredentials(secret));
+    waitForTask(AppViewModel::fillKeychainCredentials(secret));
     QApplication::processEvents();
     EXPECT_EQ(state().draft().id, plain.id);
 

@@ -5,6 +5,7 @@
 #include "viewmodel/BinaryValueEditing.h"
 #include "views/content/RowEditorCard.h"
 #include "views/content/RowEditorSheet.h"
+#include "support/TaskWait.h"
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -195,7 +196,7 @@ TEST_F(TableContentValueKeeping, BinaryAndSpatialCellsShowOneFormAndAreNeverWrit
 
     // Whatever reaches the view model with a text for them is refused.
     const QStringList shown = m_vm->tableData()->rows.row(1);
-    const bool edited = QCoro::waitFor(m_vm->editCell(1, columnOf("vb"), shown[columnOf("vb")] + u'x', shown,
+    const bool edited = waitForTask(m_vm->editCell(1, columnOf("vb"), shown[columnOf("vb")] + u'x', shown,
                                                       m_vm->tableData()->columns, m_vm->tableData()->rows.nullFlags(1)));
     EXPECT_FALSE(edited);
     EXPECT_EQ(m_vm->errorMessage(), std::optional<QString>(bytesNotEditedAsText()));
@@ -203,7 +204,7 @@ TEST_F(TableContentValueKeeping, BinaryAndSpatialCellsShowOneFormAndAreNeverWrit
     QHash<QString, QString> values =
         AppViewModel::initialRowValues(shown, shownNulls, m_vm->tableData()->columns, m_vm->tableStructure());
     values[QStringLiteral("b")] = QStringLiteral("text");
-    EXPECT_FALSE(QCoro::waitFor(m_vm->updateRow(values, shown, shownNulls, m_vm->tableData()->columns, 0)));
+    EXPECT_FALSE(waitForTask(m_vm->updateRow(values, shown, shownNulls, m_vm->tableData()->columns, 0)));
     EXPECT_EQ(m_vm->errorMessage(), std::optional<QString>(bytesNotEditedAsText()));
 
     QList<QStringList> expected = *before;

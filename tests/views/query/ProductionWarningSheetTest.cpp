@@ -9,6 +9,7 @@
 #include "views/query/ProductionQueryWarningSheet.h"
 #include "views/query/QuerySheetHost.h"
 #include "views/query/QueryToolbar.h"
+#include "support/TaskWait.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,7 +29,7 @@ protected:
         SavedConnection connection = savedConnectionTo(TestServers::plainMariaDb(), database.name());
         connection.productionSafeguardsEnabled = true;
         connection.productionSafetyRowLimit = 1;
-        QCoro::waitFor(vm.connect(connection));
+        waitForTask(vm.connect(connection));
         ASSERT_TRUE(vm.isConnected());
         QueryEditorViewFixture::SetUp();
     }
@@ -132,6 +133,7 @@ TEST_F(ProductionWarningSheetView, ATriggerMadeByTheScriptHoldsTheRunAfterWhatRa
     EXPECT_EQ(labelText(sheet, "warningEstimate"),
               QStringLiteral("SQL Vexel could not safely estimate the affected row count for this query."));
     sheet->grab().save(WidgetPictures::path(QStringLiteral("production-warning-trigger.png")));
+    EXPECT_EQ(WidgetPictures::drawingFaults(sheet), QStringList());
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_EQ(rowCount(), QStringLiteral("3"));
     EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM w")), QStringLiteral("2"));
@@ -143,13 +145,13 @@ TEST(QueryRefreshCurrentView, RunsTheTypedTextThroughTheScene)
     TempDatabase database;
     TempAppStores temp;
     AppViewModel vm{temp.stores()};
-    QCoro::waitFor(vm.connect(savedConnectionTo(TestServers::plainMariaDb(), database.name())));
+    waitForTask(vm.connect(savedConnectionTo(TestServers::plainMariaDb(), database.name())));
     ASSERT_TRUE(vm.isConnected());
     WorkspaceSceneView scene(temp.preferences(), WorkspaceAreas::standard());
     scene.resize(1200, 800);
     scene.show();
     scene.setViewModel(&vm);
-    QCoro::waitFor(vm.setActiveTab(ContentTab::query));
+    waitForTask(vm.setActiveTab(ContentTab::query));
     auto *view = qobject_cast<QueryEditorView *>(scene.paneContent(ContentTab::query));
     ASSERT_NE(view, nullptr);
     QTest::keyClicks(view->editor()->textView(), QStringLiteral("SELECT 5 AS five"));

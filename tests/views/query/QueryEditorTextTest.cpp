@@ -3,6 +3,7 @@
 #include "views/common/CommandCenter.h"
 #include "views/common/MenuCommand.h"
 #include "views/query/AddQueryTabButton.h"
+#include "support/TaskWait.h"
 
 #include <QCoroTask>
 
@@ -72,7 +73,7 @@ TEST_F(QueryEditorText, OutsideLoadIntoTheShownTabIsOneUndoableStep)
     type(QStringLiteral(" + 1"));
     QueryHistoryEntry entry;
     entry.sql = QStringLiteral("SELECT 'from history'");
-    QCoro::waitFor(vm.loadHistoryEntry(entry, false));
+    waitForTask(vm.loadHistoryEntry(entry, false));
     EXPECT_EQ(view->editor()->text(), entry.sql);
     EXPECT_EQ(tabText(ids[0]), entry.sql);
 
@@ -92,7 +93,7 @@ TEST_F(QueryEditorText, LoadIntoANewTabKeepsTheTypedTextInTheOldTab)
     type(QStringLiteral(" + 1"));
     QueryHistoryEntry entry;
     entry.sql = QStringLiteral("SHOW TABLES");
-    QCoro::waitFor(vm.loadHistoryEntry(entry, true));
+    waitForTask(vm.loadHistoryEntry(entry, true));
     ASSERT_EQ(vm.queryTabs().size(), 2);
     EXPECT_EQ(tabText(ids[0]), QStringLiteral("SELECT 1 + 1"));
     EXPECT_EQ(vm.selectedQueryTabID(), vm.queryTabs().at(1).id);

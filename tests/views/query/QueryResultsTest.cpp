@@ -6,6 +6,7 @@
 #include "views/query/QueryResultsFooter.h"
 #include "views/query/QueryResultsPane.h"
 #include "views/query/QueryToolbar.h"
+#include "support/TaskWait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -280,7 +281,7 @@ class QueryResultsServer : public QueryResultsView {
 protected:
     void SetUp() override
     {
-        QCoro::waitFor(vm.connect(savedConnectionTo(TestServers::plainMariaDb(), database.name())));
+        waitForTask(vm.connect(savedConnectionTo(TestServers::plainMariaDb(), database.name())));
         ASSERT_TRUE(vm.isConnected());
         QueryResultsView::SetUp();
     }

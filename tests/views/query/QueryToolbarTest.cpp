@@ -6,6 +6,7 @@
 #include "views/query/QueryRowLimit.h"
 #include "views/query/QueryToolbar.h"
 #include "views/query/RowLimitMenuButton.h"
+#include "support/TaskWait.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -93,7 +94,7 @@ protected:
         SavedConnection connection = savedConnectionTo(TestServers::plainMariaDb(), database.name());
         connection.productionSafeguardsEnabled = safeguards;
         connection.productionSafetyRowLimit = 1;
-        QCoro::waitFor(vm.connect(connection));
+        waitForTask(vm.connect(connection));
         ASSERT_TRUE(vm.isConnected());
     }
 

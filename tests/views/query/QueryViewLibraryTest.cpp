@@ -11,6 +11,7 @@
 #include "views/query/SaveQuerySheet.h"
 #include "views/query/SavedQueriesSheet.h"
 #include "views/query/SavedQueryDetailPane.h"
+#include "support/TaskWait.h"
 
 #include <QCoroTask>
 #include <QLineEdit>
@@ -28,9 +29,9 @@ protected:
     void SetUp() override
     {
         QueryEditorViewFixture::SetUp();
-        QCoro::waitFor(vm.connect(savedConnectionTo(TestServers::plainMariaDb())));
+        waitForTask(vm.connect(savedConnectionTo(TestServers::plainMariaDb())));
         ASSERT_TRUE(vm.isConnected());
-        QCoro::waitFor(vm.selectDatabase(database.name()));
+        waitForTask(vm.selectDatabase(database.name()));
         ASSERT_EQ(vm.selectedDatabase(), database.name());
         textView()->setFocus();
     }
@@ -38,7 +39,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        QCoro::waitFor(vm.disconnect());
+        waitForTask(vm.disconnect());
     }
 
     QString editorText() const { return view->editor()->text(); }

@@ -2,6 +2,7 @@
 
 #include "viewmodel/ViewModelFixture.h"
 
+#include "support/TaskWait.h"
 #include "support/TempDatabase.h"
 
 // Two fresh databases on the test server, and the steps that connect a view
@@ -13,9 +14,9 @@ struct TwoDatabaseConnection {
 
     void connect(AppViewModel &vm, const SavedConnection &connection)
     {
-        QCoro::waitFor(vm.connect(connection));
+        waitForTask(vm.connect(connection));
         ASSERT_TRUE(vm.isConnected());
-        QCoro::waitFor(vm.selectDatabase(first.name()));
+        waitForTask(vm.selectDatabase(first.name()));
         ASSERT_EQ(vm.selectedDatabase(), first.name());
         ASSERT_TRUE(vm.databases().contains(other.name()));
     }

@@ -15,6 +15,7 @@
 #include "views/sidebar/SidebarItemList.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/sidebar/SidebarViewState.h"
+#include "support/TaskWait.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -249,10 +250,10 @@ TEST_F(SidebarCommands, CrossDatabaseAnswersWhetherTheCopyWorked)
     target.exec(QStringLiteral("CREATE TABLE orders (id INT)"));
     const QPointer<AppViewModel> vm(m_vm.get());
     const SidebarItem orders = item(QStringLiteral("orders"));
-    EXPECT_FALSE(QCoro::waitFor(
+    EXPECT_FALSE(waitForTask(
         SidebarViewState::duplicateTableAcrossDatabases(vm, orders, target.name(), QStringLiteral("orders"), true)));
     EXPECT_TRUE(m_vm->errorMessage().has_value());
-    EXPECT_TRUE(QCoro::waitFor(
+    EXPECT_TRUE(waitForTask(
         SidebarViewState::duplicateTableAcrossDatabases(vm, orders, target.name(), QStringLiteral("copied"), true)));
     EXPECT_EQ(target.value(QStringLiteral("SELECT COUNT(*) FROM copied")), QStringLiteral("2"));
 

@@ -8,6 +8,7 @@
 #include "views/sidebar/SidebarDumpProgressSheet.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/sidebar/SidebarViewState.h"
+#include "support/TaskWait.h"
 
 #include <QAction>
 #include <QFile>
@@ -150,7 +151,7 @@ TEST_F(SidebarDump, SelectedTablesReimportIntoAFreshDatabase)
     EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Dumped customers, items, orders to %1").arg(fileName));
 
     TempDatabase fresh;
-    EXPECT_NO_THROW(QCoro::waitFor(awaitFuture(m_vm->db().importSQLFile(fresh.name(), m_folder.filePath(fileName)))));
+    EXPECT_NO_THROW(waitForTask(awaitFuture(m_vm->db().importSQLFile(fresh.name(), m_folder.filePath(fileName)))));
     for (const QString &name : {QStringLiteral("orders"), QStringLiteral("customers"), QStringLiteral("items")}) {
         const QString select = QStringLiteral("SELECT * FROM `%1` ORDER BY 1").arg(name);
         EXPECT_EQ(fresh.rows(select), m_database.rows(select)) << name.toStdString();

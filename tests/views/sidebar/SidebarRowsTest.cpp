@@ -75,9 +75,14 @@ protected:
 
 };
 
-TEST_F(SidebarRows, ClickOpensTheTableAndDrawsItCurrent)
+TEST_F(SidebarRows, AClickOpensTheTableAlsoRightAfterTheListReloadsAndDrawsItCurrent)
 {
-    clickRow(QStringLiteral("orders"));
+    // The click comes right after the list reloaded, where the rows before
+    // orders kept their places when z joined it.
+    const QRect ordersRow = rowRect(QStringLiteral("orders"));
+    m_view->itemList()->itemModel()->setNames(m_database.name(), {"a", "b", "c", "orders", "z"}, {"v"});
+    QTest::mouseClick(m_view->itemList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(ordersRow.right() - 4, ordersRow.center().y()));
     EXPECT_EQ(selectedNames(), QStringList{"orders"});
     QTRY_VERIFY(m_vm->tableData().has_value());
     EXPECT_EQ(m_vm->selectedItem(), item(QStringLiteral("orders")));
@@ -116,17 +121,6 @@ TEST_F(SidebarRows, ASecondClickOnTheOpenTableChangesNothing)
     EXPECT_EQ(m_vm->tableData()->columns, page.columns);
     EXPECT_EQ(m_vm->selectedItem(), std::optional<SidebarItem>(item(QStringLiteral("a"))));
     EXPECT_EQ(selectedNames(), QStringList{"a"});
-}
-
-TEST_F(SidebarRows, AClickRightAfterTheListReloadsIsTaken)
-{
-    // The rows before orders keep their places when z joins the list.
-    const QRect orders = rowRect(QStringLiteral("orders"));
-    m_view->itemList()->itemModel()->setNames(m_database.name(), {"a", "b", "c", "orders", "z"}, {"v"});
-    QTest::mouseClick(m_view->itemList()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(orders.right() - 4, orders.center().y()));
-    EXPECT_EQ(selectedNames(), QStringList{"orders"});
-    QTRY_COMPARE(m_vm->selectedItem(), std::optional<SidebarItem>(item(QStringLiteral("orders"))));
 }
 
 TEST_F(SidebarRows, ModifiersOfThePressSelectRangesAndToggles)
