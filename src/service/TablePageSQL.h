@@ -26,8 +26,9 @@ QString tableWhereClause(const QString &filterText, const QList<TableFilterRule>
                          TableFilterJoinMode joinMode, const QStringList &columns,
                          const SQLQuoting &quoting);
 
-// The condition of one rule on column (already trimmed); none when a value
-// is needed and the trimmed value is empty.
+// The condition of one rule on column (already trimmed), with the value as
+// typed (blanks at its ends may be what the column holds); none when a value
+// is needed and it is empty.
 std::optional<QString> filterRuleSQL(const TableFilterRule &rule, const QString &column,
                                      const SQLQuoting &quoting);
 
@@ -59,5 +60,6 @@ struct TablePageQuery {
 
 // The SELECT of one page: select list, FROM, WHERE, ORDER BY, then one row
 // beyond the page, so the caller learns whether more rows follow without a
-// COUNT: " LIMIT pageSize + 1 OFFSET page × pageSize".
+// COUNT: " LIMIT pageSize + 1 OFFSET page × pageSize". A sorted page is
+// ordered totally, as for a table without a key (see TablePageOrder.h).
 QString tablePageSelect(const TablePageQuery &query, const SQLQuoting &quoting);

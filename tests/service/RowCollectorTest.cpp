@@ -42,3 +42,29 @@ TEST(RowCollector, KeepsTheColumnsOriginsWithOrWithoutRows)
     EXPECT_TRUE(withoutRows.columnNames.isEmpty());
     EXPECT_EQ(withoutRows.columnOrigins, (QList<ResultColumnOrigin>{name, {}}));
 }
+
+// A FLOAT read as its DOUBLE is written by the fewest digits that give the
+// same FLOAT back, but never by digits beyond ±FLT_MAX (3.4028235e+38 is
+// one), which a strict server refuses for a FLOAT column; beside it,
+// a text keeps its leading U+FEFF.
+TEST(RowCollector, WritesFloatsByDigitsTheServerTakesBack)
+{
+    const QList<ResultColumn> columns{{QStringLiteral("f"), 5, false, {}}, {QStringLiteral("t"), 253, false, {}}};
+    const struct {
+        const char *sent;
+        const char *written;
+    } cases[] = {{"0.12345670163631439", "0.1234567"},
+                 {"3.4028234663852886e38", "3.4028234663852886e38"},
+                 {"-3.4028234663852886e38", "-3.4028234663852886e38"},
+                 {"3.4028232635611926e38", "3.4028233e+38"},
+                 {"16777216", "16777216"}};
+    for (const auto &c : cases) {
+        RowCollector collector;
+        collector.singlePrecisionColumns = {true, false};
+        const char *values[] = {c.sent, "\xEF\xBB\xBF" "abc"};
+        const unsigned long lengths[] = {static_cast<unsigned long>(qstrlen(c.sent)), 6};
+        collector.append(ResultRow(columns, values, lengths));
+        EXPECT_EQ(collector.rows.cellBytes(0, 0), QByteArrayView(c.written)) << c.sent;
+        EXPECT_EQ(collector.rows.cell(0, 1), QChar(0xFEFF) + QStringLiteral("abc"));
+    }
+}
