@@ -85,6 +85,8 @@ QCoro::Task<bool> AppViewModel::relistDatabaseObjects(QString database)
                 .contains(m_selectedItem->name)) {
         clearSelectedItemState();
         setSelectedRowIndex(std::nullopt);
+        // A failed load of it told of a table that is gone.
+        setErrorMessage(std::nullopt);
     }
     co_return true;
 }

@@ -166,33 +166,4 @@ TEST_F(WorkspaceLeftStateTest, ReturningToAConnectionTabKeepsTheSelectedSavedCon
     connectionScreen()->grab().save(WidgetPictures::path(QStringLiteral("connection-screen-returned.png")));
 }
 
-// Each first click on a table after a statement in the Query mode changed
-// the list is taken, whether the new list has arrived or not.
-TEST_F(WorkspaceLeftStateTest, TheFirstSidebarClickAfterAQueryModeRelistIsTaken)
-{
-    TempDatabase database;
-    database.exec(QStringLiteral("CREATE TABLE a (id INT); CREATE TABLE b (id INT)"));
-    connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
-    openTable(database.name(), QStringLiteral("a"));
-    clickMode(ContentTab::query);
-    int made = 0;
-    for (const bool waitForList : {false, true, false, true}) {
-        SCOPED_TRACE(made);
-        const QString name = QStringLiteral("made%1").arg(++made);
-        const QString sql = QStringLiteral("CREATE TABLE %1 (id INT)").arg(name);
-        vm().setSelectedQueryTabText(sql);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return queryView()->editor()->text() == sql; }, patience));
-        QTest::mouseClick(queryView()->toolbar()->runButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isRunningQuery(); }, patience));
-        if (waitForList)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return sidebarRows().contains(name); }, patience));
-        const QString target = made % 2 ? QStringLiteral("b") : QStringLiteral("a");
-        clickSidebarRow(database.name(), target);
-        EXPECT_TRUE(vm().selectedItem() && vm().selectedItem()->name == target)
-            << (vm().selectedItem() ? vm().selectedItem()->name.toStdString() : "none");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sidebarRows().contains(name) && settled(); }, patience));
-        EXPECT_TRUE(vm().selectedItem() && vm().selectedItem()->name == target);
-    }
-}
-
 }

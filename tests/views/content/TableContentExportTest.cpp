@@ -193,8 +193,9 @@ TEST_F(TableContentExport, WholeTableAsksFromFiftyThousandRowsAndShowsItsProgres
         if (const std::optional<TableExportProgress> &progress = m_vm->tableExportProgress()) {
             if (phases.isEmpty() || phases.last() != progress->phase)
                 phases.append(progress->phase);
-            if (TableExportProgressSheet *sheet = m_view->exportProgressSheet())
+            if (TableExportProgressSheet *sheet = m_view->exportProgressSheet()) {
                 EXPECT_LE(sheet->progressBar()->value(), sheet->progressBar()->maximum());
+            }
         }
     });
     choose(QStringLiteral("Export All Rows as CSV"));

@@ -174,8 +174,9 @@ TEST_F(SidebarViewTest, TheConnectionNameShowsWholeWhereItHasRoom)
                 // Room to spare on the line: the whole name is drawn.
                 QTRY_COMPARE(title->fontMetrics().elidedText(name, Qt::ElideRight, title->width()), name);
                 const QString below = header->connectedHost();
-                if (header->showsHost())
+                if (header->showsHost()) {
                     EXPECT_EQ(host->fontMetrics().elidedText(below, Qt::ElideRight, host->width()), below);
+                }
                 header->grab().save(WidgetPictures::path(
                     QStringLiteral("header-%1-%2%3.png").arg(name).arg(width).arg(safe ? "-safe" : "")));
             }
