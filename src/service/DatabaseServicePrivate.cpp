@@ -102,9 +102,9 @@ void trackStateChanges(ServerConnection &connection, const ServerConnection::Can
 // kept: USE (a reconnect selects the database again), SET STATEMENT ... FOR,
 // whose own setting flags every reply (what its statement does is read from
 // the text and the stored code it reaches).
-bool changeIsNoState(const QString &sql)
+bool changeIsNoState(const QString &sql, const SqlScanner::Options &options)
 {
-    const SqlCode code(sql);
+    const SqlCode code(sql, options);
     return code.isWord(0, u"USE") || (code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT"));
 }
 
@@ -233,6 +233,7 @@ void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
         shared.connectionSettings = settings;
         shared.noBackslashEscapes = connection->noBackslashEscapes();
         shared.bulkExecution = connection->offersBulkExecution();
+        shared.serverVersion = connection->serverVersion();
         shared.currentDatabase.reset();
     }
     setConnectionID(connection->threadId());
@@ -307,6 +308,7 @@ void DatabaseServicePrivate::disconnect()
     shared.activeEndpoint.reset();
     shared.connectionSettings.reset();
     shared.noBackslashEscapes = false;
+    shared.serverVersion.reset();
     shared.bulkExecution = false;
 }
 
@@ -358,14 +360,14 @@ void DatabaseServicePrivate::sendOnConnection(const std::function<QString()> &te
     } catch (const DBError &) {
         // Stopped while waiting for the reply: the reply is still due, so
         // the session cannot go on.
-        noteSessionLost(mayCommit(text()));
+        noteSessionLost(mayCommit(text(), lastScanOptions()));
         abandonConnection();
         throw;
     } catch (const MySQLError &error) {
         if (error.isServerError())
             readSessionFlagsAfterError();
         else if (isConnectionLostError(error))
-            noteSessionLost(error.mayHaveRun() && mayCommit(text()));
+            noteSessionLost(error.mayHaveRun() && mayCommit(text(), lastScanOptions()));
         const QMutexLocker lock(&mutex);
         if (std::exchange(shared.closedByCancel, false))
             throw DBError::queryFailed(closedByCancelText);
@@ -404,8 +406,8 @@ void DatabaseServicePrivate::noteSessionState(const QString &sql, Resend resend)
     // The reply sees changes the text hides (a function or trigger that sets
     // a variable, EXECUTE IMMEDIATE, a compound statement); the text sees
     // those the server does not flag (INTO @v, :=, GET_LOCK, table locks).
-    const bool flagged = connection->reportsStateChange() && !changeIsNoState(sql);
-    const SessionEffects effects = sessionEffects(sql);
+    const bool flagged = connection->reportsStateChange() && !changeIsNoState(sql, sessionScanOptions());
+    const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
     sessionState.other = sessionState.other || flagged;
     sessionState.apply(effects);
     // Stored code it ran (a function, a view, a trigger) may have left what
@@ -424,7 +426,7 @@ void DatabaseServicePrivate::noteFailedStatementState(const QString &sql, Resend
     // An error reply carries no flag: whatever stored code ran before the
     // failure may have left state. Its text alone tells, since a catalogue
     // read would reset the diagnostics the user may read next.
-    const SessionEffects effects = sessionEffects(sql);
+    const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
     sessionState.applyTaken(effects);
     if (resend != Resend::catalogueRead)
         sessionState.other = sessionState.other || effects.mayRunStoredCode();
@@ -818,6 +820,29 @@ SQLQuoting DatabaseServicePrivate::sqlQuoting() const
 {
     const QMutexLocker lock(&mutex);
     return SQLQuoting(shared.noBackslashEscapes);
+}
+
+std::optional<SqlScanner::ServerVersion> DatabaseServicePrivate::serverVersion() const
+{
+    const QMutexLocker lock(&mutex);
+    return shared.serverVersion;
+}
+
+SqlScanner::Options DatabaseServicePrivate::lastScanOptions() const
+{
+    const QMutexLocker lock(&mutex);
+    SqlScanner::Options options;
+    options.backslashEscapes = !shared.noBackslashEscapes;
+    options.server = shared.serverVersion;
+    return options;
+}
+
+SqlScanner::Options DatabaseServicePrivate::sessionScanOptions() const
+{
+    SqlScanner::Options options;
+    options.backslashEscapes = !connection->noBackslashEscapes();
+    options.server = connection->serverVersion();
+    return options;
 }
 
 void DatabaseServicePrivate::setCurrentDatabase(const std::optional<QString> &database)

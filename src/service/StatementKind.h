@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/SqlScanner.h"
+
 #include <QStringView>
 
 // A statement whose rows make the result a grid: the trimmed, upper-cased
@@ -11,4 +13,4 @@ bool isSelectLike(QStringView sql);
 // implicit commit of DDL, LOCK TABLES, SET autocommit and the like, or in a
 // procedure it calls. Only statements that never commit say false: reads,
 // row changes (their triggers cannot commit), ROLLBACK and savepoints.
-bool mayCommit(QStringView sql);
+bool mayCommit(QStringView sql, const SqlScanner::Options &options = {});
