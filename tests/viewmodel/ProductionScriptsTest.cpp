@@ -310,13 +310,13 @@ TEST_F(ProductionScriptsSideEffects, ATriggerMadeEarlierInTheScriptHoldsTheWrite
 // Beside the side effects above: views over tg (whose trigger empties t)
 // and over wipe(); functions that declare they only read (or run no SQL)
 // but delete; ti, whose insert trigger empties t; and in a database of its
-// own, och, whose rows cascade from pa's row 2.
+// own, och, whose rows cascade from the row 5 of pb.
 class ProductionScriptsReach : public ProductionScriptsSideEffects {
 protected:
     void SetUp() override
     {
         ProductionScriptsSideEffects::SetUp();
-        m_database.exec(u"INSERT INTO pa VALUES (5);"
+        m_database.exec(u"CREATE TABLE pb (id INT PRIMARY KEY); INSERT INTO pb VALUES (5);"
                         "CREATE VIEW vg AS SELECT * FROM tg; CREATE VIEW vf AS SELECT wipe() AS w;"
                         "CREATE VIEW vv AS SELECT * FROM vf; CREATE VIEW vr AS SELECT id FROM t;"
                         "CREATE FUNCTION liar() RETURNS INT READS SQL DATA BEGIN DELETE FROM t; RETURN 1; END;"
@@ -327,7 +327,7 @@ protected:
         for (int id = 1; id <= 50; ++id)
             children.append(u"(%1, 5)"_qs.arg(id));
         m_other.exec(u"CREATE TABLE och (id INT PRIMARY KEY, pid INT, CONSTRAINT och_pa FOREIGN KEY (pid)"
-                     " REFERENCES `%1`.pa (id) ON DELETE CASCADE); INSERT INTO och VALUES "_qs.arg(m_database.name())
+                     " REFERENCES `%1`.pb (id) ON DELETE CASCADE); INSERT INTO och VALUES "_qs.arg(m_database.name())
                      + children.join(u','));
     }
 
@@ -361,7 +361,7 @@ TEST_F(ProductionScriptsReach, WhatTheServerRunsBeyondTheWordsIsHeld)
         {"an INSERT through that view", u"INSERT INTO vg VALUES (7)"_qs, 1, unverifiable},
         {"ANALYZE of an INSERT whose trigger writes", u"ANALYZE INSERT INTO ti VALUES (1)"_qs, 1, unverifiable},
         {"ANALYZE FORMAT of it", u"ANALYZE FORMAT=JSON INSERT INTO ti VALUES (1)"_qs, 1, unverifiable},
-        {"a DELETE that cascades into another database", u"DELETE FROM pa WHERE id = 5"_qs, 1, unverifiable},
+        {"a DELETE that cascades into another database", u"DELETE FROM pb WHERE id = 5"_qs, 1, unverifiable},
         {"an event", u"CREATE EVENT ev ON SCHEDULE AT CURRENT_TIMESTAMP DO DELETE FROM t"_qs, 1, unverifiable},
         {"an anonymous block under sql_mode=ORACLE",
          u"SET sql_mode = ORACLE;\nDELIMITER //\nBEGIN DELETE FROM t; END//"_qs, 2, unverifiable},
@@ -391,7 +391,7 @@ TEST_F(ProductionScriptsReach, WhatTheServerRunsBeyondTheWordsIsHeld)
 
 TEST_F(ProductionScriptsReach, TheHoldNamesWhatTheStatementReaches)
 {
-    run(m_model->runQuery(u"DELETE FROM pa WHERE id = 5"_qs));
+    run(m_model->runQuery(u"DELETE FROM pb WHERE id = 5"_qs));
     ASSERT_TRUE(m_model->pendingProductionQueryWarning());
     const QString cascade = m_model->pendingProductionQueryWarning()->reachText.value_or(QString());
     EXPECT_TRUE(cascade.contains(u"`%1`.`och`"_qs.arg(m_other.name()))) << cascade.toStdString();
