@@ -184,6 +184,11 @@ SQLQuoting DatabaseService::sqlQuoting() const
     return d->sqlQuoting();
 }
 
+std::optional<SqlScanner::ServerVersion> DatabaseService::serverVersion() const
+{
+    return d->serverVersion();
+}
+
 void DatabaseService::renderResultRow(const ResultRow &row, RowCollector &collector)
 {
     collector.append(row);

@@ -21,6 +21,7 @@
 #include "service/ResultRow.h"
 #include "service/RowCollector.h"
 #include "service/SQLQuoting.h"
+#include "service/SqlScanner.h"
 
 #include <QFuture>
 #include <QString>
@@ -204,6 +205,9 @@ public:
     // reply. A statement built with it can go stale (a change of sql_mode, a
     // reconnect): prefer runSimpleQuery with an SQLBuilder.
     SQLQuoting sqlQuoting() const;
+    // The flavour and version of the server of the last connection opened;
+    // none while not connected.
+    std::optional<SqlScanner::ServerVersion> serverVersion() const;
 
     // Schema introspection (DatabaseServiceSchema.cpp). Names are plain texts,
     // quoted here; each operation fails with its statement's error.

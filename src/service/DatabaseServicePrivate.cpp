@@ -106,9 +106,9 @@ void trackStateChanges(ServerConnection &connection, const ServerConnection::Can
 // STATEMENT ... FOR, whose own setting flags every reply (what its statement
 // does is read from the text and the stored code it reaches), prepared
 // statements and handlers, made and ended by name.
-bool changeIsNoState(const QString &sql)
+bool changeIsNoState(const QString &sql, const SqlScanner::Options &options)
 {
-    const SqlCode code(sql);
+    const SqlCode code(sql, options);
     if (code.isWord(0, u"USE") || code.isWord(0, u"PREPARE") || code.isWord(0, u"HANDLER"))
         return true;
     if ((code.isWord(0, u"DEALLOCATE") || code.isWord(0, u"DROP")) && code.isWord(1, u"PREPARE"))
@@ -119,10 +119,10 @@ bool changeIsNoState(const QString &sql)
 // The stored code an app's write reaches: the triggers of the table it
 // names at its head (INSERT INTO t, UPDATE t, DELETE FROM t, ALTER TABLE t).
 // Its values are literals, read no further.
-SessionEffects writeReach(QByteArrayView sql)
+SessionEffects writeReach(QByteArrayView sql, const SqlScanner::Options &options)
 {
     constexpr qsizetype headBytes = 4096;
-    return sessionEffects(QString::fromUtf8(sql.first(std::min(sql.size(), headBytes))));
+    return sessionEffects(QString::fromUtf8(sql.first(std::min(sql.size(), headBytes))), options);
 }
 
 bool mayResend(const std::exception &error, DatabaseServicePrivate::Resend resend)
@@ -250,6 +250,7 @@ void DatabaseServicePrivate::openConnection(const ConnectionConfig &config,
         shared.connectionSettings = settings;
         shared.noBackslashEscapes = connection->noBackslashEscapes();
         shared.bulkExecution = connection->offersBulkExecution();
+        shared.serverVersion = connection->serverVersion();
         shared.currentDatabase.reset();
     }
     setConnectionID(connection->threadId());
@@ -332,6 +333,7 @@ void DatabaseServicePrivate::disconnect()
     shared.activeEndpoint.reset();
     shared.connectionSettings.reset();
     shared.noBackslashEscapes = false;
+    shared.serverVersion.reset();
     shared.bulkExecution = false;
 }
 
@@ -359,7 +361,7 @@ void DatabaseServicePrivate::sendWrite(QByteArrayView sql, const std::function<v
         } catch (const MySQLError &error) {
             // A trigger that refused the write may have left state first.
             if (error.isServerError())
-                sessionState.addReach(sessionDatabase(), writeReach(sql));
+                sessionState.addReach(sessionDatabase(), writeReach(sql, sessionScanOptions()));
             throw;
         }
         noteSessionFlags();
@@ -367,7 +369,7 @@ void DatabaseServicePrivate::sendWrite(QByteArrayView sql, const std::function<v
         // lock shows only in its code.
         sessionState.other = sessionState.other || connection->reportsStateChange() || connection->insertId() != 0;
         if (!sessionState.other)
-            sessionState.addReach(sessionDatabase(), writeReach(sql));
+            sessionState.addReach(sessionDatabase(), writeReach(sql, sessionScanOptions()));
     });
 }
 
@@ -397,14 +399,14 @@ void DatabaseServicePrivate::sendOnConnection(const std::function<QString()> &te
     } catch (const DBError &) {
         // Stopped while waiting for the reply: the reply is still due, so
         // the session cannot go on.
-        noteSessionLost(mayCommit(text()));
+        noteSessionLost(mayCommit(text(), lastScanOptions()));
         abandonConnection();
         throw;
     } catch (const MySQLError &error) {
         if (error.isServerError())
             readSessionFlagsAfterError();
         else if (isConnectionLostError(error))
-            noteSessionLost(error.mayHaveRun() && mayCommit(text()));
+            noteSessionLost(error.mayHaveRun() && mayCommit(text(), lastScanOptions()));
         const QMutexLocker lock(&mutex);
         if (std::exchange(shared.closedByCancel, false))
             throw DBError::queryFailed(closedByCancelText);
@@ -443,8 +445,8 @@ void DatabaseServicePrivate::noteSessionState(const QString &sql, Resend resend)
     // The reply sees changes the text hides (a function or trigger that sets
     // a variable, EXECUTE IMMEDIATE, a compound statement); the text sees
     // those the server does not flag (INTO @v, :=, GET_LOCK, table locks).
-    const bool flagged = connection->reportsStateChange() && !changeIsNoState(sql);
-    const SessionEffects effects = sessionEffects(sql);
+    const bool flagged = connection->reportsStateChange() && !changeIsNoState(sql, sessionScanOptions());
+    const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
     // An AUTO_INCREMENT insert sets the session's LAST_INSERT_ID().
     sessionState.other = sessionState.other || flagged || connection->insertId() != 0;
     sessionState.apply(effects);
@@ -459,7 +461,7 @@ void DatabaseServicePrivate::noteFailedStatementState(const QString &sql, Resend
     // An error reply carries no flag: what its own code (a compound
     // statement) or the stored code it reached did before the failure may
     // have left state.
-    const SessionEffects effects = sessionEffects(sql);
+    const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
     sessionState.applyTaken(effects);
     if (resend == Resend::catalogueRead)
         return;
@@ -904,6 +906,29 @@ SQLQuoting DatabaseServicePrivate::sqlQuoting() const
 {
     const QMutexLocker lock(&mutex);
     return SQLQuoting(shared.noBackslashEscapes);
+}
+
+std::optional<SqlScanner::ServerVersion> DatabaseServicePrivate::serverVersion() const
+{
+    const QMutexLocker lock(&mutex);
+    return shared.serverVersion;
+}
+
+SqlScanner::Options DatabaseServicePrivate::lastScanOptions() const
+{
+    const QMutexLocker lock(&mutex);
+    SqlScanner::Options options;
+    options.backslashEscapes = !shared.noBackslashEscapes;
+    options.server = shared.serverVersion;
+    return options;
+}
+
+SqlScanner::Options DatabaseServicePrivate::sessionScanOptions() const
+{
+    SqlScanner::Options options;
+    options.backslashEscapes = !connection->noBackslashEscapes();
+    options.server = connection->serverVersion();
+    return options;
 }
 
 void DatabaseServicePrivate::setCurrentDatabase(const std::optional<QString> &database)

@@ -87,6 +87,8 @@ public:
         // From the handshake of the open connection.
         std::optional<quint32> currentConnectionID;
         bool noBackslashEscapes = false;
+        // From the handshake of the last connection opened.
+        std::optional<SqlScanner::ServerVersion> serverVersion;
         // The open connection's server runs bulk writes.
         bool bulkExecution = false;
         bool bulkWritesEnabled = true;
@@ -157,6 +159,12 @@ public:
     bool isConnectionLostError(const std::exception &error) const;
     std::optional<QString> currentDatabase() const;
     SQLQuoting sqlQuoting() const;
+    std::optional<SqlScanner::ServerVersion> serverVersion() const;
+    // How a statement on the open connection reads: its SQL mode's
+    // backslashes and its server's versioned comments. Worker only.
+    SqlScanner::Options sessionScanOptions() const;
+    // The same as of the last reply, for a connection that may be gone.
+    SqlScanner::Options lastScanOptions() const;
     void setCurrentDatabase(const std::optional<QString> &database);
 
     // Worker only; the SSH tunnel's endpoint, or the configured host and

@@ -345,6 +345,11 @@ bool ServerConnection::isMariaDB() const
     return mariadb_connection(m_mysql);
 }
 
+SqlScanner::ServerVersion ServerConnection::serverVersion() const
+{
+    return {isMariaDB(), mysql_get_server_version(m_mysql)};
+}
+
 void ServerConnection::finish(int status, const std::function<int(int)> &resume,
                               const CancelCheck &isCanceled)
 {

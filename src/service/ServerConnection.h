@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/ResultRow.h"
+#include "service/SqlScanner.h"
 
 #include <QByteArray>
 #include <QString>
@@ -103,6 +104,9 @@ public:
     // Whether the server is MariaDB (it has CREATE OR REPLACE for routines,
     // triggers and events; MySQL has not).
     bool isMariaDB() const;
+    // The server's flavour and version from the handshake, as its lexer
+    // compares them with versioned comments.
+    SqlScanner::ServerVersion serverVersion() const;
 
     // Sends one statement and hands every row of its first result set to
     // onRow as it arrives. Throws MySQLError; mayHaveRun() tells whether the

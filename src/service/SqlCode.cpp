@@ -20,6 +20,7 @@ SqlCode::SqlCode(QStringView text, SqlScanner::Options options)
     }
     m_hasExecutableComment = reader.sawExecutableComment();
     m_hasBackslashInString = reader.sawBackslashInString();
+    m_hasUnknownVersionGate = reader.sawUnknownVersionGate();
     m_endsInLineComment = reader.endsInLineComment();
 }
 
@@ -172,7 +173,9 @@ void SqlCode::appendCodeText(QString &out, qsizetype first, qsizetype last) cons
     const qsizetype start = m_tokens[first].start;
     const qsizetype end = m_tokens[last - 1].end();
     out.reserve(out.size() + end - start);
-    SqlScanner scanner(m_text, SqlScanner::Options{m_options.backslashEscapes, false});
+    SqlScanner::Options options = m_options;
+    options.clientDirectives = false;
+    SqlScanner scanner(m_text, options);
     scanner.seek(start, m_tokens[first].inExecutableComment);
     // Code and blanks are copied in runs; each run of comments and markers
     // becomes one blank.

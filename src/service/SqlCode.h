@@ -39,6 +39,10 @@ public:
 
     // "/*!" or "/*M!" occurs in the text.
     bool hasExecutableComment() const { return m_hasExecutableComment; }
+    // A versioned comment whose reading depends on a server the options do
+    // not name: the code read may not be what the server runs.
+    bool hasUnknownVersionGate() const { return m_hasUnknownVersionGate; }
+    const SqlScanner::Options &options() const { return m_options; }
     // Some string literal holds a backslash, whose meaning depends on the
     // SQL mode.
     bool hasBackslashInString() const { return m_hasBackslashInString; }
@@ -78,6 +82,7 @@ private:
     std::vector<SqlCodeToken> m_tokens;
     bool m_hasExecutableComment = false;
     bool m_hasBackslashInString = false;
+    bool m_hasUnknownVersionGate = false;
     bool m_endsInLineComment = false;
 };
 

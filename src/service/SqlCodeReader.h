@@ -25,6 +25,9 @@ public:
     // What the tokens read so far passed over.
     bool sawExecutableComment() const { return m_sawExecutableComment; }
     bool sawBackslashInString() const { return m_sawBackslashInString; }
+    // A versioned comment whose reading the options could not tell (see
+    // SqlScanner::Options::server).
+    bool sawUnknownVersionGate() const { return m_scanner.sawUnknownVersionGate(); }
     // The text read so far ends inside a line comment.
     bool endsInLineComment() const { return m_endsInLineComment; }
 

@@ -14,10 +14,9 @@ using TokenKind = SqlCodeToken::Kind;
 // The code tokens of one SET statement, and readings of them.
 class SetStatement {
 public:
-    SetStatement(QStringView text, bool noBackslashEscapes) : m_text(text), m_noBackslashEscapes(noBackslashEscapes)
+    SetStatement(QStringView text, SqlScanner::Options options)
+        : m_text(text), m_noBackslashEscapes(!options.backslashEscapes)
     {
-        SqlScanner::Options options;
-        options.backslashEscapes = !noBackslashEscapes;
         SqlCodeReader reader(text, options);
         while (const std::optional<SqlCodeToken> token = reader.next())
             m_tokens.push_back(*token);
@@ -122,12 +121,15 @@ private:
 
 void SqlModeTracker::afterStatement(QStringView statement)
 {
+    SqlScanner::Options options;
+    options.backslashEscapes = !m_noBackslashEscapes;
+    options.server = m_server;
     // Most statements are no SET: one token tells.
-    SqlCodeReader first(statement);
+    SqlCodeReader first(statement, options);
     const std::optional<SqlCodeToken> keyword = first.next();
     if (!keyword || statement.mid(keyword->start, keyword->length).compare(u"SET", Qt::CaseInsensitive) != 0)
         return;
-    const SetStatement set(statement, m_noBackslashEscapes);
+    const SetStatement set(statement, options);
     if (!set.isWord(0, u"SET") || set.isWord(1, u"STATEMENT"))
         return;
     const SqlModeReading reading(set, m_noBackslashEscapes, m_variables);

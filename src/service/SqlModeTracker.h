@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/SqlScanner.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -16,14 +18,21 @@
 // as it was: whoever runs the statements checks the session's own flag.
 class SqlModeTracker {
 public:
-    explicit SqlModeTracker(bool noBackslashEscapes) : m_noBackslashEscapes(noBackslashEscapes) {}
+    // server: whose versioned comments the statements are read for.
+    explicit SqlModeTracker(bool noBackslashEscapes, std::optional<SqlScanner::ServerVersion> server = std::nullopt)
+        : m_noBackslashEscapes(noBackslashEscapes), m_server(server)
+    {
+    }
 
     bool noBackslashEscapes() const { return m_noBackslashEscapes; }
+    // The mode as the session reports it, where the text could not tell.
+    void setNoBackslashEscapes(bool on) { m_noBackslashEscapes = on; }
     // Takes in the effect of one statement (read under the current mode).
     void afterStatement(QStringView statement);
 
 private:
     bool m_noBackslashEscapes;
+    std::optional<SqlScanner::ServerVersion> m_server;
     // User variables holding a mode, by lower-case name: whether it has
     // NO_BACKSLASH_ESCAPES.
     QHash<QString, bool> m_variables;

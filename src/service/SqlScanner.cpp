@@ -81,9 +81,11 @@ SqlScanner::Token SqlScanner::next()
         break;
     case u'/':
         if (at(m_pos + 1) == u'*') {
-            if (const qsizetype end = executableCommentStartEnd(); end > m_pos) {
+            if (const CommentStart start = executableCommentStart(); start.end > m_pos) {
+                if (!start.runs)
+                    return make(Kind::Comment, start.end);
                 m_inExecutableComment = true;
-                return make(Kind::ExecutableCommentStart, end);
+                return make(Kind::ExecutableCommentStart, start.end);
             }
             const qsizetype close = m_text.indexOf(u"*/", m_pos + 2);
             return make(Kind::Comment, close < 0 ? m_size : close + 2);
@@ -176,18 +178,59 @@ qsizetype SqlScanner::delimiterDirectiveEnd() const
 }
 
 // "/*!" or "/*M!" with an optional version of five or six digits (fewer
-// digits are code): the server runs what follows as code, so it is scanned
-// as code.
-qsizetype SqlScanner::executableCommentStartEnd() const
+// digits are code). A version the server runs is read as code; one it does
+// not, with the comment, which may hold comments of its own.
+SqlScanner::CommentStart SqlScanner::executableCommentStart()
 {
-    qsizetype prefix = 0;
-    if (at(m_pos + 2) == u'!')
-        prefix = 3;
-    else if (at(m_pos + 2) == u'M' && at(m_pos + 3) == u'!')
-        prefix = 4;
-    else
-        return m_pos;
-    const qsizetype versionStart = m_pos + prefix;
-    const qsizetype digitsEnd = std::min(runEnd(versionStart, isDecimalDigit), versionStart + 6);
-    return digitsEnd - versionStart >= 5 ? digitsEnd : versionStart;
+    const bool mariaDBMarker = at(m_pos + 2) == u'M' && at(m_pos + 3) == u'!';
+    if (at(m_pos + 2) != u'!' && !mariaDBMarker)
+        return {m_pos, false};
+    if (mariaDBMarker && !m_options.server)
+        m_sawUnknownVersionGate = true;
+    const bool mySQL = m_options.server && !m_options.server->mariaDB;
+    // MySQL takes "/*M!" for a plain comment.
+    if (mariaDBMarker && mySQL)
+        return {m_pos, false};
+    const qsizetype versionStart = m_pos + (mariaDBMarker ? 4 : 3);
+    const qsizetype digits = runEnd(versionStart, isDecimalDigit) - versionStart;
+    if (digits < 5)
+        return {versionStart, true};
+    const qsizetype length = mySQL ? 5 : std::min<qsizetype>(digits, 6);
+    if (mySQL && digits > 5)
+        m_sawUnknownVersionGate = true;
+    const unsigned long version = m_text.mid(versionStart, length).toULong();
+    if (runsVersion(version, mariaDBMarker))
+        return {versionStart + length, true};
+    return {skippedCommentEnd(versionStart + length), false};
+}
+
+bool SqlScanner::runsVersion(unsigned long version, bool mariaDBMarker)
+{
+    if (!m_options.server) {
+        m_sawUnknownVersionGate = true;
+        return true;
+    }
+    if (version > m_options.server->number)
+        return false;
+    return !m_options.server->mariaDB || mariaDBMarker || version < 50700 || version > 99999;
+}
+
+// The server skips a versioned comment it does not run up to its "*/", past
+// any "/* ... */" inside it.
+qsizetype SqlScanner::skippedCommentEnd(qsizetype from) const
+{
+    qsizetype i = from;
+    while (i < m_size) {
+        if (m_data[i] == u'/' && at(i + 1) == u'*') {
+            const qsizetype close = m_text.indexOf(u"*/", i + 2);
+            if (close < 0)
+                return m_size;
+            i = close + 2;
+        } else if (m_data[i] == u'*' && at(i + 1) == u'/') {
+            return i + 2;
+        } else {
+            ++i;
+        }
+    }
+    return m_size;
 }

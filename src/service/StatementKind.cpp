@@ -6,13 +6,13 @@
 
 #include <array>
 
-bool mayCommit(QStringView sql)
+bool mayCommit(QStringView sql, const SqlScanner::Options &options)
 {
     static const std::array<QStringView, 15> neverCommit{
         u"SELECT", u"WITH",   u"VALUES", u"TABLE",     u"SHOW",     u"DESCRIBE", u"DESC",    u"EXPLAIN",
         u"INSERT", u"UPDATE", u"DELETE", u"REPLACE",   u"DO",       u"ROLLBACK", u"SAVEPOINT",
     };
-    const SqlCode code(sql);
+    const SqlCode code(sql, options);
     const QString first = code.firstKeyword();
     if (first.isEmpty())
         return !code.isSymbol(0, u'(');

@@ -67,16 +67,26 @@ QStringList textsOf(const QList<ScriptStatement> &statements)
 // statement `first` began before the statements ahead of it ran, which may
 // have changed the mode: it is read from the starting mode under which that
 // statement reads as the session has it now.
-QList<ScriptStatement> runStatements(const QString &text, bool sessionMode, qint64 first)
+QList<ScriptStatement> runStatements(const QString &text, bool sessionMode, qint64 first,
+                                     std::optional<SqlScanner::ServerVersion> server)
 {
     const auto readsAsSession = [sessionMode, first](const QList<ScriptStatement> &statements) {
         return first > statements.size() || statements[first - 1].noBackslashEscapes == sessionMode;
     };
-    QList<ScriptStatement> statements = ::scriptStatements(text, sessionMode);
+    QList<ScriptStatement> statements = ::scriptStatements(text, sessionMode, server);
     if (first <= 1 || readsAsSession(statements))
         return statements;
-    QList<ScriptStatement> fromOtherMode = ::scriptStatements(text, !sessionMode);
+    QList<ScriptStatement> fromOtherMode = ::scriptStatements(text, !sessionMode, server);
     return readsAsSession(fromOtherMode) ? fromOtherMode : statements;
+}
+
+// The statements of text read again from statement k on (from 1) in the
+// session's NO_BACKSLASH_ESCAPES, those before it as they were.
+QList<ScriptStatement> readAgainFrom(const QString &text, const QList<ScriptStatement> &statements, qint64 k,
+                                     bool sessionMode, std::optional<SqlScanner::ServerVersion> server)
+{
+    const ModeFrom from{statements[k - 1].range.location, sessionMode};
+    return ::readScriptFrom(text, statements.first().noBackslashEscapes, server, from);
 }
 
 // Why statement k must not be sent: a command of the command-line client,
@@ -147,6 +157,9 @@ struct AppViewModel::RunProgress {
     // A statement ran that is neither a read nor a USE, or that assigned a
     // variable a later condition may use.
     bool wrote = false;
+    // The script was read again after a change of sql_mode its text did not
+    // tell: what follows was not preflighted in that reading.
+    bool readAgain = false;
     qint64 resultSets = 0;  // result sets the statements returned, shown or not
     bool changedObjects = false;  // a CREATE, DROP, RENAME or ALTER ran
     bool changedDatabases = false;  // one of them named a DATABASE or SCHEMA
@@ -167,7 +180,8 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
         setStatusMessage(alreadyRunning);
         co_return;
     }
-    run.parsed = runStatements(run.text, m_db->sqlQuoting().noBackslashEscapes(), run.firstStatement);
+    run.parsed =
+        runStatements(run.text, m_db->sqlQuoting().noBackslashEscapes(), run.firstStatement, m_db->serverVersion());
     run.statements = textsOf(run.parsed);
     if (run.statements.isEmpty())
         co_return;
@@ -199,7 +213,9 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
     m_queryStopRequested = false;
 
     if (run.readsOnly) {
-        const std::optional<QString> refusal = co_await ::rerunRefusal(*m_db, run.parsed, run.database);
+        // GCC 12: named before co_await
+        ServiceAccess service = serviceOf(self);
+        const std::optional<QString> refusal = co_await ::rerunRefusal(std::move(service), run.parsed, run.database);
         if (!self)
             co_return;
         if (refusal) {
@@ -240,6 +256,17 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
         if (m_queryStopRequested) {
             progress.last = failedResult(QStringLiteral("Query canceled."));
             break;
+        }
+        // The session reports its sql_mode after every statement: a change
+        // the script's text did not tell is read from there.
+        const bool sessionMode = m_db->sqlQuoting().noBackslashEscapes();
+        if (!run.readsOnly && !run.parsed[k - 1].clientCommand && run.parsed[k - 1].noBackslashEscapes != sessionMode) {
+            run.parsed = readAgainFrom(run.text, run.parsed, k, sessionMode, m_db->serverVersion());
+            run.statements = textsOf(run.parsed);
+            run.confirmed.removeIf([k](qint64 confirmed) { return confirmed >= k; });
+            progress.readAgain = true;
+            if (k > run.statements.size())
+                break;
         }
         const SqlCode code(run.statements[k - 1], run.parsed[k - 1].scanOptions());
         if (run.readsOnly && (run.parsed[k - 1].clientCommand || (!code.readsOnly() && !code.isUse())))
@@ -289,17 +316,19 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::recheckBeforeSe
                                                                                       qint64 k)
 {
     // Counts made before earlier writes of this run ran (SET @cut = ...;
-    // DELETE ... WHERE created < @cut) may be stale.
-    if (run.skipSafeguards || !progress.wrote || run.confirmed.contains(k) || !m_currentConnectionConfig
-        || !m_currentConnectionConfig->productionSafeguardsEnabled)
+    // DELETE ... WHERE created < @cut) may be stale; statements read again
+    // in the session's sql_mode were never preflighted in that reading.
+    if (run.skipSafeguards || (!progress.wrote && !progress.readAgain) || run.confirmed.contains(k)
+        || !m_currentConnectionConfig || !m_currentConnectionConfig->productionSafeguardsEnabled)
         co_return std::nullopt;
     const QString &statement = run.statements[k - 1];
     // What the earlier statements created (a trigger, a function, a foreign
     // key) is in the catalogue now.
-    const std::optional<ProductionQueryPlan> plan = ::productionQueryPlan(statement);
+    const SqlScanner::Options reading = run.parsed[k - 1].scanOptions();
+    const std::optional<ProductionQueryPlan> plan = ::productionQueryPlan(statement, reading);
     if (plan && plan->kind != ProductionQueryWarning::Kind::update && plan->kind != ProductionQueryWarning::Kind::delete_)
         co_return std::nullopt;
-    if (!plan && !mayReachOtherRows(statement))
+    if (!plan && !mayReachOtherRows(statement, reading))
         co_return std::nullopt;
     const qint64 total = run.statements.size();
     setStatusMessage(QStringLiteral("Preflighting statement %1 of %2…").arg(k).arg(total));
@@ -335,7 +364,8 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
     }
     const qint64 setting =
         PreferenceValues::integer(m_stores.preferences, QStringLiteral("preferences.querySafetyLimit"), 0);
-    const LimitedStatement limited = ::applyAutomaticRowLimit(statement, mode, automaticRowLimit(setting));
+    const LimitedStatement limited =
+        ::applyAutomaticRowLimit(statement, mode, automaticRowLimit(setting), run.parsed[k - 1].scanOptions());
 
     QPointer<AppViewModel> self(this);
     Attempt<QueryResult> sent = co_await attempt(awaitFuture(m_db->executeQuery(limited.sql, progress.database)));

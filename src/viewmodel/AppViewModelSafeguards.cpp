@@ -67,6 +67,7 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
     const qint64 rowLimit = std::max<qint64>(m_currentConnectionConfig->productionSafetyRowLimit, 1);
     const qint64 total = statements.size();
     const std::optional<QString> sessionDatabase = m_db->currentDatabase();
+    const SqlScanner::Options reading = serverReading(*m_db);
     setIsLoading(true);
     setIsRunningQuery(true);
 
@@ -77,15 +78,15 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
     bool usedDatabaseUnknown = false;
     for (qint64 k = 1; k <= total && !warning; ++k) {
         const QString &statement = statements[k - 1];
-        if (const SqlCode code(statement); code.isUse()) {
+        if (const SqlCode code(statement, reading); code.isUse()) {
             usedDatabase = code.usedDatabase();
             usedDatabaseUnknown = !usedDatabase;
             continue;
         }
         if (k < firstStatement || confirmed.contains(k))
             continue;
-        const std::optional<ProductionQueryPlan> plan = productionQueryPlan(statement);
-        if (!plan && !mayReachOtherRows(statement))
+        const std::optional<ProductionQueryPlan> plan = ::productionQueryPlan(statement, reading);
+        if (!plan && !mayReachOtherRows(statement, reading))
             continue;
         if (m_queryStopRequested)
             break;
@@ -141,12 +142,12 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
     // A count would call the functions as well: they come first. (Each
     // co_await stands alone: this compiler loses the awaiting frame of one
     // inside || or an else-if.)
-    const bool callsWrite = co_await callsMayWrite(*m_db, held.statement, database);
-    if (callsWrite || !self)
+    held.reachText = co_await storedCodeWrites(self, held.statement, database);
+    if (held.reachText || !self)
         co_return held;
     // CREATE OR REPLACE TABLE of a table that is not there yet loses nothing;
     // of one that is (or may be), it is held as unverifiable.
-    if (const std::optional<ReplacedTable> table = replacedTable(held.statement)) {
+    if (const std::optional<ReplacedTable> table = replacedTable(held.statement, serverReading(*m_db))) {
         const std::optional<bool> exists = co_await replacedTableExists(*m_db, *table, std::move(database));
         if (exists == false)
             co_return std::nullopt;
@@ -168,8 +169,8 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
         // Triggers and cascading foreign keys change rows the count never saw.
         if (!self)
             co_return held;
-        const bool reachesOthers = co_await writeReachesOtherRows(*m_db, held.statement, std::move(database));
-        if (!reachesOthers)
+        held.reachText = co_await writeReach(self, held.statement, std::move(database));
+        if (!held.reachText)
             co_return std::nullopt;
         held.reason = Reason::estimateUnavailable;
     }

@@ -1,6 +1,10 @@
 #include "viewmodel/ProductionQueryPlanner.h"
 
+#include "model/HexDigit.h"
 #include "service/SqlCode.h"
+#include "service/SqlCodeReader.h"
+
+#include <QSet>
 
 namespace {
 
@@ -27,19 +31,54 @@ qsizetype afterAnalyze(const SqlCode &code, qsizetype index)
     return i;
 }
 
+// BEGIN [WORK] alone, at i past BEGIN: the start of a transaction.
+bool endsTransactionStart(const SqlCode &code, qsizetype i)
+{
+    if (code.isWord(i, u"WORK"))
+        ++i;
+    return i == code.size() || (code.isSymbol(i, u';') && i + 1 == code.size());
+}
+
 // A compound statement run outside a stored program, labelled or not:
-// BEGIN NOT ATOMIC, IF, CASE, LOOP, REPEAT, WHILE or FOR.
+// BEGIN NOT ATOMIC, IF, CASE, LOOP, REPEAT, WHILE or FOR; and under
+// sql_mode=ORACLE an anonymous block (BEGIN ... END, DECLARE ... BEGIN ...
+// END, a "<<label>>"). Any BEGIN but a transaction's is read as a block:
+// the mode that makes one was not read.
 bool isCompoundStatement(const SqlCode &code, qsizetype i)
 {
+    if (code.isSymbol(i, u'<') && code.isSymbol(i + 1, u'<'))
+        return true;
     if (code.isSymbol(i + 1, u':'))
         i += 2;
     if (code.isWord(i, u"BEGIN"))
-        return code.isWord(i + 1, u"NOT") && code.isWord(i + 2, u"ATOMIC");
-    for (const QStringView keyword : {u"IF", u"CASE", u"LOOP", u"REPEAT", u"WHILE", u"FOR"}) {
+        return !endsTransactionStart(code, i + 1);
+    for (const QStringView keyword : {u"IF", u"CASE", u"LOOP", u"REPEAT", u"WHILE", u"FOR", u"DECLARE"}) {
         if (code.isWord(i, keyword))
             return true;
     }
     return false;
+}
+
+// CREATE or ALTER [DEFINER = ...] EVENT: with the event scheduler on, its
+// body runs on its own, maybe at once, and an ALTER may enable one.
+bool definesEvent(const SqlCode &code, qsizetype i)
+{
+    if (!code.isWord(i, u"CREATE") && !code.isWord(i, u"ALTER"))
+        return false;
+    for (qsizetype j = i + 1; j < code.size(); ++j) {
+        if (code.isWord(j, u"EVENT"))
+            return true;
+        if (code.isWord(j, u"ON") || code.isWord(j, u"DO") || code.isWord(j, u"AS") || code.isSymbol(j, u'('))
+            return false;
+    }
+    return false;
+}
+
+// RENAME TABLE moves tables, data and all, away from their names, and may
+// put others (an empty one) in their place.
+bool renamesTables(const SqlCode &code, qsizetype i)
+{
+    return code.isWord(i, u"RENAME") && (code.isWord(i + 1, u"TABLE") || code.isWord(i + 1, u"TABLES"));
 }
 
 // CREATE OR REPLACE TABLE or SEQUENCE (not TEMPORARY): the table of that
@@ -123,11 +162,35 @@ bool alterDropsData(const SqlCode &code, qsizetype i)
     return false;
 }
 
+// An ALTER TABLE that changes values or swaps the table's data away: a
+// MODIFY or CHANGE of a column, which a lenient sql_mode lets truncate or
+// round every value; a CONVERT TO another character set; an EXCHANGE
+// PARTITION; a RENAME of the table (not of a column, an index or a key).
+bool alterRewritesData(const SqlCode &code, qsizetype i)
+{
+    bool ignore = false;
+    qsizetype j = alterTableIndex(code, i, ignore);
+    if (j < 0)
+        return false;
+    for (; j < code.size(); ++j) {
+        for (const QStringView clause : {u"MODIFY", u"CHANGE", u"CONVERT", u"EXCHANGE"}) {
+            if (code.isWord(j, clause))
+                return true;
+        }
+        // Renaming a column, an index or a key keeps every value.
+        if (code.isWord(j, u"RENAME") && !code.isWord(j + 1, u"COLUMN") && !code.isWord(j + 1, u"INDEX")
+            && !code.isWord(j + 1, u"KEY"))
+            return true;
+    }
+    return false;
+}
+
 // Statements whose effect on rows no count can tell beforehand.
 bool isUnverifiable(const SqlCode &code, qsizetype i)
 {
     return code.isWord(i, u"EXECUTE") || code.isWord(i, u"CALL") || isCompoundStatement(code, i)
-        || replacedTableIndex(code, i) >= 0 || (alterDropsData(code, i) && !alterDiscardsData(code, i));
+        || replacedTableIndex(code, i) >= 0 || (alterDropsData(code, i) && !alterDiscardsData(code, i))
+        || alterRewritesData(code, i) || definesEvent(code, i) || renamesTables(code, i);
 }
 
 std::optional<GuardedStatement> guardedStatement(const SqlCode &code)
@@ -318,7 +381,7 @@ ProductionQueryPlan dmlPlan(const SqlCode &code, WarningKind kind)
     // NO_BACKSLASH_ESCAPES or ANSI_QUOTES, maybe set earlier in the same
     // script, would read the statement without backslash escapes. When that
     // reading gives other clauses, neither is counted.
-    SqlScanner::Options plain;
+    SqlScanner::Options plain = code.options();
     plain.backslashEscapes = false;
     if (readPlan(SqlCode(code.text(), plain), kind, true) == plan)
         return plan;
@@ -329,18 +392,32 @@ ProductionQueryPlan dmlPlan(const SqlCode &code, WarningKind kind)
 
 }
 
-std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement)
+namespace {
+
+// Planned as a change with a condition and no count: the preflight holds it
+// as unverifiable.
+ProductionQueryPlan unverifiablePlan()
 {
-    const QStringView text = trimmedSql(statement);
-    if (text.isEmpty())
-        return std::nullopt;
-    const SqlCode code(text);
-    if (const qsizetype target = setStatementTarget(code); target > 0)
-        return productionQueryPlan(text.mid(code.tokens()[target].start));
-    // Planned as a change with a condition and no count: the preflight holds
-    // it as unverifiable.
+    return ProductionQueryPlan{WarningKind::update, true, std::nullopt, std::nullopt, std::nullopt};
+}
+
+std::optional<ProductionQueryPlan> planOf(const SqlCode &code)
+{
+    const QStringView text = code.text();
+    if (const qsizetype target = setStatementTarget(code); target > 0) {
+        std::optional<ProductionQueryPlan> plan =
+            productionQueryPlan(text.mid(code.tokens()[target].start), code.options());
+        // The count and the preview run under the statement's own settings,
+        // which may change what it touches.
+        const QString settings = code.codeText(0, target) + u' ';
+        if (plan && plan->countSQL)
+            plan->countSQL = settings + *plan->countSQL;
+        if (plan && plan->previewSQL)
+            plan->previewSQL = settings + *plan->previewSQL;
+        return plan;
+    }
     if (const qsizetype main = code.mainStatementIndex(); main >= 0 && isUnverifiable(code, main))
-        return ProductionQueryPlan{WarningKind::update, true, std::nullopt, std::nullopt, std::nullopt};
+        return unverifiablePlan();
     const std::optional<GuardedStatement> guarded = guardedStatement(code);
     if (!guarded)
         return std::nullopt;
@@ -351,14 +428,28 @@ std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement)
     return dmlPlan(code, guarded->kind);
 }
 
+}
+
+std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement, const SqlScanner::Options &options)
+{
+    const QStringView text = trimmedSql(statement);
+    if (text.isEmpty())
+        return std::nullopt;
+    const SqlCode code(text, options);
+    const std::optional<ProductionQueryPlan> plan = planOf(code);
+    if (!plan && code.hasUnknownVersionGate())
+        return unverifiablePlan();
+    return plan;
+}
+
 ProductionQueryPlan dmlProductionQueryPlan(QStringView statement, WarningKind kind)
 {
     return dmlPlan(SqlCode(statement), kind);
 }
 
-std::optional<ReplacedTable> replacedTable(QStringView statement)
+std::optional<ReplacedTable> replacedTable(QStringView statement, const SqlScanner::Options &options)
 {
-    const SqlCode code(trimmedSql(statement));
+    const SqlCode code(trimmedSql(statement), options);
     const qsizetype main = code.mainStatementIndex();
     const qsizetype name = main < 0 || code.hasExecutableComment() ? -1 : replacedTableIndex(code, main);
     if (name < 0)
@@ -455,23 +546,133 @@ bool definesProgram(const SqlCode &code)
 
 }
 
-std::optional<WrittenTable> writtenTable(QStringView statement)
+std::optional<WrittenTable> writtenTable(QStringView statement, const SqlScanner::Options &options)
 {
     const QStringView text = trimmedSql(statement);
-    const SqlCode code(text);
+    const SqlCode code(text, options);
     if (const qsizetype target = setStatementTarget(code); target > 0)
-        return writtenTable(text.mid(code.tokens()[target].start));
+        return writtenTable(text.mid(code.tokens()[target].start), options);
+    // ANALYZE runs the statement it explains.
+    if (const qsizetype target = afterAnalyze(code, 0); target > 0 && target < code.size())
+        return writtenTable(text.mid(code.tokens()[target].start), options);
     return writtenTableOf(code);
 }
 
-QList<SqlFunctionCall> calledFunctions(QStringView statement)
+QList<SqlFunctionCall> calledFunctions(QStringView statement, const SqlScanner::Options &options)
 {
-    if (definesProgram(SqlCode(statement)))
+    if (definesProgram(SqlCode(statement, options)))
         return {};
-    return statementEffects(statement).functionCalls;
+    return statementEffects(statement, options).functionCalls;
 }
 
-bool mayReachOtherRows(QStringView statement)
+namespace {
+
+// The rows of "VALUES (...), (...)" or "SET ..." from `from`; none for a
+// query or anything else.
+std::optional<qint64> insertedRows(const SqlCode &code, qsizetype from)
 {
-    return writtenTable(statement) || !calledFunctions(statement).isEmpty();
+    qsizetype i = from;
+    if (code.isSymbol(i, u'(') && code.isSymbol(i + 1, u')') && !code.isWord(i + 2, u"SELECT"))
+        i += 2;  // the column list
+    if (code.isWord(i, u"SET"))
+        return 1;
+    if (!code.isWord(i, u"VALUES") && !code.isWord(i, u"VALUE"))
+        return std::nullopt;
+    qint64 rows = 0;
+    for (++i; code.isSymbol(i, u'(') && code.isSymbol(i + 1, u')'); i += code.isSymbol(i + 2, u',') ? 3 : 2)
+        ++rows;
+    return rows > 0 ? std::optional<qint64>(rows) : std::nullopt;
+}
+
+}
+
+std::optional<RowRewrite> rowRewrite(QStringView statement, const SqlScanner::Options &options)
+{
+    const QStringView text = trimmedSql(statement);
+    const SqlCode code(text, options);
+    qsizetype target = setStatementTarget(code);
+    if (target == 0)
+        target = afterAnalyze(code, 0);
+    if (target > 0 && target < code.size())
+        return rowRewrite(text.mid(code.tokens()[target].start), options);
+    const std::optional<WrittenTable> table = writtenTableOf(code);
+    if (!table || !table->inserts || (!table->deletes && !table->updates))
+        return std::nullopt;
+    if (code.isWord(0, u"LOAD"))
+        return RowRewrite{*table, std::nullopt};
+    qsizetype source = insertTargetIndex(code) + (table->database ? 3 : 1);
+    if (code.isWord(source, u"PARTITION"))
+        source += 3;
+    return RowRewrite{*table, insertedRows(code, source)};
+}
+
+namespace {
+
+// Reserved words, which never name a table or view unquoted.
+bool isReservedWord(QStringView word)
+{
+    return SqlScanner::isOneOf(word, {u"SELECT", u"FROM",   u"WHERE",  u"AND",    u"OR",     u"NOT",    u"NULL",
+                                      u"SET",    u"AS",     u"ON",     u"JOIN",   u"LEFT",   u"RIGHT",  u"INNER",
+                                      u"OUTER",  u"CROSS",  u"BY",     u"ORDER",  u"GROUP",  u"HAVING", u"LIMIT",
+                                      u"UNION",  u"ALL",    u"DISTINCT", u"INSERT", u"INTO", u"VALUES", u"UPDATE",
+                                      u"DELETE", u"REPLACE", u"IN",    u"IS",     u"LIKE",   u"BETWEEN", u"CASE",
+                                      u"WHEN",   u"THEN",   u"ELSE",   u"EXISTS", u"WITH",   u"USE",    u"DESC",
+                                      u"ASC",    u"TRUE",   u"FALSE",  u"CALL",   u"TABLE",  u"DEFAULT", u"KEY",
+                                      u"PRIMARY", u"INTERVAL", u"FOR",  u"USING",  u"DUPLICATE"});
+}
+
+}
+
+QList<SqlFunctionCall> readNames(QStringView statement, const SqlScanner::Options &options)
+{
+    if (definesProgram(SqlCode(statement, options)))
+        return {};
+    QList<SqlFunctionCall> names;
+    QSet<QString> seen;
+    SqlCodeReader reader(statement, options);
+    std::optional<QString> qualifier;  // a name just followed by "."
+    std::optional<QString> last;
+    while (const std::optional<SqlCodeToken> token = reader.next()) {
+        const QStringView text = statement.mid(token->start, token->length);
+        if (token->kind == SqlCodeToken::Kind::Symbol) {
+            qualifier = text == u"." ? last : std::nullopt;
+            last.reset();
+            continue;
+        }
+        const bool word = token->kind == SqlCodeToken::Kind::Word;
+        std::optional<QString> name = identifierValue(text, token->kind);
+        if (word && (isDecimalDigit(text.front().unicode()) || (!qualifier && isReservedWord(text))))
+            name.reset();
+        if (name) {
+            const SqlFunctionCall found{qualifier, *name};
+            const QString key = qualifier.value_or(QString()) + u'\0' + name->toLower();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                names.append(found);
+            }
+        }
+        qualifier.reset();
+        last = name;
+    }
+    return names;
+}
+
+bool storedCodeMayWrite(QStringView body, const SqlScanner::Options &options)
+{
+    SqlCodeReader reader(body, options);
+    while (const std::optional<SqlCodeToken> token = reader.next()) {
+        if (token->kind == SqlCodeToken::Kind::Word
+            && SqlScanner::isOneOf(body.mid(token->start, token->length),
+                                   {u"INSERT", u"UPDATE", u"DELETE", u"REPLACE", u"TRUNCATE", u"DROP", u"CREATE",
+                                    u"ALTER", u"RENAME", u"LOAD", u"HANDLER", u"GRANT", u"REVOKE", u"CALL",
+                                    u"PREPARE", u"EXECUTE"}))
+            return true;
+    }
+    return statementEffects(body, options).movesSequence;
+}
+
+bool mayReachOtherRows(QStringView statement, const SqlScanner::Options &options)
+{
+    return writtenTable(statement, options) || !calledFunctions(statement, options).isEmpty()
+        || !readNames(statement, options).isEmpty();
 }

@@ -9,6 +9,14 @@
 
 #include <optional>
 
+// The rule of the whole safeguard (this planner and the catalogue reads of
+// the preflight): a statement passes unheld only when it has been read as
+// the server will execute it: every versioned comment and mode that decides
+// how it reads, every view, stored function, trigger, event, cascade and
+// setting that decides what it changes. Where one of them was not read, the
+// statement is held as unable to verify. "No write" and "no warning" are
+// proofs, never defaults.
+//
 // The safeguard plan of a statement, read as the server reads it: after
 // leading comments, with executable comments as code, keywords in any case
 // and glued to punctuation. TRUNCATE, DROP DATABASE/SCHEMA, DROP
@@ -20,7 +28,12 @@
 // as an UPDATE with a condition and without a count, which the preflight
 // holds as unverifiable. Anything else (DROP TEMPORARY TABLE included) gets
 // no plan.
-std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement);
+//
+// The statement is read as options say: its backslashes, and its versioned
+// comments as the server they name runs them. Without a server, a statement
+// with a versioned comment that would get no plan is planned as
+// unverifiable: what the server runs of it was not read.
+std::optional<ProductionQueryPlan> productionQueryPlan(QStringView statement, const SqlScanner::Options &options = {});
 
 // The table a CREATE OR REPLACE TABLE names; none for any other statement
 // or a name that cannot be read with certainty.
@@ -28,7 +41,7 @@ struct ReplacedTable {
     std::optional<QString> database;  // none: the statement's database
     QString name;
 };
-std::optional<ReplacedTable> replacedTable(QStringView statement);
+std::optional<ReplacedTable> replacedTable(QStringView statement, const SqlScanner::Options &options = {});
 
 // The plan of an UPDATE or DELETE (trimmed, without its delimiter). A count
 // and a preview come only from the single-table forms "DELETE FROM name ..."
@@ -54,13 +67,41 @@ struct WrittenTable {
 
     friend bool operator==(const WrittenTable &, const WrittenTable &) = default;
 };
-std::optional<WrittenTable> writtenTable(QStringView statement);
+std::optional<WrittenTable> writtenTable(QStringView statement, const SqlScanner::Options &options = {});
+
+// A REPLACE, an INSERT ... ON DUPLICATE KEY UPDATE or a LOAD DATA ...
+// REPLACE (also after SET STATEMENT ... FOR or ANALYZE): it rewrites the
+// existing rows whose unique keys its rows hit, each of its rows at most
+// one for an update and one per unique key for a replace. rows: how many
+// rows it writes, from a VALUES list or a SET; none when they come from a
+// query or a file. None for any other statement.
+struct RowRewrite {
+    WrittenTable table;
+    std::optional<qint64> rows;
+};
+std::optional<RowRewrite> rowRewrite(QStringView statement, const SqlScanner::Options &options = {});
 
 // The names a statement calls as functions when it runs (see
 // statementEffects); none for a statement that only defines a stored
 // program, trigger, event or view, whose calls run later.
-QList<SqlFunctionCall> calledFunctions(QStringView statement);
+QList<SqlFunctionCall> calledFunctions(QStringView statement, const SqlScanner::Options &options = {});
 
-// Whether a statement calls functions or writes a table: what it changes
-// may reach rows beyond those a count of it sees.
-bool mayReachOtherRows(QStringView statement);
+// The names a statement reads tables or views by when it runs (bare or
+// qualified by a database; any of them may be a view, which may call stored
+// functions), without reserved words and numbers; none for a statement that
+// only defines a stored program, trigger, event or view. Names given twice
+// count once.
+QList<SqlFunctionCall> readNames(QStringView statement, const SqlScanner::Options &options = {});
+
+// Whether the body of a stored function (or any stored code) may change
+// data by its own statements: a word that begins a write (INSERT, UPDATE,
+// DELETE, REPLACE, TRUNCATE, DROP, CREATE, ALTER, RENAME, LOAD, HANDLER,
+// GRANT, REVOKE), a CALL, dynamic SQL (PREPARE, EXECUTE), or a move of a
+// sequence, anywhere in its code. Its declared data access (NO SQL, READS
+// SQL DATA) is not read: the server does not enforce it. What the functions
+// and views it names do is for the caller to read.
+bool storedCodeMayWrite(QStringView body, const SqlScanner::Options &options = {});
+
+// Whether a statement calls functions, names tables or views, or writes a
+// table: what it changes may reach rows beyond those a count of it sees.
+bool mayReachOtherRows(QStringView statement, const SqlScanner::Options &options = {});

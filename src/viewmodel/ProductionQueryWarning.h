@@ -22,6 +22,10 @@ struct ProductionQueryWarning {
     qint64 rowLimit = 1;
     std::optional<qint64> estimatedAffectedRows;  // none when no count was made
     std::optional<QString> previewSQL;  // a SELECT of the rows concerned
+    // What the statement reaches that no count sees (the stored function or
+    // view whose code may write, the triggers and cascading tables its write
+    // fires), or what could not be read of that; none when nothing did.
+    std::optional<QString> reachText;
     // The statements of originalSQL the user already ran anyway (from 1).
     QSet<qint64> confirmedStatements;
     // Where Run Anyway goes on: 1 when nothing of the run was sent, else the

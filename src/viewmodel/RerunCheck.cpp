@@ -5,6 +5,7 @@
 #include "service/SqlCode.h"
 #include "viewmodel/Attempt.h"
 #include "viewmodel/AwaitFuture.h"
+#include "viewmodel/ProductionQueryPlanner.h"
 
 #include <memory>
 
@@ -13,10 +14,9 @@ namespace {
 // The calls of the reads among statements, each with the database it is
 // looked up in (a USE before it moves that); none when a USE names a
 // database that cannot be read, so the calls after it cannot be placed.
-std::optional<QList<PlacedFunctionCall>> callsOfReads(const QList<ScriptStatement> &statements,
-                                                      std::optional<QString> database)
+std::optional<ReachedCode> callsOfReads(const QList<ScriptStatement> &statements, std::optional<QString> database)
 {
-    QList<PlacedFunctionCall> calls;
+    ReachedCode calls;
     for (const ScriptStatement &statement : statements) {
         const SqlCode code(statement.text, statement.scanOptions());
         if (code.isUse()) {
@@ -25,9 +25,11 @@ std::optional<QList<PlacedFunctionCall>> callsOfReads(const QList<ScriptStatemen
                 return std::nullopt;
             continue;
         }
-        if (code.readsOnly())
-            calls += placedFunctionCalls(statementEffects(statement.text, statement.scanOptions()).functionCalls,
-                                         database);
+        if (code.readsOnly()) {
+            const ReachedCode reached = reachedCode(statement.text, statement.scanOptions(), database);
+            calls.functions += reached.functions;
+            calls.relations += reached.relations;
+        }
     }
     return calls;
 }
@@ -50,43 +52,119 @@ QList<PlacedFunctionCall> placedFunctionCalls(const QList<SqlFunctionCall> &call
     return placed;
 }
 
-QCoro::Task<WritingFunctionAnswer> writingFunctionAmong(DatabaseService &db, QList<PlacedFunctionCall> calls)
+ReachedCode reachedCode(QStringView statement, const SqlScanner::Options &options,
+                        const std::optional<QString> &database)
 {
-    if (calls.isEmpty())
-        co_return WritingFunctionAnswer{true, std::nullopt};
-    // GCC 12: named before co_await
-    DatabaseService::SQLBuilder build = [calls = std::move(calls)](const SQLQuoting &quoting) {
-        QStringList pairs;
-        for (const PlacedFunctionCall &call : calls)
-            pairs.append(QStringLiteral("(%1, %2)").arg(quoting.literal(call.database), quoting.literal(call.name)));
-        return QStringLiteral("SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE = 'FUNCTION'"
-                              " AND SQL_DATA_ACCESS NOT IN ('NO SQL', 'READS SQL DATA')"
-                              " AND (ROUTINE_SCHEMA, ROUTINE_NAME) IN (")
-            + pairs.join(QStringLiteral(", ")) + QStringLiteral(") LIMIT 1");
-    };
-    const auto writer = std::make_shared<std::optional<QString>>();
-    DatabaseService::RowHandler readWriter = [writer](const ResultRow &row) {
-        if (row.columnCount() > 0 && !row.isNull(0))
-            *writer = utf8Text(row.value(0));
-    };
-    QFuture<void> asking = db.runSimpleQuery(std::move(build), std::nullopt, std::move(readWriter));
-    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
-    if (asked.error)
-        co_return WritingFunctionAnswer{};
-    co_return WritingFunctionAnswer{true, *writer};
+    // Read with and without backslash escapes: a name the one reading takes
+    // for part of a string, the other may call.
+    SqlScanner::Options other = options;
+    other.backslashEscapes = !options.backslashEscapes;
+    return {placedFunctionCalls(calledFunctions(statement, options) + calledFunctions(statement, other), database),
+            placedFunctionCalls(readNames(statement, options) + readNames(statement, other), database)};
 }
 
-QCoro::Task<std::optional<QString>> rerunRefusal(DatabaseService &db, QList<ScriptStatement> statements,
+namespace {
+
+// Views over views, functions calling functions: deeper than this is taken
+// for code that may write.
+constexpr int deepestStoredCode = 4;
+
+QString placedList(const QList<PlacedFunctionCall> &names, const SQLQuoting &quoting)
+{
+    QStringList pairs;
+    for (const PlacedFunctionCall &name : names)
+        pairs.append(QStringLiteral("(%1, %2)").arg(quoting.literal(name.database), quoting.literal(name.name)));
+    return pairs.join(QStringLiteral(", "));
+}
+
+// One level of the walk: the stored functions among the calls and the views
+// among the names, with their code (NULL when it is withheld).
+QString storedCodeSQL(const ReachedCode &reached, const SQLQuoting &quoting)
+{
+    QStringList parts;
+    if (!reached.functions.isEmpty())
+        parts.append(QStringLiteral("SELECT 'FUNCTION', ROUTINE_SCHEMA, ROUTINE_NAME, ROUTINE_DEFINITION"
+                                    " FROM information_schema.ROUTINES WHERE ROUTINE_TYPE = 'FUNCTION'"
+                                    " AND (ROUTINE_SCHEMA, ROUTINE_NAME) IN (%1)")
+                         .arg(placedList(reached.functions, quoting)));
+    if (!reached.relations.isEmpty())
+        parts.append(QStringLiteral("SELECT 'VIEW', TABLE_SCHEMA, TABLE_NAME, VIEW_DEFINITION"
+                                    " FROM information_schema.VIEWS WHERE (TABLE_SCHEMA, TABLE_NAME) IN (%1)")
+                         .arg(placedList(reached.relations, quoting)));
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+struct StoredCode {
+    bool view = false;
+    QString database;
+    QString name;
+    std::optional<QString> definition;
+};
+
+}
+
+QCoro::Task<WritingFunctionAnswer> writingCodeAmong(ServiceAccess service, ReachedCode reached)
+{
+    SqlScanner::Options reading;
+    if (DatabaseService *db = service())
+        reading.server = db->serverVersion();
+    QSet<QString> seen;
+    for (int depth = 0; depth <= deepestStoredCode; ++depth) {
+        if (reached.functions.isEmpty() && reached.relations.isEmpty())
+            co_return WritingFunctionAnswer{true, std::nullopt};
+        const auto found = std::make_shared<QList<StoredCode>>();
+        // GCC 12: named before co_await
+        DatabaseService::SQLBuilder build = [reached](const SQLQuoting &quoting) {
+            return storedCodeSQL(reached, quoting);
+        };
+        DatabaseService::RowHandler readRow = [found](const ResultRow &row) {
+            StoredCode code{utf8Text(row.value(0)) == u"VIEW", utf8Text(row.value(1)),
+                            utf8Text(row.value(2)), std::nullopt};
+            if (!row.isNull(3))
+                code.definition = utf8Text(row.value(3));
+            found->append(std::move(code));
+        };
+        DatabaseService *db = service();
+        if (!db)
+            co_return WritingFunctionAnswer{};
+        QFuture<void> asking = db->runSimpleQuery(std::move(build), std::nullopt, std::move(readRow));
+        const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
+        if (asked.error)
+            co_return WritingFunctionAnswer{};
+        ReachedCode next;
+        for (const StoredCode &code : *found) {
+            const QString key = QString::number(code.view) + code.database + u'\0' + code.name.toLower();
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            // A definition withheld from this account cannot be read.
+            const bool unreadable = !code.definition || code.definition->trimmed().isEmpty();
+            if (unreadable || depth == deepestStoredCode || (!code.view && storedCodeMayWrite(*code.definition, reading)))
+                co_return WritingFunctionAnswer{true, code.name, code.view};
+            // Bare names in stored code are those of its own database.
+            const ReachedCode inner = reachedCode(*code.definition, reading, code.database);
+            next.functions += inner.functions;
+            next.relations += inner.relations;
+        }
+        reached = std::move(next);
+    }
+    co_return WritingFunctionAnswer{true, std::nullopt};
+}
+
+QCoro::Task<std::optional<QString>> rerunRefusal(ServiceAccess service, QList<ScriptStatement> statements,
                                                  std::optional<QString> database)
 {
-    std::optional<QList<PlacedFunctionCall>> calls = callsOfReads(statements, std::move(database));
+    std::optional<ReachedCode> calls = callsOfReads(statements, std::move(database));
     if (!calls)
         co_return refusalText(QStringLiteral("the functions it calls could not be checked."));
-    if (calls->isEmpty())
+    if (calls->functions.isEmpty() && calls->relations.isEmpty())
         co_return std::nullopt;
-    const WritingFunctionAnswer answer = co_await writingFunctionAmong(db, std::move(*calls));
+    const WritingFunctionAnswer answer = co_await writingCodeAmong(std::move(service), std::move(*calls));
     if (!answer.answered)
         co_return refusalText(QStringLiteral("the functions it calls could not be checked."));
+    if (answer.writer && answer.writerIsView)
+        co_return refusalText(QStringLiteral("it reads the view ") + *answer.writer
+                              + QStringLiteral(", which may change data."));
     if (answer.writer)
         co_return refusalText(QStringLiteral("it calls the function ") + *answer.writer
                               + QStringLiteral(", which may change data."));

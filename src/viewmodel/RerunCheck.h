@@ -8,9 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
-// A call of a stored function, placed in the database it is looked up in.
+// A name a statement calls or reads, placed in the database it is looked
+// up in.
 struct PlacedFunctionCall {
     QString database;
     QString name;
@@ -21,21 +24,34 @@ struct PlacedFunctionCall {
 QList<PlacedFunctionCall> placedFunctionCalls(const QList<SqlFunctionCall> &calls,
                                               const std::optional<QString> &database);
 
-// What the server behind db says of calls: the first that names a stored
-// function not declared free of writes (NO SQL or READS SQL DATA), or that
-// it could not say. db is used only before the first suspension; on the
-// main thread.
+// The stored code a statement reaches when it runs: the functions it calls
+// and the names it reads, each of which may be a view, in either reading of
+// its backslashes.
+struct ReachedCode {
+    QList<PlacedFunctionCall> functions;
+    QList<PlacedFunctionCall> relations;
+};
+ReachedCode reachedCode(QStringView statement, const SqlScanner::Options &options,
+                        const std::optional<QString> &database);
+
+// What the server behind db says of the stored code reached: the first
+// stored function whose body may write (see storedCodeMayWrite), or view
+// or function whose code cannot be read, found through the functions and
+// views it reaches in turn; or that it could not say. Stored code nested
+// deeper than a few levels counts as writing. service gives the service
+// (none once it is gone) at each level; on the main thread.
 struct WritingFunctionAnswer {
     bool answered = false;
-    std::optional<QString> writer;  // the function's name
+    std::optional<QString> writer;  // the function's or view's name
+    bool writerIsView = false;
 };
-QCoro::Task<WritingFunctionAnswer> writingFunctionAmong(DatabaseService &db, QList<PlacedFunctionCall> calls);
+using ServiceAccess = std::function<DatabaseService *()>;
+QCoro::Task<WritingFunctionAnswer> writingCodeAmong(ServiceAccess service, ReachedCode reached);
 
 // Why the reads among statements must not be sent again, starting in
 // database (a USE among them moves that), each statement read in its own
-// NO_BACKSLASH_ESCAPES: a stored function one of them
-// calls is not declared free of writes (NO SQL or READS SQL DATA) on the
-// server behind db, or the server could not say. None when they may be
-// sent. db is used only before the first suspension; on the main thread.
-QCoro::Task<std::optional<QString>> rerunRefusal(DatabaseService &db, QList<ScriptStatement> statements,
+// NO_BACKSLASH_ESCAPES: stored code one of them reaches may write (see
+// writingCodeAmong), or the server could not say. None when they may be
+// sent. On the main thread.
+QCoro::Task<std::optional<QString>> rerunRefusal(ServiceAccess service, QList<ScriptStatement> statements,
                                                  std::optional<QString> database);

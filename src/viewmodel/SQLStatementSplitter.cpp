@@ -137,9 +137,9 @@ std::optional<LineCommand> lineCommandAt(QStringView script, qsizetype pos, QStr
 // first word names one, and an argument follows only where the command
 // takes one. None for USE, which goes to the server as it is, and for HELP
 // with a topic, which the server answers.
-const ClientCommand *statementCommand(QStringView text)
+const ClientCommand *statementCommand(QStringView text, const SqlScanner::Options &options)
 {
-    SqlCodeReader reader(text);
+    SqlCodeReader reader(text, options);
     const std::optional<SqlCodeToken> word = reader.next();
     if (!word || word->kind != SqlCodeToken::Kind::Word)
         return nullptr;
@@ -154,8 +154,13 @@ const ClientCommand *statementCommand(QStringView text)
 
 class Splitter {
 public:
-    Splitter(QStringView script, bool noBackslashEscapes)
-        : m_script(script), m_scanner(script, optionsFor(noBackslashEscapes)), m_modes(noBackslashEscapes)
+    Splitter(QStringView script, bool noBackslashEscapes, std::optional<SqlScanner::ServerVersion> server,
+             std::optional<ModeFrom> modeFrom = std::nullopt)
+        : m_script(script)
+        , m_modeFrom(modeFrom)
+        , m_server(server)
+        , m_scanner(script, optionsFor(noBackslashEscapes))
+        , m_modes(noBackslashEscapes, server)
     {
     }
 
@@ -163,6 +168,10 @@ public:
     {
         qsizetype pos = 0;
         while (pos < m_script.size()) {
+            if (m_modeFrom && pos >= m_modeFrom->position) {
+                setMode(m_modeFrom->noBackslashEscapes);
+                m_modeFrom.reset();
+            }
             if (m_atLineStart && !m_pending) {
                 if (const std::optional<LineCommand> command = lineCommandAt(m_script, pos, m_delimiter)) {
                     pos = runLineCommand(*command, pos);
@@ -177,11 +186,12 @@ public:
     }
 
 private:
-    static SqlScanner::Options optionsFor(bool noBackslashEscapes)
+    SqlScanner::Options optionsFor(bool noBackslashEscapes) const
     {
         SqlScanner::Options options;
         options.backslashEscapes = !noBackslashEscapes;
         options.clientDirectives = false;
+        options.server = m_server;
         return options;
     }
 
@@ -399,7 +409,8 @@ private:
         statement.range = {m_start, rangeEnd - m_start};
         statement.text = textUpTo(textEnd);
         statement.noBackslashEscapes = m_modes.noBackslashEscapes();
-        const ClientCommand *command = statementCommand(statement.text);
+        statement.server = m_server;
+        const ClientCommand *command = statementCommand(statement.text, statement.scanOptions());
         statement.clientCommand = m_clientCommand || command;
         clear(rangeEnd);
         if (isCommand(command, u"clear"))
@@ -433,14 +444,29 @@ private:
     {
         const bool before = m_modes.noBackslashEscapes();
         m_modes.afterStatement(text);
-        if (m_modes.noBackslashEscapes() == before)
+        if (m_modes.noBackslashEscapes() != before)
+            rescan();
+    }
+
+    void setMode(bool noBackslashEscapes)
+    {
+        if (m_modes.noBackslashEscapes() == noBackslashEscapes)
             return;
+        m_modes.setNoBackslashEscapes(noBackslashEscapes);
+        rescan();
+    }
+
+    // Reads on in the tracked mode.
+    void rescan()
+    {
         const bool inExecutableComment = m_scanner.inExecutableComment();
         m_scanner = SqlScanner(m_script, optionsFor(m_modes.noBackslashEscapes()));
         m_scanner.seek(0, inExecutableComment);
     }
 
     QStringView m_script;
+    std::optional<ModeFrom> m_modeFrom;
+    std::optional<SqlScanner::ServerVersion> m_server;
     SqlScanner m_scanner;
     SqlModeTracker m_modes;
     QList<ScriptStatement> m_statements;
@@ -456,9 +482,16 @@ private:
 
 }
 
-QList<ScriptStatement> readScript(QStringView script, bool noBackslashEscapes)
+QList<ScriptStatement> readScript(QStringView script, bool noBackslashEscapes,
+                                  std::optional<SqlScanner::ServerVersion> server)
 {
-    return Splitter(script, noBackslashEscapes).split();
+    return Splitter(script, noBackslashEscapes, server).split();
+}
+
+QList<ScriptStatement> readScriptFrom(QStringView script, bool noBackslashEscapes,
+                                      std::optional<SqlScanner::ServerVersion> server, ModeFrom modeFrom)
+{
+    return Splitter(script, noBackslashEscapes, server, modeFrom).split();
 }
 
 QList<ParsedSQLStatement> splitSQLStatements(QStringView script, bool noBackslashEscapes)
@@ -467,15 +500,17 @@ QList<ParsedSQLStatement> splitSQLStatements(QStringView script, bool noBackslas
     return QList<ParsedSQLStatement>(read.cbegin(), read.cend());
 }
 
-QList<ScriptStatement> scriptStatements(QStringView script, bool noBackslashEscapes)
+QList<ScriptStatement> scriptStatements(QStringView script, bool noBackslashEscapes,
+                                       std::optional<SqlScanner::ServerVersion> server)
 {
-    QList<ScriptStatement> statements = readScript(script, noBackslashEscapes);
+    QList<ScriptStatement> statements = readScript(script, noBackslashEscapes, server);
     const QStringView whole = trimmedSql(script);
     if (statements.isEmpty() && !whole.isEmpty()) {
         ScriptStatement statement;
         statement.range = {0, script.size()};
         statement.text = whole.toString();
         statement.noBackslashEscapes = noBackslashEscapes;
+        statement.server = server;
         statements.append(std::move(statement));
     }
     return statements;
@@ -493,5 +528,6 @@ SqlScanner::Options ScriptStatement::scanOptions() const
 {
     SqlScanner::Options options;
     options.backslashEscapes = !noBackslashEscapes;
+    options.server = server;
     return options;
 }

@@ -15,8 +15,10 @@ struct ScriptStatement : ParsedSQLStatement {
     // A command of the command-line client (source, system, connect, \c...)
     // or a statement that holds one: it is not for the server.
     bool clientCommand = false;
+    // The server the script was read for (see SqlScanner::Options::server).
+    std::optional<SqlScanner::ServerVersion> server;
 
-    // How the statement's code reads in that mode.
+    // How the statement's code reads in that mode, on that server.
     SqlScanner::Options scanOptions() const;
 };
 
@@ -42,13 +44,27 @@ struct ScriptStatement : ParsedSQLStatement {
 // strings a backslash and the character after it are one unit of code:
 // "\'" opens no string. A piece of blanks and comments alone is no
 // statement.
+// Versioned comments read as server reads them (as code when it is none):
+// a ";" in one it skips ends no statement.
 // Linear in the length of the script.
-QList<ScriptStatement> readScript(QStringView script, bool noBackslashEscapes = false);
+QList<ScriptStatement> readScript(QStringView script, bool noBackslashEscapes = false,
+                                  std::optional<SqlScanner::ServerVersion> server = std::nullopt);
+// The same, reading from position on (the start of a statement) in the
+// NO_BACKSLASH_ESCAPES the session reports there: after a change of
+// sql_mode the script's text does not tell, what follows reads as the
+// server will read it.
+struct ModeFrom {
+    qsizetype position = 0;
+    bool noBackslashEscapes = false;
+};
+QList<ScriptStatement> readScriptFrom(QStringView script, bool noBackslashEscapes,
+                                      std::optional<SqlScanner::ServerVersion> server, ModeFrom modeFrom);
 // The same without how each was read.
 QList<ParsedSQLStatement> splitSQLStatements(QStringView script, bool noBackslashEscapes = false);
 
 // The statements of readScript; when there are none, the whole script
 // trimmed as one statement, or nothing when that is empty too.
-QList<ScriptStatement> scriptStatements(QStringView script, bool noBackslashEscapes = false);
+QList<ScriptStatement> scriptStatements(QStringView script, bool noBackslashEscapes = false,
+                                       std::optional<SqlScanner::ServerVersion> server = std::nullopt);
 // Their texts.
 QStringList statementTexts(QStringView script, bool noBackslashEscapes = false);

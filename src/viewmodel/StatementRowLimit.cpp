@@ -114,13 +114,13 @@ qint64 automaticRowLimit(qint64 setting)
 }
 
 LimitedStatement applyAutomaticRowLimit(const QString &statement, const QuerySafetyMode &mode,
-                                        qint64 automaticLimit)
+                                        qint64 automaticLimit, const SqlScanner::Options &options)
 {
     const LimitedStatement unchanged{statement, std::nullopt};
     const QStringView trimmed = trimmedSql(statement);
     if (trimmed.isEmpty() || mode.kind() == QuerySafetyMode::Case::unlimited)
         return unchanged;
-    const SqlCode code(trimmed);
+    const SqlCode code(trimmed, options);
     if (code.firstKeyword() != u"SELECT" || code.findTopLevelWord(u"LIMIT") >= 0
         || code.findTopLevelWord(u"INTO") >= 0 || code.hasInnerSemicolon() || hasStandardRowLimit(code)
         || yieldsAtMostOneRow(code))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/QuerySafetyMode.h"
+#include "service/SqlScanner.h"
 
 #include <QString>
 #include <QStringView>
@@ -28,5 +29,7 @@ qint64 automaticRowLimit(qint64 setting);
 // OFFSET ... ROWS, FETCH FIRST/NEXT or INTO, gets "LIMIT n" appended (before a trailing locking clause), n being
 // the tab's own limit within 1...100000 or the automatic one. Every other
 // statement, and every statement of an unlimited tab, stays as it is.
+// The statement is read as options say (its versioned comments as the
+// server runs them).
 LimitedStatement applyAutomaticRowLimit(const QString &statement, const QuerySafetyMode &mode,
-                                        qint64 automaticLimit);
+                                        qint64 automaticLimit, const SqlScanner::Options &options = {});

@@ -95,6 +95,16 @@ TEST(SessionEffects, StoredCodeKeepsOnlyWhatItDoesNotDeclare)
         EXPECT_EQ(storedCodeEffects(body).mayLeaveState(), expected) << body.toStdString();
 }
 
+TEST(SessionEffects, VersionedCommentsReadAsTheServerRunsThem)
+{
+    SqlScanner::Options mariaDB;
+    mariaDB.server = SqlScanner::ServerVersion{true, 101119};
+    const QString sql = QStringLiteral("SELECT /*!999999 RELEASE_LOCK('a'), */ /*!50699 GET_LOCK('b', 0), */ 1");
+    const SessionEffects effects = sessionEffects(sql, mariaDB);
+    EXPECT_TRUE(effects.releasedLocks.isEmpty());
+    EXPECT_EQ(effects.takenLocks, QStringList{QStringLiteral("b")});
+}
+
 TEST(SessionEffects, NamedLocksAreToldByTheirLiteralNamesExactlyOncePerCall)
 {
     const SessionEffects taken =

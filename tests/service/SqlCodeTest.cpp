@@ -50,6 +50,50 @@ TEST(SqlCode, ReadsTextByTheServersRules)
     EXPECT_EQ(codeTokens(u"'a\\' b '"_qs, noEscapes), (QStringList{u"'a\\'"_qs, u"b"_qs, u"'"_qs}));
 }
 
+TEST(SqlCode, VersionedCommentsReadAsTheNamedServerRunsThem)
+{
+    SqlScanner::Options mariaDB;
+    mariaDB.server = SqlScanner::ServerVersion{true, 101119};
+    SqlScanner::Options mySQL;
+    mySQL.server = SqlScanner::ServerVersion{false, 80036};
+    struct Case {
+        const char *name;
+        QString sql;
+        SqlScanner::Options options;
+        QStringList tokens;
+        bool unknownGate;
+    };
+    const QStringList one{u"a"_qs, u"1"_qs, u"b"_qs};
+    const QStringList none{u"a"_qs, u"b"_qs};
+    const std::vector<Case> cases{
+        {"an older version runs", u"a /*!50699 1 */ b"_qs, mariaDB, one, false},
+        {"MariaDB skips MySQL 5.7", u"a /*!50700 1 */ b"_qs, mariaDB, none, false},
+        {"MariaDB skips MySQL 8", u"a /*!99999 1 */ b"_qs, mariaDB, none, false},
+        {"its own version runs", u"a /*!101119 1 */ b"_qs, mariaDB, one, false},
+        {"a later version is skipped", u"a /*!101120 1 */ b"_qs, mariaDB, none, false},
+        {"the MariaDB marker runs MySQL 5.7 numbers", u"a /*M!50700 1 */ b"_qs, mariaDB, one, false},
+        {"the MariaDB marker with a later version", u"a /*M!999999 1 */ b"_qs, mariaDB, none, false},
+        {"a seventh digit is code", u"a /*!1011191*/ b"_qs, mariaDB, one, false},
+        {"a skipped comment ends at its first close, quotes or not", u"a /*!999999 '*/ 1 -- '\nb"_qs, mariaDB,
+         one, false},
+        {"a skipped comment holds comments", u"a /*!999999 /* x */ /* y */ 1 */ b"_qs, mariaDB, none, false},
+        {"a skipped comment inside a run one", u"a /*!50000 /*!999999 1 */ 1 */ b"_qs, mariaDB, one, false},
+        {"no version runs everywhere", u"a /*! 1 */ b"_qs, mySQL, one, false},
+        {"MySQL runs MySQL 8", u"a /*!80000 1 */ b"_qs, mySQL, one, false},
+        {"MySQL skips a later version", u"a /*!80037 1 */ b"_qs, mySQL, none, false},
+        {"MySQL takes the MariaDB marker for a comment", u"a /*M!1 1 */ b"_qs, mySQL, none, false},
+        {"MySQL's reading of six digits is not known", u"a /*!101200 1 */ b"_qs, mySQL,
+         {u"a"_qs, u"0"_qs, u"1"_qs, u"b"_qs}, true},
+        {"without a server versions read as code", u"a /*!999999 1 */ b"_qs, {}, one, true},
+        {"without a server the MariaDB marker is not known", u"a /*M! 1 */ b"_qs, {}, one, true},
+        {"without a server a plain marker is known", u"a /*! 1 */ b"_qs, {}, one, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(codeTokens(c.sql, c.options), c.tokens) << c.name;
+        EXPECT_EQ(SqlCode(c.sql, c.options).hasUnknownVersionGate(), c.unknownGate) << c.name;
+    }
+}
+
 TEST(SqlCode, ReaderGivesDepthsAndResumesAtAToken)
 {
     const QString sql = u"a (b, (c /*!1 d */)) /*! e */ f"_qs;

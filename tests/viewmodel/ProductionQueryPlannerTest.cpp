@@ -28,6 +28,14 @@ Plan counted(Kind kind, const QString &table, const QString &condition = QString
                 u"SELECT * FROM "_qs + table + where + u" LIMIT 100;"_qs, limit};
 }
 
+// The plan with its count and preview run under settings.
+Plan underSettings(const QString &settings, Plan plan)
+{
+    plan.countSQL = settings + *plan.countSQL;
+    plan.previewSQL = settings + *plan.previewSQL;
+    return plan;
+}
+
 Plan uncounted(Kind kind, bool hasWhere, std::optional<qint64> limit = std::nullopt)
 {
     return Plan{kind, hasWhere, std::nullopt, std::nullopt, limit};
@@ -82,7 +90,7 @@ TEST(ProductionQueryPlan, GuardsDestructiveStatementsOfEveryForm)
         {"ALTER dropping a partition", u"alter online table t drop partition p0"_qs, uncounted(Kind::update, true)},
         {"ALTER truncating a partition", u"ALTER TABLE t TRUNCATE PARTITION p0"_qs, uncounted(Kind::update, true)},
         {"SET STATEMENT before DELETE", u"SET STATEMENT max_statement_time=1 FOR DELETE FROM t WHERE id = 1"_qs,
-         counted(Kind::delete_, u"t"_qs, u"id = 1"_qs)},
+         underSettings(u"SET STATEMENT max_statement_time=1 FOR "_qs, counted(Kind::delete_, u"t"_qs, u"id = 1"_qs))},
         {"SET STATEMENT before DROP TABLE", u"set statement a=1, b=(1) for drop table t"_qs, ddl(Kind::dropTable)},
         {"SET STATEMENT before SELECT", u"SET STATEMENT max_statement_time=1 FOR SELECT 1"_qs, std::nullopt},
         {"condition ending in a minus", u"DELETE FROM t WHERE 0=1 --/* x */"_qs, uncounted(Kind::delete_, true)},
@@ -130,6 +138,35 @@ TEST(ProductionQueryPlan, EverySpellingThatDropsOrEmptiesDataIsGuarded)
     });
 }
 
+TEST(ProductionQueryPlan, WhatTheServerRunsBeyondTheWordsIsHeld)
+{
+    const Plan unverifiable = uncounted(Kind::update, true);
+    expectPlans({
+        {"an anonymous block under sql_mode=ORACLE", u"BEGIN DELETE FROM t; END"_qs, unverifiable},
+        {"a block with declarations", u"DECLARE x INT; BEGIN DELETE FROM t; END"_qs, unverifiable},
+        {"an ORACLE label", u"<<l>> BEGIN DELETE FROM t; END"_qs, unverifiable},
+        {"a labelled block", u"l: BEGIN DELETE FROM t; END"_qs, unverifiable},
+        {"BEGIN WORK", u"begin work;"_qs, std::nullopt},
+        {"counted under its own settings",
+         u"SET STATEMENT auto_increment_increment = 100 FOR DELETE FROM t WHERE id <= @@auto_increment_increment"_qs,
+         underSettings(u"SET STATEMENT auto_increment_increment = 100 FOR "_qs,
+                       counted(Kind::delete_, u"t"_qs, u"id <= @@auto_increment_increment"_qs))},
+        {"an event", u"CREATE EVENT ev ON SCHEDULE AT CURRENT_TIMESTAMP DO DELETE FROM t"_qs, unverifiable},
+        {"an event with a definer", u"create or replace definer = `a`@`%` event ev on schedule every 1 day do select 1"_qs,
+         unverifiable},
+        {"a change of an event", u"ALTER EVENT ev ENABLE"_qs, unverifiable},
+        {"an event dropped", u"DROP EVENT ev"_qs, std::nullopt},
+        {"a narrowed column", u"ALTER TABLE t MODIFY note VARCHAR(1)"_qs, unverifiable},
+        {"a changed column", u"ALTER TABLE t CHANGE note note ENUM('n1')"_qs, unverifiable},
+        {"a converted character set", u"ALTER TABLE t CONVERT TO CHARACTER SET latin1"_qs, unverifiable},
+        {"an exchanged partition", u"ALTER TABLE tp EXCHANGE PARTITION p0 WITH TABLE t"_qs, unverifiable},
+        {"a renamed table", u"ALTER TABLE t RENAME TO t_old"_qs, unverifiable},
+        {"a swap of tables", u"RENAME TABLE t TO t_old, t_new TO t"_qs, unverifiable},
+        {"a renamed column", u"ALTER TABLE t RENAME COLUMN a TO b, RENAME INDEX i TO j"_qs, std::nullopt},
+        {"a new default character set", u"ALTER TABLE t DEFAULT CHARACTER SET latin1"_qs, std::nullopt},
+    });
+}
+
 TEST(ProductionQueryPlan, NothingHidesAStatementFromTheCheck)
 {
     expectPlans({
@@ -156,6 +193,47 @@ TEST(ProductionQueryPlan, NothingHidesAStatementFromTheCheck)
         {"ANALYZE TABLE", u"ANALYZE TABLE t"_qs, std::nullopt},
         {"EXPLAIN DELETE does not run it", u"EXPLAIN DELETE FROM t"_qs, std::nullopt},
     });
+}
+
+TEST(ProductionQueryPlan, VersionedCommentsAreReadAsTheConnectedServerRunsThem)
+{
+    SqlScanner::Options mariaDB;
+    mariaDB.server = SqlScanner::ServerVersion{true, 101119};
+    SqlScanner::Options mySQL;
+    mySQL.server = SqlScanner::ServerVersion{false, 80036};
+    const SqlScanner::Options unknown;
+    struct Case {
+        const char *name;
+        QString statement;
+        SqlScanner::Options options;
+        std::optional<Plan> plan;
+    };
+    const Plan unverifiable = uncounted(Kind::update, true);
+    const std::vector<Case> cases{
+        {"a skipped TEMPORARY", u"DROP /*!999999 TEMPORARY */ TABLE t"_qs, mariaDB, ddl(Kind::dropTable)},
+        {"a skipped SET before a DELETE", u"/*!999999 SET @x = */ DELETE FROM t"_qs, mariaDB, counted(Kind::delete_, u"t"_qs)},
+        {"a skipped INDEX", u"ALTER TABLE t DROP /*!999999 INDEX */ note"_qs, mariaDB, unverifiable},
+        {"a skipped DO before TRUNCATE", u"/*!999999 DO 1, */ TRUNCATE t"_qs, mariaDB, ddl(Kind::truncate)},
+        {"MySQL 5.7's TEMPORARY on MariaDB", u"DROP /*!50700 TEMPORARY */ TABLE t"_qs, mariaDB, ddl(Kind::dropTable)},
+        {"a skipped WHERE", u"DELETE FROM t /*!101120 WHERE id = 1 */"_qs, mariaDB, counted(Kind::delete_, u"t"_qs)},
+        {"a skipped comment that holds a comment", u"/*!999999 /* x */ SET @x = */ DELETE FROM t"_qs, mariaDB,
+         counted(Kind::delete_, u"t"_qs)},
+        {"a TEMPORARY that runs", u"DROP /*!50699 TEMPORARY */ TABLE t"_qs, mariaDB, std::nullopt},
+        {"the MariaDB marker runs on MariaDB", u"DROP /*M!50700 TEMPORARY */ TABLE t"_qs, mariaDB, std::nullopt},
+        {"the MariaDB marker is a comment on MySQL", u"DROP /*M!50700 TEMPORARY */ TABLE t"_qs, mySQL,
+         ddl(Kind::dropTable)},
+        {"MySQL 8's TEMPORARY on MySQL", u"DROP /*!80000 TEMPORARY */ TABLE t"_qs, mySQL, std::nullopt},
+        {"six digits on MySQL", u"DROP /*!100000 TEMPORARY */ TABLE t"_qs, mySQL, unverifiable},
+        {"an unknown server's SET before a DELETE", u"/*!999999 SET @x = */ DELETE FROM t"_qs, unknown, unverifiable},
+        {"an unknown server's TEMPORARY", u"DROP /*!999999 TEMPORARY */ TABLE t"_qs, unknown, unverifiable},
+        {"an unknown server's DELETE stays held", u"/*!99999 DELETE FROM t */"_qs, unknown,
+         uncounted(Kind::delete_, false)},
+        {"an unknown server's plain marker", u"DROP /*! TEMPORARY */ TABLE t"_qs, unknown, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::optional<Plan> plan = productionQueryPlan(c.statement, c.options);
+        EXPECT_EQ(plan, c.plan) << c.name << ": " << describe(plan);
+    }
 }
 
 TEST(ProductionQueryPlan, WhereAndLimitCountOnlyInCode)
@@ -230,12 +308,57 @@ TEST(ProductionQueryPlan, ReadsTheTableAWriteFiresOn)
         {"UPDATE", u"UPDATE d.t SET a = 1"_qs, written(u"d"_qs, u"t"_qs, false, true, false)},
         {"behind SET STATEMENT", u"SET STATEMENT max_statement_time=1 FOR INSERT t VALUES (1)"_qs,
          written(std::nullopt, u"t"_qs, true, false, false)},
+        {"behind ANALYZE", u"ANALYZE INSERT INTO t2 VALUES (1)"_qs, written(std::nullopt, u"t2"_qs, true, false, false)},
+        {"behind ANALYZE FORMAT", u"analyze format=json replace into d.t select 1"_qs,
+         written(u"d"_qs, u"t"_qs, true, false, true)},
+        {"behind EXPLAIN ANALYZE", u"EXPLAIN ANALYZE DELETE FROM t"_qs, written(std::nullopt, u"t"_qs, false, false, true)},
         {"multi-table UPDATE", u"UPDATE t, u SET t.a = 1"_qs, std::nullopt},
         {"SELECT", u"SELECT * FROM t"_qs, std::nullopt},
         {"INSERT without a table", u"INSERT INTO"_qs, std::nullopt},
     };
     for (const WrittenCase &c : cases)
         EXPECT_EQ(writtenTable(c.statement), c.table) << c.name;
+}
+
+TEST(ProductionQueryPlan, ReadsTheRowsARewriteWrites)
+{
+    const std::vector<std::pair<QString, std::optional<qint64>>> counted{
+        {u"REPLACE INTO t VALUES (1), (2)"_qs, 2},
+        {u"replace t (a, b) value (1, 2)"_qs, 1},
+        {u"REPLACE INTO d.t SET a = 1"_qs, 1},
+        {u"INSERT INTO t PARTITION (p0) VALUES (1), (2), (3) ON DUPLICATE KEY UPDATE a = 1"_qs, 3},
+        {u"SET STATEMENT a=1 FOR REPLACE t VALUES (1)"_qs, 1},
+        {u"ANALYZE REPLACE t VALUES (1)"_qs, 1},
+        {u"REPLACE INTO t SELECT * FROM u"_qs, std::nullopt},
+        {u"REPLACE INTO t (SELECT * FROM u)"_qs, std::nullopt},
+        {u"REPLACE INTO t TABLE u"_qs, std::nullopt},
+        {u"INSERT INTO t SELECT * FROM u ON DUPLICATE KEY UPDATE a = 1"_qs, std::nullopt},
+        {u"LOAD DATA INFILE 'f' REPLACE INTO TABLE t"_qs, std::nullopt},
+    };
+    for (const auto &[statement, rows] : counted) {
+        const std::optional<RowRewrite> rewrite = rowRewrite(statement);
+        ASSERT_TRUE(rewrite) << statement.toStdString();
+        EXPECT_EQ(rewrite->rows, rows) << statement.toStdString();
+    }
+    for (const QString &plain : {u"INSERT INTO t VALUES (1)"_qs, u"INSERT IGNORE INTO t SELECT 1"_qs,
+                                 u"LOAD DATA INFILE 'f' INTO TABLE t"_qs, u"SELECT 1"_qs})
+        EXPECT_FALSE(rowRewrite(plain)) << plain.toStdString();
+}
+
+TEST(ProductionQueryPlan, StoredCodeIsJudgedByWhatItsBodyCanDo)
+{
+    for (const QString &writes : {u"BEGIN DELETE FROM t; RETURN 1; END"_qs, u"BEGIN CALL p(); RETURN 1; END"_qs,
+                                  u"RETURN NEXTVAL(s)"_qs, u"BEGIN INSERT INTO t VALUES (1); RETURN 1; END"_qs,
+                                  u"RETURN (SELECT a FROM t FOR UPDATE)"_qs})
+        EXPECT_TRUE(storedCodeMayWrite(writes)) << writes.toStdString();
+    for (const QString &reads : {u"RETURN (SELECT COUNT(*) FROM t)"_qs, u"BEGIN DECLARE x INT; SET x = 1; RETURN x; END"_qs,
+                                 u"RETURN 'DELETE FROM t'"_qs})
+        EXPECT_FALSE(storedCodeMayWrite(reads)) << reads.toStdString();
+    QStringList names;
+    for (const SqlFunctionCall &name : readNames(u"SELECT a.b, `c` FROM d.`v` JOIN w ON 1 WHERE x IN (SELECT y FROM z)"_qs))
+        names.append(name.database ? *name.database + u'.' + name.name : name.name);
+    EXPECT_EQ(names, (QStringList{u"a"_qs, u"a.b"_qs, u"c"_qs, u"d"_qs, u"d.v"_qs, u"w"_qs, u"x"_qs, u"y"_qs, u"z"_qs}));
+    EXPECT_TRUE(readNames(u"CREATE VIEW v AS SELECT * FROM w"_qs).isEmpty());
 }
 
 TEST(ProductionQueryPlan, CallsAreThoseThatRunNow)

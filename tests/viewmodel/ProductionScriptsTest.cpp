@@ -1,5 +1,6 @@
 #include "ViewModelFixture.h"
 
+#include "service/SqlCode.h"
 #include "support/TempDatabase.h"
 
 #include <functional>
@@ -97,7 +98,7 @@ TEST_F(ProductionScripts, EveryFormThatWouldChangeAllRowsIsHeld)
         {"SET STATEMENT before DROP TABLE", u"SET STATEMENT max_statement_time=60 FOR DROP TABLE t"_qs, 1,
          Reason::destructiveDDL},
         {"nested SET STATEMENT", u"SET STATEMENT a=1 FOR SET STATEMENT b=2 FOR DELETE FROM t WHERE id > 0"_qs, 1,
-         Reason::exceedsLimit},
+         Reason::estimateUnavailable},
         {"variable set by :=", u"SELECT @cut1 := 200; DELETE FROM t WHERE id < @cut1"_qs, 2, Reason::exceedsLimit},
         {"variable set by := in parentheses", u"SELECT (@cut2 := 200); DELETE FROM t WHERE id < @cut2"_qs, 2,
          Reason::exceedsLimit},
@@ -144,6 +145,59 @@ TEST_F(ProductionScripts, EveryFormThatWouldChangeAllRowsIsHeld)
          Reason::exceedsLimit},
     };
     expectHeld(cases, [this] { return state(); });
+}
+
+TEST_F(ProductionScripts, VersionedCommentsAreJudgedAsTheServerRunsThem)
+{
+    const std::vector<HeldCase> cases{
+        {"a skipped TEMPORARY", u"DROP /*!999999 TEMPORARY */ TABLE t"_qs, 1, Reason::destructiveDDL},
+        {"MySQL 8's TEMPORARY", u"DROP /*!80000 TEMPORARY */ TABLE tp"_qs, 1, Reason::destructiveDDL},
+        {"a skipped SET before a DELETE", u"/*!999999 SET @x = */ DELETE FROM t"_qs, 1, Reason::missingWhere},
+        {"a skipped INDEX", u"ALTER TABLE t DROP /*!999999 INDEX */ v"_qs, 1, Reason::estimateUnavailable},
+        {"a skipped DO before TRUNCATE", u"/*!999999 DO 1, */ TRUNCATE t"_qs, 1, Reason::destructiveDDL},
+        {"a skipped WHERE", u"UPDATE t SET v = 0 /*M!999999 WHERE id = 1 */"_qs, 1, Reason::missingWhere},
+        {"a delimiter inside a skipped comment", u"/*!50700 SELECT 1; */ DELETE FROM t"_qs, 1, Reason::missingWhere},
+        {"a skipped comment that holds a comment", u"/*!999999 /* x */ SET @x = */ DELETE FROM tp"_qs, 1,
+         Reason::missingWhere},
+    };
+    expectHeld(cases, [this] { return state(); });
+    expectRun({
+        {"a TEMPORARY that runs", u"CREATE TEMPORARY TABLE t (a INT); DROP /*M!50700 TEMPORARY */ TABLE t"_qs,
+         u"SELECT COUNT(*) FROM t"_qs, u"100"_qs},
+    });
+}
+
+// Each versioned comment is read as the server runs it: a statement that
+// selects 1 inside the comment and 2 after it has as many columns as the
+// reading finds values.
+TEST_F(ProductionScripts, VersionedCommentsReadAsTheServerAnswers)
+{
+    const QStringList gates{u"/*!50699"_qs, u"/*!50700"_qs, u"/*!80000"_qs, u"/*!99999"_qs, u"/*!100000"_qs,
+                            u"/*!101200"_qs, u"/*!999999"_qs, u"/*M!50700"_qs, u"/*M!999999"_qs, u"/*M!100000"_qs,
+                            u"/*!"_qs, u"/*M!"_qs};
+    SqlScanner::Options reading;
+    reading.server = m_model->db().serverVersion();
+    ASSERT_TRUE(reading.server);
+    for (const QString &gate : gates) {
+        const QString select = u"SELECT "_qs + gate + u" 1, /* a */ */ 2"_qs;
+        run(m_model->runQuery(select));
+        ASSERT_TRUE(m_model->queryTabs().at(0).result) << gate.toStdString();
+        const QueryResult &result = *m_model->queryTabs().at(0).result;
+        ASSERT_FALSE(result.error) << gate.toStdString() << ": " << result.error->toStdString();
+        const SqlCode code(select, reading);
+        qsizetype values = 1;
+        for (qsizetype i = 0; i < code.size(); ++i)
+            values += code.isSymbol(i, u',') ? 1 : 0;
+        EXPECT_EQ(result.columns.size(), values) << gate.toStdString();
+    }
+}
+
+TEST_F(ProductionScripts, TheRowLimitReadsVersionedCommentsAsTheServerRunsThem)
+{
+    m_model->setQueryTabSafetyMode(QuerySafetyMode::custom(5));
+    run(m_model->runQuery(u"SELECT id FROM t /*!999999 LIMIT 50 */"_qs));
+    ASSERT_TRUE(m_model->queryTabs().at(0).result);
+    EXPECT_EQ(m_model->queryTabs().at(0).result->rows.rowCount(), 5);
 }
 
 TEST_F(ProductionScripts, FormsThatChangeNoMoreThanTheLimitStillRun)
@@ -251,4 +305,144 @@ TEST_F(ProductionScriptsSideEffects, ATriggerMadeEarlierInTheScriptHoldsTheWrite
     m_model->cancelPendingProductionQuery();
     EXPECT_EQ(m_database.value(u"SELECT CONCAT_WS(' ', (SELECT COUNT(*) FROM t), (SELECT COUNT(*) FROM pa))"_qs),
               u"100 2"_qs);
+}
+
+// Beside the side effects above: views over tg (whose trigger empties t)
+// and over wipe(); functions that declare they only read (or run no SQL)
+// but delete; ti, whose insert trigger empties t; and in a database of its
+// own, och, whose rows cascade from the row 5 of pb.
+class ProductionScriptsReach : public ProductionScriptsSideEffects {
+protected:
+    void SetUp() override
+    {
+        ProductionScriptsSideEffects::SetUp();
+        m_database.exec(u"CREATE TABLE pb (id INT PRIMARY KEY); INSERT INTO pb VALUES (5);"
+                        "CREATE VIEW vg AS SELECT * FROM tg; CREATE VIEW vf AS SELECT wipe() AS w;"
+                        "CREATE VIEW vv AS SELECT * FROM vf; CREATE VIEW vr AS SELECT id FROM t;"
+                        "CREATE FUNCTION liar() RETURNS INT READS SQL DATA BEGIN DELETE FROM t; RETURN 1; END;"
+                        "CREATE FUNCTION quiet() RETURNS INT NO SQL BEGIN UPDATE t SET v = 0; RETURN 1; END;"
+                        "CREATE FUNCTION caller() RETURNS INT READS SQL DATA RETURN liar();"
+                        "CREATE TABLE ti (id INT); CREATE TRIGGER ti_wipe AFTER INSERT ON ti FOR EACH ROW DELETE FROM t;"_qs);
+        QStringList children;
+        for (int id = 1; id <= 50; ++id)
+            children.append(u"(%1, 5)"_qs.arg(id));
+        m_other.exec(u"CREATE TABLE och (id INT PRIMARY KEY, pid INT, CONSTRAINT och_pa FOREIGN KEY (pid)"
+                     " REFERENCES `%1`.pb (id) ON DELETE CASCADE); INSERT INTO och VALUES "_qs.arg(m_database.name())
+                     + children.join(u','));
+    }
+
+    // Rows, sums, columns and their types, tables and events of both
+    // databases.
+    QString all()
+    {
+        return everything() + u' '
+            + m_database.value(u"SELECT CONCAT_WS(' ', (SELECT GROUP_CONCAT(TABLE_NAME, COLUMN_NAME, COLUMN_TYPE"
+                               " ORDER BY TABLE_NAME, COLUMN_NAME) FROM information_schema.COLUMNS"
+                               " WHERE TABLE_SCHEMA = DATABASE()), (SELECT COUNT(*) FROM information_schema.EVENTS),"
+                               " (SELECT COUNT(*) FROM `%1`.och))"_qs.arg(m_other.name()));
+    }
+
+    TempDatabase m_other;
+};
+
+TEST_F(ProductionScriptsReach, WhatTheServerRunsBeyondTheWordsIsHeld)
+{
+    const Reason unverifiable = Reason::estimateUnavailable;
+    const std::vector<HeldCase> cases{
+        {"a function that says it only reads", u"SELECT liar()"_qs, 1, unverifiable},
+        {"a function that says it runs no SQL", u"DO quiet()"_qs, 1, unverifiable},
+        {"a function that calls one that writes", u"SELECT caller() FROM DUAL"_qs, 1, unverifiable},
+        {"a small DELETE whose condition calls it", u"DELETE FROM tg WHERE id = liar()"_qs, 1, unverifiable},
+        {"a view over a function that writes", u"SELECT * FROM vf"_qs, 1, unverifiable},
+        {"a view over that view", u"SELECT w FROM `vv`"_qs, 1, unverifiable},
+        {"a small DELETE through a view whose table's trigger writes", u"DELETE FROM vg WHERE id = 1"_qs, 1,
+         unverifiable},
+        {"an UPDATE through that view", u"UPDATE vg SET id = 9 WHERE id = 2"_qs, 1, unverifiable},
+        {"an INSERT through that view", u"INSERT INTO vg VALUES (7)"_qs, 1, unverifiable},
+        {"ANALYZE of an INSERT whose trigger writes", u"ANALYZE INSERT INTO ti VALUES (1)"_qs, 1, unverifiable},
+        {"ANALYZE FORMAT of it", u"ANALYZE FORMAT=JSON INSERT INTO ti VALUES (1)"_qs, 1, unverifiable},
+        {"a DELETE that cascades into another database", u"DELETE FROM pb WHERE id = 5"_qs, 1, unverifiable},
+        {"an event", u"CREATE EVENT ev ON SCHEDULE AT CURRENT_TIMESTAMP DO DELETE FROM t"_qs, 1, unverifiable},
+        {"an anonymous block under sql_mode=ORACLE",
+         u"SET sql_mode = ORACLE;\nDELIMITER //\nBEGIN DELETE FROM t; END//"_qs, 2, unverifiable},
+        {"a block with declarations", u"SET STATEMENT sql_mode = ORACLE FOR DECLARE x INT; BEGIN DELETE FROM t; END"_qs,
+         1, unverifiable},
+        {"settings that widen the DELETE",
+         u"SET STATEMENT auto_increment_increment = 100 FOR DELETE FROM t WHERE id <= @@auto_increment_increment"_qs, 1,
+         Reason::exceedsLimit},
+        {"a narrowed column", u"SET STATEMENT sql_mode = '' FOR ALTER TABLE t MODIFY v DECIMAL(1,0)"_qs, 1, unverifiable},
+        {"a converted character set", u"ALTER TABLE t CONVERT TO CHARACTER SET latin1"_qs, 1, unverifiable},
+        {"an exchanged partition", u"ALTER TABLE tp EXCHANGE PARTITION p0 WITH TABLE t"_qs, 1, unverifiable},
+        {"a swap of tables", u"RENAME TABLE t TO t_old, tp TO t"_qs, 1, unverifiable},
+        {"a REPLACE of every row", u"REPLACE INTO t SELECT id, 0 FROM t"_qs, 1, unverifiable},
+        {"an update of every duplicate", u"INSERT INTO t SELECT id, 0 FROM t ON DUPLICATE KEY UPDATE v = 0"_qs, 1,
+         unverifiable},
+        {"a REPLACE from a file", u"LOAD DATA INFILE '/nonexistent' REPLACE INTO TABLE t"_qs, 1, unverifiable},
+        {"a REPLACE of more rows than the limit", u"REPLACE t VALUES (1, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0),"
+                                                  " (7, 0), (8, 0), (9, 0), (10, 0), (11, 0)"_qs,
+         1, unverifiable},
+        {"an update of more duplicates than the limit",
+         u"INSERT INTO t (id, v) VALUES (1, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0), (7, 0), (8, 0), (9, 0), (10, 0),"
+         " (11, 0) ON DUPLICATE KEY UPDATE v = 0"_qs,
+         1, unverifiable},
+    };
+    expectHeld(cases, [this] { return all(); });
+}
+
+TEST_F(ProductionScriptsReach, TheHoldNamesWhatTheStatementReaches)
+{
+    run(m_model->runQuery(u"DELETE FROM pb WHERE id = 5"_qs));
+    ASSERT_TRUE(m_model->pendingProductionQueryWarning());
+    const QString cascade = m_model->pendingProductionQueryWarning()->reachText.value_or(QString());
+    EXPECT_TRUE(cascade.contains(u"`%1`.`och`"_qs.arg(m_other.name()))) << cascade.toStdString();
+    m_model->cancelPendingProductionQuery();
+    run(m_model->runQuery(u"DELETE FROM tg WHERE id = 1"_qs));
+    ASSERT_TRUE(m_model->pendingProductionQueryWarning());
+    const QString trigger = m_model->pendingProductionQueryWarning()->reachText.value_or(QString());
+    EXPECT_TRUE(trigger.contains(u"`tg_wipe`"_qs)) << trigger.toStdString();
+    m_model->cancelPendingProductionQuery();
+    run(m_model->runQuery(u"SELECT liar()"_qs));
+    ASSERT_TRUE(m_model->pendingProductionQueryWarning());
+    const QString function = m_model->pendingProductionQueryWarning()->reachText.value_or(QString());
+    EXPECT_TRUE(function.contains(u"liar"_qs)) << function.toStdString();
+}
+
+TEST_F(ProductionScriptsReach, StatementsThatReachNoWriteStillRun)
+{
+    expectRun({
+        {"a view over a plain table", u"SELECT * FROM vr"_qs, u"SELECT COUNT(*) FROM t"_qs, u"100"_qs},
+        {"a function whose body only reads", u"SELECT look()"_qs, u"SELECT COUNT(*) FROM t"_qs, u"100"_qs},
+        {"a renamed column", u"ALTER TABLE tp RENAME COLUMN v TO w"_qs,
+         u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tp'"
+         " AND COLUMN_NAME = 'w'"_qs,
+         u"1"_qs},
+        {"a transaction", u"BEGIN; DELETE FROM t WHERE id = 1; COMMIT"_qs, u"SELECT COUNT(*) FROM t"_qs, u"99"_qs},
+        {"a REPLACE of a few rows", u"REPLACE INTO t VALUES (2, 7), (3, 7)"_qs, u"SELECT SUM(v) FROM t WHERE id < 4"_qs,
+         u"14"_qs},
+        {"an update of a few duplicates", u"INSERT INTO t VALUES (2, 8) ON DUPLICATE KEY UPDATE v = 9"_qs,
+         u"SELECT v FROM t WHERE id = 2"_qs, u"9"_qs},
+    });
+}
+
+TEST_F(ProductionScripts, AModeTheScriptCannotTellIsReadFromTheSession)
+{
+    run(m_model->runQuery(u"SET @m = 'NO_BACKSLASH_ESCAPES'; SET sql_mode = REPLACE(@m, 'X', 'Y');\n"
+                          "SELECT 'a\\' AS p; SELECT 'b\\' AS q"_qs));
+    EXPECT_FALSE(m_model->pendingProductionQueryWarning());
+    ASSERT_TRUE(m_model->queryTabs().at(0).result);
+    const QueryResult &result = *m_model->queryTabs().at(0).result;
+    ASSERT_FALSE(result.error) << result.error->toStdString();
+    EXPECT_EQ(result.rows.cell(0, 0), u"b\\"_qs);
+}
+
+TEST_F(ProductionScripts, WhatIsReadFromTheSessionIsCheckedBeforeItIsSent)
+{
+    const QString before = state();
+    run(m_model->runQuery(u"SET @m = 'NO_BACKSLASH_ESCAPES'; SET sql_mode = REPLACE(@m, 'X', 'Y');\n"
+                          "SELECT 'a\\'; DELETE FROM t WHERE v = 'x\\' OR 1 = 1 -- '"_qs));
+    const std::optional<ProductionQueryWarning> held = m_model->pendingProductionQueryWarning();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->statementIndex, 4);
+    EXPECT_EQ(held->reason, Reason::exceedsLimit);
+    EXPECT_EQ(state(), before);
 }

@@ -16,7 +16,9 @@ protected:
                         "CREATE FUNCTION bump() RETURNS INT MODIFIES SQL DATA"
                         " BEGIN INSERT INTO hits VALUES (1); RETURN (SELECT COUNT(*) FROM hits); END;"
                         "CREATE FUNCTION wipe() RETURNS INT BEGIN DELETE FROM t ORDER BY id LIMIT 1; RETURN 1; END;"
-                        "CREATE FUNCTION peek() RETURNS INT READS SQL DATA RETURN (SELECT COUNT(*) FROM t)"_qs);
+                        "CREATE FUNCTION peek() RETURNS INT READS SQL DATA RETURN (SELECT COUNT(*) FROM t);"
+                        "CREATE FUNCTION liar() RETURNS INT READS SQL DATA BEGIN INSERT INTO hits VALUES (2); RETURN 1; END;"
+                        "CREATE VIEW vb AS SELECT bump() AS b"_qs);
         m_model = newViewModel();
         run(m_model->connect(serverConnection(m_database.name())));
         ASSERT_TRUE(m_model->isConnected());
@@ -54,6 +56,8 @@ TEST_F(QueryScripts, ARefreshRepeatsNoSideEffect)
         {"function with the default CONTAINS SQL", u"SELECT 1 + wipe() AS w"_qs, mayChange.arg(u"wipe"_qs)},
         {"qualified function inside a subquery", u"SELECT (SELECT `%1`.BUMP())"_qs.arg(m_database.name()),
          mayChange.arg(u"bump"_qs)},
+        {"function that declares it only reads", u"SELECT liar()"_qs, mayChange.arg(u"liar"_qs)},
+        {"view over a function that modifies data", u"SELECT * FROM vb"_qs, mayChange.arg(u"bump"_qs)},
         {"NEXTVAL", u"SELECT NEXTVAL(s)"_qs, QString()},
         {"NEXT VALUE FOR", u"SELECT NEXT VALUE FOR s"_qs, QString()},
         {"INTO a variable", u"SELECT 7 INTO @v"_qs, QString()},
@@ -116,15 +120,15 @@ TEST_F(QueryScripts, ScriptsAreReadInTheSessionsBackslashMode)
     EXPECT_EQ(sessionValue(u"SELECT @@sql_mode LIKE '%NO_BACKSLASH_ESCAPES%'"_qs), u"1"_qs);
 }
 
-TEST_F(QueryScripts, AModeChangeThatCannotBeReadAheadStopsTheScript)
+TEST_F(QueryScripts, AModeChangeThatCannotBeReadAheadIsReadFromTheSession)
 {
     SentStatements sent(m_model->db());
-    run(m_model->runQuery(u"SET sql_mode = (SELECT 'NO_BACKSLASH_ESCAPES'); SELECT 'a\\'; SELECT 1"_qs));
-    ASSERT_TRUE(selectedTab().result->error);
-    EXPECT_TRUE(selectedTab().result->error->startsWith(u"Statement 2 was not sent: "_qs))
-        << selectedTab().result->error->toStdString();
-    EXPECT_EQ(m_model->statusMessage(), u"Query failed"_qs);
-    EXPECT_FALSE(sent.taken().contains(u"SELECT 'a\\'; SELECT 1"_qs));
+    run(m_model->runQuery(u"SET sql_mode = (SELECT 'NO_BACKSLASH_ESCAPES'); SELECT 'a\\' AS a; SELECT 1 AS b"_qs));
+    ASSERT_FALSE(selectedTab().result->error) << selectedTab().result->error->toStdString();
+    EXPECT_EQ(selectedTab().result->rows.cell(0, 0), u"1"_qs);
+    const QString taken = sent.taken().join(u'\n');
+    EXPECT_TRUE(taken.contains(u"SELECT 'a\\' AS a"_qs)) << taken.toStdString();
+    EXPECT_FALSE(taken.contains(u"SELECT 'a\\' AS a; SELECT 1"_qs)) << taken.toStdString();
 }
 
 TEST_F(QueryScripts, ClientCommandsAreNamedAndNothingIsSent)

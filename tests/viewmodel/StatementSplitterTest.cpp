@@ -263,3 +263,34 @@ TEST(StatementSplitter, FollowsTheSessionsBackslashMode)
         EXPECT_EQ(modes, c.modes) << c.name;
     }
 }
+
+TEST(StatementSplitter, ReadsVersionedCommentsAsTheServerRunsThem)
+{
+    const SqlScanner::ServerVersion mariaDB{true, 101119};
+    struct VersionCase {
+        const char *name;
+        QString script;
+        QStringList texts;
+        QList<bool> modes;
+    };
+    const std::vector<VersionCase> cases{
+        {"a delimiter in a skipped comment", u"/*!999999 DELETE FROM t; */ SELECT 1; SELECT 2"_qs,
+         {u"/*!999999 DELETE FROM t; */ SELECT 1"_qs, u"SELECT 2"_qs}, {false, false}},
+        {"a delimiter in a comment that runs", u"/*!50699 SELECT 1; */ SELECT 2"_qs,
+         {u"/*!50699 SELECT 1"_qs, u"*/ SELECT 2"_qs}, {false, false}},
+        {"a skipped change of the mode", u"/*!999999 SET sql_mode = 'NO_BACKSLASH_ESCAPES' */; SELECT '\\'; x'"_qs,
+         {u"SELECT '\\'; x'"_qs}, {false}},
+        {"a change of the mode that runs", u"/*!50699 SET sql_mode = 'NO_BACKSLASH_ESCAPES' */; SELECT '\\'; x'"_qs,
+         {u"/*!50699 SET sql_mode = 'NO_BACKSLASH_ESCAPES' */"_qs, u"SELECT '\\'"_qs, u"x'"_qs}, {false, true, true}},
+    };
+    for (const VersionCase &c : cases) {
+        QStringList texts;
+        QList<bool> modes;
+        for (const ScriptStatement &statement : readScript(c.script, false, mariaDB)) {
+            texts.append(statement.text);
+            modes.append(statement.noBackslashEscapes);
+        }
+        EXPECT_EQ(texts, c.texts) << c.name;
+        EXPECT_EQ(modes, c.modes) << c.name;
+    }
+}

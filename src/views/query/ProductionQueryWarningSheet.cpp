@@ -85,7 +85,9 @@ ProductionQueryWarningSheet::ProductionQueryWarningSheet(const ProductionQueryWa
                                QStringLiteral("warningEstimate"), this));
     texts->addWidget(textLabel(warning.limitText(), Typography::font(Typography::Style::body), true,
                                QStringLiteral("warningLimit"), this));
-    texts->addWidget(textLabel(reasonText(warning.reason), Typography::font(Typography::Style::subheadline), true,
+    // What the statement reaches beyond its rows says why better than its reason.
+    const QString reason = warning.reachText ? *warning.reachText : reasonText(warning.reason);
+    texts->addWidget(textLabel(reason, Typography::font(Typography::Style::subheadline), true,
                                QStringLiteral("warningReason"), this));
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 20, 20, 20);

@@ -139,6 +139,21 @@ TEST_F(ProductionWarningSheetView, ATriggerMadeByTheScriptHoldsTheRunAfterWhatRa
     EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM w")), QStringLiteral("2"));
 }
 
+TEST_F(ProductionWarningSheetView, ACascadeHoldNamesTheTablesItReaches)
+{
+    database.exec(QStringLiteral("CREATE TABLE c (id INT PRIMARY KEY, pid INT, CONSTRAINT c_t FOREIGN KEY (pid)"
+                                 " REFERENCES t (id) ON DELETE CASCADE); INSERT INTO c VALUES (1, 1), (2, 1)"));
+    QPointer<ProductionQueryWarningSheet> sheet = runToSheet(QStringLiteral("DELETE FROM t WHERE id = 1"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(labelText(sheet, "warningTitle"), QStringLiteral("Unable to Verify Destructive Query"));
+    EXPECT_EQ(labelText(sheet, "warningReason"),
+              QStringLiteral("It also changes rows no count sees, through the table `%1`.`c` (a cascading foreign key).")
+                  .arg(database.name()));
+    sheet->grab().save(WidgetPictures::path(QStringLiteral("production-warning-cascade.png")));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM c")), QStringLiteral("2"));
+}
+
 // Refresh Current View runs what the editor shows, and never while a run is on.
 TEST(QueryRefreshCurrentView, RunsTheTypedTextThroughTheScene)
 {
