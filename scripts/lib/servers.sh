@@ -16,6 +16,7 @@ VX_PACKAGES=(
   dbus dbus-bin dbus-daemon gnome-keyring libsecret-tools libsecret-1-0
   xvfb xauth fonts-dejavu-core ccache
   openssl ca-certificates procps psmisc iproute2 util-linux passwd libnss-wrapper
+  python3 tzdata
 )
 
 VX_TEST_SSH_USER=sqlvexeltest

@@ -1,6 +1,12 @@
 #include "TableContentFixture.h"
 
+#include "support/TaskWait.h"
+#include "support/WidgetPictures.h"
+#include "viewmodel/AwaitFuture.h"
+#include "viewmodel/GeneratedValueEditing.h"
 #include "views/common/CommandCenter.h"
+#include "views/common/ErrorMessageBanner.h"
+#include "views/common/ErrorRow.h"
 #include "views/common/MenuCommand.h"
 #include "views/content/FocusedCellEditorSheet.h"
 #include "views/common/RawTextEdit.h"
@@ -309,4 +315,75 @@ TEST_F(TableContentEditing, CellEditorSavesTheRowItWasOpenedOn)
     EXPECT_EQ(m_view->cellEditorSheet(), sheet);
     EXPECT_EQ(connection->value(QStringLiteral("SELECT COUNT(*) FROM items WHERE body = 'never'")), QStringLiteral("0"));
     sheet->reject();
+}
+
+// A generated column opens no editor, with the reason, and neither row
+// editor offers it; the server computes it from what they save.
+TEST_F(TableContentEditing, GeneratedColumnsOfferNoEditorAndSayWhy)
+{
+    const auto connection = admin();
+    ASSERT_TRUE(connection->exec(QStringLiteral(
+        "CREATE TABLE gen (id INT PRIMARY KEY, a INT, v INT AS (a * 2) VIRTUAL, t TEXT AS (CONCAT('t', a)) STORED);"
+        "INSERT INTO gen (id, a) VALUES (1, 5)")));
+    open(table("gen"));
+    for (const char *column : {"v", "t"}) {
+        SCOPED_TRACE(column);
+        doubleClick(0, columnOf(QLatin1String(column)));
+        EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+        EXPECT_EQ(m_view->cellEditorSheet(), nullptr);
+        ASSERT_NE(m_view->editUnavailableAlert(), nullptr);
+        EXPECT_EQ(state().editUnavailableMessage(), std::optional<QString>(generatedNotEdited()));
+        if (QLatin1String(column) == QLatin1String("v"))
+            m_view->editUnavailableAlert()->grab().save(WidgetPictures::path(QStringLiteral("generated-not-edited.png")));
+        m_view->editUnavailableAlert()->reject();
+    }
+
+    runMenu(0, columnOf("v"), QStringLiteral("Edit Row\u2026"));
+    QTRY_VERIFY(m_view->editRowSheet() != nullptr);
+    auto *rowSheet = static_cast<RowEditorSheet *>(m_view->editRowSheet());
+    EXPECT_EQ(rowSheet->card(QStringLiteral("v")), nullptr);
+    EXPECT_EQ(rowSheet->card(QStringLiteral("t")), nullptr);
+    rowSheet->state().setText(QStringLiteral("a"), QStringLiteral("7"));
+    QTest::mouseClick(rowSheet->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_view->editRowSheet() == nullptr);
+    EXPECT_EQ(connection->value(QStringLiteral("SELECT CONCAT_WS('/', a, v, t) FROM gen")), QStringLiteral("7/14/t7"));
+
+    CommandCenter::instance().post(MenuCommand::sqlVexelAddRow);
+    auto *add = static_cast<RowEditorSheet *>(m_view->addRowSheet());
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->card(QStringLiteral("v")), nullptr);
+    EXPECT_EQ(add->card(QStringLiteral("t")), nullptr);
+    add->state().setText(QStringLiteral("id"), QStringLiteral("2"));
+    add->state().setText(QStringLiteral("a"), QStringLiteral("1"));
+    QTest::mouseClick(add->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_view->addRowSheet() == nullptr);
+    EXPECT_EQ(connection->value(QStringLiteral("SELECT CONCAT_WS('/', a, v, t) FROM gen WHERE id = 2")),
+              QStringLiteral("1/2/t1"));
+}
+
+// Under a lenient sql_mode the server stores 127 for 300: the banner over
+// the rows says so, and the grid shows what was stored.
+TEST_F(TableContentEditing, AValueTheServerChangedIsToldInTheBanner)
+{
+    const auto connection = admin();
+    ASSERT_TRUE(connection->exec(QStringLiteral("CREATE TABLE small (id INT PRIMARY KEY, n TINYINT NULL);"
+                                                "INSERT INTO small VALUES (1, 1)")));
+    const QueryResult lenient =
+        waitForTask(awaitFuture(m_vm->db().executeQuery(QStringLiteral("SET SESSION sql_mode = ''"))));
+    ASSERT_FALSE(lenient.error.has_value());
+    open(table("small"));
+    doubleClick(0, columnOf("n"));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
+    qobject_cast<QLineEdit *>(editor)->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("300"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ErrorMessageBanner *banner = m_view->errorBanner();
+    QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 20000);
+    EXPECT_TRUE(banner->row()->text().startsWith(
+        QStringLiteral("The server stored `n` = '127' (typed '300'), with 1 warning: ")))
+        << banner->row()->text().toStdString();
+    EXPECT_EQ(connection->value(QStringLiteral("SELECT HEX(n) FROM small")), QStringLiteral("7F"));
+    QTRY_COMPARE(m_vm->tableData()->rows.cell(0, columnOf("n")), QStringLiteral("127"));
+    m_view->grab().save(WidgetPictures::path(QStringLiteral("server-changed-value-banner.png")));
 }
