@@ -529,7 +529,9 @@ TEST_F(TableStructureViewTest, AttributeChangesThatAlterValuesAskFirst)
     for (const auto &c : cases) {
         const QPointer<ColumnEditorSheet> edit = openEditor(rowOf(QString::fromUtf8(c.column)));
         ASSERT_NE(edit, nullptr);
-        QTest::mouseClick((edit.data()->*c.box)(), Qt::LeftButton);
+        // On the box itself: a wide check box takes clicks on its box and text only.
+        CheckBox *box = (edit.data()->*c.box)();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         const auto ask = [edit] {
             return edit ? edit->findChild<AlertDialog *>(QStringLiteral("valueChangeConfirmation")) : nullptr;
         };
