@@ -21,8 +21,7 @@ QCoro::Task<> AppViewModel::runObjectChange(QFuture<void> change, QString succes
     if (!self)
         co_return;
     if (changed.error) {
-        setErrorMessage(describeError(changed.error));
-        setStatusMessage(failureText);
+        showFailure(describeError(changed.error), failureText);
     } else {
         setStatusMessage(successText);
     }

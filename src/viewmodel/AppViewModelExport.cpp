@@ -568,8 +568,11 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         if (!self)
             co_return;
     } catch (...) {
-        if (self)
+        // The failure is the line's last word, not the progress before it.
+        if (self) {
             setTableExportProgress(std::nullopt);
+            setStatusMessage(QStringLiteral("Export failed"));
+        }
         throw;
     }
     setStatusMessage(QStringLiteral("Exported results to ") + fileName);

@@ -4,6 +4,7 @@
 #include "viewmodel/QueryResultEditRefusal.h"
 #include "viewmodel/QueryResultTableColumns.h"
 #include "viewmodel/RowIdentity.h"
+#include "viewmodel/RowWriteText.h"
 #include "viewmodel/StatementFailure.h"
 #include "viewmodel/TableCopyColumns.h"
 #include "viewmodel/SuccessReport.h"
@@ -60,7 +61,7 @@ QCoro::Task<bool> AppViewModel::updateQueryResultCell(QStringList row, QueryResu
                                                       QString text)
 {
     if (const std::optional<QString> refusal = QueryResultEditRefusal::ofCell(*this, row, result, index)) {
-        setErrorMessage(*refusal);
+        showFailure(*refusal, rowUpdateFailed());
         co_return false;
     }
     const std::optional<ColumnInfo> column = queryResultEditableColumn(result, index);
@@ -77,11 +78,11 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
 {
     QPointer<AppViewModel> self(this);
     if (isView(result.sourceItem)) {
-        setErrorMessage(QueryResultEditRefusal::viewRows);
+        showFailure(QueryResultEditRefusal::viewRows, rowUpdateFailed());
         co_return false;
     }
     if (!result.sourceItem) {
-        setErrorMessage(QueryResultEditRefusal::noSourceTable);
+        showFailure(QueryResultEditRefusal::noSourceTable, rowUpdateFailed());
         co_return false;
     }
     const SidebarItem item = *result.sourceItem;
@@ -100,7 +101,7 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
     if (outcome == RowUpdateOutcome::matchedNothing) {
         co_await refreshQueryResultKeepingPage();
         if (self)
-            setErrorMessage(staleRow);
+            showFailure(staleRow, rowUpdateFailed());
         co_return false;
     }
     if (!applyUpdatedRowToQueryResult(values, oldRow, result, editable)) {

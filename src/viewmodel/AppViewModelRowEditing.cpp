@@ -7,6 +7,7 @@
 #include "viewmodel/BinaryValueEditing.h"
 #include "viewmodel/ErrorDescription.h"
 #include "viewmodel/RowIdentity.h"
+#include "viewmodel/RowWriteText.h"
 #include "viewmodel/StatementFailure.h"
 #include "viewmodel/SuccessReport.h"
 
@@ -155,18 +156,18 @@ QCoro::Task<AppViewModel::RowUpdateOutcome> AppViewModel::updateIdentifiedRow(
     QPointer<AppViewModel> self(this);
     const QHash<QString, QString> start = initialRowValues(row, columns, structure);
     if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, editable, start))) {
-        setErrorMessage(*message);
+        showFailure(*message, rowUpdateFailed());
         co_return RowUpdateOutcome::refused;
     }
     const std::optional<RowIdentity> identity = rowIdentity(row, columns, cachedIndexes(item), structure, false);
     if (!identity) {
-        setErrorMessage(noIdentityMessage);
+        showFailure(noIdentityMessage, rowUpdateFailed());
         co_return RowUpdateOutcome::refused;
     }
     RowChanges changes = rowChanges(editable, values, row, columns);
     const auto isBytes = [](const auto &change) { return change.first.isBinaryLike(); };
     if (std::any_of(changes.cbegin(), changes.cend(), isBytes)) {
-        setErrorMessage(bytesNotEditedAsText());
+        showFailure(bytesNotEditedAsText(), rowUpdateFailed());
         co_return RowUpdateOutcome::refused;
     }
     if (changes.isEmpty()) {
@@ -177,7 +178,7 @@ QCoro::Task<AppViewModel::RowUpdateOutcome> AppViewModel::updateIdentifiedRow(
     if (!self)
         co_return RowUpdateOutcome::refused;
     if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(*failure);
+        showFailure(*failure, rowUpdateFailed());
         co_return RowUpdateOutcome::refused;
     }
     if (ran.value->matchedRows.value_or(ran.value->affectedRows) == 0)
@@ -190,12 +191,12 @@ QString AppViewModel::shownAfterUpdate(const QString &value, const ColumnInfo &c
     return value.trimmed().isEmpty() && column.isNullable() ? nullCellText() : value;
 }
 
-QCoro::Task<> AppViewModel::reloadThenReport(SidebarItem item, qint64 page, QString message)
+QCoro::Task<> AppViewModel::reloadThenReport(SidebarItem item, qint64 page, QString message, QString failureStatus)
 {
     QPointer<AppViewModel> self(this);
     co_await loadTableContent(std::move(item), page, false);
     if (self)
-        setErrorMessage(message);
+        showFailure(message, failureStatus);
 }
 
 QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, QStringList shownRow,
@@ -203,7 +204,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
 {
     QPointer<AppViewModel> self(this);
     if (!m_selectedItem || m_selectedItem->kind != SidebarItem::Kind::table) {
-        setErrorMessage(QStringLiteral("Cannot edit: only table rows can be edited"));
+        showFailure(QStringLiteral("Cannot edit: only table rows can be edited"), rowUpdateFailed());
         co_return false;
     }
     const SidebarItem item = *m_selectedItem;
@@ -212,7 +213,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         co_return false;
     if (!isSelectedItem(item) || !m_tableData || row < 0 || column < 0 || column >= shownColumns.size()
         || column >= shownRow.size()) {
-        setErrorMessage(QStringLiteral("Cannot edit: table data changed. Reload the table and try again."));
+        showFailure(QStringLiteral("Cannot edit: table data changed. Reload the table and try again."), rowUpdateFailed());
         co_return false;
     }
     const qint64 page = m_tableData->page;
@@ -222,12 +223,12 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     const QList<ColumnInfo> structure = cachedStructure(item);
     const ColumnInfo *found = columnNamed(structure, c);
     if (!found) {
-        setErrorMessage(QStringLiteral("Cannot edit: column metadata is unavailable for ") + c);
+        showFailure(QStringLiteral("Cannot edit: column metadata is unavailable for ") + c, rowUpdateFailed());
         co_return false;
     }
     const ColumnInfo info = *found;
     if (info.isBinaryLike()) {
-        setErrorMessage(bytesNotEditedAsText());
+        showFailure(bytesNotEditedAsText(), rowUpdateFailed());
         co_return false;
     }
     const QString t = item.name;
@@ -237,7 +238,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     if (const std::optional<QString> message = validateColumnValue(newValue, info)) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit rejected by validation [table=" << t
                                               << ", column=" << c << ", error=" << *message << "]";
-        co_await reloadThenReport(item, page, *message);
+        co_await reloadThenReport(item, page, *message, rowUpdateFailed());
         co_return false;
     }
     const QList<IndexInfo> indexes = cachedIndexes(item);
@@ -246,14 +247,14 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     if (!identity) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit rejected because no usable row identity exists [table="
                                               << t << ", indexes=" << indexNames(indexes) << "]";
-        setErrorMessage(noIdentityForEdit);
+        showFailure(noIdentityForEdit, rowUpdateFailed());
         co_return false;
     }
     if (identity->fallback) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit is using all visible columns as a fallback row identity [table="
                                               << t << ", row=" << r << ", column=" << c << "]";
         const QString verb = QStringLiteral("Cannot edit: ");
-        if (!co_await fallbackIsUnique(item, *identity, page, verb, false))
+        if (!co_await fallbackIsUnique(item, *identity, page, verb, false, rowUpdateFailed()))
             co_return false;
     }
     const QString table = qualifiedTableName(item.database, item.name);
@@ -271,20 +272,20 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
                                                << t << ", column=" << c << "]";
         // The service's own words say why (a connection that could not be
         // opened again, say), as for the other row writes.
-        co_await reloadThenReport(item, page, describeError(ran.error));
+        co_await reloadThenReport(item, page, describeError(ran.error), rowUpdateFailed());
         co_return false;
     }
     const QueryResult &result = *ran.value;
     if (result.error) {
         qCCritical(logger).noquote().nospace() << "Inline cell edit failed [table=" << t << ", column=" << c
                                                << ", error=" << *result.error << "]";
-        co_await reloadThenReport(item, page, *result.error);
+        co_await reloadThenReport(item, page, *result.error, rowUpdateFailed());
         co_return false;
     }
     if (result.matchedRows.value_or(result.affectedRows) == 0) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit matched no row [table=" << t << ", row=" << r
                                               << ", column=" << c << "]";
-        co_await reloadThenReport(item, page, staleUpdate);
+        co_await reloadThenReport(item, page, staleUpdate, rowUpdateFailed());
         co_return false;
     }
     const QString shown = shownAfterUpdate(newValue, info);
@@ -301,7 +302,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
 }
 
 QCoro::Task<bool> AppViewModel::fallbackIsUnique(SidebarItem item, RowIdentity identity, qint64 page, QString verb,
-                                                 bool allowIdentical)
+                                                 bool allowIdentical, QString failureStatus)
 {
     QPointer<AppViewModel> self(this);
     CandidateCount count = co_await countFallbackCandidates(item, identity, false);
@@ -315,19 +316,20 @@ QCoro::Task<bool> AppViewModel::fallbackIsUnique(SidebarItem item, RowIdentity i
             count = kinds;
     }
     if (count.failure) {
-        setErrorMessage(*count.failure);
+        showFailure(*count.failure, failureStatus);
         co_return false;
     }
     if (count.rows == 0) {
         const QString gone = verb + QStringLiteral("no row on the server matches the values shown any more. "
                                                    "The page was reloaded.");
-        co_await reloadThenReport(item, page, gone);
+        co_await reloadThenReport(item, page, gone, failureStatus);
         co_return false;
     }
     if (count.rows > 1) {
-        setErrorMessage(verb + QStringLiteral("several rows hold exactly these values and the table has no primary "
-                                              "key or usable unique index, so this row cannot be told apart.")
-                        + inexactColumnsNote(identity.columns, identity.structure));
+        showFailure(verb + QStringLiteral("several rows hold exactly these values and the table has no primary "
+                                          "key or usable unique index, so this row cannot be told apart.")
+                        + inexactColumnsNote(identity.columns, identity.structure),
+                    failureStatus);
         co_return false;
     }
     co_return true;
@@ -363,7 +365,7 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
     const SidebarItem item = *m_selectedItem;
     const QList<ColumnInfo> structure = cachedStructure(item);
     if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, structure))) {
-        setErrorMessage(*message);
+        showFailure(*message, rowInsertFailed());
         co_return false;
     }
     QList<ColumnInfo> inserted;
@@ -386,7 +388,7 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
     if (!self)
         co_return false;
     if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(*failure);
+        showFailure(*failure, rowInsertFailed());
         co_return false;
     }
     co_await loadTableContent(item, m_tableData ? m_tableData->page : 0, false);
@@ -423,7 +425,7 @@ QCoro::Task<bool> AppViewModel::updateRow(QHash<QString, QString> values, std::o
     if (outcome == RowUpdateOutcome::unchanged)
         co_return true;
     if (outcome == RowUpdateOutcome::matchedNothing) {
-        co_await reloadThenReport(item, reloadPage, staleUpdate);
+        co_await reloadThenReport(item, reloadPage, staleUpdate, rowUpdateFailed());
         co_return false;
     }
     co_await loadTableContent(item, reloadPage, false);
@@ -460,7 +462,7 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
     const std::optional<RowIdentity> identity =
         rowIdentity(shownRow, shownColumns, cachedIndexes(item), cachedStructure(item), true, shownNulls);
     if (!identity) {
-        setErrorMessage(noIdentityForDelete);
+        showFailure(noIdentityForDelete, rowDeleteFailed());
         co_return false;
     }
     if (identity->fallback) {
@@ -469,7 +471,7 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
         const QString verb = QStringLiteral("Cannot delete: ");
         const qint64 page = m_tableData ? m_tableData->page : 0;
         // Which of identical rows goes cannot matter.
-        if (!co_await fallbackIsUnique(item, *identity, page, verb, true))
+        if (!co_await fallbackIsUnique(item, *identity, page, verb, true, rowDeleteFailed()))
             co_return false;
     }
     const QString table = qualifiedTableName(item.database, item.name);
@@ -480,12 +482,12 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
     if (!self)
         co_return false;
     if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(*failure);
+        showFailure(*failure, rowDeleteFailed());
         co_return false;
     }
     const qint64 page = m_tableData ? m_tableData->page : 0;
     if (ran.value->affectedRows == 0) {
-        co_await reloadThenReport(item, page, staleDelete);
+        co_await reloadThenReport(item, page, staleDelete, rowDeleteFailed());
         co_return false;
     }
     setSelectedRowIndex(std::nullopt);
