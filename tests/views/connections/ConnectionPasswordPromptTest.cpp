@@ -101,6 +101,10 @@ TEST_F(ConnectionPasswordPrompt, EveryRoadToALoginAsksBeforeAnythingIsSent)
     };
     for (const auto &r : roads) {
         SCOPED_TRACE(r.road);
+        // Shortcuts work only in the active window, which the closed prompt
+        // handed back.
+        m_view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
         r.act();
         PasswordPromptSheet *sheet = awaitPrompt();
         ASSERT_NE(sheet, nullptr);
