@@ -24,8 +24,6 @@ WriteResult failed(const std::exception &error, const DatabaseServicePrivate &se
             result.failure = WriteResult::Failure::connectionLost;
         else
             result.failure = WriteResult::Failure::rejected;
-        if (result.failure == WriteResult::Failure::rejected && mysqlError->isServerError())
-            result.error = mysqlError->message();
         return result;
     }
     // The service's own errors come before the send (no connection, a

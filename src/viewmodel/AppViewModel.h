@@ -230,6 +230,11 @@ public:
     void setIsRunningQuery(bool value);
     void setErrorMessage(std::optional<QString> value);
     void setStatusMessage(QString value);
+    // Ends an action that failed or was refused: its error, and its own short
+    // failure on the status line ("Row update failed"), which goes with the
+    // error when that is dismissed or cleared, so no note of an earlier
+    // action stays under it and none stays after it.
+    void showFailure(QString error, QString status);
     void setSelectedRowIndex(std::optional<int> value);
     void setPendingProductionQueryWarning(std::optional<ProductionQueryWarning> value);
     void setLatestTableContentRequestID(QUuid value);
@@ -243,6 +248,13 @@ public:
     // statusMessage and errorMessage. connect is ignored while isLoading.
     QCoro::Task<> connect(SavedConnection connection);
     QCoro::Task<> disconnect();
+    // connect for a caller that asks for the passwords itself when the
+    // keyring cannot be read: nothing is then sent or reported, and the
+    // keyring's failure comes back; none otherwise.
+    QCoro::Task<std::optional<QString>> connectUnlessKeyringFails(SavedConnection connection);
+    // connect with the passwords the connection holds (typed for this run),
+    // the keyring not read.
+    QCoro::Task<> connectWithGivenPasswords(SavedConnection connection);
     // The connection with its passwords read from the keychain when it keeps
     // them there; throws ConnectionKeychainError when a read fails.
     static QCoro::Task<SavedConnection> fillKeychainCredentials(SavedConnection connection);
@@ -791,8 +803,8 @@ public:
     // Detail mode, sort and refresh (AppViewModelDetailModes.cpp). Each awaits
     // the load it starts; none fails.
     //
-    // The user moves to mode: an error made in the mode left behind is
-    // cleared. Loads nothing.
+    // The user moves to mode: the error and the status line of the mode left
+    // behind are cleared. Loads nothing.
     void enterMode(ContentTab mode);
     // Shows mode (enterMode) and loads what it needs and does not hold yet.
     // Any mode but Query cancels every completion warm-up.
@@ -901,6 +913,7 @@ private:
 
     // Connect steps. `disconnects` is the disconnect count when the connect
     // began (see abandonedByDisconnect).
+    QCoro::Task<> openConnection(SavedConnection filled, quint64 disconnects);
     QCoro::Task<> retryDatabaseList(SavedConnection filled, quint64 disconnects);
     QCoro::Task<> failConnect(std::exception_ptr error, quint64 disconnects);
     bool abandonedByDisconnect(quint64 disconnects);
@@ -1006,10 +1019,13 @@ private:
                                                   bool allowFallback, const QList<bool> &nulls);
     QCoro::Task<CandidateCount> countFallbackCandidates(SidebarItem item, RowIdentity identity, bool distinct);
     // Whether the fallback finds exactly one row, or, with allowIdentical,
-    // rows that are all alike byte for byte; else sets the message.
+    // rows that are all alike byte for byte; else shows the failure, with
+    // failureStatus on the status line.
     QCoro::Task<bool> fallbackIsUnique(SidebarItem item, RowIdentity identity, qint64 page, QString verb,
-                                       bool allowIdentical);
-    QCoro::Task<> reloadThenReport(SidebarItem item, qint64 page, QString message);
+                                       bool allowIdentical, QString failureStatus);
+    // Reloads the page, then shows the failure: the reload's own note
+    // ("Loaded …") does not stand for the edit that failed.
+    QCoro::Task<> reloadThenReport(SidebarItem item, qint64 page, QString message, QString failureStatus);
     // The statement's result or the reason it could not run; sent once.
     QCoro::Task<Attempt<QueryResult>> runStatement(DatabaseService::SQLBuilder build, QString database);
     // A row write, sent once: its counts and warnings come from its own reply.
@@ -1231,6 +1247,8 @@ private:
     bool m_isRunningQuery = false;
     std::optional<QString> m_errorMessage;
     QString m_statusMessage = QStringLiteral("Not connected");
+    // The status line holds the short failure of the error shown.
+    bool m_statusIsFailure = false;
     std::optional<int> m_selectedRowIndex;
     std::optional<ProductionQueryWarning> m_pendingProductionQueryWarning;
     QUuid m_latestTableContentRequestID = QUuid::createUuid();

@@ -38,8 +38,7 @@ QCoro::Task<> AppViewModel::runSchemaChange(SidebarItem table, DatabaseService::
     if (!self)
         co_return;
     if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(failure);
-        setStatusMessage(schemaChangeFailed());
+        showFailure(*failure, schemaChangeFailed());
         setIsLoading(false);
         co_return;
     }
@@ -71,18 +70,17 @@ QCoro::Task<std::optional<ColumnDefinitionText>> AppViewModel::freshColumnElemen
         co_return std::nullopt;
     std::optional<ColumnDefinitionText> element;
     if (create.error) {
-        setErrorMessage(describeError(create.error));
+        showFailure(describeError(create.error), schemaChangeFailed());
     } else {
         element = ColumnDefinitionText::find(*create.value, column);
         if (!element) {
-            setErrorMessage(QStringLiteral("Could not read the definition of column ") + column +
-                            QStringLiteral(" from SHOW CREATE TABLE."));
+            showFailure(QStringLiteral("Could not read the definition of column ") + column +
+                            QStringLiteral(" from SHOW CREATE TABLE."),
+                        schemaChangeFailed());
         }
     }
-    if (!element) {
-        setStatusMessage(schemaChangeFailed());
+    if (!element)
         setIsLoading(false);
-    }
     co_return element;
 }
 

@@ -35,24 +35,49 @@ bool mentionsClosedConnection(const std::exception_ptr &error)
 // disconnect during the connect wins: the connect then publishes nothing.
 QCoro::Task<> AppViewModel::connect(SavedConnection connection)
 {
+    QPointer<AppViewModel> self(this);
+    const std::optional<QString> keyringProblem = co_await connectUnlessKeyringFails(std::move(connection));
+    if (self && keyringProblem)
+        setErrorMessage(*keyringProblem);
+}
+
+QCoro::Task<std::optional<QString>> AppViewModel::connectUnlessKeyringFails(SavedConnection connection)
+{
     if (m_isLoading)
-        co_return;
+        co_return std::nullopt;
     QPointer<AppViewModel> self(this);
     const quint64 disconnects = m_disconnects;
-    // Loading from the start, so a second connect waits out the keychain too.
+    // Loading from the start, so a second connect waits out the keychain too,
+    // which may take long to answer (or to find it cannot).
     setIsLoading(true);
+    if (connection.storesPasswordInKeychain)
+        setStatusMessage(QStringLiteral("Reading the password from the system keyring…"));
     const Attempt<SavedConnection> credentials = co_await attempt(fillKeychainCredentials(connection));
     if (!self || abandonedByDisconnect(disconnects))
-        co_return;
+        co_return std::nullopt;
     if (credentials.error) {
         setIsLoading(false);
-        setErrorMessage(describeError(credentials.error));
         setStatusMessage(QStringLiteral("Connection failed"));
-        co_return;
+        co_return describeError(credentials.error);
     }
-    SavedConnection filled = *credentials.value;
+    co_await openConnection(*credentials.value, disconnects);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> AppViewModel::connectWithGivenPasswords(SavedConnection connection)
+{
+    if (m_isLoading)
+        co_return;
+    setIsLoading(true);
+    co_await openConnection(std::move(connection), m_disconnects);
+}
+
+// Runs with isLoading set; the passwords are in `filled`.
+QCoro::Task<> AppViewModel::openConnection(SavedConnection filled, quint64 disconnects)
+{
+    QPointer<AppViewModel> self(this);
     setErrorMessage(std::nullopt);
-    setStatusMessage(QStringLiteral("Connecting to ") + connection.host + QStringLiteral("…"));
+    setStatusMessage(QStringLiteral("Connecting to ") + filled.host + QStringLiteral("…"));
 
     const Attempt<void> opened = co_await attempt(withTimeout(connectionTimeLimit, m_db->connect(filled)));
     if (!self || abandonedByDisconnect(disconnects))
@@ -124,8 +149,8 @@ QCoro::Task<> AppViewModel::failConnect(std::exception_ptr error, quint64 discon
     co_await awaitIgnoringOutcome(m_db->disconnect());
     if (!self || abandonedByDisconnect(disconnects))
         co_return;
-    setErrorMessage(describeError(error));
-    setStatusMessage(isTimeout(error) ? QStringLiteral("Connection timed out") : QStringLiteral("Connection failed"));
+    showFailure(describeError(error),
+                isTimeout(error) ? QStringLiteral("Connection timed out") : QStringLiteral("Connection failed"));
     setIsConnected(false);
     setConnectedHost(QString());
     setCurrentConnectionConfig(std::nullopt);

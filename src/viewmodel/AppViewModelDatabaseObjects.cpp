@@ -29,8 +29,7 @@ QCoro::Task<> AppViewModel::runObjectChange(QFuture<void> change, QString succes
 
 void AppViewModel::reportObjectChangeFailure(const std::exception_ptr &error, const QString &failureText)
 {
-    setErrorMessage(describeError(error));
-    setStatusMessage(failureText);
+    showFailure(describeError(error), failureText);
 }
 
 QCoro::Task<> AppViewModel::dropRoutineObject(DatabaseObjectInfo object, QString database)

@@ -57,8 +57,8 @@ QCoro::Task<> AppViewModel::loadDatabaseObjectLists(QString database)
     const bool listed = co_await relistDatabaseObjects(database);
     if (!self)
         co_return;
-    setStatusMessage(listed ? QStringLiteral("Connected — ") + database
-                            : QStringLiteral("Could not load the tables of ") + database);
+    if (listed)
+        setStatusMessage(QStringLiteral("Connected — ") + database);
     setIsLoading(false);
 }
 
@@ -69,7 +69,7 @@ QCoro::Task<bool> AppViewModel::relistDatabaseObjects(QString database)
     if (!self)
         co_return false;
     if (lists.error) {
-        setErrorMessage(describeError(lists.error));
+        showFailure(describeError(lists.error), QStringLiteral("Could not load the tables of ") + database);
         co_return false;
     }
     QHash<QString, QStringList> tablesByDatabase = m_tablesForDatabase;
@@ -227,8 +227,7 @@ QCoro::Task<std::optional<QueryResult>> AppViewModel::runMaintenanceStatement(QS
 
 void AppViewModel::reportFailure(const QString &error, const QString &status)
 {
-    setErrorMessage(error);
-    setStatusMessage(status);
+    showFailure(error, status);
     setIsLoading(false);
 }
 

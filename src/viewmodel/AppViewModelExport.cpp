@@ -634,11 +634,14 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         }
         throw;
     } catch (...) {
-        // Counts still queued must not bring the progress back.
+        // Counts still queued must not bring the progress back, and the
+        // failure is the line's last word, not the progress before it.
         if (stopper)
             stopper->raise();
-        if (self)
+        if (self) {
             setTableExportProgress(std::nullopt);
+            setStatusMessage(QStringLiteral("Export failed"));
+        }
         throw;
     }
     setStatusMessage(QStringLiteral("Exported results to ") + fileName);

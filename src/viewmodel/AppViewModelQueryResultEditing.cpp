@@ -4,6 +4,7 @@
 #include "viewmodel/QueryResultEditRefusal.h"
 #include "viewmodel/QueryResultTableColumns.h"
 #include "viewmodel/RowIdentity.h"
+#include "viewmodel/RowWriteText.h"
 #include "viewmodel/StatementFailure.h"
 #include "viewmodel/SuccessReport.h"
 #include "viewmodel/TableCopyColumns.h"
@@ -61,7 +62,7 @@ QCoro::Task<bool> AppViewModel::updateQueryResultCell(QStringList row, QList<boo
                                                       qsizetype index, QString text)
 {
     if (const std::optional<QString> refusal = QueryResultEditRefusal::ofCell(*this, row, nulls, result, index)) {
-        setErrorMessage(*refusal);
+        showFailure(*refusal, rowUpdateFailed());
         co_return false;
     }
     const std::optional<ColumnInfo> column = queryResultEditableColumn(result, index);
@@ -79,11 +80,11 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
 {
     QPointer<AppViewModel> self(this);
     if (isView(result.sourceItem)) {
-        setErrorMessage(QueryResultEditRefusal::viewRows);
+        showFailure(QueryResultEditRefusal::viewRows, rowUpdateFailed());
         co_return false;
     }
     if (!result.sourceItem) {
-        setErrorMessage(QueryResultEditRefusal::noSourceTable);
+        showFailure(QueryResultEditRefusal::noSourceTable, rowUpdateFailed());
         co_return false;
     }
     const SidebarItem item = *result.sourceItem;
@@ -102,7 +103,8 @@ QCoro::Task<bool> AppViewModel::updateQueryResultRow(QHash<QString, QString> val
     if (update.outcome == RowUpdateOutcome::matchedNothing || update.outcome == RowUpdateOutcome::keptByServer) {
         co_await refreshQueryResultKeepingPage();
         if (self)
-            setErrorMessage(update.serverNote ? ServerChangeNote::notUpdated(*update.serverNote) : staleRow);
+            showFailure(update.serverNote ? ServerChangeNote::notUpdated(*update.serverNote) : staleRow,
+                        rowUpdateFailed());
         co_return false;
     }
     if (update.serverNote || !applyUpdatedRowToQueryResult(values, oldRow, oldNulls, result, editable)) {

@@ -240,6 +240,9 @@ QCoro::Task<> AppViewModel::runScript(QueryRun run)
             warning->resumeAtStatement = run.firstStatement;
             if (run.firstStatement > 1)
                 warning->resumeDatabase = run.database;
+            // The result shown answered an earlier text, not the one held.
+            if (run.tab && run.firstStatement == 1)
+                editQueryTab(*run.tab, [](QueryTab &held) { held.result.reset(); });
             setPendingProductionQueryWarning(std::move(warning));
             setStatusMessage(QStringLiteral("Review production safeguard warning"));
             m_queryRunInProgress = false;
@@ -481,8 +484,7 @@ QCoro::Task<> AppViewModel::cancelQuery()
     if (!self)
         co_return;
     if (killed.error) {
-        setErrorMessage(describeError(killed.error));
-        setStatusMessage(QStringLiteral("Unable to cancel query"));
+        showFailure(describeError(killed.error), QStringLiteral("Unable to cancel query"));
     } else if (!*killed.value && !duringRun) {
         setStatusMessage(QStringLiteral("No query was running"));
     }
@@ -523,6 +525,8 @@ QCoro::Task<> AppViewModel::runPendingProductionQueryAnyway()
 void AppViewModel::cancelPendingProductionQuery()
 {
     setPendingProductionQueryWarning(std::nullopt);
+    // Nothing runs: the note that asked for a review no longer applies.
+    setStatusMessage(QString());
 }
 
 QCoro::Task<> AppViewModel::runQueryWithoutLimit(std::optional<QString> sql)

@@ -9,6 +9,7 @@
 #include "viewmodel/GeneratedValueEditing.h"
 #include "viewmodel/RowIdentity.h"
 #include "viewmodel/RowIdentityCandidates.h"
+#include "viewmodel/RowWriteText.h"
 #include "viewmodel/StatementFailure.h"
 #include "viewmodel/SuccessReport.h"
 #include "viewmodel/TableCopyColumns.h"
@@ -267,18 +268,18 @@ QCoro::Task<AppViewModel::RowUpdate> AppViewModel::updateIdentifiedRow(
     QPointer<AppViewModel> self(this);
     const QHash<QString, QString> start = initialRowValues(row, nulls, columns, structure);
     if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, editable, start))) {
-        setErrorMessage(*message);
+        showFailure(*message, rowUpdateFailed());
         co_return RowUpdate{};
     }
     const std::optional<RowIdentity> identity = rowIdentity(row, columns, cachedIndexes(item), structure, false, nulls);
     if (!identity) {
-        setErrorMessage(noIdentityMessage);
+        showFailure(noIdentityMessage, rowUpdateFailed());
         co_return RowUpdate{};
     }
     const RowChanges changes = rowChanges(editable, values, row, nulls, columns);
     for (const auto &change : changes) {
         if (const std::optional<QString> refusal = writeRefusal(change.first)) {
-            setErrorMessage(*refusal);
+            showFailure(*refusal, rowUpdateFailed());
             co_return RowUpdate{};
         }
     }
@@ -290,7 +291,7 @@ QCoro::Task<AppViewModel::RowUpdate> AppViewModel::updateIdentifiedRow(
     if (!self)
         co_return RowUpdate{};
     if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(*failure);
+        showFailure(*failure, rowUpdateFailed());
         co_return RowUpdate{};
     }
     const WriteResult &write = *ran.value;
@@ -329,12 +330,12 @@ QString AppViewModel::shownAfterUpdate(const QString &value, const ColumnInfo &c
     return sendsNull(value, column) ? nullCellText() : value;
 }
 
-QCoro::Task<> AppViewModel::reloadThenReport(SidebarItem item, qint64 page, QString message)
+QCoro::Task<> AppViewModel::reloadThenReport(SidebarItem item, qint64 page, QString message, QString failureStatus)
 {
     QPointer<AppViewModel> self(this);
     co_await loadTableContent(std::move(item), page, false);
     if (self)
-        setErrorMessage(message);
+        showFailure(message, failureStatus);
 }
 
 QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, QStringList shownRow,
@@ -342,7 +343,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
 {
     QPointer<AppViewModel> self(this);
     if (!m_selectedItem || m_selectedItem->kind != SidebarItem::Kind::table) {
-        setErrorMessage(QStringLiteral("Cannot edit: only table rows can be edited"));
+        showFailure(QStringLiteral("Cannot edit: only table rows can be edited"), rowUpdateFailed());
         co_return false;
     }
     const SidebarItem item = *m_selectedItem;
@@ -351,7 +352,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         co_return false;
     if (!isSelectedItem(item) || !m_tableData || row < 0 || column < 0 || column >= shownColumns.size()
         || column >= shownRow.size()) {
-        setErrorMessage(QStringLiteral("Cannot edit: table data changed. Reload the table and try again."));
+        showFailure(QStringLiteral("Cannot edit: table data changed. Reload the table and try again."), rowUpdateFailed());
         co_return false;
     }
     const qint64 page = m_tableData->page;
@@ -361,12 +362,12 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     const QList<ColumnInfo> structure = cachedStructure(item);
     const ColumnInfo *found = columnNamed(structure, c);
     if (!found) {
-        setErrorMessage(QStringLiteral("Cannot edit: column metadata is unavailable for ") + c);
+        showFailure(QStringLiteral("Cannot edit: column metadata is unavailable for ") + c, rowUpdateFailed());
         co_return false;
     }
     const ColumnInfo info = *found;
     if (const std::optional<QString> refusal = writeRefusal(info)) {
-        setErrorMessage(*refusal);
+        showFailure(*refusal, rowUpdateFailed());
         co_return false;
     }
     const QString t = item.name;
@@ -376,7 +377,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     if (const std::optional<QString> message = validateColumnValue(newValue, info)) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit rejected by validation [table=" << t
                                               << ", column=" << c << ", error=" << *message << "]";
-        co_await reloadThenReport(item, page, *message);
+        co_await reloadThenReport(item, page, *message, rowUpdateFailed());
         co_return false;
     }
     const QList<IndexInfo> indexes = cachedIndexes(item);
@@ -385,14 +386,14 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     if (!identity) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit rejected because no usable row identity exists [table="
                                               << t << ", indexes=" << indexNames(indexes) << "]";
-        setErrorMessage(noIdentityForEdit);
+        showFailure(noIdentityForEdit, rowUpdateFailed());
         co_return false;
     }
     if (identity->fallback) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit is using all visible columns as a fallback row identity [table="
                                               << t << ", row=" << r << ", column=" << c << "]";
         const QString verb = QStringLiteral("Cannot edit: ");
-        if (!co_await fallbackIsUnique(item, *identity, page, verb, false))
+        if (!co_await fallbackIsUnique(item, *identity, page, verb, false, rowUpdateFailed()))
             co_return false;
     }
     const QString table = qualifiedTableName(item.database, item.name);
@@ -410,20 +411,20 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
                                                << t << ", column=" << c << "]";
         // The service's own words say why (a connection that could not be
         // opened again, say), as for the other row writes.
-        co_await reloadThenReport(item, page, describeError(ran.error));
+        co_await reloadThenReport(item, page, describeError(ran.error), rowUpdateFailed());
         co_return false;
     }
     const WriteResult &write = *ran.value;
     if (const std::optional<QString> failure = statementFailure(write)) {
         qCCritical(logger).noquote().nospace() << "Inline cell edit failed [table=" << t << ", column=" << c
                                                << ", error=" << *failure << "]";
-        co_await reloadThenReport(item, page, *failure);
+        co_await reloadThenReport(item, page, *failure, rowUpdateFailed());
         co_return false;
     }
     if (matchedRows(write) == 0) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit matched no row [table=" << t << ", row=" << r
                                               << ", column=" << c << "]";
-        co_await reloadThenReport(item, page, staleUpdate);
+        co_await reloadThenReport(item, page, staleUpdate, rowUpdateFailed());
         co_return false;
     }
     std::optional<QString> note;
@@ -446,7 +447,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
     if (note && count == 0) {
         qCWarning(logger).noquote().nospace() << "Inline cell edit changed nothing [table=" << t << ", row=" << r
                                               << ", column=" << c << ", warnings=" << write.warningCount << "]";
-        setErrorMessage(ServerChangeNote::notUpdated(*note));
+        showFailure(ServerChangeNote::notUpdated(*note), rowUpdateFailed());
         co_return false;
     }
     reportSuccess(*this, count == 1 ? QStringLiteral("1 row updated") : QString::number(count) + QStringLiteral(" rows updated"));
@@ -458,7 +459,7 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
 }
 
 QCoro::Task<bool> AppViewModel::fallbackIsUnique(SidebarItem item, RowIdentity identity, qint64 page, QString verb,
-                                                 bool allowIdentical)
+                                                 bool allowIdentical, QString failureStatus)
 {
     QPointer<AppViewModel> self(this);
     CandidateCount count = co_await countFallbackCandidates(item, identity, false);
@@ -472,19 +473,20 @@ QCoro::Task<bool> AppViewModel::fallbackIsUnique(SidebarItem item, RowIdentity i
             count = kinds;
     }
     if (count.failure) {
-        setErrorMessage(*count.failure);
+        showFailure(*count.failure, failureStatus);
         co_return false;
     }
     if (count.rows == 0) {
         const QString gone = verb + QStringLiteral("no row on the server matches the values shown any more. "
                                                    "The page was reloaded.");
-        co_await reloadThenReport(item, page, gone);
+        co_await reloadThenReport(item, page, gone, failureStatus);
         co_return false;
     }
     if (count.rows > 1) {
-        setErrorMessage(verb + QStringLiteral("several rows hold exactly these values and the table has no primary "
-                                              "key or usable unique index, so this row cannot be told apart.")
-                        + inexactColumnsNote(identity.columns, identity.structure));
+        showFailure(verb + QStringLiteral("several rows hold exactly these values and the table has no primary "
+                                          "key or usable unique index, so this row cannot be told apart.")
+                        + inexactColumnsNote(identity.columns, identity.structure),
+                    failureStatus);
         co_return false;
     }
     co_return true;
@@ -525,7 +527,7 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
     const SidebarItem item = *m_selectedItem;
     const QList<ColumnInfo> structure = cachedStructure(item);
     if (const std::optional<QString> message = firstValidationMessage(validateEditedRow(values, structure))) {
-        setErrorMessage(*message);
+        showFailure(*message, rowInsertFailed());
         co_return false;
     }
     QList<ColumnInfo> inserted;
@@ -535,7 +537,7 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
     }
     for (const ColumnInfo &column : std::as_const(inserted)) {
         if (TableCopyColumns::isGenerated(column)) {
-            setErrorMessage(generatedNotEdited());
+            showFailure(generatedNotEdited(), rowInsertFailed());
             co_return false;
         }
     }
@@ -554,7 +556,7 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
     if (!self)
         co_return false;
     if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(*failure);
+        showFailure(*failure, rowInsertFailed());
         co_return false;
     }
     std::optional<QString> note;
@@ -607,11 +609,11 @@ QCoro::Task<bool> AppViewModel::updateRow(QHash<QString, QString> values, std::o
     if (update.outcome == RowUpdateOutcome::unchanged)
         co_return true;
     if (update.outcome == RowUpdateOutcome::matchedNothing) {
-        co_await reloadThenReport(item, reloadPage, staleUpdate);
+        co_await reloadThenReport(item, reloadPage, staleUpdate, rowUpdateFailed());
         co_return false;
     }
     if (update.outcome == RowUpdateOutcome::keptByServer) {
-        co_await reloadThenReport(item, reloadPage, ServerChangeNote::notUpdated(*update.serverNote));
+        co_await reloadThenReport(item, reloadPage, ServerChangeNote::notUpdated(*update.serverNote), rowUpdateFailed());
         co_return false;
     }
     co_await loadTableContent(item, reloadPage, false);
@@ -651,7 +653,7 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
     const std::optional<RowIdentity> identity =
         rowIdentity(shownRow, shownColumns, cachedIndexes(item), cachedStructure(item), true, shownNulls);
     if (!identity) {
-        setErrorMessage(noIdentityForDelete);
+        showFailure(noIdentityForDelete, rowDeleteFailed());
         co_return false;
     }
     if (identity->fallback) {
@@ -660,7 +662,7 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
         const QString verb = QStringLiteral("Cannot delete: ");
         const qint64 page = m_tableData ? m_tableData->page : 0;
         // Which of identical rows goes cannot matter.
-        if (!co_await fallbackIsUnique(item, *identity, page, verb, true))
+        if (!co_await fallbackIsUnique(item, *identity, page, verb, true, rowDeleteFailed()))
             co_return false;
     }
     const QString table = qualifiedTableName(item.database, item.name);
@@ -671,12 +673,12 @@ QCoro::Task<bool> AppViewModel::deleteRow(QStringList shownRow, QStringList show
     if (!self)
         co_return false;
     if (const std::optional<QString> failure = statementFailure(ran)) {
-        setErrorMessage(*failure);
+        showFailure(*failure, rowDeleteFailed());
         co_return false;
     }
     const qint64 page = m_tableData ? m_tableData->page : 0;
     if (ran.value->affectedRows == 0) {
-        co_await reloadThenReport(item, page, staleDelete);
+        co_await reloadThenReport(item, page, staleDelete, rowDeleteFailed());
         co_return false;
     }
     setSelectedRowIndex(std::nullopt);

@@ -38,13 +38,15 @@ QCoro::Task<SavedConnection> AppViewModel::fillKeychainCredentials(SavedConnecti
 {
     if (!connection.storesPasswordInKeychain)
         co_return connection;
-    // Both reads are queued before either is awaited.
-    QFuture<std::optional<QString>> password =
-        readKeychainPassword(connection.id, ConnectionKeychain::passwordService());
-    QFuture<std::optional<QString>> sshPassword =
-        readKeychainPassword(connection.id, ConnectionKeychain::sshPasswordService());
-    connection.password = (co_await awaitFuture(password)).value_or(QString());
-    connection.sshPassword = (co_await awaitFuture(sshPassword)).value_or(QString());
+    // The second read starts only once the first has answered: a keyring
+    // that cannot be reached then leaves no read of ours queued to fail
+    // late, behind which the next connect would wait.
+    connection.password =
+        (co_await awaitFuture(readKeychainPassword(connection.id, ConnectionKeychain::passwordService())))
+            .value_or(QString());
+    connection.sshPassword =
+        (co_await awaitFuture(readKeychainPassword(connection.id, ConnectionKeychain::sshPasswordService())))
+            .value_or(QString());
     co_return connection;
 }
 
@@ -86,7 +88,7 @@ QCoro::Task<> AppViewModel::saveConnection(SavedConnection connection)
         failure = error.errorDescription();
     }
     if (failure && self)
-        self->setErrorMessage(*failure);
+        self->showFailure(*failure, QStringLiteral("Passwords not saved in the system keyring"));
     if (store)
         store->saveConnection(stored);
 }

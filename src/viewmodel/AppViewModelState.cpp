@@ -79,10 +79,12 @@ void AppViewModel::storeActiveTab(ContentTab value)
 
 void AppViewModel::enterMode(ContentTab mode)
 {
-    // An error belongs to the mode it was made in: the next mode opens
-    // without it.
-    if (mode != m_activeTab)
+    // An error and a note belong to the mode they were made in: the next
+    // mode opens without them.
+    if (mode != m_activeTab) {
         setErrorMessage(std::nullopt);
+        setStatusMessage(QString());
+    }
     storeActiveTab(mode);
 }
 
@@ -223,12 +225,23 @@ void AppViewModel::setIsRunningQuery(bool value)
 
 void AppViewModel::setErrorMessage(std::optional<QString> value)
 {
+    const bool cleared = !value && m_errorMessage;
     assign(m_errorMessage, std::move(value), &AppViewModel::errorMessageChanged);
+    if (cleared && m_statusIsFailure)
+        setStatusMessage(QString());
 }
 
 void AppViewModel::setStatusMessage(QString value)
 {
+    m_statusIsFailure = false;
     assign(m_statusMessage, std::move(value), &AppViewModel::statusMessageChanged);
+}
+
+void AppViewModel::showFailure(QString error, QString status)
+{
+    setErrorMessage(std::move(error));
+    setStatusMessage(std::move(status));
+    m_statusIsFailure = true;
 }
 
 void AppViewModel::setSelectedRowIndex(std::optional<int> value)

@@ -72,8 +72,7 @@ QCoro::Task<std::optional<AppViewModel::TableOptionsBaseline>> AppViewModel::tab
         if (!self)
             co_return std::nullopt;
         if (loaded.error || listed.error) {
-            setErrorMessage(describeError(loaded.error ? loaded.error : listed.error));
-            setStatusMessage(schemaChangeFailed());
+            showFailure(describeError(loaded.error ? loaded.error : listed.error), schemaChangeFailed());
             co_return std::nullopt;
         }
         details = loaded.value;
@@ -119,8 +118,8 @@ QCoro::Task<> AppViewModel::createForeignKey(SidebarItem table, QString name, QS
         co_return;
     // The rules go into the statement as words.
     if (!isForeignKeyRule(onDelete) || !isForeignKeyRule(onUpdate)) {
-        setErrorMessage(QStringLiteral("Invalid foreign key rule: ") + (isForeignKeyRule(onDelete) ? onUpdate : onDelete));
-        setStatusMessage(schemaChangeFailed());
+        showFailure(QStringLiteral("Invalid foreign key rule: ") + (isForeignKeyRule(onDelete) ? onUpdate : onDelete),
+                    schemaChangeFailed());
         co_return;
     }
     setErrorMessage(std::nullopt);
@@ -152,8 +151,7 @@ QCoro::Task<> AppViewModel::updateTableOptions(SidebarItem table, QString engine
     const QString trimmedEngine = engine.trimmed();
     const QString trimmedCollation = collation.trimmed();
     const auto refuse = [this](const QString &message) {
-        setErrorMessage(message);
-        setStatusMessage(schemaChangeFailed());
+        showFailure(message, schemaChangeFailed());
     };
     if (!trimmedEngine.isEmpty() && !isPlainWord(trimmedEngine)) {
         refuse(QStringLiteral("Invalid engine name: ") + trimmedEngine);

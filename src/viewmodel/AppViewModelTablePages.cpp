@@ -313,8 +313,7 @@ qint64 AppViewModel::publishPage(const PageLoad &load, FetchedPage fetched)
 // Leaves isLoading to the caller: the follow-up after a preview never sets it.
 void AppViewModel::reportPageFailure(const PageLoad &load, const QString &description)
 {
-    setErrorMessage(description);
-    setStatusMessage(errorStatus);
+    showFailure(description, errorStatus);
     logPageLoad(load, std::nullopt, description);
 }
 

@@ -55,7 +55,7 @@ QCoro::Task<> AppViewModel::loadTableStructure(SidebarItem item)
     QFuture<QList<ColumnInfo>> columnLookup = m_db->describeColumns(item.database, item.name);
     QFuture<TableDetails> detailsLookup = m_db->loadTableDetails(item.database, item.name, isView);
     const auto fail = [this](const std::exception_ptr &error) {
-        setErrorMessage(describeError(error));
+        showFailure(describeError(error), QStringLiteral("Error loading structure"));
         setIsLoading(false);
     };
 

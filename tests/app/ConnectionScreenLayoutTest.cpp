@@ -3,6 +3,9 @@
 #include "app/ContentView.h"
 #include "app/MainWindow.h"
 #include "app/SQLVexelApp.h"
+#include "app/WorkspaceManager.h"
+#include "app/WorkspaceTab.h"
+#include "viewmodel/AppViewModel.h"
 #include "app/WorkspaceSceneView.h"
 #include "support/TempAppStores.h"
 #include "support/WidgetPictures.h"
@@ -10,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -182,6 +186,45 @@ TEST_P(ConnectionScreenAppearance, CheckboxesAndPlaceholdersStayReadable)
     const int value = ink(child<QLineEdit>(QStringLiteral("hostField")));
     EXPECT_GE(placeholder, 45) << "the placeholder cannot be read";
     EXPECT_GE(value - placeholder, 60) << "the placeholder looks like a value: " << placeholder << " vs " << value;
+}
+
+// The password prompt of a Test Connection, and the step a connect is on
+// beside the spinner, at the smallest window and a large one.
+TEST_P(ConnectionScreenAppearance, ThePasswordPromptAndTheConnectStepFitAtEverySize)
+{
+    QWidget *row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row = screen()->findChild<QWidget *>(QStringLiteral("savedConnectionRow")); }));
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(40, row->height() / 2));
+    const QString theme = GetParam() ? QStringLiteral("dark") : QStringLiteral("light");
+    for (const QSize size : {QSize(1120, 620), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window()->size() == size; }));
+        const QString suffix = QStringLiteral("-%1-%2.png").arg(theme).arg(size.width());
+
+        QTest::mouseClick(child<QPushButton>(QStringLiteral("testConnectionButton")), Qt::LeftButton);
+        QDialog *prompt = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            prompt = window()->findChild<QDialog *>(QStringLiteral("passwordPrompt"));
+            return prompt && prompt->isVisible();
+        }));
+        EXPECT_EQ(WidgetPictures::drawingFaults(prompt), QStringList());
+        EXPECT_TRUE(window()->geometry().contains(prompt->geometry())) << "the prompt leaves the window";
+        EXPECT_TRUE(window()->grab().save(WidgetPictures::path(QStringLiteral("password-prompt") + suffix)));
+        QTest::keyClick(prompt, Qt::Key_Escape, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt->isVisible(); }));
+
+        AppViewModel &vm = app->workspaces().selectedTab()->vm();
+        vm.setIsLoading(true);
+        vm.setStatusMessage(QStringLiteral("Reading the password from the system keyring…"));
+        auto *step = child<ElidedLabel>(QStringLiteral("connectProgress"));
+        EXPECT_TRUE(child(QStringLiteral("testSpinner"))->isVisible());
+        EXPECT_EQ(step->shownText(), vm.statusMessage()) << "the step is cut";
+        EXPECT_TRUE(window()->grab().save(WidgetPictures::path(QStringLiteral("connect-step") + suffix)));
+        vm.setIsLoading(false);
+        EXPECT_FALSE(child(QStringLiteral("testSpinner"))->isVisible());
+        EXPECT_EQ(step->text(), QString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, ConnectionScreenAppearance, ::testing::Values(false, true),

@@ -1,6 +1,8 @@
 #include "ConnectedWindowTest.h"
 
 #include "app/ModeTabBar.h"
+#include "app/WorkspaceStatusLine.h"
+#include "views/common/ElidedLabel.h"
 #include "grid/GridInteraction.h"
 #include "grid/GridTableModel.h"
 #include "grid/NativeDataGrid.h"
@@ -16,6 +18,9 @@
 #include "support/TaskWait.h"
 
 #include <QUuid>
+
+#include <functional>
+#include <optional>
 
 // What the window says after an action: an error stays only while it still
 // applies, on the real server through the real window.
@@ -67,6 +72,20 @@ protected:
         QTest::keyClick(focusedEditor(), Qt::Key_Return);
     }
 
+    // t (id, n, s) with one row, opened in full by an account that may
+    // change only n.
+    void openTableWritableInN(TempDatabase &database, std::optional<ColumnGrantAccount> &account)
+    {
+        database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, n INT, s VARCHAR(10));"
+                                     "INSERT INTO t VALUES (1, 10, 'a')"));
+        account.emplace(database);
+        connectFromScreen(account->connection());
+        openTable(database.name(), QStringLiteral("t"));
+        // The full page that follows the preview lands before the first edit.
+        waitForTask(vm().loadFullPageAfterPreview(*vm().selectedItem(), vm().latestTableContentRequestID(),
+                                                     TablePageSizes::read(m_temp.preferences()).full));
+    }
+
     void clickMode(ContentTab mode)
     {
         for (ModeTabButton *button : scene()->modeTabs()->buttons()) {
@@ -80,14 +99,8 @@ protected:
 TEST_F(WorkspaceFeedbackTest, AnEditsErrorGoesWithTheNextEditThatSucceeds)
 {
     TempDatabase database;
-    database.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, n INT, s VARCHAR(10));"
-                                 "INSERT INTO t VALUES (1, 10, 'a')"));
-    ColumnGrantAccount account(database);
-    connectFromScreen(account.connection());
-    openTable(database.name(), QStringLiteral("t"));
-    // The full page that follows the preview lands before the first edit.
-    waitForTask(vm().loadFullPageAfterPreview(*vm().selectedItem(), vm().latestTableContentRequestID(),
-                                                 TablePageSizes::read(m_temp.preferences()).full));
+    std::optional<ColumnGrantAccount> account;
+    openTableWritableInN(database, account);
 
     struct Step {
         int column;
@@ -118,6 +131,41 @@ TEST_F(WorkspaceFeedbackTest, AnEditsErrorGoesWithTheNextEditThatSucceeds)
         EXPECT_EQ(database.value(QStringLiteral("SELECT n FROM t")), step.stored);
         EXPECT_EQ(database.value(QStringLiteral("SELECT s FROM t")), QStringLiteral("a"));
     }
+}
+
+// The status line says what the last edit did: a refused or failed edit its
+// own failure (not the success of the edit before, nor the reload it made),
+// gone with its error once dismissed; a change of mode leaves nothing of it.
+TEST_F(WorkspaceFeedbackTest, TheStatusLineSaysWhatTheLastEditDid)
+{
+    TempDatabase database;
+    std::optional<ColumnGrantAccount> account;
+    openTableWritableInN(database, account);
+    const auto statusText = [this] { return scene()->statusLine()->label()->text(); };
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QString status;
+        bool banner;
+    };
+    const QList<Step> steps{
+        {"an edit that succeeds", [&] { editCell(1, QStringLiteral("11")); }, QStringLiteral("1 row updated"), false},
+        {"an edit the server refuses", [&] { editCell(2, QStringLiteral("b")); }, QStringLiteral("Row update failed"), true},
+        {"the error dismissed", [&] { QTest::mouseClick(contentBanner()->dismissButton(), Qt::LeftButton); }, QString(), false},
+        {"an edit the app refuses", [&] { editCell(1, QStringLiteral("abc")); }, QStringLiteral("Row update failed"), true},
+        {"another mode", [&] { clickMode(ContentTab::query); }, QString(), false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && statusText() == step.status; }, patience))
+            << statusText().toStdString();
+        EXPECT_EQ(shows(contentBanner()), step.banner);
+        if (step.banner)
+            m_app->window()->grab().save(WidgetPictures::path(QStringLiteral("status-line-edit-failed.png")));
+    }
+    EXPECT_EQ(database.value(QStringLiteral("SELECT CONCAT(n, s) FROM t")), QStringLiteral("11a"));
 }
 
 TEST_F(WorkspaceFeedbackTest, AnotherModeOpensWithoutTheErrorOfTheModeLeft)

@@ -120,7 +120,7 @@ TEST_F(DatabaseServiceWrite, RefusedStatementCarriesTheServersText)
         write(QStringLiteral("INSERT INTO %1 (id) VALUES (1)").arg(qualifiedTableName(temp.name(), u"t")));
     EXPECT_EQ(result.failure, WriteResult::Failure::rejected);
     EXPECT_EQ(result.errorCode, 1062u);
-    EXPECT_EQ(result.error, QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"));
+    EXPECT_EQ(result.error, QStringLiteral("MySQL error: Duplicate entry '1' for key 'PRIMARY'"));
     EXPECT_FALSE(result.mayHaveRun());
 }
 
@@ -261,12 +261,12 @@ TEST_F(DatabaseServiceBulkWrite, ValuesConvertAsLiteralsDo)
     // Strict mode: a bad value fails the whole statement, which InnoDB undoes.
     WriteResult result = bulk(QStringLiteral("INSERT INTO %1 (id, n) VALUES (?, ?)"), {{"60", "1"}, {"61", "abc"}});
     EXPECT_EQ(result.failure, WriteResult::Failure::rejected);
-    EXPECT_TRUE(result.error.value_or(QString()).startsWith(QStringLiteral("Incorrect integer value: 'abc'")))
+    EXPECT_TRUE(result.error.value_or(QString()).startsWith(QStringLiteral("MySQL error: Incorrect integer value: 'abc'")))
         << result.error.value_or(QString()).toStdString();
     EXPECT_EQ(temp.value(QStringLiteral("SELECT COUNT(*) FROM t WHERE id >= 60")), QStringLiteral("0"));
     result = bulk(QStringLiteral("INSERT INTO %1 (id) VALUES (?)"), {{"62"}, {"1"}});
     EXPECT_EQ(result.errorCode, 1062u);
-    EXPECT_EQ(result.error, QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"));
+    EXPECT_EQ(result.error, QStringLiteral("MySQL error: Duplicate entry '1' for key 'PRIMARY'"));
 
     // A forgiving session stores what it can and says so in warnings, with
     // the row numbers a text statement gets.

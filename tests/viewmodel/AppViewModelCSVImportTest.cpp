@@ -421,7 +421,7 @@ TEST_P(AppViewModelCSVImport, ReplaceThatWouldCollideWithAThirdRowFailsTheBatch)
     const std::optional<AppError> error = errorAs<AppError>(outcome);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, 115);
-    EXPECT_TRUE(error->message.startsWith(QStringLiteral("Import failed near rows 1-1: Duplicate entry 'b@x'")))
+    EXPECT_TRUE(error->message.startsWith(QStringLiteral("Import failed near rows 1-1: MySQL error: Duplicate entry 'b@x'")))
         << error->message.toStdString();
     EXPECT_EQ(m_database.value(QStringLiteral("SELECT GROUP_CONCAT(email ORDER BY id) FROM p")), QStringLiteral("a@x,b@x"));
 }
@@ -487,7 +487,7 @@ TEST_P(AppViewModelCSVImport, FailedBatchSaysWhatWasKept)
         ASSERT_TRUE(error.has_value()) << c.label;
         EXPECT_EQ(error->code, 115);
         EXPECT_EQ(error->message,
-                  QStringLiteral("Import failed near rows 401-600: Duplicate entry '450' for key 'PRIMARY'. Rows 1-400 were "
+                  QStringLiteral("Import failed near rows 401-600: MySQL error: Duplicate entry '450' for key 'PRIMARY'. Rows 1-400 were "
                                  "imported before it (400 inserted); nothing after row 600 was sent. ")
                       + c.sentence)
             << c.label;
@@ -578,12 +578,12 @@ TEST_P(AppViewModelCSVImport, OddNamesAndAChangedTableEndInTheResultOrAFailure)
     m_database.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN `-- c`").arg(quoteIdentifier(table)));
     std::optional<AppError> error = errorAs<AppError>(import(document, mapping));
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->message, QStringLiteral("Import failed near rows 1-2: Unknown column '-- c' in 'INSERT INTO'. Nothing "
+    EXPECT_EQ(error->message, QStringLiteral("Import failed near rows 1-2: MySQL error: Unknown column '-- c' in 'INSERT INTO'. Nothing "
                                              "was imported before it. None of rows 1-2 was kept."));
     m_database.exec(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(table)));
     error = errorAs<AppError>(import(document, mapping));
     ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->message.startsWith(QStringLiteral("Import failed near rows 1-2: Table '"))) << error->message.toStdString();
+    EXPECT_TRUE(error->message.startsWith(QStringLiteral("Import failed near rows 1-2: MySQL error: Table '"))) << error->message.toStdString();
     expectIdle(*m_model);
 }
 
@@ -601,7 +601,7 @@ TEST_P(AppViewModelCSVImport, BatchBeyondTheServersPacketLimitFailsAndTheNextImp
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, 115);
     EXPECT_EQ(error->message,
-              QStringLiteral("Import failed near rows 1-2: Got a packet bigger than 'max_allowed_packet' bytes. Nothing was "
+              QStringLiteral("Import failed near rows 1-2: MySQL error: Got a packet bigger than 'max_allowed_packet' bytes. Nothing was "
                              "imported before it; nothing after row 2 was sent. None of rows 1-2 was kept."));
     EXPECT_EQ(m_database.value(QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
     expectIdle(*m_model);

@@ -390,13 +390,12 @@ TEST_F(TableExport, AFailedExportLeavesTheDestinationAsItWas)
         if (!dropped && progress && progress->phase == TableExportProgress::Phase::loadingRows)
             dropped = other->exec(QStringLiteral("DROP TABLE big"));
     });
-    const QString statusBefore = m_model->statusMessage();
     outcome = exportTo(destination, QueryExportFormat::insertStatements);
     EXPECT_TRUE(dropped);
     ASSERT_TRUE(outcome.error);
     EXPECT_TRUE(describeError(outcome.error).contains(QStringLiteral("big"))) << describeError(outcome.error).toStdString();
-    // The batch after the first may have been on its way before the drop.
-    EXPECT_TRUE(m_model->statusMessage().startsWith(QStringLiteral("Preparing export: "))) << m_model->statusMessage().toStdString();
+    // The failure, not the progress before it.
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Export failed"));
     onlyTheDestinationExists();
 }
 

@@ -9,6 +9,7 @@
 #include "look/Typography.h"
 #include "views/common/BusySpinner.h"
 #include "views/common/CapsuleBadge.h"
+#include "views/common/ElidedLabel.h"
 #include "views/connections/ColorPicker.h"
 #include "views/connections/ColorSwatchButton.h"
 #include "views/connections/ConnectionDraftRules.h"
@@ -202,6 +203,7 @@ ConnectionEditor::ConnectionEditor(ConnectionViewState &state, QWidget *parent)
     QObject::connect(&m_state, &ConnectionViewState::selectionChanged, this, &ConnectionEditor::refresh);
     QObject::connect(&m_state, &ConnectionViewState::pickersChanged, this, &ConnectionEditor::syncColorPopover);
     QObject::connect(&m_state.vm(), &AppViewModel::isLoadingChanged, this, &ConnectionEditor::refreshButtons);
+    QObject::connect(&m_state.vm(), &AppViewModel::statusMessageChanged, this, &ConnectionEditor::refreshProgress);
     refresh();
 }
 
@@ -395,6 +397,12 @@ QWidget *ConnectionEditor::makeButtonRow()
     m_testButton->setObjectName(QStringLiteral("testConnectionButton"));
     m_spinner = new BusySpinner(14, buttons);
     m_spinner->setObjectName(QStringLiteral("testSpinner"));
+    m_progress = new ElidedLabel(QString(), buttons);
+    m_progress->setObjectName(QStringLiteral("connectProgress"));
+    m_progress->setFont(Typography::font(Typography::Style::caption));
+    QPalette muted = m_progress->palette();
+    muted.setColor(QPalette::WindowText, Appearance::secondaryLabel(palette()));
+    m_progress->setPalette(muted);
     m_saveButton = new QPushButton(QStringLiteral("Save"), buttons);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_connectButton = new QPushButton(QStringLiteral("Connect"), buttons);
@@ -412,7 +420,7 @@ QWidget *ConnectionEditor::makeButtonRow()
 
     layout->addWidget(m_testButton);
     layout->addWidget(m_spinner);
-    layout->addStretch(1);
+    layout->addWidget(m_progress, 1);
     layout->addWidget(m_saveButton);
     layout->addWidget(m_connectButton);
 
@@ -438,10 +446,8 @@ void ConnectionEditor::refresh()
                                                            : QStringLiteral("Kept only until the app quits"));
     // A saved connection that kept no password must not look as if it had
     // one behind the dots.
-    const bool passwordNotKept = m_state.selectedSaved() && m_state.selectedSaved()->id == draft.id
-        && ConnectionDraftRules::needsPasswordPrompt(draft);
-    m_password->setPlaceholderText(passwordNotKept ? QStringLiteral("Asked when connecting")
-                                                   : QStringLiteral("••••••••"));
+    m_password->setPlaceholderText(m_state.draftPasswordIsAsked() ? QStringLiteral("Asked when connecting")
+                                                                   : QStringLiteral("••••••••"));
     m_rowLimit->setValue(double(draft.productionSafetyRowLimit));
     m_rowLimit->setEnabled(draft.productionSafeguardsEnabled);
     m_rowLimitOpacity->setOpacity(draft.productionSafeguardsEnabled ? 1.0 : 0.55);
@@ -464,7 +470,18 @@ void ConnectionEditor::refreshButtons()
     m_connectButton->setToolTip(submitReason);
     m_saveButton->setToolTip(ConnectionDraftRules::saveBlocker(m_state.draft()).value_or(QString()));
     m_connectShortcut->setEnabled(m_state.canConnectDraft());
-    m_spinner->setVisible(m_state.isTestingConnection());
+    refreshProgress();
+}
+
+// A connect may wait long on the keyring or the server: the spinner and its
+// step show it is under way.
+void ConnectionEditor::refreshProgress()
+{
+    const bool connecting = m_state.vm().isLoading() && !m_state.vm().isConnected();
+    m_spinner->setVisible(m_state.isTestingConnection() || connecting);
+    m_progress->setText(m_state.isTestingConnection() ? QStringLiteral("Testing connection…")
+                        : connecting                  ? m_state.vm().statusMessage()
+                                                      : QString());
 }
 
 void ConnectionEditor::syncColorPopover()

@@ -6,6 +6,7 @@ class BusySpinner;
 class CapsuleBadge;
 class ColorSwatchButton;
 class ConnectionViewState;
+class ElidedLabel;
 class Popover;
 class QCheckBox;
 class QLineEdit;
@@ -37,6 +38,7 @@ private:
     QWidget *checkboxRow(QCheckBox *box, const QString &help);
     void refresh();
     void refreshButtons();
+    void refreshProgress();
     void syncColorPopover();
 
     ConnectionViewState &m_state;
@@ -45,6 +47,8 @@ private:
     ColorSwatchButton *m_colorButton = nullptr;
     Popover *m_colorPopover = nullptr;
     QLabel *m_tlsDescription = nullptr;
+    // Beside the spinner: what a connect or a test is doing.
+    ElidedLabel *m_progress = nullptr;
     QLineEdit *m_password = nullptr;
     // Where the passwords are kept, as the keychain option says.
     QLabel *m_keychainNote = nullptr;

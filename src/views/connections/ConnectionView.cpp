@@ -205,10 +205,13 @@ void ConnectionView::syncDeleteGroup()
 
 void ConnectionView::syncPasswordPrompt()
 {
-    const std::optional<SavedConnection> &prompted = m_state->passwordPrompt();
+    const std::optional<PasswordRequest> &request = m_state->passwordPrompt();
     ConnectionViewState *state = m_state;
-    m_passwordPrompt->sync(prompted ? QVariant(prompted->id) : QVariant(), [this, state, &prompted]() -> QDialog * {
+    const QVariant key = request ? QVariant(request->connection.id.toString() + QString::number(int(request->purpose)))
+                                 : QVariant();
+    m_passwordPrompt->sync(key, [this, state, &request]() -> QDialog * {
         return new PasswordPromptSheet(
-            *prompted, [state](QString password) { state->connectWithPassword(password); }, window());
+            *request, [state](SavedConnection answered) { state->answerPasswordPrompt(std::move(answered)); },
+            window());
     });
 }

@@ -2,6 +2,7 @@
 
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/Attempt.h"
+#include "viewmodel/ErrorDescription.h"
 #include "views/connections/ConnectionDraftRules.h"
 #include "views/connections/ConnectionListMemory.h"
 
@@ -123,19 +124,23 @@ void ConnectionViewState::setTestState(bool testing, std::optional<ConnectionTes
 
 // The keyring answers later for a connection that keeps its passwords there
 // (at once for any other). An unreadable keyring is not reported here: the
-// draft then shows the stored record, whose passwords are empty.
+// draft then shows the stored record, whose passwords are empty, and a test
+// asks for them.
 QCoro::Task<> ConnectionViewState::showSavedInDraft(SavedConnection connection)
 {
     const QPointer<ConnectionViewState> self(this);
+    m_draftKeyringProblem.clear();
     const Attempt<SavedConnection> filled = co_await attempt(AppViewModel::fillKeychainCredentials(connection));
     // The screen may have gone, or another connection been selected, meanwhile.
     if (!self || !self->isSelected(connection))
         co_return;
+    self->m_draftKeyringProblem = filled.error ? describeError(filled.error) : QString();
     self->setDraft(filled.value.value_or(connection));
 }
 
 void ConnectionViewState::resetDraft()
 {
+    m_draftKeyringProblem.clear();
     setSelectedSaved(std::nullopt);
     setDraft(ConnectionDraftRules::freshDraft());
     setTestState(m_isTestingConnection, std::nullopt);

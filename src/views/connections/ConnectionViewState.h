@@ -2,6 +2,7 @@
 
 #include "model/SavedConnection.h"
 #include "viewmodel/AppViewModel.h"
+#include "views/connections/PasswordRequest.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -113,14 +114,19 @@ public:
     void connectDraft();
     QCoro::Task<> testConnection();
 
-    // A connection that keeps no password (its keychain option off, so the
-    // password lasts only until the app quits), opened without one: the
-    // prompt over the tab asks for it instead of sending none. Set while the
-    // prompt is up.
-    const std::optional<SavedConnection> &passwordPrompt() const { return m_passwordPrompt; }
-    // The prompt's Connect: the password joins the connection for the rest
-    // of the run (in the saved list and the draft), then it connects.
-    void connectWithPassword(const QString &password);
+    // The prompt over the tab that asks for the passwords a connect or a test
+    // cannot have otherwise (see PasswordRequest); set while it is up.
+    const std::optional<PasswordRequest> &passwordPrompt() const { return m_passwordPrompt; }
+    // The prompt's answer: the connection with the typed passwords is
+    // connected or tested. A password the server accepts is kept for the
+    // rest of the run (in the saved list and the draft) when the connection
+    // keeps none; a refused one, or one typed past an unreadable keyring, is
+    // not.
+    void answerPasswordPrompt(SavedConnection answered);
+    // Whether the draft is a saved connection whose password is asked for
+    // before it is connected or tested: it keeps none, or the keyring could
+    // not give it.
+    bool draftPasswordIsAsked() const;
     void cancelPasswordPrompt();
 
 signals:
@@ -140,7 +146,13 @@ private:
     QCoro::Task<> showSavedInDraft(SavedConnection connection);
     QCoro::Task<> startConnect(SavedConnection connection);
     QCoro::Task<> connectNow(SavedConnection connection);
-    void setPasswordPrompt(std::optional<SavedConnection> connection);
+    QCoro::Task<> connectAnswered(PasswordRequest request);
+    QCoro::Task<> testAnswered(PasswordRequest request);
+    QCoro::Task<bool> runTest(SavedConnection tested);
+    void showFailedConnect();
+    static void keepPasswordsForRun(AppViewModel &vm, const SavedConnection &accepted);
+    void keepPasswordsInDraft(const SavedConnection &accepted);
+    void setPasswordPrompt(std::optional<PasswordRequest> request);
 
     QPointer<AppViewModel> m_vm;
     SavedConnection m_draft;
@@ -155,7 +167,10 @@ private:
     bool m_showColorPicker = false;
     std::optional<SavedConnection> m_pendingConnectionDelete;
     std::optional<QString> m_pendingGroupDelete;
-    std::optional<SavedConnection> m_passwordPrompt;
+    std::optional<PasswordRequest> m_passwordPrompt;
+    // Why the keyring could not fill the draft's passwords; empty when it
+    // did, or the draft keeps none there.
+    QString m_draftKeyringProblem;
     // The connect attempts of tests still running, cancelled when the screen
     // goes away so that they end (and close their service) at once.
     QList<QFuture<void>> m_runningTestAttempts;

@@ -63,30 +63,93 @@ QCoro::Task<> ConnectionViewState::startConnect(SavedConnection connection)
     if (m_vm->isLoading())
         co_return;
     if (ConnectionDraftRules::needsPasswordPrompt(connection)) {
-        setPasswordPrompt(std::move(connection));
+        setPasswordPrompt(PasswordRequest{std::move(connection), PasswordRequest::Purpose::connect, QString()});
         co_return;
     }
     co_await connectNow(std::move(connection));
 }
 
-void ConnectionViewState::connectWithPassword(const QString &password)
+QCoro::Task<> ConnectionViewState::connectNow(SavedConnection connection)
 {
-    std::optional<SavedConnection> prompted = std::exchange(m_passwordPrompt, std::nullopt);
-    emit passwordPromptChanged();
-    if (!prompted)
-        return;
-    prompted->password = password;
-    // Kept in memory like any password typed into the editor, so the next
-    // connect of this run does not ask again; the store never writes it.
-    const QList<SavedConnection> &saved = m_vm->savedConnections();
-    if (std::any_of(saved.cbegin(), saved.cend(), [&](const SavedConnection &s) { return s.id == prompted->id; }))
-        m_vm->saveConnection(*prompted);
-    if (m_draft.id == prompted->id) {
-        SavedConnection draft = m_draft;
-        draft.password = password;
-        setDraft(draft);
+    QPointer<ConnectionViewState> self(this);
+    const QPointer<AppViewModel> vm = m_vm;
+    const std::optional<QString> keyringProblem = co_await vm->connectUnlessKeyringFails(connection);
+    if (!self || !vm)
+        co_return;
+    // Without the keyring the password is asked for this once, as for a
+    // connection that keeps none.
+    if (keyringProblem) {
+        self->setPasswordPrompt(PasswordRequest{std::move(connection), PasswordRequest::Purpose::connect, *keyringProblem});
+        co_return;
     }
-    connectNow(*prompted);
+    self->showFailedConnect();
+}
+
+void ConnectionViewState::answerPasswordPrompt(SavedConnection answered)
+{
+    std::optional<PasswordRequest> request = std::exchange(m_passwordPrompt, std::nullopt);
+    emit passwordPromptChanged();
+    if (!request)
+        return;
+    request->connection = std::move(answered);
+    if (request->purpose == PasswordRequest::Purpose::test)
+        testAnswered(std::move(*request));
+    else
+        connectAnswered(std::move(*request));
+}
+
+QCoro::Task<> ConnectionViewState::connectAnswered(PasswordRequest request)
+{
+    QPointer<ConnectionViewState> self(this);
+    const QPointer<AppViewModel> vm = m_vm;
+    co_await vm->connectWithGivenPasswords(request.connection);
+    // The screen goes once the tab has connected; the saved list stays.
+    if (!vm)
+        co_return;
+    if (vm->isConnected() && !request.keyringUnreadable())
+        keepPasswordsForRun(*vm, request.connection);
+    if (self)
+        self->showFailedConnect();
+}
+
+QCoro::Task<> ConnectionViewState::testAnswered(PasswordRequest request)
+{
+    QPointer<ConnectionViewState> self(this);
+    const bool accepted = co_await runTest(request.connection);
+    if (!self || !accepted || request.keyringUnreadable())
+        co_return;
+    keepPasswordsForRun(*self->m_vm, request.connection);
+    self->keepPasswordsInDraft(request.connection);
+}
+
+// Kept in memory like any password typed into the editor, so the next
+// connect of this run does not ask again; the store never writes it. Only a
+// password the server took is kept: a refused one would fail every later
+// connect the same way without asking.
+void ConnectionViewState::keepPasswordsForRun(AppViewModel &vm, const SavedConnection &accepted)
+{
+    const QList<SavedConnection> &saved = vm.savedConnections();
+    const auto stored = std::find_if(saved.cbegin(), saved.cend(),
+                                     [&](const SavedConnection &s) { return s.id == accepted.id; });
+    if (stored == saved.cend() || !ConnectionDraftRules::needsPasswordPrompt(*stored))
+        return;
+    SavedConnection kept = *stored;
+    kept.password = accepted.password;
+    kept.sshPassword = accepted.sshPassword;
+    vm.saveConnection(kept);
+}
+
+void ConnectionViewState::keepPasswordsInDraft(const SavedConnection &accepted)
+{
+    if (m_draft.id != accepted.id || !ConnectionDraftRules::needsPasswordPrompt(m_draft))
+        return;
+    SavedConnection draft = m_draft;
+    draft.password = accepted.password;
+    draft.sshPassword = accepted.sshPassword;
+    // The verdict of the test that proved the password stays.
+    const std::optional<ConnectionTestResult> verdict = m_testResult;
+    setDraft(draft);
+    setTestState(m_isTestingConnection, verdict);
 }
 
 void ConnectionViewState::cancelPasswordPrompt()
@@ -94,22 +157,19 @@ void ConnectionViewState::cancelPasswordPrompt()
     setPasswordPrompt(std::nullopt);
 }
 
-void ConnectionViewState::setPasswordPrompt(std::optional<SavedConnection> connection)
+void ConnectionViewState::setPasswordPrompt(std::optional<PasswordRequest> request)
 {
-    m_passwordPrompt = std::move(connection);
+    m_passwordPrompt = std::move(request);
     emit passwordPromptChanged();
 }
 
-QCoro::Task<> ConnectionViewState::connectNow(SavedConnection connection)
+// A failed connect leaves its verdict where a test's stood, so no older
+// success stays under the form.
+void ConnectionViewState::showFailedConnect()
 {
-    QPointer<ConnectionViewState> self(this);
-    const QPointer<AppViewModel> vm = m_vm;
-    co_await vm->connect(std::move(connection));
-    // A failed connect leaves its verdict where a test's stood, so no older
-    // success stays under the form.
-    if (!self || !vm || vm->isConnected() || !vm->errorMessage())
-        co_return;
-    self->setTestState(self->m_isTestingConnection, failureResult(*vm->errorMessage()));
+    if (m_vm->isConnected() || !m_vm->errorMessage())
+        return;
+    setTestState(m_isTestingConnection, failureResult(*m_vm->errorMessage()));
 }
 
 namespace {
@@ -121,17 +181,38 @@ ConnectionTestResult outcomeOf(const std::exception_ptr &failure)
 
 }
 
+bool ConnectionViewState::draftPasswordIsAsked() const
+{
+    if (!m_selectedSaved || m_selectedSaved->id != m_draft.id)
+        return false;
+    return ConnectionDraftRules::needsPasswordPrompt(m_draft)
+        || (!m_draftKeyringProblem.isEmpty() && m_draft.password.isEmpty());
+}
+
+// A test sends what a connect would: a saved connection whose password
+// cannot be had is not tested without one (each such test a failed login on
+// the server, which may lock the account).
 QCoro::Task<> ConnectionViewState::testConnection()
 {
     if (m_vm->isLoading())
         co_return;
+    if (draftPasswordIsAsked()) {
+        const QString keyringProblem = m_draft.storesPasswordInKeychain ? m_draftKeyringProblem : QString();
+        setPasswordPrompt(PasswordRequest{m_draft, PasswordRequest::Purpose::test, keyringProblem});
+        co_return;
+    }
+    co_await runTest(m_draft);
+}
+
+QCoro::Task<bool> ConnectionViewState::runTest(SavedConnection tested)
+{
     setTestState(true, std::nullopt);
 
     // The test's own service lives in this coroutine, not on the screen: the
     // screen may go away while the test runs, the service must still be closed.
     const auto service = std::make_shared<DatabaseService>();
-    const DatabaseService::ConnectionConfig config = DatabaseService::ConnectionConfig::from(m_draft);
-    const QString database = m_draft.database;
+    const DatabaseService::ConnectionConfig config = DatabaseService::ConnectionConfig::from(tested);
+    const QString database = tested.database;
     QPointer<ConnectionViewState> self(this);
 
     std::exception_ptr failure;
@@ -145,7 +226,8 @@ QCoro::Task<> ConnectionViewState::testConnection()
     co_await awaitIgnoringOutcome(service->disconnect());
 
     if (!self)
-        co_return;
+        co_return false;
     self->m_runningTestAttempts.removeIf([](const QFuture<void> &attempt) { return attempt.isFinished(); });
     self->setTestState(false, outcomeOf(failure));
+    co_return !failure;
 }

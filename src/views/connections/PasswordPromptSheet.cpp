@@ -9,38 +9,81 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PasswordPromptSheet::PasswordPromptSheet(const SavedConnection &connection, std::function<void(QString)> onConnect,
+PasswordPromptSheet::PasswordPromptSheet(PasswordRequest request, std::function<void(SavedConnection)> onSubmit,
                                          QWidget *parent)
-    : SheetFrame(sheetSize, QStringLiteral("Password Required"),
-                 QStringLiteral("Connect to ") + ConnectionDraftRules::displayTitle(connection) +
-                     QStringLiteral(" as ") + connection.user + u'.',
-                 parent)
-    , m_onConnect(std::move(onConnect))
-    , m_password(new QLineEdit(this))
-    , m_note(SheetLabels::note(QStringLiteral("This connection keeps no password: with Keychain Passwords off, a "
-                                              "password is kept only until SQL Vexel quits."),
-                               this))
+    : SheetFrame(sheetSize, QStringLiteral("Password Required"), subtitleOf(request), parent)
+    , m_request(std::move(request))
+    , m_onSubmit(std::move(onSubmit))
+    , m_form(addScrollingForm(QMargins(20, 16, 20, 16), 10))
+    , m_password(addPasswordField(QStringLiteral("Password"), QStringLiteral("promptPasswordField")))
+    , m_note(SheetLabels::note(noteOf(m_request), this))
 {
     setObjectName(QStringLiteral("passwordPrompt"));
     addDismissButton(QStringLiteral("Cancel"));
-    QPushButton *connect = addPrimaryButton(QStringLiteral("Connect"));
-    m_password->setObjectName(QStringLiteral("promptPasswordField"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setAccessibleName(QStringLiteral("Password"));
+    const bool test = m_request.purpose == PasswordRequest::Purpose::test;
+    QPushButton *submitButton = addPrimaryButton(test ? QStringLiteral("Test") : QStringLiteral("Connect"));
+    if (m_request.asksSshPassword())
+        m_sshPassword = addPasswordField(QStringLiteral("SSH Password"), QStringLiteral("promptSshPasswordField"));
     m_note->setObjectName(QStringLiteral("promptNote"));
     m_note->setWordWrap(true);
-    QVBoxLayout *form = addScrollingForm(QMargins(20, 16, 20, 16), 10);
-    form->addWidget(SheetLabels::caption(QStringLiteral("Password"), this));
-    form->addWidget(m_password);
-    form->addWidget(m_note);
-    QObject::connect(connect, &QPushButton::clicked, this, [this] {
-        // The callback may close the sheet itself (the prompt it stands
-        // for is answered).
-        const QPointer<PasswordPromptSheet> self(this);
-        if (m_onConnect)
-            m_onConnect(m_password->text());
-        if (self && isVisible())
-            accept();
-    });
+    m_form->addWidget(m_note);
+    QObject::connect(submitButton, &QPushButton::clicked, this, &PasswordPromptSheet::submit);
     m_password->setFocus();
+}
+
+QString PasswordPromptSheet::subtitleOf(const PasswordRequest &request)
+{
+    const QString verb = request.purpose == PasswordRequest::Purpose::test ? QStringLiteral("Test the connection to ")
+                                                                           : QStringLiteral("Connect to ");
+    return verb + ConnectionDraftRules::displayTitle(request.connection) + QStringLiteral(" as ")
+        + request.connection.user + u'.';
+}
+
+QString PasswordPromptSheet::noteOf(const PasswordRequest &request)
+{
+    if (request.keyringUnreadable()) {
+        return QStringLiteral("The saved password could not be read: ") + request.keyringProblem
+            + QStringLiteral(" What you type here is used for this connection only and is not saved.");
+    }
+    return QStringLiteral("This connection keeps no password: with Keychain Passwords off, a password is kept only "
+                          "until SQL Vexel quits.");
+}
+
+QLineEdit *PasswordPromptSheet::addPasswordField(const QString &caption, const QString &name)
+{
+    auto *field = new QLineEdit(this);
+    field->setObjectName(name);
+    field->setEchoMode(QLineEdit::Password);
+    field->setAccessibleName(caption);
+    // Return submits here, as the prompt holds nothing else to fill in.
+    QObject::connect(field, &QLineEdit::returnPressed, this, &PasswordPromptSheet::submit);
+    m_form->addWidget(SheetLabels::caption(caption, this));
+    m_form->addWidget(field);
+    return field;
+}
+
+int PasswordPromptSheet::wantedHeight() const
+{
+    // What lies around the form is measured at the sheet's present height.
+    layout()->activate();
+    const QWidget *content = m_form->parentWidget();
+    const QWidget *scroll = content->parentWidget()->parentWidget();
+    const int width = content->width();
+    const int needed = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    return height() - scroll->height() + needed;
+}
+
+void PasswordPromptSheet::submit()
+{
+    SavedConnection answered = m_request.connection;
+    answered.password = m_password->text();
+    if (m_sshPassword)
+        answered.sshPassword = m_sshPassword->text();
+    // The callback may close the sheet itself (the prompt it stands for is
+    // answered).
+    const QPointer<PasswordPromptSheet> self(this);
+    if (m_onSubmit)
+        m_onSubmit(std::move(answered));
+    if (self && isVisible())
+        accept();
 }

@@ -1,5 +1,6 @@
 #include "views/content/TableContentViewState.h"
 
+#include "viewmodel/RowWriteText.h"
 #include "viewmodel/AppViewModel.h"
 #include "model/TableFilterJoinMode.h"
 #include "model/PrivateTextFile.h"
@@ -593,7 +594,7 @@ QCoro::Task<bool> TableContentViewState::saveCell(QPointer<AppViewModel> vm, Edi
         co_return false;
     // The editor stays open across a change of item; its row is then gone.
     if (vm->selectedItem() != session.item) {
-        vm->setErrorMessage(cellEditStaleText);
+        vm->showFailure(cellEditStaleText, rowUpdateFailed());
         co_return false;
     }
     QCoro::Task<bool> editing = vm->editCell(session.row, session.columnIndex, std::move(text),

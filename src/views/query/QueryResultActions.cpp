@@ -1,5 +1,6 @@
 #include "views/query/QueryResultActions.h"
 
+#include "viewmodel/RowWriteText.h"
 #include "model/ResultRows.h"
 #include "viewmodel/AppViewModel.h"
 #include "viewmodel/ErrorDescription.h"
@@ -215,7 +216,7 @@ QCoro::Task<> QueryResultActions::openResultCellEditor(Page page, qint64 row, qi
         co_return;
     if (const std::optional<QString> refusal =
             QueryResultEditRefusal::ofCell(*edit->vm, cells, edit->nulls, page->result, edited->index)) {
-        edit->vm->setErrorMessage(*refusal);
+        edit->vm->showFailure(*refusal, rowUpdateFailed());
         co_return;
     }
     QueryResultCellEditSession session;

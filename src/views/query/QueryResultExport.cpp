@@ -242,7 +242,6 @@ QCoro::Task<> QueryResultExport::runExport(QPointer<QueryResultExport> self, Que
     // The rows of this moment, shared: what changes meanwhile is not written.
     Rows rows = self->exportRows(scope);
     QList<CellBytes> bytes = rawCellBytes(self->m_pane->shownPage()->result);
-    const QString statusBefore = vm->statusMessage();
     vm->setStatusMessage(QStringLiteral("Exporting results to ") + QFileInfo(*path).fileName() + QStringLiteral("\u2026"));
     try {
         QCoro::Task<> writing = vm->exportRowsToFile(*path, std::move(rows.columns), std::move(rows.rows),
@@ -251,9 +250,9 @@ QCoro::Task<> QueryResultExport::runExport(QPointer<QueryResultExport> self, Que
         co_await std::move(writing);
     } catch (...) {
         const QString message = describeError(std::current_exception());
-        // Nothing was written: the line no longer speaks of the export.
+        // The failure is the line's last word, not a note from before it.
         if (vm)
-            vm->setStatusMessage(statusBefore);
+            vm->setStatusMessage(QStringLiteral("Export failed"));
         if (self)
             emit self->exportFailed(message);
     }

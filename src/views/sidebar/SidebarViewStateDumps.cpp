@@ -128,6 +128,11 @@ void SidebarViewState::finishDump(quint64 generation, const std::exception_ptr &
         return;
     }
     const QString description = describeError(error);
+    // A cancel leaves no note ("Canceling dump…" no longer applies); a
+    // failure its own.
+    if (m_vm)
+        m_vm->setStatusMessage(description == DatabaseDumpProcess::canceledText() ? QString()
+                                                                                 : QStringLiteral("Dump failed"));
     if (newest) {
         handleDumpFailure(description);
     } else if (description != DatabaseDumpProcess::canceledText()) {

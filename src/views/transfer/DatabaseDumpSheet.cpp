@@ -498,7 +498,13 @@ QCoro::Task<> DatabaseDumpSheet::runExport(QPointer<DatabaseDumpSheet> self, QPo
     if (!self)
         co_return;
     if (dumped.error) {
-        self->finishFailedExport(describeError(dumped.error));
+        const QString description = describeError(dumped.error);
+        // A cancel leaves no note ("Canceling dump…" no longer applies); a
+        // failure its own.
+        if (vm)
+            vm->setStatusMessage(description == DatabaseDumpProcess::canceledText() ? QString()
+                                                                                   : QStringLiteral("Dump failed"));
+        self->finishFailedExport(description);
         co_return;
     }
     if (vm) {

@@ -91,6 +91,31 @@ TEST_F(ProductionWarningSheetView, EscapeCancelsAndNothingRuns)
     EXPECT_EQ(rowCount(), QStringLiteral("3"));
 }
 
+// What an earlier statement left (its result, its note) does not stand
+// under the statement held, nor after its Cancel: nothing ran.
+TEST_F(ProductionWarningSheetView, CancelLeavesNoNoteOrResultOfAnEarlierStatement)
+{
+    const auto shownSummary = [this] {
+        auto *summary = view->findChild<QLabel *>(QStringLiteral("statementSummary"));
+        return summary && summary->isVisible() ? summary->text() : QString();
+    };
+    textView()->selectAll();
+    QTest::keyClick(textView(), Qt::Key_Delete);
+    type(QStringLiteral("UPDATE t SET id = 10 WHERE id = 1"));
+    QTest::mouseClick(view->findChild<QueryToolbar *>()->runButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shownSummary().startsWith(QStringLiteral("1 row affected")), 10000);
+
+    QPointer<ProductionQueryWarningSheet> sheet = runToSheet(QStringLiteral("DELETE FROM t"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(vm.statusMessage(), QStringLiteral("Review production safeguard warning"));
+    EXPECT_EQ(shownSummary(), QString());
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    QTRY_COMPARE(view->sheets().current(), nullptr);
+    EXPECT_EQ(vm.statusMessage(), QString());
+    EXPECT_EQ(shownSummary(), QString());
+    EXPECT_EQ(rowCount(), QStringLiteral("3"));
+}
+
 TEST_F(ProductionWarningSheetView, DropHasNoPreviewAndAScriptShowsItsPosition)
 {
     QPointer<ProductionQueryWarningSheet> sheet = runToSheet(QStringLiteral("DROP TABLE t"));

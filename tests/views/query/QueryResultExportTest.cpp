@@ -337,7 +337,7 @@ TEST_F(QueryResultExports, AFailedWriteLeavesTheDestinationAsItWas)
     EXPECT_EQ(contents(existing), QByteArray("old contents\n"));
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("existing.csv")});
     EXPECT_FALSE(alertMessage().isEmpty());
-    EXPECT_FALSE(m_vm->statusMessage().startsWith(QStringLiteral("Export")));
+    EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Export failed"));
     closeAlert();
     QTRY_VERIFY(m_view->exportFailedAlert() == nullptr);
     EXPECT_EQ(m_view->exportErrorMessage(), std::nullopt);

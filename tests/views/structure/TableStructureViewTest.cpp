@@ -687,3 +687,31 @@ TEST(StructureText, SummaryAndDropMessage)
 }
 
 }
+
+// The server's refusal of a column change reads as every other server error
+// does, and the short failure on the status line goes once the sheet is
+// cancelled and the error dismissed: nothing says "failed" over a table that
+// nothing is being done to.
+TEST_F(TableStructureViewTest, ARefusedColumnReadsAsAServerErrorAndItsFailureGoesWithIt)
+{
+    showView();
+    select(item(QStringLiteral("items")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    QTest::mouseClick(m_view->footerBar()->plusButton(), Qt::LeftButton);
+    ColumnEditorSheet *add = m_view->columnEditor();
+    ASSERT_NE(add, nullptr);
+    QTest::keyClicks(add->nameField(), QStringLiteral("code"));
+    QTest::mouseClick(add->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_vm->errorMessage().has_value() && !m_vm->isLoading(), 20000);
+    EXPECT_EQ(*m_vm->errorMessage(), QStringLiteral("MySQL error: Duplicate column name 'code'"));
+    EXPECT_EQ(add->errorRow()->text(), *m_vm->errorMessage());
+    EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Schema change failed"));
+
+    QTest::mouseClick(add->dismissButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_view->columnEditor(), nullptr);
+    if (m_view->errorBanner()->isVisibleTo(m_view.get()))
+        QTest::mouseClick(m_view->errorBanner()->dismissButton(), Qt::LeftButton);
+    EXPECT_EQ(m_vm->errorMessage(), std::nullopt);
+    EXPECT_EQ(m_vm->statusMessage(), QString());
+    EXPECT_EQ(serverColumns(QStringLiteral("items")).count(QStringLiteral("code")), 1);
+}

@@ -172,7 +172,7 @@ TEST_F(TableCSVImportSheetTest, ChosenFileIsMappedByNameAndImported)
     // red, and Import is offered again.
     button("importButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(m_sheet->errorMessage().has_value(), 30000);
-    EXPECT_TRUE(m_sheet->errorMessage()->startsWith(QStringLiteral("Import failed near rows 1-3: Duplicate entry")))
+    EXPECT_TRUE(m_sheet->errorMessage()->startsWith(QStringLiteral("Import failed near rows 1-3: MySQL error: Duplicate entry")))
         << m_sheet->errorMessage()->toStdString();
     EXPECT_EQ(statusLine(0), *m_sheet->errorMessage());
     EXPECT_FALSE(m_sheet->latestImportResult().has_value());
