@@ -132,8 +132,10 @@ public:
     // is in the result, with whether the server may have applied it; one that
     // may have reached the server is never sent again. database names what a
     // reconnect selects. The statement must leave no session state (locks,
-    // temporary tables, variables): it is not scanned for them. A write of a
-    // sequence that already failed is not sent (Failure::notSent).
+    // temporary tables, variables) by its own text, which is not scanned for
+    // them; what the triggers of the table it names may leave is judged as
+    // for executeQuery. A write of a sequence that already failed is not sent
+    // (Failure::notSent).
     QFuture<WriteResult> executeWrite(WriteBuilder build, const std::optional<QString> &database,
                                       std::shared_ptr<WriteSequence> sequence = {});
     // The same for statement, which holds one ? per parameter of rows, run

@@ -371,16 +371,20 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
         ::applyAutomaticRowLimit(statement, mode, automaticRowLimit(setting), run.parsed[k - 1].scanOptions());
 
     QPointer<AppViewModel> self(this);
+    // The table its rows may come from is read before it runs: a read after
+    // it would change what the user's next statement reads (FOUND_ROWS()).
+    const bool mayShowRows = SqlCode(statement, run.parsed[k - 1].scanOptions()).readsOnly();
+    const std::optional<SidebarItem> source =
+        co_await lookUpQuerySourceItem(*m_db, statement, progress.database, m_tablesForDatabase, mayShowRows);
+    if (!self)
+        co_return false;
     Attempt<QueryResult> sent = co_await attempt(awaitFuture(m_db->executeQuery(limited.sql, progress.database)));
     if (!self)
         co_return false;
     QueryResult result = sent.error ? failedResult(describeError(sent.error)) : std::move(*sent.value);
     if (!sent.error) {
         result.autoAppliedLimit = limited.appliedLimit;
-        result.sourceItem =
-            co_await lookUpQuerySourceItem(*m_db, statement, progress.database, m_tablesForDatabase, result.isSelect);
-        if (!self)
-            co_return false;
+        result.sourceItem = source;
     }
     ++progress.ran;
     if (result.isSelect)

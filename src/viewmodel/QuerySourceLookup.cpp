@@ -8,12 +8,12 @@
 QCoro::Task<std::optional<SidebarItem>> lookUpQuerySourceItem(DatabaseService &db, QString statement,
                                                               std::optional<QString> database,
                                                               QHash<QString, QStringList> tablesForDatabase,
-                                                              bool hasRows)
+                                                              bool mayShowRows)
 {
     const std::optional<SidebarItem> named = queryNamedTable(statement, database);
     if (!named)
         co_return std::nullopt;
-    if (tablesForDatabase.contains(named->database) || !hasRows)
+    if (tablesForDatabase.contains(named->database) || !mayShowRows)
         co_return listedTable(*named, tablesForDatabase.value(named->database));
     const Attempt<QStringList> tables = co_await attempt(awaitFuture(db.listTables(named->database)));
     co_return tables.value ? listedTable(*named, *tables.value) : std::nullopt;

@@ -78,6 +78,18 @@ TEST_F(AppViewModelQueryRun, ScriptsGiveTheCombinedOrTheLastResultAndCountTheirS
     EXPECT_EQ(selectedTab().result->autoAppliedLimit, 1000);
     EXPECT_EQ(selectedTab().result->sourceItem,
               (SidebarItem{m_database.name(), u"t"_qs, SidebarItem::Kind::table}));
+
+    // A result set without rows is a result, not a count of -1 rows.
+    for (const QString &last : {u"DELETE FROM t WHERE id = 99 RETURNING id"_qs, u"/* c */ SELECT id FROM t WHERE 0"_qs,
+                                u"(SELECT id FROM t WHERE 0)"_qs}) {
+        SCOPED_TRACE(last.toStdString());
+        run(m_model->runQuery(u"UPDATE t SET v = 4 WHERE id = 1; "_qs + last));
+        ASSERT_TRUE(selectedTab().result);
+        EXPECT_TRUE(selectedTab().result->isSelect);
+        EXPECT_EQ(selectedTab().result->columns, QStringList{u"id"_qs});
+        EXPECT_EQ(selectedTab().result->rows.rowCount(), 0);
+        EXPECT_EQ(selectedTab().result->summaryText().left(7), u"0 rows "_qs);
+    }
 }
 
 TEST_F(AppViewModelQueryRun, AFailedStatementEndsTheScript)

@@ -374,6 +374,31 @@ TEST_F(AppViewModelTablePages, ACellOfNearlyAMegabyteArrivesWhole)
     EXPECT_TRUE(body.endsWith(QStringLiteral("üend")));
 }
 
+TEST_F(AppViewModelTablePages, APageOfAKnownTableSendsItsSelectAndNothingElse)
+{
+    setPageSize(100);
+    loadPage(table(QStringLiteral("t")), 0);
+    QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
+    // What the session's server counts between two reads of the count,
+    // with and without a page load between them: the load's own SELECT only.
+    const auto questions = [this] {
+        qint64 count = 0;
+        m_model->db()
+            .runSimpleQuery(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"), std::nullopt,
+                            [&count](const ResultRow &row) { count = QString::fromUtf8(row.value(1)).toLongLong(); })
+            .waitForFinished();
+        return count;
+    };
+    const qint64 before = questions();
+    const qint64 idle = questions() - before;
+    const qint64 start = questions();
+    m_log.clear();
+    loadPage(table(QStringLiteral("t")), 1);
+    const qint64 loaded = questions() - start;
+    EXPECT_EQ(loaded - idle, 1);
+    EXPECT_EQ(m_log.statements().size(), 2);  // the page and the count after it
+}
+
 TEST_F(AppViewModelTablePages, ViewsPageLikeTables)
 {
     setPageSize(100);
