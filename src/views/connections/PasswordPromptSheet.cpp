@@ -62,17 +62,6 @@ QLineEdit *PasswordPromptSheet::addPasswordField(const QString &caption, const Q
     return field;
 }
 
-int PasswordPromptSheet::wantedHeight() const
-{
-    // What lies around the form is measured at the sheet's present height.
-    layout()->activate();
-    const QWidget *content = m_form->parentWidget();
-    const QWidget *scroll = content->parentWidget()->parentWidget();
-    const int width = content->width();
-    const int needed = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-    return height() - scroll->height() + needed;
-}
-
 void PasswordPromptSheet::submit()
 {
     SavedConnection answered = m_request.connection;

@@ -27,9 +27,6 @@ public:
     QLineEdit *sshPasswordField() const { return m_sshPassword; }
     QLabel *noteLabel() const { return m_note; }
 
-protected:
-    int wantedHeight() const override;
-
 private:
     static QString subtitleOf(const PasswordRequest &request);
     static QString noteOf(const PasswordRequest &request);
