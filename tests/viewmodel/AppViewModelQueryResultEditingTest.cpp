@@ -160,9 +160,9 @@ TEST_F(AppViewModelQueryResultEditing, TheServiceReportsEachColumnsOrigin)
     const QString db = m_database.name();
     EXPECT_EQ(result.columnOrigins,
               (QList<ResultColumnOrigin>{{db, u"x"_qs, u"t"_qs, u"name"_qs}, {db, u"x"_qs, u"t"_qs, u"id"_qs}, {}}));
-    // A result without rows keeps its origins, though it shows no columns.
+    // A result without rows keeps its origins and shows its columns.
     const QueryResult empty = runInTab(u"SELECT id, name FROM t WHERE id < 0"_qs);
-    EXPECT_TRUE(empty.columns.isEmpty());
+    EXPECT_EQ(empty.columns, (QStringList{u"id"_qs, u"name"_qs}));
     EXPECT_EQ(empty.columnOrigins,
               (QList<ResultColumnOrigin>{{db, u"t"_qs, u"t"_qs, u"id"_qs}, {db, u"t"_qs, u"t"_qs, u"name"_qs}}));
 }
