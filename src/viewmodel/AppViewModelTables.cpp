@@ -93,12 +93,18 @@ QCoro::Task<> AppViewModel::renameTable(SidebarItem item, QString newName)
     QPointer<AppViewModel> self(this);
     QString sql = QStringLiteral("RENAME TABLE ") + qualified(item) + QStringLiteral(" TO ") +
                   qualifiedTableName(item.database, name);
-    QCoro::Task<bool> changed = changeTable(item, std::move(sql), QStringLiteral("Rename failed"), {});
+    const SidebarItem renamed{item.database, name, SidebarItem::Kind::table};
+    const bool wasSelected = isSelectedItem(item);
+    // The open table follows its new name before the lists reload, which
+    // close a selection they no longer hold.
+    std::function<void()> follow = [this, item, renamed] {
+        if (isSelectedItem(item))
+            setSelectedItem(renamed);
+    };
+    QCoro::Task<bool> changed = changeTable(item, std::move(sql), QStringLiteral("Rename failed"), std::move(follow));
     if (!co_await std::move(changed))
         co_return;
-    if (isSelectedItem(item)) {
-        const SidebarItem renamed{item.database, name, SidebarItem::Kind::table};
-        setSelectedItem(renamed);
+    if (wasSelected && isSelectedItem(renamed)) {
         co_await loadTableStructure(renamed);
         if (!self)
             co_return;

@@ -7,6 +7,7 @@
 #include "app/WorkspaceTab.h"
 #include "viewmodel/AppViewModel.h"
 #include "app/WorkspaceSceneView.h"
+#include "support/ButtonClick.h"
 #include "support/TempAppStores.h"
 #include "support/WidgetPictures.h"
 #include "views/common/ElidedLabel.h"
@@ -211,7 +212,12 @@ TEST_P(ConnectionScreenAppearance, ThePasswordPromptAndTheConnectStepFitAtEveryS
         EXPECT_EQ(WidgetPictures::drawingFaults(prompt), QStringList());
         EXPECT_TRUE(window()->geometry().contains(prompt->geometry())) << "the prompt leaves the window";
         EXPECT_TRUE(window()->grab().save(WidgetPictures::path(QStringLiteral("password-prompt") + suffix)));
-        QTest::keyClick(prompt, Qt::Key_Escape, Qt::ControlModifier);
+        QPushButton *cancel = nullptr;
+        for (QPushButton *button : prompt->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Cancel"))
+                cancel = button;
+        }
+        clickShownButton(cancel);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt->isVisible(); }));
 
         AppViewModel &vm = app->workspaces().selectedTab()->vm();

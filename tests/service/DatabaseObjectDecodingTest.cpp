@@ -99,17 +99,16 @@ TEST(DatabaseObjectDefinitionRows, NoRowGivesEmptyText)
               ::DatabaseObjectDefinition{});
 }
 
-// The mode comes along, and the literals are read as it reads them: under
-// NO_BACKSLASH_ESCAPES 'C:\' ends at its second quote.
-TEST(DatabaseObjectDefinitionRows, KeepsTheSqlModeAndReadsLiteralsByIt)
+// The mode comes along, and only the object's own DEFINER clause goes, under
+// either reading of its literals: a later one is part of its text.
+TEST(DatabaseObjectDefinitionRows, KeepsTheSqlModeAndStripsOnlyTheHeadsDefiner)
 {
     const QStringList columns{"Procedure", "sql_mode", "Create Procedure"};
     const QString create = "CREATE DEFINER=`a`@`b` PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` PROCEDURE q() SELECT 1";
+    const QString stripped = "CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` PROCEDURE q() SELECT 1";
     EXPECT_EQ(definition(shownObject(Kind::procedure, columns, ResultRows{{"p", "NO_BACKSLASH_ESCAPES", create}})),
-              (::DatabaseObjectDefinition{"CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE PROCEDURE q() SELECT 1",
-                                          "NO_BACKSLASH_ESCAPES"}));
-    EXPECT_EQ(definition(shownObject(Kind::procedure, columns, ResultRows{{"p", "", create}})).text,
-              "CREATE PROCEDURE p() SELECT 'C:\\';\nCREATE DEFINER=`a`@`b` PROCEDURE q() SELECT 1");
+              (::DatabaseObjectDefinition{stripped, "NO_BACKSLASH_ESCAPES"}));
+    EXPECT_EQ(definition(shownObject(Kind::procedure, columns, ResultRows{{"p", "", create}})).text, stripped);
 }
 
 // SQL NULL where the definition belongs (an account that is not the

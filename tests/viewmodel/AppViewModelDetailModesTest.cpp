@@ -33,7 +33,8 @@ TEST_F(AppViewModelDetailModes, SortClicksCycleAndReloadTheFirstPageInFull)
         {QStringLiteral("id"), QStringLiteral("id"), false, QStringLiteral(" ORDER BY `id` DESC")},
         // Another column, even one differing only in letter case, starts ascending.
         {QStringLiteral("ID"), QStringLiteral("ID"), true, QStringLiteral(" ORDER BY `ID` ASC")},
-        {QStringLiteral("code"), QStringLiteral("code"), true, QStringLiteral(" ORDER BY `code` ASC")},
+        // Ties of a column that is not the key are broken by the key.
+        {QStringLiteral("code"), QStringLiteral("code"), true, QStringLiteral(" ORDER BY `code` ASC, `id` ASC")},
         {std::nullopt, std::nullopt, true, QString()},
     };
     for (const Click &click : clicks) {

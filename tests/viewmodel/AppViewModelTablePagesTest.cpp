@@ -322,7 +322,7 @@ TEST_F(AppViewModelTablePages, WalkingEveryPageOfASortShowsEachRowOnce)
             run(m_model->loadTableContent(item, page, false));
             ASSERT_TRUE(m_model->tableData().has_value());
             if (page == 0) {
-                EXPECT_TRUE(m_log.statements().last().endsWith(walk.orderBy)) << m_log.statements().last().toStdString();
+                EXPECT_TRUE(m_log.statements().last().contains(walk.orderBy)) << m_log.statements().last().toStdString();
             }
             const ResultRows &rows = m_model->tableData()->rows;
             for (qsizetype row = 0; row < rows.rowCount(); ++row)
@@ -510,15 +510,17 @@ TEST_F(AppViewModelTablePages, SelectingClearsTheItemsStateAndLoadsWhatTheModeSh
     EXPECT_EQ(m_model->tableData()->filterText, QStringLiteral("zzz"));
 }
 
-TEST_F(AppViewModelTablePages, RefreshOfATableDroppedFromOutsideShowsTheLoadError)
+// The refresh reads the lists again: a table they no longer hold closes,
+// and the failed load of it is not left behind.
+TEST_F(AppViewModelTablePages, RefreshOfATableDroppedFromOutsideClosesIt)
 {
     run(m_model->selectSidebarItem(table(QStringLiteral("few"))));
     QTRY_COMPARE(m_model->tableData()->pageSize, 100);
     ASSERT_TRUE(admin()->exec(QStringLiteral("DROP TABLE few")));
     run(m_model->refreshContent());
     EXPECT_FALSE(m_model->tableData().has_value());
-    EXPECT_TRUE(m_model->errorMessage().value_or(QString()).contains(QStringLiteral("doesn't exist")))
-        << m_model->errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(m_model->selectedItem(), std::nullopt);
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt) << m_model->errorMessage().value_or(QString()).toStdString();
     EXPECT_FALSE(m_model->isLoading());
 }
 

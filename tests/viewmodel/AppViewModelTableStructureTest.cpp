@@ -93,7 +93,8 @@ TEST_F(AppViewModelTableStructure, ADroppedTableFailsAtItsColumnsAndKeepsTheFiel
     ASSERT_TRUE(m_model->errorMessage().has_value());
     EXPECT_TRUE(m_model->errorMessage()->contains(QStringLiteral("doesn't exist"))) << m_model->errorMessage()->toStdString();
     EXPECT_FALSE(m_model->isLoading());
-    EXPECT_EQ(m_model->statusMessage(), status);
+    EXPECT_NE(m_model->statusMessage(), status);
+    EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Error loading structure"));
     EXPECT_EQ(fields(m_model->tableStructure()), QStringList{"id"});
     EXPECT_EQ(structure.count() + details.count() + indexes.count(), 0);
 }

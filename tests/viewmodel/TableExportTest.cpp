@@ -5,6 +5,7 @@
 #include "model/FileWriteError.h"
 #include "support/ClientOptionFile.h"
 #include "support/FilterRule.h"
+#include "support/SessionTrouble.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
 #include "support/TaskWait.h"
@@ -216,7 +217,7 @@ TEST_F(TableExport, KeysThatBeginWithAByteOrderMarkArePagedToTheEnd)
     const Attempt<void> outcome = exportTo(file, QueryExportFormat::insertStatements);
     guard.stop();
     ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
-    EXPECT_EQ(exportSelects(QStringLiteral("keyed")).size(), 13);
+    EXPECT_EQ(exportSelects(QStringLiteral("keyed")).size(), 12);
 
     std::unique_ptr<TestConnection> replay = admin();
     ASSERT_TRUE(replay->exec(QStringLiteral("DELETE FROM keyed"))) << replay->error().toStdString();
@@ -381,19 +382,23 @@ TEST_F(TableExport, AFailedExportLeavesTheDestinationAsItWas)
     EXPECT_EQ(errorAs<AppError>(outcome)->code, 5);
     onlyTheDestinationExists();
 
-    // The table dropped between the first and the second batch.
+    // The session lost between the first and the second batch. (A DROP
+    // from outside waits: the batches read one snapshot, whose table lock
+    // holds until the export ends.)
     select(table("big"));
     std::unique_ptr<TestConnection> other = admin();
-    bool dropped = false;
+    const QString session = sessionOf(*m_model);
+    bool killed = false;
     QObject::connect(m_model.get(), &AppViewModel::tableExportProgressChanged, m_model.get(), [&] {
         const auto &progress = m_model->tableExportProgress();
-        if (!dropped && progress && progress->phase == TableExportProgress::Phase::loadingRows)
-            dropped = other->exec(QStringLiteral("DROP TABLE big"));
+        if (!killed && progress && progress->phase == TableExportProgress::Phase::loadingRows) {
+            killed = true;
+            killConnection(*other, session);
+        }
     });
     outcome = exportTo(destination, QueryExportFormat::insertStatements);
-    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(killed);
     ASSERT_TRUE(outcome.error);
-    EXPECT_TRUE(describeError(outcome.error).contains(QStringLiteral("big"))) << describeError(outcome.error).toStdString();
     // The failure, not the progress before it.
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Export failed"));
     onlyTheDestinationExists();

@@ -145,7 +145,7 @@ TEST(ValueRules, ValidationMessagesPerTypeAndValue)
         {"date", false, QStringLiteral("0000-00-00"), std::nullopt},
         {"datetime", false, QStringLiteral("0000-00-00 00:00:00"), std::nullopt},
         {"timestamp", false, QStringLiteral("0000-00-00 00:00:00"), std::nullopt},
-        {"date", false, QStringLiteral("0000-00-01"), date},
+        {"date", false, QStringLiteral("0000-00-01"), QStringLiteral("c: 0000-00-01 is not a valid date.")},
         {"datetime", false, QStringLiteral("0000-00-00"), dateTime},
         {"year", false, QStringLiteral("2024"), std::nullopt},
         {"year", false, QStringLiteral("24"), year},

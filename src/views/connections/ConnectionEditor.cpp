@@ -390,8 +390,12 @@ QWidget *ConnectionEditor::makeSecuritySection()
 QWidget *ConnectionEditor::makeButtonRow()
 {
     auto *buttons = new QWidget(m_card);
-    auto *layout = new QHBoxLayout(buttons);
-    layout->setContentsMargins(14, 10, 14, 10);
+    auto *rows = new QVBoxLayout(buttons);
+    rows->setContentsMargins(14, 10, 14, 10);
+    rows->setSpacing(6);
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(layout);
 
     m_testButton = new QPushButton(QStringLiteral("Test Connection"), buttons);
     m_testButton->setObjectName(QStringLiteral("testConnectionButton"));
@@ -419,10 +423,20 @@ QWidget *ConnectionEditor::makeButtonRow()
     m_connectButton->setPalette(prominent);
 
     layout->addWidget(m_testButton);
-    layout->addWidget(m_spinner);
-    layout->addWidget(m_progress, 1);
+    layout->addStretch(1);
     layout->addWidget(m_saveButton);
     layout->addWidget(m_connectButton);
+    // The step a test or connect is on has a line of its own under the
+    // buttons, as wide as the card, so it shows whole; the line keeps its
+    // room while empty, so the buttons never move.
+    auto *progress = new QHBoxLayout;
+    progress->setContentsMargins(0, 0, 0, 0);
+    QSizePolicy keepsRoom = m_spinner->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    m_spinner->setSizePolicy(keepsRoom);
+    progress->addWidget(m_spinner);
+    progress->addWidget(m_progress, 1);
+    rows->addLayout(progress);
 
     QObject::connect(m_testButton, &QPushButton::clicked, this, [this] { m_state.testConnection(); });
     QObject::connect(m_saveButton, &QPushButton::clicked, this, [this] { m_state.saveDraft(); });

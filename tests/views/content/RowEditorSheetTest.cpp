@@ -195,7 +195,7 @@ TEST_F(RowEditorSheetTest, DateButtonsWriteTheirPatternsAndClearEmptiesNullableC
 TEST_F(RowEditorSheetTest, FailingCheckShowsMessagesAndTypingRemovesOnlyItsOwn)
 {
     const QList<ColumnInfo> structure{columnInfo("a", "int"), columnInfo("b", "int"), columnInfo("d", "date")};
-    RowEditorSetup setup = setupOf(structure, {{"a", "x"}, {"b", "y"}, {"d", "0000-00-00"}});
+    RowEditorSetup setup = setupOf(structure, {{"a", "x"}, {"b", "y"}, {"d", "2023-02-29"}});
     setup.validate = [&structure](const Values &values) { return AppViewModel::validateEditedRow(values, structure); };
     open(setup);
     card("a")->lineEdit()->setFocus();
@@ -205,7 +205,7 @@ TEST_F(RowEditorSheetTest, FailingCheckShowsMessagesAndTypingRemovesOnlyItsOwn)
         EXPECT_TRUE(card(field)->messageLabel()->isVisibleTo(m_sheet.get()));
         EXPECT_EQ(card(field)->messageLabel()->text(), field + " expects an integer.");
     }
-    EXPECT_EQ(card("d")->messageLabel()->text(), "d: 0000-00-00 is not a valid date.");
+    EXPECT_EQ(card("d")->messageLabel()->text(), "d: 2023-02-29 is not a valid date.");
 
     type(card("a")->lineEdit(), "1");
     EXPECT_FALSE(card("a")->messageLabel()->isVisibleTo(m_sheet.get()));

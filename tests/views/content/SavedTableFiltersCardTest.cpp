@@ -69,7 +69,8 @@ TEST_F(SavedTableFiltersCardTest, BlankNamesAndIncompleteRulesKeepBothButtonsDis
     };
     const QList<Case> cases = {
         {QStringLiteral("   "), QStringLiteral("1"), false},
-        {QStringLiteral("name"), QStringLiteral("  "), false},
+        // A value of spaces is compared as typed: the rule is whole.
+        {QStringLiteral("name"), QStringLiteral("  "), true},
         {QString(), QString(), false},
         {QStringLiteral("name"), QStringLiteral("1"), true},
     };

@@ -30,8 +30,8 @@ protected:
         ASSERT_TRUE(m_admin->exec(QStringLiteral(
             "CREATE TABLE marked (k VARCHAR(20) PRIMARY KEY, n INT NOT NULL, v VARCHAR(20) NULL, `\uFEFFw` INT NULL)"
             " DEFAULT CHARSET utf8mb4 COLLATE utf8mb4_general_ci;"
-            "INSERT INTO marked VALUES (CONCAT(_utf8mb4 0xEFBBBF, 'abc'), 1, CONCAT(_utf8mb4 0xEFBBBF, 'val')),"
-            " ('abc', 2, 'val')")));
+            "INSERT INTO marked VALUES (CONCAT(_utf8mb4 0xEFBBBF, 'abc'), 1, CONCAT(_utf8mb4 0xEFBBBF, 'val'), NULL),"
+            " ('abc', 2, 'val', NULL)")));
         open(table("marked"));
     }
 

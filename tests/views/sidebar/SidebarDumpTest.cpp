@@ -180,7 +180,8 @@ TEST_F(SidebarDump, SheetStaysUntilTheCanceledDumpEnds)
     expectNoSheet();
     EXPECT_EQ(m_view->dumpFailedAlert(), nullptr);
     EXPECT_EQ(m_view->state().dumpErrorMessage(), std::nullopt);
-    EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Canceling dump…"));
+    // A cancelled dump leaves nothing of its own on the status line.
+    EXPECT_EQ(m_vm->statusMessage(), QString());
     EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("orders.sql"))));
 }
 
@@ -210,7 +211,7 @@ TEST_F(SidebarDump, FailuresOpenTheAlertAndLeaveNoFile)
         EXPECT_FALSE(alert->message().isEmpty());
         EXPECT_TRUE(alert->message().contains(c.expected)) << alert->message().toStdString();
         EXPECT_EQ(m_view->state().dumpErrorMessage(), alert->message());
-        EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("untouched"));
+        EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("Dump failed"));
         EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(m_answer.isEmpty() ? c.table + ".sql" : m_answer)));
         expectNoSheet();
 

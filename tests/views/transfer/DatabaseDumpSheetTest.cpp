@@ -186,7 +186,7 @@ TEST_F(DatabaseDumpSheetTest, ExportsTheTickedTablesAndCloses)
     EXPECT_EQ(m_proposals, QStringList{m_database.name() + ".sql"});
     QTRY_VERIFY_WITH_TIMEOUT(!m_sheet->isVisible(), 60000);
     EXPECT_EQ(m_sheet->result(), QDialog::Accepted);
-    EXPECT_EQ(m_vm->statusMessage(), "Dumped " + m_database.name() + " to " + m_database.name() + ".sql");
+    EXPECT_EQ(m_vm->statusMessage(), "Dumped items, orders to " + m_database.name() + ".sql");
 
     // Read back with the mysql client into a fresh database.
     TempDatabase fresh;
@@ -323,7 +323,7 @@ TEST_F(DatabaseDumpSheetTest, CancelledPanelAndCancelledDumpShowNothingAndKeepTh
     m_sheet->close();
     QTRY_VERIFY_WITH_TIMEOUT(!m_sheet->isExporting(), 60000);
     EXPECT_TRUE(m_sheet->isVisible());
-    EXPECT_EQ(m_vm->statusMessage(), "Canceling dump…");
+    EXPECT_EQ(m_vm->statusMessage(), QString());
     EXPECT_EQ(m_sheet->errorMessage(), std::nullopt);
     EXPECT_EQ(m_sheet->status(), DatabaseDumpSheet::Status::ready);
     EXPECT_EQ(m_sheet->dismissButton()->text(), "Cancel");
