@@ -66,12 +66,20 @@ QCoro::Task<bool> beginReadSnapshot(DatabaseService &db)
     co_return true;
 }
 
-// Ends the transaction beginReadSnapshot started. It changed nothing, so a
-// failure (a lost connection) costs nothing.
-QCoro::Task<> endReadSnapshot(DatabaseService &db)
+// Ends the transaction beginReadSnapshot started, and says whether it was
+// still open: a session lost and opened again between the batches has none,
+// and its later batches read another state. It changed nothing, so a failed
+// COMMIT (a lost connection) costs nothing.
+QCoro::Task<bool> endReadSnapshot(DatabaseService &db)
 {
+    auto inTransaction = std::make_shared<QString>();
+    DatabaseService::RowHandler read = [inTransaction](const ResultRow &row) { *inTransaction = utf8Text(row.value(0)); };
+    QFuture<void> asking = db.runSimpleQuery(QStringLiteral("SELECT @@in_transaction"), std::nullopt, std::move(read));
+    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
     const DatabaseService::RowHandler none = [](const ResultRow &) {};
-    co_await attempt(awaitFuture(db.runSimpleQuery(QStringLiteral("COMMIT"), std::nullopt, none)));
+    QFuture<void> committing = db.runSimpleQuery(QStringLiteral("COMMIT"), std::nullopt, none);
+    co_await attempt(awaitFuture(std::move(committing)));
+    co_return !asked.error && *inTransaction == QStringLiteral("1");
 }
 
 void writeOrThrow(PrivateSaveFile &file, const QByteArray &bytes, const QString &fileName)
@@ -600,12 +608,13 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
         } catch (...) {
             batchFailure = std::current_exception();
         }
-        if (snapshot)
-            co_await endReadSnapshot(*m_db);
+        const bool snapshotHeld = !snapshot || co_await endReadSnapshot(*m_db);
         if (!self)
             co_return;
         if (batchFailure)
             std::rethrow_exception(batchFailure);
+        if (!snapshotHeld)
+            throw ExportErrors::snapshotLost();
 
         stopIfCancelled();
         progress.phase = TableExportProgress::Phase::writingFile;

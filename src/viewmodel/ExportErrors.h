@@ -34,6 +34,14 @@ inline AppError binaryBytesUnreadable()
                                       "it in the table, or it is no longer there.")};
 }
 
+// The session that read the batches was lost and opened again meanwhile:
+// the batches after it may not read the state the first ones read.
+inline AppError snapshotLost()
+{
+    return AppError{9, QStringLiteral("The connection was lost during the export, so its rows may not be one state "
+                                      "of the table. Nothing was written; export again.")};
+}
+
 // A query result's FLOAT values come from the server rounded to six digits;
 // written as data they would store other values.
 inline AppError roundedFloat(const QString &column)

@@ -8,6 +8,7 @@
 #include "support/SessionTrouble.h"
 #include "viewmodel/AwaitFuture.h"
 #include "viewmodel/ErrorDescription.h"
+#include "viewmodel/ExportErrors.h"
 #include "support/TaskWait.h"
 
 #include <QDir>
@@ -398,7 +399,8 @@ TEST_F(TableExport, AFailedExportLeavesTheDestinationAsItWas)
     });
     outcome = exportTo(destination, QueryExportFormat::insertStatements);
     EXPECT_TRUE(killed);
-    ASSERT_TRUE(outcome.error);
+    ASSERT_TRUE(errorAs<AppError>(outcome).has_value()) << describeError(outcome.error).toStdString();
+    EXPECT_EQ(*errorAs<AppError>(outcome), ExportErrors::snapshotLost());
     // The failure, not the progress before it.
     EXPECT_EQ(m_model->statusMessage(), QStringLiteral("Export failed"));
     onlyTheDestinationExists();
