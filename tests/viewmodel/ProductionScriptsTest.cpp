@@ -338,7 +338,7 @@ protected:
         return everything() + u' '
             + m_database.value(u"SELECT CONCAT_WS(' ', (SELECT GROUP_CONCAT(TABLE_NAME, COLUMN_NAME, COLUMN_TYPE"
                                " ORDER BY TABLE_NAME, COLUMN_NAME) FROM information_schema.COLUMNS"
-                               " WHERE TABLE_SCHEMA = DATABASE()), (SELECT COUNT(*) FROM information_schema.EVENTS),"
+                               " WHERE TABLE_SCHEMA = DATABASE()), (SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE()),"
                                " (SELECT COUNT(*) FROM `%1`.och))"_qs.arg(m_other.name()));
     }
 
