@@ -212,6 +212,8 @@ TEST_P(ConnectionScreenAppearance, ThePasswordPromptAndTheConnectStepFitAtEveryS
         EXPECT_EQ(WidgetPictures::drawingFaults(prompt), QStringList());
         EXPECT_TRUE(window()->geometry().contains(prompt->geometry())) << "the prompt leaves the window";
         EXPECT_TRUE(window()->grab().save(WidgetPictures::path(QStringLiteral("password-prompt") + suffix)));
+        // The prompt is a window of its own: the window's picture leaves it out.
+        EXPECT_TRUE(prompt->grab().save(WidgetPictures::path(QStringLiteral("password-prompt-sheet") + suffix)));
         QPushButton *cancel = nullptr;
         for (QPushButton *button : prompt->findChildren<QPushButton *>()) {
             if (button->text() == QStringLiteral("Cancel"))
