@@ -49,16 +49,23 @@ QString fileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-// Starts a read-only transaction on a consistent snapshot of the tables
-// (InnoDB's), when the session holds no transaction: in one, its own reads
-// rule and nothing may end it. false when none was started.
-QCoro::Task<bool> beginReadSnapshot(DatabaseService &db)
+// The session's @@in_transaction, "0" or "1"; nullopt when it could not be
+// read.
+QCoro::Task<std::optional<QString>> sessionInTransaction(DatabaseService &db)
 {
     auto inTransaction = std::make_shared<QString>();
     DatabaseService::RowHandler read = [inTransaction](const ResultRow &row) { *inTransaction = utf8Text(row.value(0)); };
     QFuture<void> asking = db.runSimpleQuery(QStringLiteral("SELECT @@in_transaction"), std::nullopt, std::move(read));
     const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
-    if (asked.error || *inTransaction != QStringLiteral("0"))
+    co_return asked.error ? std::nullopt : std::optional<QString>(*inTransaction);
+}
+
+// Starts a read-only transaction on a consistent snapshot of the tables
+// (InnoDB's), when the session holds no transaction: in one, its own reads
+// rule and nothing may end it. false when none was started.
+QCoro::Task<bool> beginReadSnapshot(DatabaseService &db)
+{
+    if (co_await sessionInTransaction(db) != QStringLiteral("0"))
         co_return false;
     const DatabaseService::RowHandler none = [](const ResultRow &) {};
     co_await awaitFuture(db.runSimpleQuery(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"),
@@ -72,14 +79,11 @@ QCoro::Task<bool> beginReadSnapshot(DatabaseService &db)
 // COMMIT (a lost connection) costs nothing.
 QCoro::Task<bool> endReadSnapshot(DatabaseService &db)
 {
-    auto inTransaction = std::make_shared<QString>();
-    DatabaseService::RowHandler read = [inTransaction](const ResultRow &row) { *inTransaction = utf8Text(row.value(0)); };
-    QFuture<void> asking = db.runSimpleQuery(QStringLiteral("SELECT @@in_transaction"), std::nullopt, std::move(read));
-    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
+    const std::optional<QString> inTransaction = co_await sessionInTransaction(db);
     const DatabaseService::RowHandler none = [](const ResultRow &) {};
     QFuture<void> committing = db.runSimpleQuery(QStringLiteral("COMMIT"), std::nullopt, none);
     co_await attempt(awaitFuture(std::move(committing)));
-    co_return !asked.error && *inTransaction == QStringLiteral("1");
+    co_return inTransaction == QStringLiteral("1");
 }
 
 void writeOrThrow(PrivateSaveFile &file, const QByteArray &bytes, const QString &fileName)
