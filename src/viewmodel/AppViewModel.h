@@ -1093,7 +1093,6 @@ private:
     struct TableOptionsBaseline;
     // Awaits an object statement's future and reports its outcome.
     QCoro::Task<> runObjectChange(QFuture<void> change, QString successText, QString failureText);
-    void reportObjectChangeFailure(const std::exception_ptr &error, const QString &failureText);
     // The table's engine, collation, comment and primary key as the options
     // sheet started from them: the loaded ones of the selected table, else
     // read now; none after publishing why they could not be read.

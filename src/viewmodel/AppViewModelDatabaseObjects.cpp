@@ -21,15 +21,10 @@ QCoro::Task<> AppViewModel::runObjectChange(QFuture<void> change, QString succes
     if (!self)
         co_return;
     if (changed.error)
-        reportObjectChangeFailure(changed.error, failureText);
+        showFailure(describeError(changed.error), failureText);
     else
         setStatusMessage(successText);
     setIsLoading(false);
-}
-
-void AppViewModel::reportObjectChangeFailure(const std::exception_ptr &error, const QString &failureText)
-{
-    showFailure(describeError(error), failureText);
 }
 
 QCoro::Task<> AppViewModel::dropRoutineObject(DatabaseObjectInfo object, QString database)
@@ -66,7 +61,7 @@ QCoro::Task<std::optional<DefinerChange>> AppViewModel::updateRoutineObject(Data
     if (!self)
         co_return std::nullopt;
     if (replaced.error)
-        reportObjectChangeFailure(replaced.error, QStringLiteral("Update failed"));
+        showFailure(describeError(replaced.error), QStringLiteral("Update failed"));
     else if (!*replaced.value)
         setStatusMessage(QStringLiteral("Updated ") + objectText(object.kind, object.name));
     setIsLoading(false);
