@@ -125,6 +125,16 @@ bool hasDateShape(const QString &text, bool withTime)
     return matchesWhole(text, withTime ? dateTime : date);
 }
 
+// Whether the shown text names more than one stored value of the column:
+// the empty text of an ENUM that has the empty member is also the invalid
+// value (number 0) a lenient mode stores, and nothing in the text tells
+// which.
+bool textNamesSeveralValues(const QString &text, const ColumnInfo &column)
+{
+    static const QRegularExpression emptyMember(QStringLiteral("[(,]''[,)]"));
+    return text.isEmpty() && column.typeBaseName() == u"enum" && column.type.contains(emptyMember);
+}
+
 // The literal of a value: a BIT number unquoted, else the quoted text. The
 // text "NULL" of a known column is NULL unless it is a value for certain
 // (a shown cell the null flag says is text).
@@ -322,7 +332,7 @@ std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList
                 break;
             const ColumnInfo *column = columnNamed(structure, name);
             // A page shows a placeholder for bytes, which never matches them.
-            if (column && column->isBinaryLike())
+            if (column && (column->isBinaryLike() || textNamesSeveralValues(row[i], *column)))
                 break;
             const std::optional<QString> bits = column && TypeName(*column).isBit() ? bitNumber(row[i]) : std::nullopt;
             predicates.append(quoteIdentifier(name) + QStringLiteral(" = ") + bits.value_or(quoting.literal(row[i])));
@@ -349,7 +359,7 @@ std::optional<QStringList> AppViewModel::fallbackRowPredicates(const QStringList
     QStringList predicates;
     for (qsizetype i = 0; i < columns.size() && i < row.size(); ++i) {
         const ColumnInfo *column = byName.value(columns[i].toLower(), nullptr);
-        if (column && !comparesByShownText(*column))
+        if (column && (!comparesByShownText(*column) || (!nulls.value(i) && textNamesSeveralValues(row[i], *column))))
             continue;
         const QString name = quoteIdentifier(columns[i]);
         if (nulls.value(i))
