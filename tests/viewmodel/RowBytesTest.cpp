@@ -50,7 +50,7 @@ const KeyCase keyCases[] = {
     {"DateTimeFraction", "DATETIME(6)", "'2024-01-01 00:00:00.999999'", "'2024-01-01 00:00:00'"},
     {"ZeroDate", "DATE", "'0000-00-00'", "'0001-01-01'"},
     {"ZeroDateTime", "DATETIME", "'0000-00-00 00:00:00'", "'2000-01-01 00:00:00'"},
-    {"EnumInvalidEmptyBesideEmptyMember", "ENUM('x','')", "''", "0", nullptr, "k + 0", true},
+    {"EnumInvalidEmptyBesideEmptyMember", "ENUM('x','')", "0", "''", nullptr, "k + 0", true},
     {"EnumMember", "ENUM('b','a')", "'a'", "'b'"},
     {"SetMembers", "SET('a','b','c')", "'a,c'", "'a'"},
     {"Utf8mb4Emoji", "VARCHAR(10) COLLATE utf8mb4_bin", "'\xF0\x9F\x98\x80'", "'?'"},
