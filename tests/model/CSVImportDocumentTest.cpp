@@ -359,6 +359,20 @@ QByteArray numberedCSVRows(qsizetype bytes)
     return text;
 }
 
+// Reading the document's file again fails as a changed file, before any
+// row is handed on.
+void expectRefusedBeforeAnyRow(const CSVImportDocument &document)
+{
+    int pieces = 0;
+    try {
+        document.readPieces(true, 100, [&](CSVImportDocument) { return ++pieces > 0; });
+        ADD_FAILURE() << "read";
+    } catch (const FileReadError &error) {
+        EXPECT_EQ(error.errorDescription(), "Could not read rows.csv: it changed after it was opened. Choose it again.");
+    }
+    EXPECT_EQ(pieces, 0);
+}
+
 QString writtenCSVFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
@@ -435,14 +449,7 @@ TEST(CSVImportDocument, ReadingAFileThatChangedSinceItWasLoadedFails)
         // A new file in its place, as an editor saves one.
         const QString replacement = writtenCSVFile(dir, "new.csv", c.replacement);
         ASSERT_TRUE(QFile::remove(path) && QFile::rename(replacement, path));
-        int pieces = 0;
-        try {
-            document->readPieces(true, 100, [&](CSVImportDocument) { return ++pieces > 0; });
-            ADD_FAILURE() << "read";
-        } catch (const FileReadError &error) {
-            EXPECT_EQ(error.errorDescription(), "Could not read rows.csv: it changed after it was opened. Choose it again.");
-        }
-        EXPECT_EQ(pieces, 0);
+        expectRefusedBeforeAnyRow(*document);
     }
 }
 
@@ -473,14 +480,7 @@ TEST(CSVImportDocument, AFileRewrittenInPlaceWithItsSizeAndTimeKeptFails)
         ASSERT_EQ(::stat(native.constData(), &after), 0);
         ASSERT_EQ(after.st_size, before.st_size);
         ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-        int pieces = 0;
-        try {
-            document->readPieces(true, 100, [&](CSVImportDocument) { return ++pieces > 0; });
-            ADD_FAILURE() << "read";
-        } catch (const FileReadError &error) {
-            EXPECT_EQ(error.errorDescription(), "Could not read rows.csv: it changed after it was opened. Choose it again.");
-        }
-        EXPECT_EQ(pieces, 0);
+        expectRefusedBeforeAnyRow(*document);
     }
 }
 
