@@ -135,6 +135,23 @@ bool textNamesSeveralValues(const QString &text, const ColumnInfo &column)
     return text.isEmpty() && column.typeBaseName() == u"enum" && column.type.contains(emptyMember);
 }
 
+// A TIMESTAMP's text is in the session's time zone, where the hour the clocks
+// go back names two instants, and `ts = 'text'` finds the earlier whichever
+// row was shown. The comparison holds only while no later instant within the
+// largest shift of a clock (two hours) reads as the same text, so such a
+// text identifies no row at all rather than maybe the other one.
+QString comparisonWith(const QString &name, const QString &literal, const ColumnInfo *column)
+{
+    QString equals = name + QStringLiteral(" = ") + literal;
+    if (!column || column->typeBaseName() != u"timestamp")
+        return equals;
+    QStringList later;
+    for (int seconds = 900; seconds <= 7200; seconds += 900)
+        later.append(QStringLiteral("FROM_UNIXTIME(UNIX_TIMESTAMP(%1) + %2)").arg(literal).arg(seconds));
+    return equals + QStringLiteral(" AND ") + literal + QStringLiteral(" NOT IN (") + later.join(QStringLiteral(", "))
+        + u')';
+}
+
 // The literal of a value: a BIT number unquoted, else the quoted text. The
 // text "NULL" of a known column is NULL unless it is a value for certain
 // (a shown cell the null flag says is text).
@@ -335,7 +352,7 @@ std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList
             if (column && (column->isBinaryLike() || textNamesSeveralValues(row[i], *column)))
                 break;
             const std::optional<QString> bits = column && TypeName(*column).isBit() ? bitNumber(row[i]) : std::nullopt;
-            predicates.append(quoteIdentifier(name) + QStringLiteral(" = ") + bits.value_or(quoting.literal(row[i])));
+            predicates.append(comparisonWith(quoteIdentifier(name), bits.value_or(quoting.literal(row[i])), column));
         }
         if (predicates.size() == index.columns.size())
             return predicates;
@@ -365,7 +382,7 @@ std::optional<QStringList> AppViewModel::fallbackRowPredicates(const QStringList
         if (nulls.value(i))
             predicates.append(name + QStringLiteral(" IS NULL"));
         else
-            predicates.append(name + QStringLiteral(" = ") + notNullLiteral(row[i], column, quoting, true));
+            predicates.append(comparisonWith(name, notNullLiteral(row[i], column, quoting, true), column));
     }
     if (predicates.isEmpty())
         return std::nullopt;

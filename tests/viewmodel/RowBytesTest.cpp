@@ -22,6 +22,9 @@ struct KeyCase {
     // The shown text names both rows' values: an edit may be refused, never
     // sent to the other row.
     bool mayRefuse = false;
+    const char *zone = nullptr;  // the session's time_zone
+    // Whether a filter Equals the shown text finds the target.
+    bool filterFindsIt = true;
 };
 
 const KeyCase keyCases[] = {
@@ -53,6 +56,11 @@ const KeyCase keyCases[] = {
     {"EnumInvalidEmptyBesideEmptyMember", "ENUM('x','')", "0", "''", nullptr, "k + 0", true},
     {"EnumMember", "ENUM('b','a')", "'a'", "'b'"},
     {"SetMembers", "SET('a','b','c')", "'a,c'", "'a'"},
+    // In Berlin both instants read 2024-10-27 02:30:00; the target is the later.
+    {"TimestampInTheHourTheClocksGoBack", "TIMESTAMP", "'2024-10-27 01:30:00'", "'2024-10-27 00:30:00'", nullptr,
+     "UNIX_TIMESTAMP(k)", true, "Europe/Berlin", false},
+    {"TimestampInSummer", "TIMESTAMP(6)", "'2024-07-01 10:00:00.000001'", "'2024-07-01 10:00:00'", nullptr,
+     "UNIX_TIMESTAMP(k)", false, "Europe/Berlin"},
     {"Utf8mb4Emoji", "VARCHAR(10) COLLATE utf8mb4_bin", "'\xF0\x9F\x98\x80'", "'?'"},
 };
 
@@ -74,7 +82,7 @@ protected:
     {
         ASSERT_TRUE(m_admin.selectDatabase(m_database.name())) << m_admin.error().toStdString();
         const KeyCase &c = GetParam();
-        ASSERT_TRUE(m_admin.exec(QStringLiteral("SET SESSION sql_mode = ''")));
+        ASSERT_TRUE(m_admin.exec(QStringLiteral("SET SESSION sql_mode = '', time_zone = '+00:00'")));
         for (const char *name : {"keyed", "keyless"}) {
             const QString key = QLatin1String(name) == QLatin1String("keyed") ? QStringLiteral(" PRIMARY KEY") : QString();
             ASSERT_TRUE(m_admin.exec(QStringLiteral("CREATE TABLE %1 (k %2%3, v INT); INSERT INTO %1 VALUES (%4, 1), (%5, 2)")
@@ -91,6 +99,8 @@ protected:
         ASSERT_TRUE(m_model->isConnected());
         if (c.mode)
             session(QStringLiteral("SET SESSION sql_mode = '") + QString::fromLatin1(c.mode) + u'\'');
+        if (c.zone)
+            session(QStringLiteral("SET SESSION time_zone = '") + QString::fromLatin1(c.zone) + u'\'');
     }
 
     void session(const QString &sql)
@@ -205,7 +215,9 @@ protected:
         m_model->setTableFilters({filterRule(QStringLiteral("k"), TableFilterOperator::equals, shownKey)});
         run(m_model->loadTableContent(item, 0, false));
         ASSERT_TRUE(m_model->tableData().has_value());
-        EXPECT_GE(rowWithV(v2), 0) << "the filter on the shown key misses its row";
+        if (GetParam().filterFindsIt) {
+            EXPECT_GE(rowWithV(v2), 0) << "the filter on the shown key misses its row";
+        }
         m_model->setTableFilters({});
 
         // Delete.
