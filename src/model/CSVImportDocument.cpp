@@ -4,6 +4,7 @@
 #include "model/FileReadError.h"
 #include "model/GraphemeBoundary.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -620,17 +621,35 @@ public:
     // a change: the file, its size and its last change.
     using Stamp = std::tuple<dev_t, ino_t, off_t, time_t, long>;
     const Stamp &stamp() const { return m_stamp; }
+    // A checksum of each chunk the last pass read: a rewrite in place that
+    // keeps the size and the time of the last change shows only here.
+    const QList<QByteArray> &chunkSums() const { return m_sums; }
+    // From now on each chunk read must have the checksum of the same chunk
+    // of sums, or next() throws changed.
+    void expectChunkSums(QList<QByteArray> sums, FileReadError changed)
+    {
+        m_expected = std::move(sums);
+        m_changed = std::move(changed);
+    }
     void rewind() override
     {
         if (!m_file.seek(0))
             throw FileReadError{QFileInfo(m_file.fileName()).fileName(), m_file.errorString()};
+        m_sums.clear();
     }
     QByteArrayView next() override
     {
         const qint64 read = m_file.read(m_buffer.data(), m_buffer.size());
         if (read < 0)
             throw FileReadError{QFileInfo(m_file.fileName()).fileName(), m_file.errorString()};
-        return QByteArrayView(m_buffer.constData(), read);
+        const QByteArrayView chunk(m_buffer.constData(), read);
+        if (read > 0)
+            m_sums.append(QCryptographicHash::hash(chunk, QCryptographicHash::Md5));
+        // Checked before the chunk is handed on, so no row of changed bytes
+        // goes anywhere.
+        if (m_changed && (m_sums.size() > m_expected.size() || (read > 0 && m_sums.last() != m_expected[m_sums.size() - 1])))
+            throw *m_changed;
+        return chunk;
     }
     bool cancelled() const override { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
 
@@ -640,6 +659,9 @@ private:
     const std::atomic_bool *m_cancel;
     QByteArray m_buffer;
     Stamp m_stamp;
+    QList<QByteArray> m_sums;
+    QList<QByteArray> m_expected;
+    std::optional<FileReadError> m_changed;
 };
 
 enum class TextEncoding { Utf8, Utf16WithBom, Utf16LE, Utf16BE };
@@ -819,6 +841,7 @@ struct CSVImportDocument::SourceFile {
     TextEncoding encoding;
     qint64 bytes;  // as read
     FileSource::Stamp stamp;
+    QList<QByteArray> chunkSums;  // of the pass the document was made from
 };
 
 std::optional<CSVImportDocument> CSVImportDocument::load(const QString &path, const std::atomic_bool *cancel)
@@ -828,7 +851,7 @@ std::optional<CSVImportDocument> CSVImportDocument::load(const QString &path, co
     if (!loaded)
         return std::nullopt;
     loaded->document.m_source =
-        std::make_shared<const SourceFile>(SourceFile{path, loaded->encoding, loaded->bytes, source.stamp()});
+        std::make_shared<const SourceFile>(SourceFile{path, loaded->encoding, loaded->bytes, source.stamp(), source.chunkSums()});
     return std::move(loaded->document);
 }
 
@@ -850,6 +873,7 @@ void CSVImportDocument::readPieces(bool firstRowIsHeader, qsizetype rowsPerPiece
     FileSource source(m_source->path, nullptr);
     if (source.stamp() != m_source->stamp)
         throw changed;
+    source.expectChunkSums(m_source->chunkSums, changed);
     const qsizetype expected = dataRowCount(firstRowIsHeader);
     qsizetype handed = 0;
     const qsizetype stored = candidateIndex(m_delimiter);

@@ -60,6 +60,25 @@ QCoro::Task<std::optional<QString>> sessionInTransaction(DatabaseService &db)
     co_return asked.error ? std::nullopt : std::optional<QString>(*inTransaction);
 }
 
+// Whether the table's engine has transactions (InnoDB's do; MyISAM's and
+// Aria's do not): only then does a consistent snapshot hold batches read by
+// several statements to one state of the table. false when it cannot be read.
+QCoro::Task<bool> keepsSnapshots(DatabaseService &db, QString database, QString table)
+{
+    auto transactional = std::make_shared<bool>(false);
+    DatabaseService::SQLBuilder ask = [database, table](const SQLQuoting &quoting) {
+        return QStringLiteral("SELECT e.TRANSACTIONS FROM information_schema.TABLES t JOIN information_schema.ENGINES e"
+                              " ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = ")
+            + quoting.literal(database) + QStringLiteral(" AND t.TABLE_NAME = ") + quoting.literal(table);
+    };
+    DatabaseService::RowHandler read = [transactional](const ResultRow &row) {
+        *transactional = row.columnCount() > 0 && row.value(0) == QByteArrayView("YES");
+    };
+    QFuture<void> asking = db.runSimpleQuery(std::move(ask), std::nullopt, std::move(read));
+    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
+    co_return !asked.error && *transactional;
+}
+
 // Starts a read-only transaction on a consistent snapshot of the tables
 // (InnoDB's), when the session holds no transaction: in one, its own reads
 // rule and nothing may end it. false when none was started.
@@ -534,6 +553,15 @@ QCoro::Task<> AppViewModel::exportTableToFile(QString path, QueryExportFormat fo
                 || (batches.key.size() == 1 && batches.key.first().field.compare(*page.sortColumn, Qt::CaseInsensitive) == 0);
             batches.query.keyPaging = !batches.key.isEmpty() && keyAlone
                 && std::all_of(batches.key.cbegin(), batches.key.cend(), comparesAsOrdered);
+        }
+        // Without transactions no snapshot spans the batches: the one
+        // streamed SELECT reads one state, under the table's lock.
+        if (batches.query.keyPaging) {
+            // GCC 12: named before co_await
+            QCoro::Task<bool> asking = keepsSnapshots(*m_db, item.database, item.name);
+            batches.query.keyPaging = co_await std::move(asking);
+            if (!self)
+                co_return;
         }
         QList<CellBytes> bytes;
         for (const ColumnInfo &column : std::as_const(page.columns))

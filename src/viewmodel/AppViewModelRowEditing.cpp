@@ -63,6 +63,21 @@ QString indexNames(const QList<IndexInfo> &indexes)
     return names.join(u',');
 }
 
+// Numbers, dates and times come back in the server's own form (7 for "007",
+// 1.50 for "1.5"): the server compares them with the literal that was sent.
+// Texts are compared as texts (a collation calls 'abc' and 'ABC' equal), a
+// FLOAT by its shortest digits (the server compares it as a DOUBLE).
+bool comparedByServer(const ColumnInfo &column)
+{
+    static const QSet<QString> byText{
+        QStringLiteral("char"),     QStringLiteral("varchar"),    QStringLiteral("tinytext"),
+        QStringLiteral("text"),     QStringLiteral("mediumtext"), QStringLiteral("longtext"),
+        QStringLiteral("enum"),     QStringLiteral("set"),        QStringLiteral("json"),
+        QStringLiteral("float"),
+    };
+    return !column.isBinaryLike() && !byText.contains(column.typeBaseName());
+}
+
 }
 
 std::optional<AppViewModel::RowIdentity> AppViewModel::rowIdentity(const QStringList &row, const QStringList &columns,
@@ -100,6 +115,9 @@ QCoro::Task<AppViewModel::CandidateCount> AppViewModel::countFallbackCandidates(
             const QString name = quoteIdentifier(column.field);
             values.append(collated.contains(column.typeBaseName()) ? QStringLiteral("CAST(") + name + QStringLiteral(" AS BINARY)")
                                                                   : name);
+            // An ENUM's empty text is also its invalid value: its number tells them apart.
+            if (column.typeBaseName() == u"enum")
+                values.append(name + QStringLiteral(" + 0"));
         }
     }
     const QString table = qualifiedTableName(item.database, item.name);
@@ -133,24 +151,41 @@ QCoro::Task<Attempt<WriteResult>> AppViewModel::runRowWrite(DatabaseService::SQL
     co_return co_await attempt(awaitFuture(std::move(future)));
 }
 
+// Read back after every write, warnings or not: a trigger or a column's
+// precision changes a value without a word. Empty when there is nothing to
+// say.
 QCoro::Task<QString> AppViewModel::serverChangeNote(SidebarItem item, QList<ColumnInfo> columns,
                                                     QList<ServerChangeNote::Written> written, WriteResult write,
                                                     std::optional<DatabaseService::SQLBuilder> where)
 {
     std::optional<QHash<QString, ServerChangeNote::Stored>> stored;
-    if (where && !columns.isEmpty()) {
+    if (where && !columns.isEmpty() && columns.size() == written.size()) {
         const QString table = qualifiedTableName(item.database, item.name);
         // Two rows at most: only one found tells what this write stored.
-        const DatabaseService::SQLBuilder read = [table, columns, where = *where](const SQLQuoting &quoting) {
-            return QStringLiteral("SELECT ") + tableSelectList(columns, quoting) + QStringLiteral(" FROM ") + table
-                + where(quoting) + QStringLiteral(" LIMIT 2");
+        const DatabaseService::SQLBuilder read = [table, columns, written, where = *where](const SQLQuoting &quoting) {
+            QString sameness;
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                if (comparedByServer(columns[i]))
+                    sameness += QStringLiteral(", ") + quoteIdentifier(columns[i].field) + QStringLiteral(" <=> ")
+                        + sqlLiteral(written[i].typed, columns[i], quoting);
+            }
+            return QStringLiteral("SELECT ") + tableSelectList(columns, quoting) + sameness + QStringLiteral(" FROM ")
+                + table + where(quoting) + QStringLiteral(" LIMIT 2");
         };
         const Attempt<QueryResult> ran = co_await runStatement(read, item.database);
         if (!statementFailure(ran) && ran.value->rows.rowCount() == 1) {
             stored.emplace();
             const ResultRows &rows = ran.value->rows;
-            for (qsizetype i = 0; i < columns.size() && i < rows.cellCount(0); ++i)
-                stored->insert(columns[i].field, {rows.cell(0, i), rows.isNull(0, i)});
+            qsizetype verdict = columns.size();
+            for (qsizetype i = 0; i < columns.size() && i < rows.cellCount(0); ++i) {
+                ServerChangeNote::Stored value{rows.cell(0, i), rows.isNull(0, i)};
+                // What the server calls equal to what was sent was stored as typed.
+                if (comparedByServer(columns[i]) && rows.cell(0, verdict++) == u'1')
+                    value.text = written[i].typed;
+                // A page shows a placeholder for bytes: nothing to compare.
+                if (!columns[i].isBinaryLike())
+                    stored->insert(columns[i].field, value);
+            }
         }
     }
     co_return ServerChangeNote::text(written, stored, write);
@@ -297,8 +332,6 @@ QCoro::Task<AppViewModel::RowUpdate> AppViewModel::updateIdentifiedRow(
     const WriteResult &write = *ran.value;
     if (matchedRows(write) == 0)
         co_return RowUpdate{RowUpdateOutcome::matchedNothing, std::nullopt};
-    if (write.warningCount == 0)
-        co_return RowUpdate{RowUpdateOutcome::updated, std::nullopt};
     QList<ColumnInfo> written;
     for (const auto &change : changes)
         written.append(change.first);
@@ -307,6 +340,8 @@ QCoro::Task<AppViewModel::RowUpdate> AppViewModel::updateIdentifiedRow(
     const QString note = co_await std::move(noting);
     if (!self)
         co_return RowUpdate{};
+    if (note.isEmpty())
+        co_return RowUpdate{RowUpdateOutcome::updated, std::nullopt};
     const RowUpdateOutcome outcome = write.affectedRows == 0 ? RowUpdateOutcome::keptByServer : RowUpdateOutcome::updated;
     co_return RowUpdate{outcome, note};
 }
@@ -427,17 +462,15 @@ QCoro::Task<bool> AppViewModel::editCell(int row, int column, QString newValue, 
         co_await reloadThenReport(item, page, staleUpdate, rowUpdateFailed());
         co_return false;
     }
-    std::optional<QString> note;
-    if (write.warningCount > 0) {
-        const RowChanges changes{{info, newValue}};
-        QCoro::Task<QString> noting =
-            serverChangeNote(item, {info}, writtenValues(changes), write, whereAfterUpdate(*identity, changes));
-        note = co_await std::move(noting);
-        if (!self)
-            co_return false;
-    }
-    // With warnings the typed text may not be what was stored: the page is
-    // read again to show what was.
+    const RowChanges changes{{info, newValue}};
+    QCoro::Task<QString> noting =
+        serverChangeNote(item, {info}, writtenValues(changes), write, whereAfterUpdate(*identity, changes));
+    const QString noted = co_await std::move(noting);
+    if (!self)
+        co_return false;
+    const std::optional<QString> note = noted.isEmpty() ? std::nullopt : std::optional<QString>(noted);
+    // Where the server stored something else, the page is read again to
+    // show what it stored.
     if (note || !patchShownCell(item, row, column, shownRow, shownNulls, shownColumns, newValue, info)) {
         co_await loadTableContent(item, page, false);
         if (!self)
@@ -559,24 +592,21 @@ QCoro::Task<bool> AppViewModel::insertRow(QHash<QString, QString> values)
         showFailure(*failure, rowInsertFailed());
         co_return false;
     }
-    std::optional<QString> note;
-    if (ran.value->warningCount > 0) {
-        RowChanges written;
-        for (const ColumnInfo &column : inserted)
-            written.append({column, values.value(column.field)});
-        QCoro::Task<QString> noting = serverChangeNote(item, inserted, writtenValues(written), *ran.value,
-                                                       whereAfterInsert(cachedIndexes(item), structure, inserted, values));
-        note = co_await std::move(noting);
-        if (!self)
-            co_return false;
-    }
+    RowChanges written;
+    for (const ColumnInfo &column : inserted)
+        written.append({column, values.value(column.field)});
+    QCoro::Task<QString> noting = serverChangeNote(
+        item, inserted, writtenValues(written), *ran.value, whereAfterInsert(cachedIndexes(item), structure, inserted, values));
+    const QString note = co_await std::move(noting);
+    if (!self)
+        co_return false;
     co_await loadTableContent(item, m_tableData ? m_tableData->page : 0, false);
     if (!self)
         co_return false;
     reportSuccess(*this, QStringLiteral("Row inserted"));
     // The page shows what was stored; the note says where it differs.
-    if (note)
-        setErrorMessage(*note);
+    if (!note.isEmpty())
+        setErrorMessage(note);
     co_return true;
 }
 

@@ -125,6 +125,33 @@ bool hasDateShape(const QString &text, bool withTime)
     return matchesWhole(text, withTime ? dateTime : date);
 }
 
+// Whether the shown text names more than one stored value of the column:
+// the empty text of an ENUM that has the empty member is also the invalid
+// value (number 0) a lenient mode stores, and nothing in the text tells
+// which.
+bool textNamesSeveralValues(const QString &text, const ColumnInfo &column)
+{
+    static const QRegularExpression emptyMember(QStringLiteral("[(,]''[,)]"));
+    return text.isEmpty() && column.typeBaseName() == u"enum" && column.type.contains(emptyMember);
+}
+
+// A TIMESTAMP's text is in the session's time zone, where the hour the clocks
+// go back names two instants, and `ts = 'text'` finds the earlier whichever
+// row was shown. The comparison holds only while no later instant within the
+// largest shift of a clock (two hours) reads as the same text, so such a
+// text identifies no row at all rather than maybe the other one.
+QString comparisonWith(const QString &name, const QString &literal, const ColumnInfo *column)
+{
+    QString equals = name + QStringLiteral(" = ") + literal;
+    if (!column || column->typeBaseName() != u"timestamp")
+        return equals;
+    QStringList later;
+    for (int seconds = 900; seconds <= 7200; seconds += 900)
+        later.append(QStringLiteral("FROM_UNIXTIME(UNIX_TIMESTAMP(%1) + %2)").arg(literal).arg(seconds));
+    return equals + QStringLiteral(" AND ") + literal + QStringLiteral(" NOT IN (") + later.join(QStringLiteral(", "))
+        + u')';
+}
+
 // The literal of a value: a BIT number unquoted, else the quoted text. The
 // text "NULL" of a known column is NULL unless it is a value for certain
 // (a shown cell the null flag says is text).
@@ -322,10 +349,10 @@ std::optional<QStringList> AppViewModel::rowIdentityPredicates(const QStringList
                 break;
             const ColumnInfo *column = columnNamed(structure, name);
             // A page shows a placeholder for bytes, which never matches them.
-            if (column && column->isBinaryLike())
+            if (column && (column->isBinaryLike() || textNamesSeveralValues(row[i], *column)))
                 break;
             const std::optional<QString> bits = column && TypeName(*column).isBit() ? bitNumber(row[i]) : std::nullopt;
-            predicates.append(quoteIdentifier(name) + QStringLiteral(" = ") + bits.value_or(quoting.literal(row[i])));
+            predicates.append(comparisonWith(quoteIdentifier(name), bits.value_or(quoting.literal(row[i])), column));
         }
         if (predicates.size() == index.columns.size())
             return predicates;
@@ -349,13 +376,13 @@ std::optional<QStringList> AppViewModel::fallbackRowPredicates(const QStringList
     QStringList predicates;
     for (qsizetype i = 0; i < columns.size() && i < row.size(); ++i) {
         const ColumnInfo *column = byName.value(columns[i].toLower(), nullptr);
-        if (column && !comparesByShownText(*column))
+        if (column && (!comparesByShownText(*column) || (!nulls.value(i) && textNamesSeveralValues(row[i], *column))))
             continue;
         const QString name = quoteIdentifier(columns[i]);
         if (nulls.value(i))
             predicates.append(name + QStringLiteral(" IS NULL"));
         else
-            predicates.append(name + QStringLiteral(" = ") + notNullLiteral(row[i], column, quoting, true));
+            predicates.append(comparisonWith(name, notNullLiteral(row[i], column, quoting, true), column));
     }
     if (predicates.isEmpty())
         return std::nullopt;

@@ -31,6 +31,8 @@ QString ServerChangeNote::shown(const QString &text, bool isNull)
     return u'\'' + cut + u'\'';
 }
 
+// Without warnings: "The server stored `v` = 'ABC' (typed 'abc')." where a
+// value differs (a trigger set it, a fraction was cut), else nothing.
 QString ServerChangeNote::text(const QList<Written> &written, const std::optional<QHash<QString, Stored>> &stored,
                                const WriteResult &write)
 {
@@ -43,6 +45,11 @@ QString ServerChangeNote::text(const QList<Written> &written, const std::optiona
             continue;
         changed.append(u'`' + value.column + QStringLiteral("` = ") + shown(now.text, now.isNull)
                        + QStringLiteral(" (typed ") + shown(value.typed, value.asNull) + u')');
+    }
+    if (write.warningCount == 0) {
+        if (changed.isEmpty())
+            return QString();
+        return QStringLiteral("The server stored ") + changed.join(QStringLiteral(", ")) + u'.';
     }
     if (changed.isEmpty())
         return QStringLiteral("The server left ") + warnings(write);

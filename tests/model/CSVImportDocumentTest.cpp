@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -358,6 +359,20 @@ QByteArray numberedCSVRows(qsizetype bytes)
     return text;
 }
 
+// Reading the document's file again fails as a changed file, before any
+// row is handed on.
+void expectRefusedBeforeAnyRow(const CSVImportDocument &document)
+{
+    int pieces = 0;
+    try {
+        document.readPieces(true, 100, [&](CSVImportDocument) { return ++pieces > 0; });
+        ADD_FAILURE() << "read";
+    } catch (const FileReadError &error) {
+        EXPECT_EQ(error.errorDescription(), "Could not read rows.csv: it changed after it was opened. Choose it again.");
+    }
+    EXPECT_EQ(pieces, 0);
+}
+
 QString writtenCSVFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
@@ -434,14 +449,38 @@ TEST(CSVImportDocument, ReadingAFileThatChangedSinceItWasLoadedFails)
         // A new file in its place, as an editor saves one.
         const QString replacement = writtenCSVFile(dir, "new.csv", c.replacement);
         ASSERT_TRUE(QFile::remove(path) && QFile::rename(replacement, path));
-        int pieces = 0;
-        try {
-            document->readPieces(true, 100, [&](CSVImportDocument) { return ++pieces > 0; });
-            ADD_FAILURE() << "read";
-        } catch (const FileReadError &error) {
-            EXPECT_EQ(error.errorDescription(), "Could not read rows.csv: it changed after it was opened. Choose it again.");
+        expectRefusedBeforeAnyRow(*document);
+    }
+}
+
+// The same file written over in place, its size and its time of last change
+// kept (as a tool that restores them does): only its bytes tell, so they are
+// checked as they are read again, before any of their rows is handed on.
+TEST(CSVImportDocument, AFileRewrittenInPlaceWithItsSizeAndTimeKeptFails)
+{
+    const QByteArray bytes = numberedCSVRows(200'000);
+    for (const qsizetype at : {qsizetype(10), bytes.size() / 2, bytes.size() - 3}) {
+        SCOPED_TRACE(at);
+        QTemporaryDir dir;
+        const QString path = writtenCSVFile(dir, "rows.csv", bytes);
+        const QByteArray native = QFile::encodeName(path);
+        struct stat before {};
+        ASSERT_EQ(::stat(native.constData(), &before), 0);
+        const std::optional<CSVImportDocument> document = CSVImportDocument::load(path);
+        ASSERT_TRUE(document.has_value());
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(at));
+            ASSERT_EQ(file.write(bytes.at(at) == '7' ? "8" : "7"), 1);
         }
-        EXPECT_EQ(pieces, 0);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+        struct stat after {};
+        ASSERT_EQ(::stat(native.constData(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        expectRefusedBeforeAnyRow(*document);
     }
 }
 

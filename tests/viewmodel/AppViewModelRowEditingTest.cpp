@@ -558,6 +558,62 @@ TEST_F(AppViewModelRowEditing, ValuesTheServerChangesAreReportedWithWhatItStored
     EXPECT_EQ(m_model->errorMessage(), std::nullopt);
 }
 
+// Without a warning the server may still store something else: a trigger
+// that sets NEW values, fractional seconds cut to the column's precision.
+// Each road reads the row back by key and says what was stored; values the
+// server merely writes in its own form (7 for "007", 1.50 for "1.5") are
+// what was typed.
+TEST_F(AppViewModelRowEditing, ValuesChangedWithoutAWarningAreReportedWithWhatWasStored)
+{
+    ASSERT_TRUE(m_admin.exec(QStringLiteral(
+        "CREATE TABLE quiet (id INT PRIMARY KEY, up VARCHAR(10) NULL, n INT NULL, d DATETIME NULL,"
+        " t TIME(1) NULL, dec2 DECIMAL(5,2) NULL, ms DATETIME(3) NULL, i INT NULL);"
+        "CREATE TRIGGER quiet_bu BEFORE UPDATE ON quiet FOR EACH ROW"
+        " SET NEW.up = UPPER(NEW.up), NEW.n = NEW.n + 1;"
+        "CREATE TRIGGER quiet_bi BEFORE INSERT ON quiet FOR EACH ROW"
+        " SET NEW.up = UPPER(NEW.up), NEW.n = NEW.n + 1")))
+        << m_admin.error().toStdString();
+    struct Case {
+        QString column;
+        QString typed;
+        QString stored;  // empty: stored as typed, no note
+    };
+    const QList<Case> cases{
+        {"up", "abc", "ABC"},
+        {"n", "5", "6"},
+        {"d", "2024-01-01 10:00:00.7", "2024-01-01 10:00:00"},
+        {"t", "10:00:00.76", "10:00:00.7"},
+        {"dec2", "1.5", ""},
+        {"ms", "2024-01-01 10:00:00", ""},
+        {"i", "007", ""},
+    };
+    enum class Road { inlineEdit, editRow, addRow };
+    for (const Road road : {Road::inlineEdit, Road::editRow, Road::addRow}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE("road " + std::to_string(int(road)) + " " + c.column.toStdString());
+            ASSERT_TRUE(m_admin.exec(QStringLiteral("DELETE FROM quiet; INSERT INTO quiet (id) VALUES (1)")));
+            open(table(QStringLiteral("quiet")));
+            bool saved = false;
+            if (road == Road::inlineEdit)
+                saved = editCell(0, c.column, c.typed);
+            else if (road == Road::editRow)
+                saved = done(m_model->updateRow({{c.column, c.typed}}, shownRow(0), shownNulls(0), shownColumns(), 0));
+            else
+                saved = done(m_model->insertRow({{"id", "2"}, {c.column, c.typed}}));
+            ASSERT_TRUE(saved) << error().toStdString();
+            const QString id = road == Road::addRow ? QStringLiteral("2") : QStringLiteral("1");
+            if (c.stored.isEmpty()) {
+                EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+            } else {
+                EXPECT_EQ(error(), QStringLiteral("The server stored `") + c.column + QStringLiteral("` = '") + c.stored
+                                       + QStringLiteral("' (typed '") + c.typed + QStringLiteral("')."));
+                EXPECT_EQ(stored(QStringLiteral("SELECT ") + c.column + QStringLiteral(" FROM quiet WHERE id = ") + id),
+                          c.stored);
+            }
+        }
+    }
+}
+
 // SQL NULL is known by its flag: a key or a value that is the text "NULL"
 // is text to every row write, and a row editor starts from it as text.
 TEST_F(AppViewModelRowEditing, TheTextNullIsAValueAndOnlyTheFlagMakesNull)

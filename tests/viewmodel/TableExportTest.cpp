@@ -11,6 +11,7 @@
 #include "viewmodel/ExportErrors.h"
 #include "support/TaskWait.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,10 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -303,6 +308,55 @@ TEST_F(TableExport, KeyBatchesReadOneSnapshotWhileAnotherSessionMovesKeys)
     EXPECT_TRUE(m_log.containing(QStringLiteral("START TRANSACTION")).isEmpty());
     EXPECT_EQ(tabQuery(QStringLiteral("SELECT @@in_transaction")).rows.cell(0, 0), QStringLiteral("1"));
     ASSERT_FALSE(tabQuery(QStringLiteral("ROLLBACK")).error.has_value());
+}
+
+// Tables whose engine has no transactions take no snapshot: they are read
+// by the one streamed SELECT, whose table lock makes another session's
+// change wait until every row is read, so the file holds one state.
+TEST_F(TableExport, TablesWithoutTransactionsAreReadInOneStatement)
+{
+    for (const QString &engine : {QStringLiteral("MyISAM"), QStringLiteral("Aria")}) {
+        SCOPED_TRACE(engine.toStdString());
+        const QString name = QStringLiteral("moving_") + engine.toLower();
+        m_database.exec(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, v INT NOT NULL) ENGINE=%2;"
+                                       "INSERT INTO %1 SELECT seq, seq FROM seq_1_to_5000")
+                            .arg(name, engine));
+        const SidebarItem item = table(name);
+        select(item);
+        const QString expected =
+            expectedText(QStringLiteral("SELECT id, v FROM ") + name + QStringLiteral(" ORDER BY id"), QueryExportFormat::csv, item);
+        std::unique_ptr<TestConnection> watcher = admin();
+        std::atomic<bool> movedKeys = false;
+        std::thread mover;
+        QObject::connect(m_model.get(), &AppViewModel::tableExportProgressChanged, m_model.get(), [&] {
+            if (mover.joinable() || !m_model->tableExportProgress() || m_model->tableExportProgress()->loadedRows < 1000)
+                return;
+            mover = std::thread([&, database = m_database.name()] {
+                TestConnection other(TestServers::plainMariaDb());
+                movedKeys = other.selectDatabase(database)
+                    && other.exec(QStringLiteral("UPDATE %1 SET id = id + 100000 WHERE id <= 10;"
+                                                 "UPDATE %1 SET id = id - 100000 WHERE id > 4990")
+                                      .arg(name));
+            });
+            // The change either went through between two statements of the
+            // export or waits for the lock of the one reading.
+            const QString waiting = QStringLiteral(
+                "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'UPDATE %1%' AND STATE LIKE 'Waiting%'")
+                                        .arg(name);
+            const QDeadlineTimer deadline(30'000);
+            while (!movedKeys && watcher->value(waiting) != QStringLiteral("1") && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        const QString file = path(name + QStringLiteral(".csv"));
+        const Attempt<void> outcome = exportTo(file, QueryExportFormat::csv);
+        ASSERT_TRUE(mover.joinable());
+        mover.join();
+        QObject::disconnect(m_model.get(), &AppViewModel::tableExportProgressChanged, nullptr, nullptr);
+        ASSERT_FALSE(outcome.error) << describeError(outcome.error).toStdString();
+        EXPECT_TRUE(movedKeys);
+        EXPECT_EQ(exportSelects(name).size(), 1);
+        EXPECT_EQ(QString::fromUtf8(fileBytes(file)), expected);
+    }
 }
 
 TEST_F(TableExport, ReportsPhasesProgressAndStatus)

@@ -348,6 +348,47 @@ INSTANTIATE_TEST_SUITE_P(
     }()),
     tripName);
 
+// Values whose text is easily taken for another: a leading byte order mark,
+// zero-width and combining characters, a NUL, a lone CR, trailing blanks,
+// the invalid ENUM value beside NULL, zero dates, the widest TIME, YEAR 0000,
+// DECIMAL and DOUBLE at their limits, and the bytes of ASCII and Latin-1
+// columns; written by the whole-table export and a query result's in every
+// format, replayed by the command-line client under both backslash modes.
+class HardValues : public ValueRoundTrip {};
+
+TEST_F(HardValues, ReplayByteForByte)
+{
+    m_database.exec(QStringLiteral(
+        "SET SESSION sql_mode = '';"
+        "INSERT INTO every (id, de, db, dt, dtm, tm, yr, ch, tx, en, st, js) VALUES"
+        " (5, -99999999999999999999.9999999999, 1.7976931348623157e308, '0000-00-00', '0000-00-00 00:00:00',"
+        "  '-838:59:59', 0, 'x  ', CONCAT(X'EFBBBF', 'a', X'E2808B', 'e', X'CC81', CHAR(0), 'b  '), 'nope', 'x,y',"
+        "  CONCAT('\"', X'EFBBBF', '\"')),"
+        " (6, 0.0000000001, 4.9e-324, '9999-12-31', '9999-12-31 23:59:59.999999', '-00:00:01', 2155, '',"
+        "  CONCAT(CHAR(13), 'NULL', CHAR(13)), '', '', 'null')"));
+    ASSERT_EQ(m_database.rows(QStringLiteral("SELECT COUNT(*) FROM every")), (QList<QStringList>{{"6"}}));
+    m_stored = m_database.rows(m_check);
+    m_checksum = m_database.rows(QStringLiteral("CHECKSUM TABLE every"));
+    const QString defaultMode = QStringLiteral("SET SESSION sql_mode = ''");
+    const QString noBackslashEscapes = QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'");
+    for (const Road road : {Road::wholeTable, Road::queryResult}) {
+        for (const QueryExportFormat format :
+             {QueryExportFormat::csv, QueryExportFormat::json, QueryExportFormat::insertStatements}) {
+            const RoundTrip trip{road, format};
+            SCOPED_TRACE(tripName(testing::TestParamInfo<RoundTrip>(trip, 0)));
+            const QByteArray text = exported(trip);
+            for (const QString &replayMode : {defaultMode, noBackslashEscapes}) {
+                SCOPED_TRACE(replayMode.toStdString());
+                m_database.exec(QStringLiteral("DELETE FROM every"));
+                EXPECT_EQ(replayWithClient(replayMode.toUtf8() + ";\n" + replayOf(format, text)), QString())
+                    << text.toStdString();
+                EXPECT_EQ(m_database.rows(m_check), m_stored) << text.toStdString();
+                EXPECT_EQ(m_database.rows(QStringLiteral("CHECKSUM TABLE every")), m_checksum);
+            }
+        }
+    }
+}
+
 // The table of every column type, read once by each road.
 class FloatValues : public ValueRoundTrip {};
 

@@ -350,6 +350,55 @@ TEST_F(RowEditorSheetTest, TextsNoPickerShowsStandAsTextAndStayAsTheyWere)
     EXPECT_EQ(typed->text(), "2024-05-06");
 }
 
+// Add Row: times of a day or more, negative times and zero dates are typed
+// in the field beside the picker's place, and neither the pickers of the
+// other cards, nor passing through, nor the field's own echo reformat them;
+// they go exactly as typed. A reading a picker can hold is typed the same way
+// and also stays as typed.
+TEST_F(RowEditorSheetTest, NewRowKeepsTypedTimesAndDatesNoPickerHolds)
+{
+    const Values typed{{"long", "838:59:59"},
+                       {"hundred", "100:00:00.5"},
+                       {"negative", "-838:59:59"},
+                       {"small", "-00:00:01"},
+                       {"zero", "0000-00-00"},
+                       {"zeroStamp", "0000-00-00 00:00:00"},
+                       {"plain", "09:05:03"}};
+    const QList<ColumnInfo> structure{columnInfo("long", "time", true),         columnInfo("hundred", "time(1)", true),
+                                      columnInfo("negative", "time", true),     columnInfo("small", "time", true),
+                                      columnInfo("zero", "date", true),         columnInfo("zeroStamp", "datetime", true),
+                                      columnInfo("plain", "time", true),        columnInfo("picked", "date", false, "2024-01-01")};
+    open(setupOf(structure, {}, true));
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        ASSERT_FALSE(card(it.key())->dateInput()->showsPicker());
+        QLineEdit *field = card(it.key())->dateInput()->field();
+        field->setFocus();
+        field->selectAll();
+        type(field, it.value());
+        EXPECT_EQ(field->text(), it.value());
+        EXPECT_FALSE(card(it.key())->dateInput()->showsPicker());
+    }
+    // Another card's picker moves; every typed text stays.
+    QDateTimeEdit *picker = card("picked")->picker();
+    picker->setFocus();
+    picker->setCurrentSection(QDateTimeEdit::DaySection);
+    press(Qt::Key_Up);
+    EXPECT_EQ(m_sheet->state().text("picked"), "2024-01-02");
+    for (RowEditorCard *each : m_sheet->cards()) {
+        DateValueInput *input = each->dateInput();
+        (input->showsPicker() ? static_cast<QWidget *>(input->picker()) : input->field())->setFocus();
+        press(Qt::Key_Tab);
+    }
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+        EXPECT_EQ(card(it.key())->dateInput()->field()->text(), it.value()) << it.key().toStdString();
+    submitByKey();
+    ASSERT_EQ(m_saves.calls().size(), 1);
+    Values expected = typed;
+    expected.insert("picked", "2024-01-02");
+    EXPECT_EQ(m_saves.calls()[0], expected);
+}
+
 TEST_F(RowEditorSheetTest, PlainReturnAndEscapeNeitherSubmitNorCloseButTheCloseButtonCancels)
 {
     open(setupOf({columnInfo("s", "varchar(9)", true), columnInfo("d", "date", true)}, {{"s", "a"}}));
