@@ -198,7 +198,7 @@ QCoro::Task<> DatabaseImportSheet::runImport(QPointer<DatabaseImportSheet> self,
         co_return;
     if (imported.error) {
         self->m_errorMessage = describeError(imported.error);
-        self->m_failureNote = vm ? std::optional<QString>(vm->statusMessage()) : std::nullopt;
+        self->keepFailureNote(vm);
         self->sync();
         co_return;
     }
@@ -211,9 +211,7 @@ void DatabaseImportSheet::dismissRequested()
     // while it runs.
     if (m_vm && m_vm->isImportingDatabase())
         return;
-    // The failure it showed belonged to what is dismissed now.
-    if (m_vm && m_failureNote && m_vm->statusMessage() == *m_failureNote)
-        m_vm->setStatusMessage(QString());
+    dropFailureNote(m_vm);
     done(QDialog::Rejected);
 }
 

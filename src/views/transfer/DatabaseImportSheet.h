@@ -86,9 +86,6 @@ private:
     FileChooser m_fileChooser;
     std::optional<QString> m_selectedFile;
     std::optional<QString> m_errorMessage;
-    // The status line's note of the failed import, cleared with the window
-    // when nothing replaced it meanwhile.
-    std::optional<QString> m_failureNote;
 
     DatabaseChoiceMenu *m_databaseMenu = nullptr;
     QLabel *m_fileName = nullptr;
