@@ -168,7 +168,7 @@ TEST_F(ConnectionPasswordPrompt, APasswordIsKeptOnlyOnceTheServerTookIt)
 
 // The prompt over windows of the smallest size and a large one, for each
 // request it makes: the form fits, so no scroll bar stands beside it, and
-// no part of it is cut.
+// no part of it is cut, its subtitle included.
 TEST(PasswordPromptSheetLayout, ShowsNoScrollBarBesideAFormThatFits)
 {
     SavedConnection plain;
@@ -208,6 +208,12 @@ TEST(PasswordPromptSheetLayout, ShowsNoScrollBarBesideAFormThatFits)
                 << "scrolls " << scroll->verticalScrollBar()->maximum() << " at " << sheet->height();
             EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
             EXPECT_EQ(WidgetPictures::drawingFaults(sheet), QStringList());
+            // The subtitle names the connection and the account: shown whole,
+            // never ending in "…" (an elided one carries its text as tooltip).
+            auto *subtitle = sheet->findChild<QWidget *>(QStringLiteral("sheetSubtitle"));
+            ASSERT_NE(subtitle, nullptr);
+            subtitle->repaint();
+            EXPECT_TRUE(subtitle->toolTip().isEmpty()) << sheet->subtitleText().toStdString();
             const QString stem = QStringLiteral("password-prompt-%1-%2").arg(QString::fromLatin1(c.name)).arg(size.width());
             sheet->grab().save(WidgetPictures::path(stem + QStringLiteral(".png")));
             WidgetPictures::saveDark(sheet, WidgetPictures::path(stem + QStringLiteral("-dark.png")));
