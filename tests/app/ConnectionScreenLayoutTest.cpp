@@ -209,6 +209,13 @@ TEST_P(ConnectionScreenAppearance, ThePasswordPromptAndTheConnectStepFitAtEveryS
             prompt = window()->findChild<QDialog *>(QStringLiteral("passwordPrompt"));
             return prompt && prompt->isVisible();
         }));
+        // The form fits: no scroll bar stands beside it, not even as it opens.
+        auto *form = prompt->findChild<QScrollArea *>(QStringLiteral("sheetScrollArea"));
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->verticalScrollBar()->isVisible())
+            << "a bar beside " << form->widget()->heightForWidth(form->viewport()->width()) << " in "
+            << form->viewport()->height();
+        EXPECT_EQ(form->verticalScrollBar()->maximum(), 0);
         EXPECT_EQ(WidgetPictures::drawingFaults(prompt), QStringList());
         EXPECT_TRUE(window()->geometry().contains(prompt->geometry())) << "the prompt leaves the window";
         EXPECT_TRUE(window()->grab().save(WidgetPictures::path(QStringLiteral("password-prompt") + suffix)));

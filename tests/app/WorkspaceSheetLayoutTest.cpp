@@ -22,6 +22,7 @@
 #include "views/structure/TableStructureView.h"
 #include "views/transfer/DatabaseDumpSheet.h"
 #include "views/transfer/DatabaseImportSheet.h"
+#include "views/transfer/TransferCard.h"
 
 #include <QMap>
 #include <QMenuBar>
@@ -256,6 +257,50 @@ TEST_F(WorkspaceSheetLayoutTest, FilterRowsAndTheCellEditorGrowWithTheWindow)
     }
 }
 
+// Rules added one by one grow the sheet: three to five of them show whole
+// in a large window, and a small one scrolls only what it cannot hold.
+TEST_F(WorkspaceSheetLayoutTest, FilterRowsGrowsWithEachRuleAsFarAsTheWindowAllows)
+{
+    TempDatabase database;
+    database.exec(QStringLiteral("CREATE TABLE people (id INT PRIMARY KEY, name VARCHAR(40), city VARCHAR(40))"));
+    connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
+    openTable(database.name(), QStringLiteral("people"));
+    for (const QSize size : windowSizes) {
+        SCOPED_TRACE(size.width());
+        resizeWindow(size);
+        QTest::mouseClick(contentChild("filterButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return content()->filterSheet() && content()->filterSheet()->isVisible(); },
+                                    patience));
+        TableFilterSheet *filter = content()->filterSheet();
+        auto *scroll = filter->findChild<QScrollArea *>(QStringLiteral("filterScrollArea"));
+        ASSERT_NE(scroll, nullptr);
+        // It opens with one empty rule.
+        ASSERT_EQ(filter->ruleCards().size(), 1);
+        int lastHeight = 0;
+        for (int rules = 2; rules <= 5; ++rules) {
+            SCOPED_TRACE(rules);
+            QTest::mouseClick(filter->addRuleButton(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return filter->ruleCards().size() == rules; }, patience));
+            // Grown on a later turn of the event loop, once the card is laid
+            // out: until nothing scrolls, or up to the room's height.
+            const int room = roomUnderMenuBar().height();
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return filter->height() > lastHeight
+                    && (scroll->verticalScrollBar()->maximum() == 0 || filter->height() >= room - 24);
+            }, patience)) << filter->height() << " after " << lastHeight << ", scrolls "
+                          << scroll->verticalScrollBar()->maximum() << " in " << room;
+            if (size == windowSizes.last() && rules <= 4) {
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "scrolls at " << filter->height();
+            }
+            lastHeight = filter->height() < room - 24 ? filter->height() : 0;
+            expectInside(filter, {filter->applyButton(), filter->cancelButton(), filter->addRuleButton()}, QString());
+        }
+        savePictures(filter, QStringLiteral("filter-sheet-five-rules"), size);
+        QTest::mouseClick(filter->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !content()->filterSheet(); }, patience));
+    }
+}
+
 TEST_F(WorkspaceSheetLayoutTest, EditRowCardsStayClearOfTheScrollBar)
 {
     TempDatabase database;
@@ -324,12 +369,19 @@ TEST_F(WorkspaceSheetLayoutTest, AFailedImportShowsItsWholeErrorInAGrowingSheet)
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->statusLine()->isVisible(); }, patience));
         const QString error = sheet->statusLine()->text();
         EXPECT_TRUE(error.contains(QStringLiteral("missing_table"))) << error.toStdString();
-        // Every line of the error is shown: its label is as tall as its text.
+        // Every line of the error is shown: its label is as tall as its text,
+        // and nothing it lies in cuts it off.
         for (QLabel *label : sheet->statusLine()->findChildren<QLabel *>()) {
             if (label->text() != error)
                 continue;
             ASSERT_TRUE(QTest::qWaitFor([&] { return label->height() >= label->heightForWidth(label->width()); }, patience))
                 << label->height() << " < " << label->heightForWidth(label->width());
+            QWidget *card = label;
+            while (card && !qobject_cast<TransferCard *>(card))
+                card = card->parentWidget();
+            ASSERT_NE(card, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetPictures::drawingFaults(card).isEmpty(); }, patience))
+                << WidgetPictures::drawingFaults(card).join(u'\n').toStdString();
         }
         expectInside(sheet, {sheet->importButton()}, QString());
         if (size == windowSizes.last()) {

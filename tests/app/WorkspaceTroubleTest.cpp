@@ -440,6 +440,85 @@ TEST_F(WorkspaceTroubleTest, AFailedImportStillListsWhatItsFirstStatementsMade)
         << sidebarRows().join(u", ").toStdString();
     EXPECT_EQ(statusText(), QStringLiteral("Import failed"));
     EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM made")), QStringLiteral("1"));
+
+    // Cancelled, the window takes the failure's note with it: it does not
+    // stay under what the user does next.
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, patience));
+    EXPECT_FALSE(statusText().contains(QStringLiteral("Import failed"))) << statusText().toStdString();
+}
+
+// A Query-mode script that creates a table relists the sidebar when it ends.
+// The user goes back to the Content or Structure mode and clicks a table:
+// while the script still runs, as the list is rebuilt, or right after; the
+// click opens the table under it each time.
+TEST_F(WorkspaceTroubleTest, TheFirstSidebarClickAfterAQueryModeRelistOpensItsTable)
+{
+    TempDatabase database;
+    database.exec(QStringLiteral("CREATE TABLE a (id INT); CREATE TABLE c (id INT)"));
+    connectFromScreen(savedConnectionTo(TestServers::plainMariaDb(), database.name()));
+    openTable(database.name(), QStringLiteral("c"));
+    SidebarItemList *list = sidebar()->itemList();
+    enum class Moment { whileRunning, asTheListIsRebuilt, rightAfter };
+    struct Case {
+        const char *name;
+        ContentTab mode;
+        Moment moment;
+    };
+    const QList<Case> cases{
+        {"content, while running", ContentTab::content, Moment::whileRunning},
+        {"content, as the list is rebuilt", ContentTab::content, Moment::asTheListIsRebuilt},
+        {"content, right after", ContentTab::content, Moment::rightAfter},
+        {"structure, as the list is rebuilt", ContentTab::structure, Moment::asTheListIsRebuilt},
+        {"structure, right after", ContentTab::structure, Moment::rightAfter},
+    };
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Alternately "a" and "c", never the one open.
+        const QString target = vm().selectedItem()->name == QStringLiteral("a") ? QStringLiteral("c") : QStringLiteral("a");
+        const QPoint row = list->visualRect(list->model()->index(list->rowOf(database.name() + u'.' + target), 0)).center();
+        const auto clickTarget = [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row); };
+
+        clickMode(ContentTab::query);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return queryView() && vm().activeTab() == ContentTab::query; }, patience));
+        // Tables named to sort after "c": the rows of "a" and "c" stay put.
+        const QString sql = QStringLiteral("CREATE TABLE z%1 AS SELECT SLEEP(0.5) AS s").arg(++made);
+        vm().setSelectedQueryTabText(sql);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return queryView()->editor()->text() == sql; }, patience));
+        QTest::mouseClick(queryView()->toolbar()->runButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vm().isRunningQuery(); }, patience));
+        if (c.moment != Moment::rightAfter) {
+            clickMode(c.mode);
+            ASSERT_EQ(vm().activeTab(), c.mode);
+        }
+        bool clicked = false;
+        const QString created = QStringLiteral("z%1").arg(made);
+        const QMetaObject::Connection rebuilt =
+            QObject::connect(&vm(), &AppViewModel::tablesForDatabaseChanged, list, [&] {
+                if (c.moment != Moment::asTheListIsRebuilt || clicked || !sidebarRows().contains(created))
+                    return;
+                clicked = true;
+                clickTarget();
+            });
+        if (c.moment == Moment::whileRunning) {
+            clicked = true;
+            clickTarget();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isRunningQuery(); }, patience));
+        QObject::disconnect(rebuilt);
+        if (c.moment == Moment::rightAfter) {
+            clickMode(c.mode);
+            clickTarget();
+            clicked = true;
+        }
+        ASSERT_TRUE(clicked);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return settled() && vm().selectedItem() && vm().selectedItem()->name == target
+                && (c.mode == ContentTab::content ? vm().tableData().has_value() : !vm().tableStructure().isEmpty());
+        }, patience)) << (vm().selectedItem() ? vm().selectedItem()->name.toStdString() : std::string("nothing open"));
+        EXPECT_TRUE(sidebarRows().contains(created));
+    }
 }
 
 }

@@ -63,8 +63,10 @@ void SheetGrowth::follow(QWidget *content)
 
 bool SheetGrowth::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_sheet && event->type() == QEvent::Show)
+    if (watched == m_sheet && event->type() == QEvent::Show) {
         apply();
+        settleScrollBars();
+    }
     else if (event->type() == QEvent::LayoutRequest && m_sheet && m_sheet->isVisible() && !m_applyQueued) {
         m_applyQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -73,6 +75,18 @@ bool SheetGrowth::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return QObject::eventFilter(watched, event);
+}
+
+void SheetGrowth::settleScrollBars()
+{
+    // A bar a scroll area showed while the sheet was hidden at another size
+    // would stay beside content that fits until a later turn of the event
+    // loop (and in every picture taken meanwhile). Setting the policy again
+    // lays the bars out for the size shown, now.
+    for (QAbstractScrollArea *area : m_sheet->findChildren<QAbstractScrollArea *>()) {
+        area->setVerticalScrollBarPolicy(area->verticalScrollBarPolicy());
+        area->setHorizontalScrollBarPolicy(area->horizontalScrollBarPolicy());
+    }
 }
 
 QSize SheetGrowth::layoutWants(const QWidget *sheet, int width)

@@ -62,6 +62,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void settleScrollBars();
+
     QPointer<QWidget> m_sheet;
     QSize m_designed;
     Wanted m_wanted;

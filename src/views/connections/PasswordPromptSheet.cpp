@@ -19,6 +19,9 @@ PasswordPromptSheet::PasswordPromptSheet(PasswordRequest request, std::function<
     , m_note(SheetLabels::note(noteOf(m_request), this))
 {
     setObjectName(QStringLiteral("passwordPrompt"));
+    // The subtitle names the connection and the account the password is
+    // for: a long connection name must not cut the account off.
+    setHeaderLineLimits(1, 4);
     addDismissButton(QStringLiteral("Cancel"));
     const bool test = m_request.purpose == PasswordRequest::Purpose::test;
     QPushButton *submitButton = addPrimaryButton(test ? QStringLiteral("Test") : QStringLiteral("Connect"));

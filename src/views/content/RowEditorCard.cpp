@@ -110,7 +110,7 @@ QWidget *RowEditorCard::makeDateInput(RowEditorState::InputKind kind)
     row->setSpacing(10);
 
     m_dateInput = new DateValueInput(dateKindOfColumnType(m_column.type), DateValueInput::Reading::lenient, input);
-    m_dateInput->field()->setPlaceholderText(RowEditorState::placeholder(m_column));
+    m_dateInput->field()->setPlaceholderText(m_state.emptyHint(m_column));
     QObject::connect(m_dateInput, &DateValueInput::edited, this,
                      [this](const QString &text) { m_state.setText(m_column.field, text); });
     row->addWidget(m_dateInput);
@@ -150,7 +150,7 @@ QWidget *RowEditorCard::makeTextEditor()
     m_textEdit->document()->setDocumentMargin(0);
     // As in a one-line field: an empty box says what it stands for, so a
     // NULL is told apart from the empty text.
-    m_textEdit->setPlaceholderText(RowEditorState::placeholder(m_column));
+    m_textEdit->setPlaceholderText(m_state.emptyHint(m_column));
     layout->addWidget(m_textEdit);
     frame->setFixedHeight(96);
     QObject::connect(m_textEdit, &RawTextEdit::userEdited, this, [this] {
@@ -166,7 +166,7 @@ QWidget *RowEditorCard::makeLineEdit()
     m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
     // The default limit of 32,767 would cut a long VARCHAR value.
     m_lineEdit->setMaxLength(std::numeric_limits<int>::max());
-    m_lineEdit->setPlaceholderText(RowEditorState::placeholder(m_column));
+    m_lineEdit->setPlaceholderText(m_state.emptyHint(m_column));
     QObject::connect(m_lineEdit, &QLineEdit::textEdited, this,
                      [this](const QString &text) { m_state.setText(m_column.field, text); });
     return m_lineEdit;

@@ -5,7 +5,9 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -23,6 +25,23 @@ struct RowEditorSetup {
     // Starting texts by column name; a column without one starts at its
     // default's text.
     Values initialValues;
+    // The columns whose starting value is the empty text, not NULL (both
+    // start as an empty box): theirs shows no "NULL" hint while empty.
+    QSet<QString> emptyTextFields;
+
+    // The columns of structure whose cell in row is the empty text, not
+    // SQL NULL (by its flag in nulls).
+    static QSet<QString> emptyTextFieldsOf(const QStringList &row, const QList<bool> &nulls,
+                                           const QStringList &columns, const QList<ColumnInfo> &structure)
+    {
+        QSet<QString> fields;
+        for (const ColumnInfo &column : structure) {
+            const qsizetype i = columns.indexOf(column.field);
+            if (i >= 0 && i < row.size() && !nulls.value(i) && row[i].isEmpty())
+                fields.insert(column.field);
+        }
+        return fields;
+    }
     // The column to bring into view on opening; none scrolls nowhere.
     std::optional<QString> initialScrollField;
     // Messages by column name; empty when every value passes.

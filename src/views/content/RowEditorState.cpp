@@ -63,6 +63,11 @@ QString RowEditorState::placeholder(const ColumnInfo &column)
     return column.defaultValue.value_or(QString());
 }
 
+QString RowEditorState::emptyHint(const ColumnInfo &column) const
+{
+    return m_setup.emptyTextFields.contains(column.field) ? QString() : placeholder(column);
+}
+
 std::optional<QString> RowEditorState::scrollTarget(const QList<ColumnInfo> &structure,
                                                     const std::optional<QString> &field)
 {

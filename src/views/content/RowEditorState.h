@@ -36,6 +36,9 @@ public:
     static InputKind inputKind(const ColumnInfo &column);
     // "NULL" for a nullable column, else its default's text, else nothing.
     static QString placeholder(const ColumnInfo &column);
+    // What the column's empty input shows: its placeholder, but nothing
+    // where the row holds the empty text (an emptied box keeps that text).
+    QString emptyHint(const ColumnInfo &column) const;
     // The column to centre on opening, by the caller's field name.
     static std::optional<QString> scrollTarget(const QList<ColumnInfo> &structure,
                                                const std::optional<QString> &field);

@@ -567,6 +567,7 @@ RowEditorSetup TableContentViewState::editRowSetup(const EditRowSession &session
     setup.submitLabel = QStringLiteral("Save Changes");
     setup.structure = session.structure;
     setup.initialValues = session.initialValues;
+    setup.emptyTextFields = RowEditorSetup::emptyTextFieldsOf(session.row, session.nulls, session.columns, session.structure);
     setup.initialScrollField = session.initialScrollField;
     // Only what the user changed is checked: values the server gave pass.
     setup.validate = [vm, start = session.initialValues](const RowEditorSetup::Values &values) {

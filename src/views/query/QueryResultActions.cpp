@@ -293,6 +293,8 @@ RowEditorSetup QueryResultActions::rowEditorSetup(const QueryResultEditSession &
     setup.submitLabel = QStringLiteral("Save Changes");
     setup.structure = session.structure;
     setup.initialValues = session.initialValues;
+    setup.emptyTextFields = RowEditorSetup::emptyTextFieldsOf(session.row, session.nulls,
+                                                              queryResultTableColumns(session.result), session.structure);
     setup.initialScrollField = session.initialScrollField;
     // Only what the user changed is checked: values the server gave pass.
     setup.validate = [structure = session.structure, start = session.initialValues](const RowEditorSetup::Values &values) {

@@ -504,6 +504,7 @@ QCoro::Task<> DatabaseDumpSheet::runExport(QPointer<DatabaseDumpSheet> self, QPo
         if (vm)
             vm->setStatusMessage(description == DatabaseDumpProcess::canceledText() ? QString()
                                                                                    : QStringLiteral("Dump failed"));
+        self->keepFailureNote(vm);
         self->finishFailedExport(description);
         co_return;
     }
@@ -544,10 +545,12 @@ void DatabaseDumpSheet::applyProgress(const DatabaseDumpProgress &progress)
 void DatabaseDumpSheet::dismissRequested()
 {
     // One button: "Cancel Dump" while a dump runs, "Cancel" otherwise.
-    if (m_isExporting)
+    if (m_isExporting) {
         cancelExport();
-    else
-        done(QDialog::Rejected);
+        return;
+    }
+    dropFailureNote(m_vm);
+    done(QDialog::Rejected);
 }
 
 DatabaseDumpSheet::Status DatabaseDumpSheet::status() const

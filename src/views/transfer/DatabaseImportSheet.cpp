@@ -157,6 +157,8 @@ const QString &DatabaseImportSheet::selectedDatabase() const
 void DatabaseImportSheet::chooseDatabase(const QString &name)
 {
     m_databaseMenu->setSelectedDatabase(name);
+    // A failure told of the import of the earlier choice.
+    m_errorMessage.reset();
     sync();
 }
 
@@ -168,6 +170,7 @@ void DatabaseImportSheet::chooseFile()
     if (!path)
         return;
     m_selectedFile = path;
+    m_errorMessage.reset();
     sync();
 }
 
@@ -195,6 +198,7 @@ QCoro::Task<> DatabaseImportSheet::runImport(QPointer<DatabaseImportSheet> self,
         co_return;
     if (imported.error) {
         self->m_errorMessage = describeError(imported.error);
+        self->keepFailureNote(vm);
         self->sync();
         co_return;
     }
@@ -207,6 +211,7 @@ void DatabaseImportSheet::dismissRequested()
     // while it runs.
     if (m_vm && m_vm->isImportingDatabase())
         return;
+    dropFailureNote(m_vm);
     done(QDialog::Rejected);
 }
 

@@ -579,10 +579,12 @@ QCoro::Task<> TableCSVImportSheet::startImport()
     const Attempt<CSVImportResult> outcome = co_await attempt(std::move(importing));
     if (!self)
         co_return;
-    if (outcome.value)
+    if (outcome.value) {
         m_latestImportResult = *outcome.value;
-    else
+    } else {
         m_errorMessage = describeError(outcome.error);
+        keepFailureNote(m_vm);
+    }
     refresh();
     scrollToTopSoon();
     emit importFinished();
@@ -593,6 +595,7 @@ void TableCSVImportSheet::dismissRequested()
     // Closing now would leave the import running with nothing to show its outcome.
     if (m_vm && m_vm->isImportingCSV())
         return;
+    dropFailureNote(m_vm);
     done(QDialog::Accepted);
 }
 

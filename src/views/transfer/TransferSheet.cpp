@@ -1,5 +1,6 @@
 #include "views/transfer/TransferSheet.h"
 
+#include "viewmodel/AppViewModel.h"
 #include "look/Appearance.h"
 #include "look/Typography.h"
 #include "views/common/SeparatorLine.h"
@@ -121,6 +122,18 @@ void TransferSheet::makeProminent(QPushButton *button)
         prominent.setColor(group, QPalette::ButtonText, button->palette().color(QPalette::HighlightedText));
     }
     button->setPalette(prominent);
+}
+
+void TransferSheet::keepFailureNote(const AppViewModel *vm)
+{
+    m_failureNote = vm ? std::optional<QString>(vm->statusMessage()) : std::nullopt;
+}
+
+void TransferSheet::dropFailureNote(AppViewModel *vm)
+{
+    if (vm && m_failureNote && vm->statusMessage() == *m_failureNote)
+        vm->setStatusMessage(QString());
+    m_failureNote.reset();
 }
 
 void TransferSheet::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <optional>
+
+class AppViewModel;
 class QHBoxLayout;
 class QPushButton;
 class QScrollArea;
@@ -39,6 +42,11 @@ protected:
     static void setDismissText(QPushButton *button, const QString &text);
     // The acting button: accent-filled while enabled.
     static void makeProminent(QPushButton *button);
+    // The note the view model's status line holds after a failure this window
+    // shows; dropped from there when the window is dismissed, as the failure
+    // belonged to what is dismissed, unless something replaced it meanwhile.
+    void keepFailureNote(const AppViewModel *vm);
+    void dropFailureNote(AppViewModel *vm);
     // The window's close button, Escape-free ways of rejecting: the subclass
     // acts as its dismiss button would.
     virtual void dismissRequested() = 0;
@@ -54,4 +62,5 @@ private:
     QVBoxLayout *m_cards;
     QHBoxLayout *m_header;
     QHBoxLayout *m_footer;
+    std::optional<QString> m_failureNote;
 };

@@ -7,6 +7,9 @@
 #include "views/connections/TestResultLine.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 
 #include <unistd.h>
@@ -161,4 +164,60 @@ TEST_F(ConnectionPasswordPrompt, APasswordIsKeptOnlyOnceTheServerTookIt)
     run(m_vm->disconnect());
 }
 
+}
+
+// The prompt over windows of the smallest size and a large one, for each
+// request it makes: the form fits, so no scroll bar stands beside it, and
+// no part of it is cut, its subtitle included.
+TEST(PasswordPromptSheetLayout, ShowsNoScrollBarBesideAFormThatFits)
+{
+    SavedConnection plain;
+    plain.name = QStringLiteral("Production reporting replica in the Frankfurt data centre (read only)");
+    plain.host = QStringLiteral("db1.example.org");
+    plain.user = QStringLiteral("reporting_reader");
+    SavedConnection tunnel = plain;
+    tunnel.usesSSHTunnel = true;
+    tunnel.sshHost = QStringLiteral("bastion.example.org");
+    tunnel.sshUser = QStringLiteral("ops");
+    const QString problem = QStringLiteral("The name org.freedesktop.secrets was not provided by any .service files.");
+    struct Case {
+        const char *name;
+        PasswordRequest request;
+    };
+    const QList<Case> cases{
+        {"no-password", PasswordRequest{plain, PasswordRequest::Purpose::connect, {}}},
+        {"test", PasswordRequest{plain, PasswordRequest::Purpose::test, {}}},
+        {"ssh", PasswordRequest{tunnel, PasswordRequest::Purpose::connect, {}}},
+        {"keyring", PasswordRequest{tunnel, PasswordRequest::Purpose::connect, problem}},
+    };
+    for (const QSize size : {QSize(1120, 620), QSize(1600, 1000)}) {
+        QMainWindow window;
+        window.resize(size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(size.width());
+            auto *sheet = new PasswordPromptSheet(c.request, {}, &window);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+            auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("sheetScrollArea"));
+            ASSERT_NE(scroll, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() == 0; }))
+                << "scrolls " << scroll->verticalScrollBar()->maximum() << " at " << sheet->height();
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+            EXPECT_EQ(WidgetPictures::drawingFaults(sheet), QStringList());
+            // The subtitle names the connection and the account: shown whole,
+            // never ending in "…" (an elided one carries its text as tooltip).
+            auto *subtitle = sheet->findChild<QWidget *>(QStringLiteral("sheetSubtitle"));
+            ASSERT_NE(subtitle, nullptr);
+            subtitle->repaint();
+            EXPECT_TRUE(subtitle->toolTip().isEmpty()) << sheet->subtitleText().toStdString();
+            const QString stem = QStringLiteral("password-prompt-%1-%2").arg(QString::fromLatin1(c.name)).arg(size.width());
+            sheet->grab().save(WidgetPictures::path(stem + QStringLiteral(".png")));
+            WidgetPictures::saveDark(sheet, WidgetPictures::path(stem + QStringLiteral("-dark.png")));
+            sheet->close();
+        }
+    }
 }

@@ -387,3 +387,42 @@ TEST_F(TableContentEditing, AValueTheServerChangedIsToldInTheBanner)
     QTRY_COMPARE(m_vm->tableData()->rows.cell(0, columnOf("n")), QStringLiteral("127"));
     m_view->grab().save(WidgetPictures::path(QStringLiteral("server-changed-value-banner.png")));
 }
+
+// NULL and the empty text both start as an empty box: only the NULL one
+// shows the "NULL" hint, in a one-line and a multi-line card, and a save of
+// another column leaves each as it was.
+TEST_F(TableContentEditing, EditRowTellsANullTextFromTheEmptyText)
+{
+    m_database.exec(QStringLiteral("INSERT INTO items (id, name, note, body) VALUES (4, 'empty', '', '')"));
+    open(table("items"));
+    struct Case {
+        int row;
+        QString hint;
+    };
+    for (const Case &c : {Case{1, QStringLiteral("NULL")}, Case{3, QString()}}) {
+        SCOPED_TRACE(c.row);
+        runMenu(c.row, columnOf("name"), QStringLiteral("Edit Row\u2026"));
+        QTRY_VERIFY(m_view->editRowSheet() != nullptr);
+        auto *edit = static_cast<RowEditorSheet *>(m_view->editRowSheet());
+        QTRY_VERIFY(edit->isVisible());
+        RowEditorCard *note = edit->card(QStringLiteral("note"));
+        RowEditorCard *body = edit->card(QStringLiteral("body"));
+        ASSERT_NE(note, nullptr);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(note->lineEdit()->text(), QString());
+        EXPECT_EQ(note->lineEdit()->placeholderText(), c.hint);
+        EXPECT_EQ(body->textEdit()->rawText(), QString());
+        EXPECT_EQ(body->textEdit()->placeholderText(), c.hint);
+        edit->grab().save(WidgetPictures::path(QStringLiteral("edit-row-%1.png").arg(c.hint.isEmpty() ? "empty" : "null")));
+        QLineEdit *name = edit->card(QStringLiteral("name"))->lineEdit();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("changed"));
+        QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+        QTRY_VERIFY(m_view->editRowSheet() == nullptr);
+        QTRY_VERIFY(!m_vm->isLoading());
+    }
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT CONCAT_WS(',', name, note IS NULL, body IS NULL) FROM items WHERE id = 2")),
+              QStringLiteral("changed,1,1"));
+    EXPECT_EQ(m_database.value(QStringLiteral("SELECT CONCAT_WS(',', name, note = '', body = '') FROM items WHERE id = 4")),
+              QStringLiteral("changed,1,1"));
+}

@@ -6,6 +6,7 @@
 #include "views/common/ErrorRow.h"
 #include "views/content/FocusedCellEditorSheet.h"
 #include "views/common/RawTextEdit.h"
+#include "views/content/RowEditorCard.h"
 #include "views/content/RowEditorSheet.h"
 #include "views/content/RowEditorState.h"
 #include "views/common/WrappedTextLabel.h"
@@ -346,4 +347,27 @@ TEST_F(QueryResultEditing, RefusedEditsSayWhyOverTheEditor)
         EXPECT_TRUE(updates().isEmpty()) << updates().join(u'\n').toStdString();
     }
     EXPECT_EQ(tableT(), before);
+}
+
+// A result row's NULL and empty text both start as an empty box: only the
+// NULL one shows the "NULL" hint, in a one-line and a multi-line card.
+TEST_F(QueryResultEditing, RowEditorTellsANullTextFromTheEmptyText)
+{
+    ASSERT_TRUE(m_admin->exec(QStringLiteral("UPDATE t SET note = '', body = '' WHERE id = 3")));
+    runSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    for (const auto &[row, hint] : {std::pair{1, QStringLiteral("NULL")}, std::pair{2, QString()}}) {
+        SCOPED_TRACE(row);
+        grid().runMenu(row, 2, QStringLiteral("Edit Row\u2026"));
+        QTRY_VERIFY(rowSheet() != nullptr);
+        RowEditorCard *note = rowSheet()->card(QStringLiteral("note"));
+        RowEditorCard *body = rowSheet()->card(QStringLiteral("body"));
+        ASSERT_NE(note, nullptr);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(note->lineEdit()->text(), QString());
+        EXPECT_EQ(note->lineEdit()->placeholderText(), hint);
+        EXPECT_EQ(body->textEdit()->rawText(), QString());
+        EXPECT_EQ(body->textEdit()->placeholderText(), hint);
+        rowSheet()->reject();
+        QTRY_VERIFY(rowSheet() == nullptr);
+    }
 }

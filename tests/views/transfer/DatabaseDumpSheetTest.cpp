@@ -362,7 +362,15 @@ TEST_F(DatabaseDumpSheetTest, FailedDumpShowsTheToolsErrorLineAndKeepsTheOldFile
     EXPECT_EQ(m_sheet->statusLine()->text(), shown);
     EXPECT_TRUE(m_sheet->isVisible());
     EXPECT_EQ(fileContents(output()), "the earlier dump\n");
+    EXPECT_EQ(m_vm->statusMessage(), "Dump failed");
     m_sheet->grab().save(WidgetPictures::path(QStringLiteral("dump-sheet-failed.png")));
+
+    // Cancelled, the window takes the failure's note off the status line;
+    // opened again, it starts without the old failure.
+    QTest::mouseClick(m_sheet->findChild<QPushButton *>(QStringLiteral("dismissButton")), Qt::LeftButton);
+    QTRY_VERIFY(!m_sheet->isVisible());
+    EXPECT_EQ(m_vm->statusMessage(), QString());
+    openSheet();
 
     // The next export replaces the file.
     m_database.exec("CREATE TABLE items (sku VARCHAR(8))");

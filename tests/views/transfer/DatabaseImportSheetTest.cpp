@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -164,6 +166,38 @@ TEST_F(DatabaseImportSheetTest, FailureStaysOpenInRedAndTheNextImportClearsItFir
     EXPECT_EQ(target.value("SELECT COUNT(*) FROM t"), "3");
 }
 
+// A failure tells of the import of the file and database chosen then: a new
+// choice of either is the user's last action there, and the hint returns.
+TEST_F(DatabaseImportSheetTest, AFailureGoesWhenAnotherFileOrDatabaseIsChosen)
+{
+    TempDatabase target;
+    TempDatabase other;
+    connect();
+    openSheet();
+    const QString broken = writeFile("broken.sql", "INSERT INTO missing VALUES (1);\n");
+    const std::function<void()> chooseFile = [&] { pickFile(writeFile("other.sql", "SELECT 1;\n")); };
+    const std::function<void()> chooseDatabase = [&] { pickDatabase(other.name()); };
+    for (const auto &[name, choose] : {std::pair{"file", chooseFile}, std::pair{"database", chooseDatabase}}) {
+        SCOPED_TRACE(name);
+        pickDatabase(target.name());
+        pickFile(broken);
+        pressImport();
+        QTRY_COMPARE_WITH_TIMEOUT(m_sheet->status(), DatabaseImportSheet::Status::error, 60000);
+        choose();
+        EXPECT_EQ(m_sheet->status(), DatabaseImportSheet::Status::hint);
+        EXPECT_EQ(m_sheet->statusLine()->text(), "Choose a target database and SQL file, then start the import.");
+        EXPECT_EQ(m_sheet->statusLine()->symbol(), IconFactory::Symbol::infoCircle);
+    }
+    // A file dialog closed without a choice changes nothing.
+    pickDatabase(target.name());
+    pickFile(broken);
+    pressImport();
+    QTRY_COMPARE_WITH_TIMEOUT(m_sheet->status(), DatabaseImportSheet::Status::error, 60000);
+    m_answer.reset();
+    QTest::mouseClick(m_sheet->fileButton(), Qt::LeftButton);
+    EXPECT_EQ(m_sheet->status(), DatabaseImportSheet::Status::error);
+}
+
 // The client writes a failed statement out before its error; a long one
 // would push the error below what the status line shows.
 TEST_F(DatabaseImportSheetTest, TheClientsErrorLineComesFirstAfterALongFailedStatement)
@@ -262,7 +296,9 @@ TEST_F(DatabaseImportSheetTest, PreselectsAndOffersDatabasesByTheRules)
         EXPECT_EQ(m_sheet->statusLine()->text(), "Choose a SQL file to import.");
         pickFile(writeFile("a.sql", "SELECT 1;\n"));
         EXPECT_FALSE(m_sheet->importButton()->isEnabled());
-        EXPECT_EQ(m_sheet->errorMessage(), "Choose a SQL file to import.") << "a new file keeps the message";
+        // The message asked for the file now chosen: it goes.
+        EXPECT_EQ(m_sheet->errorMessage(), std::nullopt);
+        EXPECT_EQ(m_sheet->status(), DatabaseImportSheet::Status::hint);
         m_sheet->startImport();
         EXPECT_EQ(m_sheet->errorMessage(), "Choose a target database.");
     }

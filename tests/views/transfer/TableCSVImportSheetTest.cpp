@@ -178,6 +178,12 @@ TEST_F(TableCSVImportSheetTest, ChosenFileIsMappedByNameAndImported)
     EXPECT_FALSE(m_sheet->latestImportResult().has_value());
     EXPECT_EQ(button("dismissButton")->text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(button("importButton")->isEnabled());
+    EXPECT_EQ(m_vm->statusMessage(), QStringLiteral("CSV import failed"));
+
+    // Cancelled, the window takes the failure's note off the status line.
+    button("dismissButton")->click();
+    QTRY_VERIFY(!m_sheet->isVisible());
+    EXPECT_EQ(m_vm->statusMessage(), QString());
 }
 
 TEST_F(TableCSVImportSheetTest, DuplicateTargetsAndSkippedColumnsBlockTheImport)
