@@ -56,6 +56,7 @@ TEST(ToolLoginGuard, PastTheLoginTheToolRunsBesideItsRelayAndGoingAwayEndsTheRel
     };
     // The test program gets its CPUs back afterwards.
     const auto restore = qScopeGuard([&allowed] { ::sched_setaffinity(0, sizeof allowed, &allowed); });
+    const int policy = ::sched_getscheduler(0);
     const TestServer plain = TestServers::plainMariaDb();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +86,7 @@ TEST(ToolLoginGuard, PastTheLoginTheToolRunsBesideItsRelayAndGoingAwayEndsTheRel
         EXPECT_GE(CPU_COUNT(&placed), 1);
         EXPECT_TRUE(within(placed, c.toolCpus));
         EXPECT_TRUE(CPU_EQUAL(&placed, &c.toolCpus) || within(placed, c.relayCpus));
-        EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
+        EXPECT_EQ(::sched_getscheduler(0), policy);
 
         // The tool keeps its connection open, both relay threads wait in
         // recv: going away still ends them, and the tool finds its
