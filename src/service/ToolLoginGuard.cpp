@@ -262,40 +262,61 @@ void pumpBlocking(Flow &flow)
     shutBothSides(flow);
 }
 
+// Tasks the kernel counts as runnable on the whole machine now, this thread
+// included; none when it cannot be read.
+std::optional<int> runnableTasks()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read whole: a file under /proc has no size to read up to.
+    for (const QByteArray &line : stat.readAll().split('\n')) {
+        bool number = false;
+        const int count = line.startsWith("procs_running ") ? line.split(' ').constLast().toInt(&number) : 0;
+        if (number)
+            return count;
+    }
+    return std::nullopt;
+}
+
 // Every request and reply crosses a relay thread that the tool alone would
 // not wake. Waking a thread that sleeps on another CPU costs tens of
 // microseconds (more in a virtual machine), which a dump of many small
-// tables pays on each of its round trips, and a long result on each piece.
-// So the tool and both relay threads share the CPU the relay runs on: each
-// hand-over is then a switch on one CPU. Best effort: where the tool cannot
-// be placed, nothing is placed. None when nothing was.
+// tables pays on each of its round trips. So where a CPU is free, the tool
+// and both relay threads share the one the relay runs on: each hand-over is
+// then a switch on one CPU. When more tasks are runnable than the tool has
+// CPUs, nothing is placed: the three would then wait behind what else runs
+// on that CPU while another frees up. Only within the CPUs the tool may use
+// (the relay's CPU outside them places nothing), and with the scheduling
+// they had, so a woken thread still takes the CPU from a busy one at once.
+// Best effort: where the tool cannot be placed, nothing is placed. None when
+// nothing was.
 std::optional<cpu_set_t> keepToolBesideRelay(int client)
 {
     ucred peer{};
     socklen_t length = sizeof peer;
     const int cpu = ::sched_getcpu();
+    cpu_set_t toolCpus;
+    CPU_ZERO(&toolCpus);
     if (cpu < 0 || cpu >= CPU_SETSIZE || ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
-        || peer.pid <= 0)
+        || peer.pid <= 0 || ::sched_getaffinity(peer.pid, sizeof toolCpus, &toolCpus) != 0
+        || !CPU_ISSET(cpu, &toolCpus))
+        return std::nullopt;
+    const std::optional<int> runnable = runnableTasks();
+    if (!runnable || *runnable > CPU_COUNT(&toolCpus))
         return std::nullopt;
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
     if (::sched_setaffinity(peer.pid, sizeof one, &one) != 0)
         return std::nullopt;
-    const sched_param batch{};
-    ::sched_setscheduler(peer.pid, SCHED_BATCH, &batch);
     return one;
 }
 
-// As batch work none of the three preempts another on waking it: the one
-// that woke it goes on to its own wait, and the CPU passes over once.
 void placeThisThread(const std::optional<cpu_set_t> &cpus)
 {
-    if (!cpus)
-        return;
-    ::pthread_setaffinity_np(::pthread_self(), sizeof *cpus, &*cpus);
-    const sched_param batch{};
-    ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
+    if (cpus)
+        ::pthread_setaffinity_np(::pthread_self(), sizeof *cpus, &*cpus);
 }
 
 // After the login the relay only moves bytes, each direction on a thread of

@@ -408,8 +408,10 @@ public:
     // (not awaited) replaces it with the full page.
     QCoro::Task<> loadTableContent(SidebarItem item, qint64 page, bool preferFastPreview);
     // The follow-up: the full first page, published only while the preview's
-    // request is the newest and its item the selected one.
-    QCoro::Task<> loadFullPageAfterPreview(SidebarItem item, QUuid requestID, qint64 fullPageSize);
+    // request is the newest and its item the selected one. previewColumns:
+    // those the preview read, named when none are known by then.
+    QCoro::Task<> loadFullPageAfterPreview(SidebarItem item, QUuid requestID, qint64 fullPageSize,
+                                           QList<ColumnInfo> previewColumns = {});
 
     // Table structure and the by-item caches (AppViewModelTableStructure.cpp).
     //
@@ -423,8 +425,9 @@ public:
     // The same for the item's indexes.
     QList<IndexInfo> cachedIndexes(const SidebarItem &item) const;
     // Starts a background load of the item's columns (and a table's indexes)
-    // unless they are known or already on their way.
-    void preloadContentStructure(std::optional<SidebarItem> item);
+    // unless they are known or already on their way. readColumns: the
+    // columns a page load has just read, which are then not read again.
+    void preloadContentStructure(std::optional<SidebarItem> item, QList<ColumnInfo> readColumns = {});
     // Fetches what editing a table's rows needs: its columns and indexes.
     // Never fails; a failed fetch leaves the caches as they were.
     QCoro::Task<> ensureQueryEditableStructure(SidebarItem item);
@@ -1105,7 +1108,8 @@ private:
     // The column's element of the table's CREATE TABLE text, read now; none
     // after publishing why it could not be had (or when the model is gone).
     QCoro::Task<std::optional<ColumnDefinitionText>> freshColumnElement(SidebarItem table, QString column);
-    static QCoro::Task<> preloadStructure(QPointer<AppViewModel> self, SidebarItem item);
+    static QCoro::Task<> preloadStructure(QPointer<AppViewModel> self, SidebarItem item,
+                                          QList<ColumnInfo> readColumns);
     static QCoro::Task<> warmUpAutocomplete(QPointer<AppViewModel> self, TaskHandle task, QString database,
                                             QList<SidebarItem> items);
     bool autocompleteWarmupWanted(const TaskHandle &task, const QString &database) const;

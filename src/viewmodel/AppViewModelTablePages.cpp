@@ -153,13 +153,16 @@ QCoro::Task<> AppViewModel::loadTableContent(SidebarItem item, qint64 page, bool
     }
     const qint64 kept = publishPage(load, std::move(*fetched.value));
     setIsLoading(false);
-    preloadContentStructure(item);
+    // Columns this load read itself are not read again by what follows it.
+    const QList<ColumnInfo> readNow = load.hadStructure ? QList<ColumnInfo>() : known;
+    preloadContentStructure(item, readNow);
     if (load.preview && m_latestTableContentRequestID == load.requestID && isSelectedItem(item))
-        loadFullPageAfterPreview(item, load.requestID, sizes.full);
+        loadFullPageAfterPreview(item, load.requestID, sizes.full, readNow);
     logPageLoad(load, kept);
 }
 
-QCoro::Task<> AppViewModel::loadFullPageAfterPreview(SidebarItem item, QUuid requestID, qint64 fullPageSize)
+QCoro::Task<> AppViewModel::loadFullPageAfterPreview(SidebarItem item, QUuid requestID, qint64 fullPageSize,
+                                                     QList<ColumnInfo> previewColumns)
 {
     QPointer<AppViewModel> self(this);
     PageLoad load;
@@ -168,7 +171,8 @@ QCoro::Task<> AppViewModel::loadFullPageAfterPreview(SidebarItem item, QUuid req
     load.started.start();
     load.pageSize = fullPageSize;
     load.hadStructure = !cachedStructure(item).isEmpty();
-    QCoro::Task<QList<ColumnInfo>> reading = tablePageColumns(db(), item, cachedStructure(item));
+    QCoro::Task<QList<ColumnInfo>> reading =
+        tablePageColumns(db(), item, load.hadStructure ? cachedStructure(item) : previewColumns);
     const QList<ColumnInfo> known = co_await std::move(reading);
     if (!self)
         co_return;
@@ -189,7 +193,7 @@ QCoro::Task<> AppViewModel::loadFullPageAfterPreview(SidebarItem item, QUuid req
         co_return;
     }
     publishPage(load, std::move(*fetched.value));
-    preloadContentStructure(item);
+    preloadContentStructure(item, load.hadStructure ? QList<ColumnInfo>() : known);
 }
 
 bool AppViewModel::isSelectedItem(const SidebarItem &item) const

@@ -135,7 +135,7 @@ QList<IndexInfo> AppViewModel::cachedIndexes(const SidebarItem &item) const
     return cachedItemMetadata(item, m_tableIndexes, m_queryEditableIndexesByItemID);
 }
 
-void AppViewModel::preloadContentStructure(std::optional<SidebarItem> item)
+void AppViewModel::preloadContentStructure(std::optional<SidebarItem> item, QList<ColumnInfo> readColumns)
 {
     // The selected item's columns and keys are loaded on every visit, cache
     // or not: Add Row, Edit and Filter read them.
@@ -147,24 +147,30 @@ void AppViewModel::preloadContentStructure(std::optional<SidebarItem> item)
     storeForItem(&AppViewModel::m_contentStructurePreloadTasks, &AppViewModel::setContentStructurePreloadTasks, key,
                  TaskHandle());
     // Not awaited: it holds the view model weakly and ends on its own.
-    preloadStructure(QPointer<AppViewModel>(this), std::move(*item));
+    preloadStructure(QPointer<AppViewModel>(this), std::move(*item), std::move(readColumns));
 }
 
 // Stores nothing unless both lookups succeed and the item is still the
 // selected one; the entry in the task map goes whatever the outcome, so a
-// later request tries again.
-QCoro::Task<> AppViewModel::preloadStructure(QPointer<AppViewModel> self, SidebarItem item)
+// later request tries again. Columns already read are not looked up.
+QCoro::Task<> AppViewModel::preloadStructure(QPointer<AppViewModel> self, SidebarItem item,
+                                             QList<ColumnInfo> readColumns)
 {
     if (!self)
         co_return;
     const bool isView = item.kind == SidebarItem::Kind::view;
-    QFuture<QList<ColumnInfo>> columnLookup = self->m_db->describeColumns(item.database, item.name);
+    std::optional<QFuture<QList<ColumnInfo>>> columnLookup;
+    if (readColumns.isEmpty())
+        columnLookup = self->m_db->describeColumns(item.database, item.name);
     std::optional<QFuture<QList<IndexInfo>>> indexLookup;
     if (!isView)
         indexLookup = self->m_db->listIndexes(item.database, item.name);
-    const Attempt<QList<ColumnInfo>> columns = co_await attempt(awaitFuture(columnLookup));
-    if (!self)
-        co_return;
+    Attempt<QList<ColumnInfo>> columns{std::move(readColumns), nullptr};
+    if (columnLookup) {
+        columns = co_await attempt(awaitFuture(*columnLookup));
+        if (!self)
+            co_return;
+    }
     Attempt<QList<IndexInfo>> indexes{QList<IndexInfo>(), nullptr};
     if (indexLookup) {
         indexes = co_await attempt(awaitFuture(*indexLookup));

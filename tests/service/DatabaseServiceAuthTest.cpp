@@ -22,12 +22,59 @@
 
 #include <mysql.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace ServiceTest;
 
 namespace {
+
+// One packet of the client/server protocol: its length, its sequence
+// number, its payload.
+void sendPacket(int socket, int sequence, const QByteArray &payload)
+{
+    QByteArray packet(4, '\0');
+    qToLittleEndian<quint32>(quint32(payload.size()), packet.data());
+    packet[3] = char(sequence);
+    packet += payload;
+    // A peer that hung up shows in the next read.
+    [[maybe_unused]] const ssize_t written = ::write(socket, packet.constData(), size_t(packet.size()));
+}
+
+QByteArray readExactly(int socket, qsizetype length)
+{
+    QByteArray data;
+    while (data.size() < length) {
+        pollfd fd{socket, POLLIN, 0};
+        if (::poll(&fd, 1, 10000) != 1)
+            break;
+        char buffer[4096];
+        const ssize_t got = ::read(socket, buffer, size_t(std::min<qsizetype>(length - data.size(), 4096)));
+        if (got <= 0)
+            break;
+        data.append(buffer, got);
+    }
+    return data;
+}
+
+// The payload of the next packet; none when the peer hung up first (or
+// stayed silent for ten seconds).
+std::optional<QByteArray> readPacket(int socket)
+{
+    QByteArray header = readExactly(socket, 4);
+    if (header.size() < 4)
+        return std::nullopt;
+    const qsizetype length = qFromLittleEndian<quint32>(header.constData()) & 0xffffff;
+    QByteArray payload = readExactly(socket, length);
+    if (payload.size() < length)
+        return std::nullopt;
+    return payload;
+}
 
 // A fake server on loopback (no real one can be made to ask for these): it
 // greets naming one method (or none), then sends its follow-up packets, each
@@ -36,19 +83,27 @@ namespace {
 class HostileAuthServer
 {
 public:
+    // How the follow-ups go out: each after the client's answer to the one
+    // before, or all at once after the client's first answer (a server that
+    // does not wait for the client), reading the client's answers after.
+    enum class Pace { answerByAnswer, allAtOnce };
+
     // greetingMethod: none ends the greeting before the method's name.
     // followUps: whole payloads, such as an auth-switch request (0xfe, a
     // method, its NUL and its data). connections: 2 for a client that tries
     // TLS first (this server offers none).
     HostileAuthServer(std::optional<QByteArray> greetingMethod, QList<QByteArray> followUps, int connections,
-                      const char *address = "127.0.0.1")
+                      const char *address = "127.0.0.1", Pace pace = Pace::answerByAnswer)
         : m_greetingMethod(std::move(greetingMethod)),
           m_followUps(std::move(followUps)),
+          m_pace(pace),
           m_server([this](int client) { serve(client); }, connections, address)
     {
     }
 
     int port() const { return m_server.port(); }
+    // Waits until the last client hung up.
+    void wait() { m_server.wait(); }
     // All the client sent after the greetings; valid once the connect ended.
     QByteArray received() const { return m_received; }
     // How many packets the client sent after the greetings; valid likewise.
@@ -75,10 +130,10 @@ private:
         greeting += scramble.mid(8) + '\0';
         if (m_greetingMethod)
             greeting += *m_greetingMethod + '\0';
-        send(client, 0, greeting);
+        sendPacket(client, 0, greeting);
         int sequence = 0;
         const auto answered = [&] {
-            const auto answer = read(client);
+            const auto answer = readPacket(client);
             if (answer) {
                 m_received += *answer;
                 ++m_answers;
@@ -88,54 +143,24 @@ private:
         };
         if (!answered())
             return;
+        if (m_pace == Pace::allAtOnce) {
+            for (const QByteArray &packet : m_followUps)
+                sendPacket(client, sequence++, packet);
+            while (answered()) {
+            }
+            return;
+        }
         for (const QByteArray &packet : m_followUps) {
-            send(client, sequence, packet);
+            sendPacket(client, sequence, packet);
             if (!answered())
                 return;
         }
-        send(client, sequence, QByteArray("\xff\x15\x04#28000Access denied"));
-    }
-
-    static void send(int client, int sequence, const QByteArray &payload)
-    {
-        QByteArray packet(4, '\0');
-        qToLittleEndian<quint32>(quint32(payload.size()), packet.data());
-        packet[3] = char(sequence);
-        packet += payload;
-        // A client that hung up shows in the next read.
-        [[maybe_unused]] const ssize_t written = ::write(client, packet.constData(), size_t(packet.size()));
-    }
-
-    static std::optional<QByteArray> read(int client)
-    {
-        QByteArray header = readExactly(client, 4);
-        if (header.size() < 4)
-            return std::nullopt;
-        const qsizetype length = qFromLittleEndian<quint32>(header.constData()) & 0xffffff;
-        QByteArray payload = readExactly(client, length);
-        if (payload.size() < length)
-            return std::nullopt;
-        return payload;
-    }
-
-    static QByteArray readExactly(int client, qsizetype length)
-    {
-        QByteArray data;
-        while (data.size() < length) {
-            pollfd fd{client, POLLIN, 0};
-            if (::poll(&fd, 1, 10000) != 1)
-                break;
-            char buffer[4096];
-            const ssize_t got = ::read(client, buffer, size_t(std::min<qsizetype>(length - data.size(), 4096)));
-            if (got <= 0)
-                break;
-            data.append(buffer, got);
-        }
-        return data;
+        sendPacket(client, sequence, QByteArray("\xff\x15\x04#28000Access denied"));
     }
 
     std::optional<QByteArray> m_greetingMethod;
     QList<QByteArray> m_followUps;
+    Pace m_pace;
     QByteArray m_received;
     int m_answers = 0;
     // Last: its thread ends before the members it uses go.
@@ -176,6 +201,9 @@ struct HostileRequest {
     bool refusedAtGreeting;
 };
 
+// An OK packet: no rows, no insert id, autocommit on, no warnings.
+const QByteArray okPacket("\0\0\0\2\0\0\0", 7);
+
 QByteArray switchTo(const QByteArray &method)
 {
     return '\xfe' + method + '\0' + QByteArray("abcdefghijklmnopqrst") + '\0';
@@ -210,7 +238,7 @@ QList<HostileRequest> hostileRequests()
     for (const auto &greetingMethod : {std::optional<QByteArray>(QByteArray()), std::optional<QByteArray>()}) {
         requests.append({greetingMethod ? "empty method name" : "no method name",
                          greetingMethod,
-                         {QByteArray("\0\0\0\2\0\0\0", 7), switchTo("mysql_old_password")},
+                         {okPacket, switchTo("mysql_old_password")},
                          QString(),
                          true});
     }
@@ -421,6 +449,79 @@ TEST(DatabaseServiceAuth, TheGuardsGreetingAndAnswerChecksEachAloneKeepThePasswo
         EXPECT_NE(clientThroughGuard(server, password, c.answerMethod), 0);
         EXPECT_EQ(server.answers(), 0);
         EXPECT_FALSE(server.received().contains(password.toUtf8()));
+    }
+}
+
+// A tool whose login is not over at the server's OK (its method may take an
+// OK-looking packet for its data), played by a fake: the tools' methods that
+// the guard allows send their first command at once after the OK, so with
+// them whether the guard judged what the server sent after the OK would hang
+// on which side's bytes came first. It answers the greeting naming
+// mysql_native_password, reads on past every OK, and answers an auth switch
+// with the password in the clear (as the clear-text method does), then hangs
+// up. Connects to the guard's socket, given as the tool's --socket= option.
+void fakeToolReadingPastTheOk(const QStringList &guardArguments, const QByteArray &password)
+{
+    const QString socketOption = QStringLiteral("--socket=");
+    const QByteArray path = QFile::encodeName(guardArguments.constLast().mid(socketOption.size()));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int tool = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(tool, 0);
+    const auto hangUp = qScopeGuard([tool] { ::close(tool); });
+    ASSERT_EQ(::connect(tool, reinterpret_cast<sockaddr *>(&address), sizeof address), 0) << std::strerror(errno);
+    ASSERT_TRUE(readPacket(tool)) << "no greeting";
+    // Protocol 41, secure connection, plugin auth: user, 20 bytes of
+    // scramble answer, the method.
+    const quint32 capabilities = 0x200 | 0x8000 | 0x80000;
+    QByteArray response(4, '\0');
+    qToLittleEndian<quint32>(capabilities, response.data());
+    response += QByteArray("\0\0\0\1", 4) + char(45) + QByteArray(23, '\0');
+    response += QByteArray("app", 4) + char(20) + QByteArray(20, 'x') + QByteArray("mysql_native_password", 22);
+    sendPacket(tool, 1, response);
+    int sequence = 1;
+    while (const std::optional<QByteArray> packet = readPacket(tool)) {
+        sequence += 2;
+        if (packet->startsWith('\xfe')) {
+            sendPacket(tool, sequence, password + '\0');
+            return;
+        }
+    }
+}
+
+// The guard judges every packet of the server's until the tool's first
+// command, not only until an OK: each of these cases passes the greeting and
+// answer checks and needs that one alone.
+TEST(DatabaseServiceAuth, TheGuardJudgesTheServersPacketsUntilTheToolsFirstCommandAlone)
+{
+    const QByteArray password("secret-for-the-fake");
+    const struct {
+        const char *name;
+        QList<QByteArray> followUps;
+        QString refusedMethod;
+    } cases[] = {
+        {"an OK, then a switch to the clear-text method", {okPacket, switchTo("mysql_clear_password")},
+         QStringLiteral("mysql_clear_password")},
+        {"an OK, then the bare pre-4.1 switch", {okPacket, QByteArray("\xfe")}, QStringLiteral("mysql_old_password")},
+        {"two OKs, then a switch to the PAM dialog", {okPacket, okPacket, switchTo("dialog")},
+         QStringLiteral("dialog")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileAuthServer server("mysql_native_password", c.followUps, 1, "127.0.0.1",
+                                 HostileAuthServer::Pace::allAtOnce);
+        QString error;
+        const std::unique_ptr<ToolLoginGuard> guard =
+            ToolLoginGuard::create({QStringLiteral("127.0.0.1"), server.port()}, &error);
+        ASSERT_TRUE(guard) << error.toStdString();
+        fakeToolReadingPastTheOk(guard->arguments(), password);
+        server.wait();
+        EXPECT_EQ(guard->failure(), ChallengeAuthPlugins::refusalText(c.refusedMethod));
+        // The tool's handshake response alone reached the server.
+        EXPECT_EQ(server.answers(), 1);
+        EXPECT_FALSE(server.received().contains(password));
     }
 }
 

@@ -33,6 +33,12 @@ OneClientServer::OneClientServer(std::function<void(int client)> talk, int conne
 
 OneClientServer::~OneClientServer()
 {
-    m_thread.join();
+    wait();
     ::close(m_listener);
+}
+
+void OneClientServer::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }

@@ -18,6 +18,8 @@ public:
     OneClientServer &operator=(const OneClientServer &) = delete;
 
     int port() const { return m_port; }
+    // Waits until the last talk has ended (or nobody connected in time).
+    void wait();
 
 private:
     int m_listener = -1;

@@ -399,6 +399,38 @@ TEST_F(AppViewModelTablePages, APageOfAKnownTableSendsItsSelectAndNothingElse)
     EXPECT_EQ(m_log.statements().size(), 2);  // the page and the count after it
 }
 
+// A first visit knows no columns: the preview's load reads them, and
+// neither the structure preload nor the full page after the preview reads
+// them again.
+TEST_F(AppViewModelTablePages, AFirstVisitReadsTheColumnsOnce)
+{
+    const struct {
+        SidebarItem item;
+        int columns;
+        QStringList catalogueReads;
+    } cases[] = {
+        {table(QStringLiteral("t")), 3, {QStringLiteral("DESCRIBE"), QStringLiteral("SHOW INDEX")}},
+        {view(QStringLiteral("v")), 2, {QStringLiteral("DESCRIBE")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item.name.toStdString());
+        m_log.clear();
+        run(m_model->selectSidebarItem(c.item));
+        QTRY_COMPARE(m_model->tableData()->pageSize, 100);
+        QTRY_VERIFY(m_model->contentStructurePreloadTasks().isEmpty());
+        EXPECT_EQ(m_model->tableStructure().size(), c.columns);
+        EXPECT_EQ(m_model->tableIndexes().isEmpty(), c.item.kind == SidebarItem::Kind::view);
+        QStringList catalogueReads;
+        for (const QString &sql : m_log.statements()) {
+            if (!sql.startsWith(QStringLiteral("SELECT ")))
+                catalogueReads.append(sql.section(u' ', 0, sql.startsWith(QStringLiteral("SHOW")) ? 1 : 0));
+        }
+        EXPECT_EQ(catalogueReads, c.catalogueReads) << m_log.statements().join(u'\n').toStdString();
+        EXPECT_EQ(m_log.containing(QStringLiteral(" LIMIT 51 OFFSET 0")).size(), 1);
+        EXPECT_EQ(m_log.containing(QStringLiteral(" LIMIT 101 OFFSET 0")).size(), 1);
+    }
+}
+
 TEST_F(AppViewModelTablePages, ViewsPageLikeTables)
 {
     setPageSize(100);
