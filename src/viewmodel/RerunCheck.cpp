@@ -25,11 +25,8 @@ std::optional<ReachedCode> callsOfReads(const QList<ScriptStatement> &statements
                 return std::nullopt;
             continue;
         }
-        if (code.readsOnly()) {
-            const ReachedCode reached = reachedCode(statement.text, statement.scanOptions(), database);
-            calls.functions += reached.functions;
-            calls.relations += reached.relations;
-        }
+        if (code.readsOnly())
+            calls += reachedCode(statement.text, statement.scanOptions(), database);
     }
     return calls;
 }
@@ -59,8 +56,25 @@ ReachedCode reachedCode(QStringView statement, const SqlScanner::Options &option
     // for part of a string, the other may call.
     SqlScanner::Options other = options;
     other.backslashEscapes = !options.backslashEscapes;
-    return {placedFunctionCalls(calledFunctions(statement, options) + calledFunctions(statement, other), database),
-            placedFunctionCalls(readNames(statement, options) + readNames(statement, other), database)};
+    const QList<SqlFunctionCall> calls = calledFunctions(statement, options) + calledFunctions(statement, other);
+    QStringList loadable;
+    for (const SqlFunctionCall &call : calls) {
+        if (!call.database)
+            loadable.append(call.name.toLower());
+    }
+    loadable.removeDuplicates();
+    return {placedFunctionCalls(calls, database),
+            placedFunctionCalls(readNames(statement, options) + readNames(statement, other), database),
+            std::move(loadable)};
+}
+
+ReachedCode &operator+=(ReachedCode &into, const ReachedCode &more)
+{
+    into.functions += more.functions;
+    into.relations += more.relations;
+    into.loadable += more.loadable;
+    into.loadable.removeDuplicates();
+    return into;
 }
 
 namespace {
@@ -91,11 +105,31 @@ QString storedCodeSQL(const ReachedCode &reached, const SQLQuoting &quoting)
         parts.append(QStringLiteral("SELECT 'VIEW', TABLE_SCHEMA, TABLE_NAME, VIEW_DEFINITION"
                                     " FROM information_schema.VIEWS WHERE (TABLE_SCHEMA, TABLE_NAME) IN (%1)")
                          .arg(placedList(reached.relations, quoting)));
+    if (!reached.loadable.isEmpty()) {
+        QStringList names;
+        for (const QString &name : reached.loadable)
+            names.append(quoting.literal(name));
+        // The server compares these names without letter case; the column
+        // does with it.
+        parts.append(QStringLiteral("SELECT 'LOADABLE', '', name, NULL FROM mysql.func WHERE LOWER(name) IN (%1)")
+                         .arg(names.join(QStringLiteral(", "))));
+    }
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
+using Writer = WritingFunctionAnswer::Writer;
+
+Writer writerKind(QStringView kind)
+{
+    if (kind == u"VIEW")
+        return Writer::view;
+    if (kind == u"LOADABLE")
+        return Writer::loadableFunction;
+    return Writer::function;
+}
+
 struct StoredCode {
-    bool view = false;
+    Writer kind = Writer::function;
     QString database;
     QString name;
     std::optional<QString> definition;
@@ -110,7 +144,7 @@ QCoro::Task<WritingFunctionAnswer> writingCodeAmong(ServiceAccess service, Reach
         reading.server = db->serverVersion();
     QSet<QString> seen;
     for (int depth = 0; depth <= deepestStoredCode; ++depth) {
-        if (reached.functions.isEmpty() && reached.relations.isEmpty())
+        if (reached.isEmpty())
             co_return WritingFunctionAnswer{true, std::nullopt};
         const auto found = std::make_shared<QList<StoredCode>>();
         // GCC 12: named before co_await
@@ -118,8 +152,8 @@ QCoro::Task<WritingFunctionAnswer> writingCodeAmong(ServiceAccess service, Reach
             return storedCodeSQL(reached, quoting);
         };
         DatabaseService::RowHandler readRow = [found](const ResultRow &row) {
-            StoredCode code{utf8Text(row.value(0)) == u"VIEW", utf8Text(row.value(1)),
-                            utf8Text(row.value(2)), std::nullopt};
+            StoredCode code{writerKind(utf8Text(row.value(0))), utf8Text(row.value(1)), utf8Text(row.value(2)),
+                            std::nullopt};
             if (!row.isNull(3))
                 code.definition = utf8Text(row.value(3));
             found->append(std::move(code));
@@ -133,18 +167,18 @@ QCoro::Task<WritingFunctionAnswer> writingCodeAmong(ServiceAccess service, Reach
             co_return WritingFunctionAnswer{};
         ReachedCode next;
         for (const StoredCode &code : *found) {
-            const QString key = QString::number(code.view) + code.database + u'\0' + code.name.toLower();
+            const QString key = QString::number(int(code.kind)) + code.database + u'\0' + code.name.toLower();
             if (seen.contains(key))
                 continue;
             seen.insert(key);
-            // A definition withheld from this account cannot be read.
+            // A definition withheld from this account cannot be read, nor
+            // can a library's code.
             const bool unreadable = !code.definition || code.definition->trimmed().isEmpty();
-            if (unreadable || depth == deepestStoredCode || (!code.view && storedCodeMayWrite(*code.definition, reading)))
-                co_return WritingFunctionAnswer{true, code.name, code.view};
+            if (unreadable || depth == deepestStoredCode
+                || (code.kind == Writer::function && storedCodeMayWrite(*code.definition, reading)))
+                co_return WritingFunctionAnswer{true, code.name, code.kind};
             // Bare names in stored code are those of its own database.
-            const ReachedCode inner = reachedCode(*code.definition, reading, code.database);
-            next.functions += inner.functions;
-            next.relations += inner.relations;
+            next += reachedCode(*code.definition, reading, code.database);
         }
         reached = std::move(next);
     }
@@ -157,16 +191,24 @@ QCoro::Task<std::optional<QString>> rerunRefusal(ServiceAccess service, QList<Sc
     std::optional<ReachedCode> calls = callsOfReads(statements, std::move(database));
     if (!calls)
         co_return refusalText(QStringLiteral("the functions it calls could not be checked."));
-    if (calls->functions.isEmpty() && calls->relations.isEmpty())
+    if (calls->isEmpty())
         co_return std::nullopt;
     const WritingFunctionAnswer answer = co_await writingCodeAmong(std::move(service), std::move(*calls));
     if (!answer.answered)
         co_return refusalText(QStringLiteral("the functions it calls could not be checked."));
-    if (answer.writer && answer.writerIsView)
+    if (!answer.writer)
+        co_return std::nullopt;
+    switch (answer.writerKind) {
+    case Writer::view:
         co_return refusalText(QStringLiteral("it reads the view ") + *answer.writer
                               + QStringLiteral(", which may change data."));
-    if (answer.writer)
-        co_return refusalText(QStringLiteral("it calls the function ") + *answer.writer
-                              + QStringLiteral(", which may change data."));
+    case Writer::loadableFunction:
+        co_return refusalText(QStringLiteral("it calls the loadable function ") + *answer.writer
+                              + QStringLiteral(", whose code SQL Vexel cannot read."));
+    case Writer::function:
+        break;
+    }
+    co_return refusalText(QStringLiteral("it calls the function ") + *answer.writer
+                          + QStringLiteral(", which may change data."));
     co_return std::nullopt;
 }
