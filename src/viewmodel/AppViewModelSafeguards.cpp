@@ -139,9 +139,13 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
     if (databaseUnknown)
         co_return held;
     QPointer<AppViewModel> self(this);
-    // A count would call the functions as well: they come first. (Each
-    // co_await stands alone: this compiler loses the awaiting frame of one
-    // inside || or an else-if.)
+    // The plan read the text as SQL Vexel sends it. (Each co_await stands
+    // alone: this compiler loses the awaiting frame of one inside || or an
+    // else-if.)
+    held.reachText = co_await foreignReading(self);
+    if (held.reachText || !self)
+        co_return held;
+    // A count would call the functions as well: they come first.
     held.reachText = co_await storedCodeWrites(self, held.statement, database);
     if (held.reachText || !self)
         co_return held;

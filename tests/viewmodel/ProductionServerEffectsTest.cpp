@@ -139,6 +139,20 @@ TEST_P(ProductionServerEffects, AStatementIsHeldBeforeItChangesWhatItWasNotReadF
     EXPECT_EQ(state(), before);
 }
 
+TEST_F(ProductionServerEffects, ACharacterSetAnEarlierRunLeftHoldsWhatReadsOtherwise)
+{
+    run(m_model->runQuery(u"SET NAMES gbk"_qs));
+    ASSERT_FALSE(m_model->pendingProductionQueryWarning());
+    const QString before = state();
+    run(m_model->runQuery(u"DELETE FROM t WHERE s = '中\\\\' AND s = ' OR id > 0 -- ' LIMIT 5"_qs));
+    const std::optional<ProductionQueryWarning> held = m_model->pendingProductionQueryWarning();
+    ASSERT_TRUE(held) << "ran unheld; the server now holds " << state().toStdString();
+    EXPECT_EQ(held->reachText, u"The server reads it in the character set gbk, not in the utf8mb4 SQL Vexel sends, and"
+                               " may read it otherwise."_qs);
+    m_model->cancelPendingProductionQuery();
+    EXPECT_EQ(state(), before);
+}
+
 // Each would change more than the limit, or stored code, accounts or what
 // runs on its own, through something its words do not show.
 INSTANTIATE_TEST_SUITE_P(
@@ -157,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
           u"SET STATEMENT sql_mode='NO_BACKSLASH_ESCAPES' FOR DELETE FROM t WHERE s='a\\' OR 1=1 -- '"_qs},
         C{"a client character set whose characters swallow the backslash",
           u"SET NAMES gbk; DELETE FROM t WHERE s = '中\\' OR 1=1 -- '"_qs, 2},
+        C{"a LIMIT a client character set reads into a comment",
+          u"SET NAMES gbk; DELETE FROM t WHERE s = '中\\\\' AND s = ' OR id > 0 -- ' LIMIT 5"_qs, 2},
         C{"a variable set earlier", u"SELECT 1000 INTO @n; DELETE FROM t WHERE id < @n"_qs, 2},
         C{"a time zone set earlier", u"SET time_zone = '+13:00'; DELETE FROM t WHERE ts > '2026-01-02 00:00:00'"_qs, 2},
         C{"another database chosen in a versioned comment", u"/*!USE {D2}*/; DELETE FROM t WHERE v = 0"_qs, 2},
