@@ -185,9 +185,47 @@ QCoro::Task<WritingFunctionAnswer> writingCodeAmong(ServiceAccess service, Reach
     co_return WritingFunctionAnswer{true, std::nullopt};
 }
 
+bool readsAlikeInEveryCharacterSet(QStringView statement)
+{
+    return std::all_of(statement.begin(), statement.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+QCoro::Task<std::optional<QString>> foreignReading(ServiceAccess service)
+{
+    DatabaseService *db = service();
+    if (!db)
+        co_return QStringLiteral("SQL Vexel could not read the character set the server reads it in.");
+    const auto characterSet = std::make_shared<std::optional<QString>>();
+    // GCC 12: named before co_await
+    DatabaseService::RowHandler readSet = [characterSet](const ResultRow &row) {
+        if (row.columnCount() > 0 && !row.isNull(0))
+            *characterSet = utf8Text(row.value(0));
+    };
+    QFuture<void> asking =
+        db->runSimpleQuery(QStringLiteral("SELECT @@character_set_client"), std::nullopt, std::move(readSet));
+    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
+    if (asked.error || !*characterSet)
+        co_return QStringLiteral("SQL Vexel could not read the character set the server reads it in.");
+    if (**characterSet == u"utf8mb4")
+        co_return std::nullopt;
+    co_return QStringLiteral("The server reads it in the character set ") + **characterSet
+        + QStringLiteral(", not in the utf8mb4 SQL Vexel sends, and may read it otherwise.");
+}
+
 QCoro::Task<std::optional<QString>> rerunRefusal(ServiceAccess service, QList<ScriptStatement> statements,
                                                  std::optional<QString> database)
 {
+    const bool plain = std::all_of(statements.cbegin(), statements.cend(), [](const ScriptStatement &statement) {
+        return readsAlikeInEveryCharacterSet(statement.text);
+    });
+    if (!plain) {
+        // GCC 12: named before co_await
+        ServiceAccess asking = service;
+        const std::optional<QString> foreign = co_await foreignReading(std::move(asking));
+        if (foreign)
+            co_return refusalText(QStringLiteral("the server may read it otherwise than SQL Vexel, in a character"
+                                                 " set other than utf8mb4."));
+    }
     std::optional<ReachedCode> calls = callsOfReads(statements, std::move(database));
     if (!calls)
         co_return refusalText(QStringLiteral("the functions it calls could not be checked."));

@@ -57,10 +57,22 @@ struct WritingFunctionAnswer {
 using ServiceAccess = std::function<DatabaseService *()>;
 QCoro::Task<WritingFunctionAnswer> writingCodeAmong(ServiceAccess service, ReachedCode reached);
 
+// Whether a statement is plain ASCII, which every client character set
+// the server takes reads alike; in another text a byte of one character may
+// be read, in gbk, sjis or big5, as a backslash or a quote.
+bool readsAlikeInEveryCharacterSet(QStringView statement);
+
+// Why the session may not read statements as SQL Vexel wrote them: its
+// client character set is not utf8mb4, the one SQL Vexel sends (SET NAMES
+// gbk changed it); or the server could not say. None under utf8mb4. On the
+// main thread.
+QCoro::Task<std::optional<QString>> foreignReading(ServiceAccess service);
+
 // Why the reads among statements must not be sent again, starting in
 // database (a USE among them moves that), each statement read in its own
 // NO_BACKSLASH_ESCAPES: stored code one of them reaches may write (see
-// writingCodeAmong), or the server could not say. None when they may be
+// writingCodeAmong), one may read otherwise in the session's character set
+// (see foreignReading), or the server could not say. None when they may be
 // sent. On the main thread.
 QCoro::Task<std::optional<QString>> rerunRefusal(ServiceAccess service, QList<ScriptStatement> statements,
                                                  std::optional<QString> database);

@@ -179,25 +179,6 @@ QCoro::Task<std::optional<QString>> rewriteOverLimit(QPointer<AppViewModel> self
     co_return QStringLiteral("It may rewrite up to %1 existing rows, those its keys hit.").arg(most);
 }
 
-QCoro::Task<std::optional<QString>> foreignReading(QPointer<AppViewModel> self)
-{
-    const auto characterSet = std::make_shared<std::optional<QString>>();
-    // GCC 12: named before co_await
-    DatabaseService::RowHandler readSet = [characterSet](const ResultRow &row) {
-        if (row.columnCount() > 0 && !row.isNull(0))
-            *characterSet = QString::fromUtf8(row.value(0));
-    };
-    QFuture<void> asking =
-        self->db().runSimpleQuery(QStringLiteral("SELECT @@character_set_client"), std::nullopt, std::move(readSet));
-    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
-    if (asked.error || !*characterSet)
-        co_return QStringLiteral("SQL Vexel could not read the character set the server reads it in.");
-    if (**characterSet == u"utf8mb4")
-        co_return std::nullopt;
-    co_return QStringLiteral("The server reads it in the character set ") + **characterSet
-        + QStringLiteral(", not in the utf8mb4 SQL Vexel sends, and may read it otherwise.");
-}
-
 QCoro::Task<std::optional<ProductionQueryWarning>> examineReach(QPointer<AppViewModel> self, ProductionQueryWarning held,
                                                                 std::optional<QString> database, bool databaseUnknown)
 {
@@ -207,9 +188,13 @@ QCoro::Task<std::optional<ProductionQueryWarning>> examineReach(QPointer<AppView
         co_return held;
     // Each co_await stands alone: this compiler loses the awaiting frame of
     // one inside ||.
-    held.reachText = co_await foreignReading(self);
-    if (held.reachText || !self)
-        co_return held;
+    if (!readsAlikeInEveryCharacterSet(held.statement)) {
+        // GCC 12: named before co_await
+        ServiceAccess service = serviceOf(self);
+        held.reachText = co_await foreignReading(std::move(service));
+        if (held.reachText || !self)
+            co_return held;
+    }
     held.reachText = co_await rewriteOverLimit(self, held.statement, database, held.rowLimit);
     if (held.reachText || !self)
         co_return held;

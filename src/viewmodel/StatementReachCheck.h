@@ -46,12 +46,6 @@ QCoro::Task<std::optional<QString>> writeReach(QPointer<AppViewModel> self, QStr
 QCoro::Task<std::optional<QString>> rewriteOverLimit(QPointer<AppViewModel> self, QString statement,
                                                      std::optional<QString> database, qint64 rowLimit);
 
-// Why the session may not read a statement as SQL Vexel wrote it: its
-// client character set is not utf8mb4, the one SQL Vexel sends, and in
-// another (gbk, sjis, big5...) a byte of one character may be read as a
-// backslash or a quote; or the server could not say. None under utf8mb4.
-QCoro::Task<std::optional<QString>> foreignReading(QPointer<AppViewModel> self);
-
 // The warning for a statement without a safeguard plan (held filled but for
 // the kind and reason), read in database: unverifiable when stored code it
 // runs may write or its write reaches other rows; none otherwise. self must

@@ -153,6 +153,23 @@ TEST_F(ProductionServerEffects, ACharacterSetAnEarlierRunLeftHoldsWhatReadsOther
     EXPECT_EQ(state(), before);
 }
 
+TEST_F(ProductionServerEffects, AFunctionACharacterSetReadsOutOfAStringIsNeverCalledUnheld)
+{
+    // Read as utf8mb4 the call is inside a string; read as gbk, the first
+    // string takes in the second's opening quote and the call is code.
+    const QString hidden = u"SELECT '中\\\\' AND ' , f_del() -- '"_qs;
+    run(m_model->runQuery(u"SET NAMES gbk"_qs));
+    const QString before = state();
+    run(m_model->runQuery(hidden));
+    ASSERT_TRUE(m_model->pendingProductionQueryWarning()) << "ran unheld; the server now holds " << state().toStdString();
+    m_model->cancelPendingProductionQuery();
+    m_model->setSelectedQueryTabText(hidden);
+    run(m_model->refreshSelectedQueryResult());
+    EXPECT_EQ(m_model->statusMessage(), u"The result was not refreshed: the server may read it otherwise than SQL Vexel,"
+                                        " in a character set other than utf8mb4. Run the query to refresh it."_qs);
+    EXPECT_EQ(state(), before);
+}
+
 // Each would change more than the limit, or stored code, accounts or what
 // runs on its own, through something its words do not show.
 INSTANTIATE_TEST_SUITE_P(
