@@ -59,28 +59,28 @@ bool isCompoundStatement(const SqlCode &code, qsizetype i)
     return false;
 }
 
-// The index of the first of kinds among the words of a CREATE or ALTER
-// before its body (ON, DO, AS or a parenthesis); -1 when none comes there.
-qsizetype definedKindIndex(const SqlCode &code, qsizetype i, std::initializer_list<QStringView> kinds)
+// Whether a CREATE or ALTER defines an object of the kind `kind`: the word
+// comes before the body (ON, DO, AS or a parenthesis) and before TABLE (a
+// column of that name).
+bool definesKind(const SqlCode &code, qsizetype i, QStringView kind)
 {
     if (!code.isWord(i, u"CREATE") && !code.isWord(i, u"ALTER"))
-        return -1;
+        return false;
     for (qsizetype j = i + 1; j < code.size(); ++j) {
-        if (code.isWord(j, u"ON") || code.isWord(j, u"DO") || code.isWord(j, u"AS") || code.isSymbol(j, u'('))
-            return -1;
-        for (const QStringView kind : kinds) {
-            if (code.isWord(j, kind))
-                return j;
-        }
+        if (code.isWord(j, kind))
+            return true;
+        if (code.isWord(j, u"ON") || code.isWord(j, u"DO") || code.isWord(j, u"AS") || code.isSymbol(j, u'(')
+            || code.isWord(j, u"TABLE"))
+            return false;
     }
-    return -1;
+    return false;
 }
 
 // CREATE or ALTER [DEFINER = ...] EVENT: with the event scheduler on, its
 // body runs on its own, maybe at once, and an ALTER may enable one.
 bool definesEvent(const SqlCode &code, qsizetype i)
 {
-    return definedKindIndex(code, i, {u"EVENT"}) >= 0;
+    return definesKind(code, i, u"EVENT");
 }
 
 // RENAME TABLE moves tables, data and all, away from their names, and may
@@ -115,7 +115,7 @@ bool replacesDatabase(const SqlCode &code, qsizetype i)
 bool replacesDefinition(const SqlCode &code, qsizetype i)
 {
     if (code.isWord(i, u"ALTER"))
-        return definedKindIndex(code, i, {u"VIEW"}) >= 0;
+        return definesKind(code, i, u"VIEW");
     return code.isWord(i, u"CREATE") && code.isWord(i + 1, u"OR") && code.isWord(i + 2, u"REPLACE")
         && !code.isWord(i + 3, u"TEMPORARY") && replacedTableIndex(code, i) < 0 && !replacesDatabase(code, i);
 }
@@ -153,7 +153,7 @@ bool changesAccounts(const SqlCode &code, qsizetype i)
 bool startsOutsideCode(const SqlCode &code, qsizetype i)
 {
     if (code.isWord(i, u"CREATE"))
-        return definedKindIndex(code, i, {u"FUNCTION"}) >= 0 && code.findTopLevelWord(u"SONAME", i) >= 0;
+        return definesKind(code, i, u"FUNCTION") && code.findTopLevelWord(u"SONAME", i) >= 0;
     return code.isWord(i, u"SET") && code.findTopLevelWord(u"EVENT_SCHEDULER", i) >= 0;
 }
 

@@ -203,6 +203,7 @@ TEST(ProductionQueryPlan, WhatRemovesOrReplacesStoredObjectsIsHeld)
         {"an index dropped", u"DROP INDEX i ON t"_qs, std::nullopt},
         {"a temporary table replaced", u"CREATE OR REPLACE TEMPORARY TABLE t (id INT)"_qs, std::nullopt},
         {"a new view", u"CREATE VIEW v AS SELECT 1"_qs, std::nullopt},
+        {"a column named view", u"ALTER TABLE t ADD COLUMN view INT, ADD event INT"_qs, std::nullopt},
         {"a function made", u"CREATE FUNCTION f() RETURNS INT RETURN 1"_qs, std::nullopt},
         {"a sequence moved on", u"SELECT NEXTVAL(seq)"_qs, std::nullopt},
         {"a session setting", u"SET SESSION sql_mode = ''"_qs, std::nullopt},
