@@ -105,27 +105,73 @@ QString storedCodeSQL(const ReachedCode &reached, const SQLQuoting &quoting)
         parts.append(QStringLiteral("SELECT 'VIEW', TABLE_SCHEMA, TABLE_NAME, VIEW_DEFINITION"
                                     " FROM information_schema.VIEWS WHERE (TABLE_SCHEMA, TABLE_NAME) IN (%1)")
                          .arg(placedList(reached.relations, quoting)));
-    if (!reached.loadable.isEmpty()) {
-        QStringList names;
-        for (const QString &name : reached.loadable)
-            names.append(quoting.literal(name));
-        // The server compares these names without letter case; the column
-        // does with it.
-        parts.append(QStringLiteral("SELECT 'LOADABLE', '', name, NULL FROM mysql.func WHERE LOWER(name) IN (%1)")
-                         .arg(names.join(QStringLiteral(", "))));
-    }
     return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+QString literalList(const QStringList &names, const SQLQuoting &quoting)
+{
+    QStringList literals;
+    for (const QString &name : names)
+        literals.append(quoting.literal(name));
+    return literals.join(QStringLiteral(", "));
+}
+
+// The first column of every row the read built by build gives; none when
+// the server refused it.
+QCoro::Task<std::optional<QStringList>> readColumn(ServiceAccess service, DatabaseService::SQLBuilder build)
+{
+    DatabaseService *db = service();
+    if (!db)
+        co_return std::nullopt;
+    const auto values = std::make_shared<QStringList>();
+    // GCC 12: named before co_await
+    DatabaseService::RowHandler readRow = [values](const ResultRow &row) { values->append(utf8Text(row.value(0))); };
+    QFuture<void> asking = db->runSimpleQuery(std::move(build), std::nullopt, std::move(readRow));
+    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
+    if (asked.error)
+        co_return std::nullopt;
+    co_return *values;
+}
+
+// The first of names (unqualified calls, in lower case) that is a loadable
+// function. The server refuses a loadable function a name of its own
+// functions (information_schema.SQL_FUNCTIONS, where it has that list), so
+// those are not looked for in mysql.func, which many accounts may not read.
+QCoro::Task<WritingFunctionAnswer> loadableAmong(ServiceAccess service, QStringList names)
+{
+    if (names.isEmpty())
+        co_return WritingFunctionAnswer{true, std::nullopt};
+    // GCC 12: named before co_await
+    DatabaseService::SQLBuilder askNative = [names](const SQLQuoting &quoting) {
+        return QStringLiteral("SELECT FUNCTION FROM information_schema.SQL_FUNCTIONS WHERE FUNCTION IN (%1)")
+            .arg(literalList(names, quoting));
+    };
+    ServiceAccess forNative = service;
+    const std::optional<QStringList> native = co_await readColumn(std::move(forNative), std::move(askNative));
+    for (const QString &name : native.value_or(QStringList()))
+        names.removeAll(name.toLower());
+    if (names.isEmpty())
+        co_return WritingFunctionAnswer{true, std::nullopt};
+    // The server compares these names without letter case; the column does
+    // with it.
+    // GCC 12: named before co_await
+    DatabaseService::SQLBuilder askLoadable = [names](const SQLQuoting &quoting) {
+        return QStringLiteral("SELECT name FROM mysql.func WHERE LOWER(name) IN (%1) LIMIT 1")
+            .arg(literalList(names, quoting));
+    };
+    const std::optional<QStringList> loadable = co_await readColumn(std::move(service), std::move(askLoadable));
+    if (!loadable)
+        co_return WritingFunctionAnswer{};
+    if (loadable->isEmpty())
+        co_return WritingFunctionAnswer{true, std::nullopt};
+    co_return WritingFunctionAnswer{true, loadable->first(), WritingFunctionAnswer::Writer::loadableFunction};
 }
 
 using Writer = WritingFunctionAnswer::Writer;
 
 Writer writerKind(QStringView kind)
 {
-    if (kind == u"VIEW")
-        return Writer::view;
-    if (kind == u"LOADABLE")
-        return Writer::loadableFunction;
-    return Writer::function;
+    return kind == u"VIEW" ? Writer::view : Writer::function;
 }
 
 struct StoredCode {
@@ -143,9 +189,11 @@ QCoro::Task<WritingFunctionAnswer> writingCodeAmong(ServiceAccess service, Reach
     if (DatabaseService *db = service())
         reading.server = db->serverVersion();
     QSet<QString> seen;
+    QStringList loadable;
     for (int depth = 0; depth <= deepestStoredCode; ++depth) {
-        if (reached.isEmpty())
-            co_return WritingFunctionAnswer{true, std::nullopt};
+        loadable += reached.loadable;
+        if (reached.functions.isEmpty() && reached.relations.isEmpty())
+            break;
         const auto found = std::make_shared<QList<StoredCode>>();
         // GCC 12: named before co_await
         DatabaseService::SQLBuilder build = [reached](const SQLQuoting &quoting) {
@@ -182,7 +230,9 @@ QCoro::Task<WritingFunctionAnswer> writingCodeAmong(ServiceAccess service, Reach
         }
         reached = std::move(next);
     }
-    co_return WritingFunctionAnswer{true, std::nullopt};
+    loadable.removeDuplicates();
+    const WritingFunctionAnswer answer = co_await loadableAmong(std::move(service), std::move(loadable));
+    co_return answer;
 }
 
 bool readsAlikeInEveryCharacterSet(QStringView statement)

@@ -2,6 +2,9 @@
 
 #include "support/TempDatabase.h"
 
+#include <QScopeGuard>
+#include <QUuid>
+
 #include <ostream>
 
 namespace {
@@ -168,6 +171,29 @@ TEST_F(ProductionServerEffects, AFunctionACharacterSetReadsOutOfAStringIsNeverCa
     EXPECT_EQ(m_model->statusMessage(), u"The result was not refreshed: the server may read it otherwise than SQL Vexel,"
                                         " in a character set other than utf8mb4. Run the query to refresh it."_qs);
     EXPECT_EQ(state(), before);
+}
+
+TEST_F(ProductionServerEffects, AnAccountThatCannotReadLoadableFunctionsRunsBuiltInsAndHoldsTheRest)
+{
+    const QString user = u"vx_nofunc_"_qs + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    m_database.exec(u"CREATE USER '%1'@'%' IDENTIFIED BY 'nofuncpw'; GRANT ALL ON `%2`.* TO '%1'@'%'"_qs.arg(
+        user, m_database.name()));
+    const auto dropUser = qScopeGuard([&] { m_database.exec(u"DROP USER '%1'@'%'"_qs.arg(user)); });
+    SavedConnection connection = serverConnection(m_database.name());
+    connection.user = user;
+    connection.password = u"nofuncpw"_qs;
+    connection.productionSafeguardsEnabled = true;
+    connection.productionSafetyRowLimit = 10;
+    std::unique_ptr<AppViewModel> restricted = newViewModel();
+    run(restricted->connect(connection));
+    ASSERT_TRUE(restricted->isConnected());
+
+    run(restricted->runQuery(u"SELECT COUNT(*), CONCAT(MAX(s), NOW()) FROM t"_qs));
+    EXPECT_FALSE(restricted->pendingProductionQueryWarning());
+    run(restricted->runQuery(script(u"SELECT {UDF}(1)"_qs)));
+    const std::optional<ProductionQueryWarning> held = restricted->pendingProductionQueryWarning();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->reachText, u"SQL Vexel could not read the stored functions and views it reaches."_qs);
 }
 
 // Each would change more than the limit, or stored code, accounts or what
