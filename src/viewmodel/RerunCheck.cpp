@@ -134,22 +134,12 @@ QCoro::Task<std::optional<QStringList>> readColumn(ServiceAccess service, Databa
 }
 
 // The first of names (unqualified calls, in lower case) that is a loadable
-// function. The server refuses a loadable function a name of its own
-// functions (information_schema.SQL_FUNCTIONS, where it has that list), so
-// those are not looked for in mysql.func, which many accounts may not read.
+// function, as mysql.func lists them. An account that may not read it is
+// told apart only the names the server keeps for itself (its functions in
+// information_schema.SQL_FUNCTIONS and its KEYWORDS, which a loadable
+// function may not take): any other name is left unanswered.
 QCoro::Task<WritingFunctionAnswer> loadableAmong(ServiceAccess service, QStringList names)
 {
-    if (names.isEmpty())
-        co_return WritingFunctionAnswer{true, std::nullopt};
-    // GCC 12: named before co_await
-    DatabaseService::SQLBuilder askNative = [names](const SQLQuoting &quoting) {
-        return QStringLiteral("SELECT FUNCTION FROM information_schema.SQL_FUNCTIONS WHERE FUNCTION IN (%1)")
-            .arg(literalList(names, quoting));
-    };
-    ServiceAccess forNative = service;
-    const std::optional<QStringList> native = co_await readColumn(std::move(forNative), std::move(askNative));
-    for (const QString &name : native.value_or(QStringList()))
-        names.removeAll(name.toLower());
     if (names.isEmpty())
         co_return WritingFunctionAnswer{true, std::nullopt};
     // The server compares these names without letter case; the column does
@@ -159,12 +149,23 @@ QCoro::Task<WritingFunctionAnswer> loadableAmong(ServiceAccess service, QStringL
         return QStringLiteral("SELECT name FROM mysql.func WHERE LOWER(name) IN (%1) LIMIT 1")
             .arg(literalList(names, quoting));
     };
-    const std::optional<QStringList> loadable = co_await readColumn(std::move(service), std::move(askLoadable));
-    if (!loadable)
-        co_return WritingFunctionAnswer{};
-    if (loadable->isEmpty())
+    ServiceAccess forLoadable = service;
+    const std::optional<QStringList> loadable = co_await readColumn(std::move(forLoadable), std::move(askLoadable));
+    if (loadable && !loadable->isEmpty())
+        co_return WritingFunctionAnswer{true, loadable->first(), WritingFunctionAnswer::Writer::loadableFunction};
+    if (loadable)
         co_return WritingFunctionAnswer{true, std::nullopt};
-    co_return WritingFunctionAnswer{true, loadable->first(), WritingFunctionAnswer::Writer::loadableFunction};
+    // GCC 12: named before co_await
+    DatabaseService::SQLBuilder askServers = [names](const SQLQuoting &quoting) {
+        const QString list = literalList(names, quoting);
+        return QStringLiteral("SELECT FUNCTION FROM information_schema.SQL_FUNCTIONS WHERE FUNCTION IN (%1)"
+                              " UNION SELECT WORD FROM information_schema.KEYWORDS WHERE WORD IN (%1)")
+            .arg(list);
+    };
+    const std::optional<QStringList> servers = co_await readColumn(std::move(service), std::move(askServers));
+    for (const QString &name : servers.value_or(QStringList()))
+        names.removeAll(name.toLower());
+    co_return WritingFunctionAnswer{names.isEmpty(), std::nullopt};
 }
 
 using Writer = WritingFunctionAnswer::Writer;

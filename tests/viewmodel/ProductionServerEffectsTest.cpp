@@ -188,8 +188,10 @@ TEST_F(ProductionServerEffects, AnAccountThatCannotReadLoadableFunctionsRunsBuil
     run(restricted->connect(connection));
     ASSERT_TRUE(restricted->isConnected());
 
-    run(restricted->runQuery(u"SELECT COUNT(*), CONCAT(MAX(s), NOW()) FROM t"_qs));
+    run(restricted->runQuery(u"SELECT COUNT(*), IF(1, CONCAT(MAX(s), NOW()), 0) FROM t;"
+                              " INSERT INTO u VALUES (101, 1, 's', 1, NULL)"_qs));
     EXPECT_FALSE(restricted->pendingProductionQueryWarning());
+    EXPECT_EQ(m_database.value(u"SELECT COUNT(*) FROM u"_qs), u"101"_qs);
     run(restricted->runQuery(script(u"SELECT {UDF}(1)"_qs)));
     const std::optional<ProductionQueryWarning> held = restricted->pendingProductionQueryWarning();
     ASSERT_TRUE(held);
