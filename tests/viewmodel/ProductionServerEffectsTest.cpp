@@ -238,9 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         C{"a REPLACE that cascades", u"REPLACE INTO parent VALUES (1)"_qs},
         C{"the history of a versioned table", u"DELETE HISTORY FROM tv BEFORE SYSTEM_TIME NOW()"_qs},
         C{"rows replaced from a query", u"REPLACE INTO t SELECT id, 0, s, g, ts FROM u"_qs},
-        C{"rows replaced from a file",
-          u"SELECT id, 0, s, g, ts INTO OUTFILE '/tmp/{D}.txt' FROM t; LOAD DATA INFILE '/tmp/{D}.txt'"
-          " REPLACE INTO TABLE t"_qs, 2},
+        C{"rows replaced from a file", u"LOAD DATA INFILE '/nonexistent/{D}.txt' REPLACE INTO TABLE t"_qs},
         C{"a table replaced by a query", u"CREATE OR REPLACE TABLE t SELECT * FROM u LIMIT 1"_qs},
         C{"duplicates an ALTER IGNORE drops", u"ALTER IGNORE TABLE t ADD UNIQUE (g)"_qs},
         C{"a column narrowed under a lenient mode", u"SET sql_mode = ''; ALTER TABLE t MODIFY s VARCHAR(1)"_qs, 2},
