@@ -87,6 +87,8 @@ SqlStatementEffects statementEffects(QStringView text, SqlScanner::Options optio
         } else if (recent.isSymbol(0, u'(')) {
             if (recent.isWord(1, u"NEXTVAL") || recent.isWord(1, u"SETVAL"))
                 effects.movesSequence = true;
+            if (recent.isWord(1, u"SETVAL"))
+                effects.setsSequence = true;
             const std::optional<SqlFunctionCall> call = callBefore(recent);
             if (!call)
                 continue;

@@ -25,6 +25,7 @@ struct SqlStatementEffects {
     bool hasInto = false;          // INTO: a variable, OUTFILE or DUMPFILE
     // NEXTVAL(), SETVAL(), NEXT VALUE FOR, or name.NEXTVAL: a sequence moves.
     bool movesSequence = false;
+    bool setsSequence = false;  // SETVAL(): to any value, back or forth
     QList<SqlFunctionCall> functionCalls;  // each once, in order of appearance
 };
 

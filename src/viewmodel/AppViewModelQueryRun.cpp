@@ -331,7 +331,7 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::recheckBeforeSe
     const std::optional<ProductionQueryPlan> plan = ::productionQueryPlan(statement, reading);
     if (plan && plan->kind != ProductionQueryWarning::Kind::update && plan->kind != ProductionQueryWarning::Kind::delete_)
         co_return std::nullopt;
-    if (!plan && !mayReachOtherRows(statement, reading))
+    if (!plan && !mayReachOtherRows(statement, reading) && readsAlikeInEveryCharacterSet(statement))
         co_return std::nullopt;
     const qint64 total = run.statements.size();
     setStatusMessage(QStringLiteral("Preflighting statement %1 of %2…").arg(k).arg(total));

@@ -86,7 +86,7 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::preflightProduc
         if (k < firstStatement || confirmed.contains(k))
             continue;
         const std::optional<ProductionQueryPlan> plan = ::productionQueryPlan(statement, reading);
-        if (!plan && !mayReachOtherRows(statement, reading))
+        if (!plan && !mayReachOtherRows(statement, reading) && readsAlikeInEveryCharacterSet(statement))
             continue;
         if (m_queryStopRequested)
             break;
@@ -139,9 +139,17 @@ QCoro::Task<std::optional<ProductionQueryWarning>> AppViewModel::examineStatemen
     if (databaseUnknown)
         co_return held;
     QPointer<AppViewModel> self(this);
-    // A count would call the functions as well: they come first. (Each
-    // co_await stands alone: this compiler loses the awaiting frame of one
-    // inside || or an else-if.)
+    // The plan read the text as SQL Vexel sends it. (Each co_await stands
+    // alone: this compiler loses the awaiting frame of one inside || or an
+    // else-if.)
+    if (!readsAlikeInEveryCharacterSet(held.statement)) {
+        // GCC 12: named before co_await
+        ServiceAccess service = serviceOf(self);
+        held.reachText = co_await foreignReading(std::move(service));
+        if (held.reachText || !self)
+            co_return held;
+    }
+    // A count would call the functions as well: they come first.
     held.reachText = co_await storedCodeWrites(self, held.statement, database);
     if (held.reachText || !self)
         co_return held;

@@ -59,19 +59,28 @@ bool isCompoundStatement(const SqlCode &code, qsizetype i)
     return false;
 }
 
-// CREATE or ALTER [DEFINER = ...] EVENT: with the event scheduler on, its
-// body runs on its own, maybe at once, and an ALTER may enable one.
-bool definesEvent(const SqlCode &code, qsizetype i)
+// Whether a CREATE or ALTER defines an object of the kind `kind`: the word
+// comes before the body (ON, DO, AS or a parenthesis) and before TABLE (a
+// column of that name).
+bool definesKind(const SqlCode &code, qsizetype i, QStringView kind)
 {
     if (!code.isWord(i, u"CREATE") && !code.isWord(i, u"ALTER"))
         return false;
     for (qsizetype j = i + 1; j < code.size(); ++j) {
-        if (code.isWord(j, u"EVENT"))
+        if (code.isWord(j, kind))
             return true;
-        if (code.isWord(j, u"ON") || code.isWord(j, u"DO") || code.isWord(j, u"AS") || code.isSymbol(j, u'('))
+        if (code.isWord(j, u"ON") || code.isWord(j, u"DO") || code.isWord(j, u"AS") || code.isSymbol(j, u'(')
+            || code.isWord(j, u"TABLE"))
             return false;
     }
     return false;
+}
+
+// CREATE or ALTER [DEFINER = ...] EVENT: with the event scheduler on, its
+// body runs on its own, maybe at once, and an ALTER may enable one.
+bool definesEvent(const SqlCode &code, qsizetype i)
+{
+    return definesKind(code, i, u"EVENT");
 }
 
 // RENAME TABLE moves tables, data and all, away from their names, and may
@@ -97,6 +106,62 @@ bool replacesDatabase(const SqlCode &code, qsizetype i)
 {
     return code.isWord(i, u"CREATE") && code.isWord(i + 1, u"OR") && code.isWord(i + 2, u"REPLACE")
         && (code.isWord(i + 3, u"DATABASE") || code.isWord(i + 3, u"SCHEMA"));
+}
+
+// A definition that takes the place of the one there now, which is lost:
+// CREATE OR REPLACE of anything but a temporary table (a view, a stored
+// program, a trigger, an event, an account...; tables, sequences and
+// databases are read apart), and ALTER VIEW.
+bool replacesDefinition(const SqlCode &code, qsizetype i)
+{
+    if (code.isWord(i, u"ALTER"))
+        return definesKind(code, i, u"VIEW");
+    return code.isWord(i, u"CREATE") && code.isWord(i + 1, u"OR") && code.isWord(i + 2, u"REPLACE")
+        && !code.isWord(i + 3, u"TEMPORARY") && replacedTableIndex(code, i) < 0 && !replacesDatabase(code, i);
+}
+
+// DROP of a stored program, trigger, event, package, server, account or
+// role: code and rights that other statements and sessions run by. Tables,
+// sequences, views and databases are guarded apart; a temporary table, a
+// prepared statement and an index hold no data of their own.
+bool dropsStoredObject(const SqlCode &code, qsizetype i)
+{
+    if (!code.isWord(i, u"DROP"))
+        return false;
+    for (const QStringView other : {u"TEMPORARY", u"PREPARE", u"INDEX", u"TABLE", u"TABLES", u"SEQUENCE",
+                                    u"DATABASE", u"SCHEMA", u"VIEW"}) {
+        if (code.isWord(i + 1, other))
+            return false;
+    }
+    return true;
+}
+
+// A change of accounts or their rights: GRANT, REVOKE, RENAME USER, ALTER
+// USER, SET PASSWORD.
+bool changesAccounts(const SqlCode &code, qsizetype i)
+{
+    return code.isWord(i, u"GRANT") || code.isWord(i, u"REVOKE")
+        || (code.isWord(i, u"RENAME") && code.isWord(i + 1, u"USER"))
+        || (code.isWord(i, u"ALTER") && code.isWord(i + 1, u"USER"))
+        || (code.isWord(i, u"SET") && code.isWord(i + 1, u"PASSWORD"));
+}
+
+// Code the server takes from outside its catalogue or starts on its own: a
+// loadable function (CREATE FUNCTION ... SONAME loads a library into the
+// server), or a change of the event scheduler, which starts or stops the
+// bodies of every event.
+bool startsOutsideCode(const SqlCode &code, qsizetype i)
+{
+    if (code.isWord(i, u"CREATE"))
+        return definesKind(code, i, u"FUNCTION") && code.findTopLevelWord(u"SONAME", i) >= 0;
+    return code.isWord(i, u"SET") && code.findTopLevelWord(u"EVENT_SCHEDULER", i) >= 0;
+}
+
+// A sequence set to another value: ALTER SEQUENCE, or SETVAL() anywhere.
+bool setsSequence(const SqlCode &code, qsizetype i)
+{
+    return (code.isWord(i, u"ALTER") && code.isWord(i + 1, u"SEQUENCE"))
+        || statementEffects(code.text(), code.options()).setsSequence;
 }
 
 // The index of TABLE in ALTER [ONLINE] [IGNORE] TABLE; -1 for any other
@@ -190,7 +255,9 @@ bool isUnverifiable(const SqlCode &code, qsizetype i)
 {
     return code.isWord(i, u"EXECUTE") || code.isWord(i, u"CALL") || isCompoundStatement(code, i)
         || replacedTableIndex(code, i) >= 0 || (alterDropsData(code, i) && !alterDiscardsData(code, i))
-        || alterRewritesData(code, i) || definesEvent(code, i) || renamesTables(code, i);
+        || alterRewritesData(code, i) || definesEvent(code, i) || renamesTables(code, i)
+        || replacesDefinition(code, i) || dropsStoredObject(code, i) || changesAccounts(code, i)
+        || startsOutsideCode(code, i) || setsSequence(code, i);
 }
 
 std::optional<GuardedStatement> guardedStatement(const SqlCode &code)
@@ -214,7 +281,8 @@ std::optional<GuardedStatement> guardedStatement(const SqlCode &code)
         return std::nullopt;
     if (code.isWord(i + 1, u"DATABASE") || code.isWord(i + 1, u"SCHEMA"))
         return GuardedStatement{WarningKind::dropDatabase, i, false};
-    if (code.isWord(i + 1, u"TABLE") || code.isWord(i + 1, u"TABLES"))
+    // A sequence is a table of one row.
+    if (code.isWord(i + 1, u"TABLE") || code.isWord(i + 1, u"TABLES") || code.isWord(i + 1, u"SEQUENCE"))
         return GuardedStatement{WarningKind::dropTable, i, false};
     if (code.isWord(i + 1, u"VIEW"))
         return GuardedStatement{WarningKind::dropView, i, false};

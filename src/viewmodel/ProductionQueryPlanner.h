@@ -20,14 +20,18 @@
 // The safeguard plan of a statement, read as the server reads it: after
 // leading comments, with executable comments as code, keywords in any case
 // and glued to punctuation. TRUNCATE, DROP DATABASE/SCHEMA, DROP
-// TABLE/TABLES, DROP VIEW, DELETE and UPDATE are guarded, also as the main
-// statement of a WITH, behind ANALYZE or EXPLAIN ANALYZE (which run it) and
-// after SET STATEMENT ... FOR. So are the statements whose effect no count
-// can tell (EXECUTE, CALL, compound statements, CREATE OR REPLACE TABLE, an
-// ALTER TABLE that drops a column or a partition's rows): they are planned
-// as an UPDATE with a condition and without a count, which the preflight
-// holds as unverifiable. Anything else (DROP TEMPORARY TABLE included) gets
-// no plan.
+// TABLE/TABLES/SEQUENCE, DROP VIEW, DELETE and UPDATE are guarded, also as
+// the main statement of a WITH, behind ANALYZE or EXPLAIN ANALYZE (which run
+// it) and after SET STATEMENT ... FOR. So are the statements whose effect no
+// count can tell (EXECUTE, CALL, compound statements, CREATE OR REPLACE
+// TABLE, an ALTER TABLE that drops a column or a partition's rows), and
+// those that remove or replace stored code, accounts or rights, load a
+// library or start events (DROP or CREATE OR REPLACE of a routine, trigger,
+// event, view or account, ALTER VIEW, GRANT, REVOKE, CREATE FUNCTION ...
+// SONAME, a SET of event_scheduler, SETVAL, ALTER SEQUENCE): they are
+// planned as an UPDATE with a condition and without a count, which the
+// preflight holds as unverifiable. Anything else (DROP TEMPORARY TABLE,
+// DROP INDEX and DROP PREPARE included) gets no plan.
 //
 // The statement is read as options say: its backslashes, and its versioned
 // comments as the server they name runs them. Without a server, a statement

@@ -95,7 +95,7 @@ QCoro::Task<std::optional<QString>> storedCodeWrites(QPointer<AppViewModel> self
                                                      std::optional<QString> database)
 {
     const ReachedCode reached = reachedCode(statement, serverReading(self->db()), database);
-    if (reached.functions.isEmpty() && reached.relations.isEmpty())
+    if (reached.isEmpty())
         co_return std::nullopt;
     // GCC 12: named before co_await
     ServiceAccess service = serviceOf(self);
@@ -104,9 +104,12 @@ QCoro::Task<std::optional<QString>> storedCodeWrites(QPointer<AppViewModel> self
         co_return QStringLiteral("SQL Vexel could not read the stored functions and views it reaches.");
     if (!answer.writer)
         co_return std::nullopt;
-    if (answer.writerIsView)
+    if (answer.writerKind == WritingFunctionAnswer::Writer::view)
         co_return QStringLiteral("It reads the view ") + *answer.writer
             + QStringLiteral(", whose code may change data or could not be read.");
+    if (answer.writerKind == WritingFunctionAnswer::Writer::loadableFunction)
+        co_return QStringLiteral("It calls the loadable function ") + *answer.writer
+            + QStringLiteral(", whose code SQL Vexel cannot read.");
     co_return QStringLiteral("It calls the stored function ") + *answer.writer
         + QStringLiteral(", whose code may change data or could not be read.");
 }
@@ -185,6 +188,13 @@ QCoro::Task<std::optional<ProductionQueryWarning>> examineReach(QPointer<AppView
         co_return held;
     // Each co_await stands alone: this compiler loses the awaiting frame of
     // one inside ||.
+    if (!readsAlikeInEveryCharacterSet(held.statement)) {
+        // GCC 12: named before co_await
+        ServiceAccess service = serviceOf(self);
+        held.reachText = co_await foreignReading(std::move(service));
+        if (held.reachText || !self)
+            co_return held;
+    }
     held.reachText = co_await rewriteOverLimit(self, held.statement, database, held.rowLimit);
     if (held.reachText || !self)
         co_return held;

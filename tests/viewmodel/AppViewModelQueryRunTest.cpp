@@ -312,10 +312,10 @@ TEST_F(AppViewModelQueryRunSafeguarded, EachDestructiveStatementNeedsItsOwnRunAn
     ASSERT_TRUE(m_model->pendingProductionQueryWarning());
     EXPECT_EQ(m_model->pendingProductionQueryWarning()->statementIndex, 3);
     EXPECT_EQ(m_model->pendingProductionQueryWarning()->reason, Reason::destructiveDDL);
-    // Only counts and reads of the catalogue (triggers of the INSERT's table) went out so far.
+    // Only counts and reads of the catalogue (triggers of the INSERT's table, loadable functions) went out so far.
     for (const QString &sql : sent.taken())
         EXPECT_TRUE(sql.startsWith(u"SELECT COUNT(*)"_qs) || sql.startsWith(u"USE"_qs)
-                    || sql.contains(u"information_schema."_qs))
+                    || sql.contains(u"information_schema."_qs) || sql.contains(u"FROM mysql.func "_qs))
             << sql.toStdString();
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM t"_qs), u"50"_qs);
     run(m_model->runPendingProductionQueryAnyway());

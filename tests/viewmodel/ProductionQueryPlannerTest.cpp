@@ -103,7 +103,7 @@ TEST(ProductionQueryPlan, GuardsDestructiveStatementsOfEveryForm)
         {"BEGIN of a transaction", u"BEGIN"_qs, std::nullopt},
         {"CREATE OR REPLACE TABLE", u"CREATE OR REPLACE TABLE t (id INT)"_qs, uncounted(Kind::update, true)},
         {"CREATE OR REPLACE TEMPORARY TABLE", u"CREATE OR REPLACE TEMPORARY TABLE t (id INT)"_qs, std::nullopt},
-        {"CREATE OR REPLACE VIEW", u"CREATE OR REPLACE VIEW v AS SELECT 1"_qs, std::nullopt},
+        {"CREATE OR REPLACE VIEW", u"CREATE OR REPLACE VIEW v AS SELECT 1"_qs, uncounted(Kind::update, true)},
         {"INSERT ... ON DUPLICATE KEY UPDATE", u"INSERT INTO t VALUES (1) ON DUPLICATE KEY UPDATE a = 1"_qs, std::nullopt},
         {"SELECT", u"SELECT 1"_qs, std::nullopt},
         {"blank", u"  "_qs, std::nullopt},
@@ -155,7 +155,7 @@ TEST(ProductionQueryPlan, WhatTheServerRunsBeyondTheWordsIsHeld)
         {"an event with a definer", u"create or replace definer = `a`@`%` event ev on schedule every 1 day do select 1"_qs,
          unverifiable},
         {"a change of an event", u"ALTER EVENT ev ENABLE"_qs, unverifiable},
-        {"an event dropped", u"DROP EVENT ev"_qs, std::nullopt},
+        {"an event dropped", u"DROP EVENT ev"_qs, unverifiable},
         {"a narrowed column", u"ALTER TABLE t MODIFY note VARCHAR(1)"_qs, unverifiable},
         {"a changed column", u"ALTER TABLE t CHANGE note note ENUM('n1')"_qs, unverifiable},
         {"a converted character set", u"ALTER TABLE t CONVERT TO CHARACTER SET latin1"_qs, unverifiable},
@@ -164,6 +164,49 @@ TEST(ProductionQueryPlan, WhatTheServerRunsBeyondTheWordsIsHeld)
         {"a swap of tables", u"RENAME TABLE t TO t_old, t_new TO t"_qs, unverifiable},
         {"a renamed column", u"ALTER TABLE t RENAME COLUMN a TO b, RENAME INDEX i TO j"_qs, std::nullopt},
         {"a new default character set", u"ALTER TABLE t DEFAULT CHARACTER SET latin1"_qs, std::nullopt},
+    });
+}
+
+TEST(ProductionQueryPlan, WhatRemovesOrReplacesStoredObjectsIsHeld)
+{
+    const Plan unverifiable = uncounted(Kind::update, true);
+    expectPlans({
+        {"a procedure dropped", u"DROP PROCEDURE p"_qs, unverifiable},
+        {"a function dropped", u"drop function if exists f"_qs, unverifiable},
+        {"a trigger dropped", u"DROP TRIGGER tr"_qs, unverifiable},
+        {"a package dropped", u"DROP PACKAGE BODY pk"_qs, unverifiable},
+        {"an account dropped", u"DROP USER 'u'@'%'"_qs, unverifiable},
+        {"a role dropped", u"DROP ROLE r"_qs, unverifiable},
+        {"a server dropped", u"DROP SERVER s"_qs, unverifiable},
+        {"a sequence dropped", u"DROP SEQUENCE IF EXISTS seq"_qs, ddl(Kind::dropTable)},
+        {"a versioned DROP", u"/*!DROP*/ PROCEDURE p"_qs, unverifiable},
+        {"a view replaced", u"CREATE OR REPLACE VIEW v AS SELECT 1"_qs, unverifiable},
+        {"a view redefined", u"ALTER ALGORITHM = MERGE VIEW v AS SELECT 1"_qs, unverifiable},
+        {"a procedure replaced", u"CREATE OR REPLACE DEFINER = CURRENT_USER PROCEDURE p() SELECT 1"_qs, unverifiable},
+        {"a trigger replaced", u"create or replace trigger tr after insert on t for each row set @x = 1"_qs,
+         unverifiable},
+        {"an account replaced", u"CREATE OR REPLACE USER 'u'@'%'"_qs, unverifiable},
+        {"a loadable function made", u"CREATE FUNCTION udf RETURNS INTEGER SONAME 'udf.so'"_qs, unverifiable},
+        {"a loadable aggregate replaced", u"CREATE OR REPLACE AGGREGATE FUNCTION udf RETURNS REAL SONAME 'u.so'"_qs,
+         unverifiable},
+        {"rights given", u"GRANT ALL ON *.* TO 'u'@'%'"_qs, unverifiable},
+        {"rights taken", u"REVOKE ALL PRIVILEGES, GRANT OPTION FROM 'u'@'%'"_qs, unverifiable},
+        {"an account renamed", u"RENAME USER 'u'@'%' TO 'v'@'%'"_qs, unverifiable},
+        {"an account changed", u"ALTER USER 'u'@'%' ACCOUNT LOCK"_qs, unverifiable},
+        {"a password set", u"SET PASSWORD FOR 'u'@'%' = PASSWORD('x')"_qs, unverifiable},
+        {"the event scheduler started", u"SET GLOBAL event_scheduler = ON"_qs, unverifiable},
+        {"the event scheduler as a variable", u"SET @@global.event_scheduler = 1"_qs, unverifiable},
+        {"a sequence set back", u"SELECT SETVAL(seq, 1)"_qs, unverifiable},
+        {"a sequence restarted", u"ALTER SEQUENCE seq RESTART WITH 5"_qs, unverifiable},
+        {"a temporary table dropped", u"DROP TEMPORARY TABLE t"_qs, std::nullopt},
+        {"a prepared statement dropped", u"DROP PREPARE s"_qs, std::nullopt},
+        {"an index dropped", u"DROP INDEX i ON t"_qs, std::nullopt},
+        {"a temporary table replaced", u"CREATE OR REPLACE TEMPORARY TABLE t (id INT)"_qs, std::nullopt},
+        {"a new view", u"CREATE VIEW v AS SELECT 1"_qs, std::nullopt},
+        {"a column named view", u"ALTER TABLE t ADD COLUMN view INT, ADD event INT"_qs, std::nullopt},
+        {"a function made", u"CREATE FUNCTION f() RETURNS INT RETURN 1"_qs, std::nullopt},
+        {"a sequence moved on", u"SELECT NEXTVAL(seq)"_qs, std::nullopt},
+        {"a session setting", u"SET SESSION sql_mode = ''"_qs, std::nullopt},
     });
 }
 

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <QCoroTask>
 
@@ -177,6 +178,23 @@ TEST_F(ProductionWarningSheetView, ACascadeHoldNamesTheTablesItReaches)
     sheet->grab().save(WidgetPictures::path(QStringLiteral("production-warning-cascade.png")));
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_EQ(database.value(QStringLiteral("SELECT COUNT(*) FROM c")), QStringLiteral("2"));
+}
+
+TEST_F(ProductionWarningSheetView, ALoadableFunctionHoldSaysItsCodeCannotBeRead)
+{
+    // Listed as the server lists a loadable function; no library is loaded.
+    const QString name = QStringLiteral("udf_") + database.name();
+    database.exec(QStringLiteral("INSERT INTO mysql.func VALUES ('%1', 2, 'vx_absent.so', 'function')").arg(name));
+    const auto unlist = qScopeGuard(
+        [&] { database.exec(QStringLiteral("DELETE FROM mysql.func WHERE name = '%1'").arg(name)); });
+    QPointer<ProductionQueryWarningSheet> sheet = runToSheet(QStringLiteral("SELECT %1(id) FROM t").arg(name));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(labelText(sheet, "warningTitle"), QStringLiteral("Unable to Verify Destructive Query"));
+    EXPECT_EQ(labelText(sheet, "warningReason"),
+              QStringLiteral("It calls the loadable function %1, whose code SQL Vexel cannot read.").arg(name));
+    sheet->grab().save(WidgetPictures::path(QStringLiteral("production-warning-loadable.png")));
+    EXPECT_EQ(WidgetPictures::drawingFaults(sheet), QStringList());
+    QTest::keyClick(sheet, Qt::Key_Escape);
 }
 
 // Refresh Current View runs what the editor shows, and never while a run is on.
