@@ -417,8 +417,10 @@ void DatabaseServicePrivate::sendOnConnection(const std::function<QString()> &te
 void DatabaseServicePrivate::readSessionFlagsAfterError()
 {
     // Still the statement on the wire for an abort: called from its send.
+    // SHOW WARNINGS leaves what the user reads next as the failure left it:
+    // the warnings, ROW_COUNT() (a DO would make it 0) and FOUND_ROWS().
     try {
-        connection->query("DO 0", ignoreRows, operationCanceled);
+        connection->query("SHOW WARNINGS LIMIT 0", ignoreRows, operationCanceled);
         noteSessionFlags();
     } catch (const DBError &) {
         abandonConnection();

@@ -254,7 +254,7 @@ private:
     std::optional<QString> sessionDatabase() const;
     void noteSessionFlags();
     // An error reply carries no status flags: asks the session for them
-    // with a statement of no effect.
+    // with a statement that changes nothing the user's next one reads.
     void readSessionFlagsAfterError();
     // The connection was found lost: what the session held becomes the
     // report for the user's next statement. lostStatementMayCommit: the
