@@ -1,6 +1,7 @@
 #include "service/SessionEffects.h"
 
 #include "service/ColumnDefinitionText.h"
+#include "service/ObjectStatementHead.h"
 #include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
 
@@ -284,10 +285,34 @@ private:
     QSet<QString> m_declared;
 };
 
+// CREATE or ALTER of a view: VIEW comes before the AS of its query (CREATE
+// TABLE v AS SELECT ... runs its query).
+bool definesView(const SqlCode &code)
+{
+    if (!code.isWord(0, u"CREATE") && !code.isWord(0, u"ALTER"))
+        return false;
+    const qsizetype view = code.findTopLevelWord(u"VIEW", 1);
+    const qsizetype as = code.findTopLevelWord(u"AS", 1);
+    return view > 0 && (as < 0 || view < as);
+}
+
+// A definition of stored code runs none of it: the body runs when it is
+// called, and what it leaves is judged then.
+bool definesStoredCode(QStringView sql, const SqlCode &code, const SqlScanner::Options &options)
+{
+    if (definesView(code))
+        return true;
+    if (code.isWord(0, u"ALTER") && code.isWord(1, u"EVENT"))
+        return true;
+    return code.isWord(0, u"CREATE") && ObjectStatementHead::read(sql, options).has_value();
+}
+
 SessionEffects sessionEffectsOf(QStringView sql, SqlScanner::Options options, bool body)
 {
     SessionEffects effects;
     const SqlCode code(sql, options);
+    if (!body && definesStoredCode(sql, code, options))
+        return effects;
     if (code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT")) {
         const qsizetype forIndex = code.findTopLevelWord(u"FOR", 2);
         if (forIndex > 0)
