@@ -464,7 +464,7 @@ void DatabaseServicePrivate::noteFailedStatementState(const QString &sql, Resend
     // statement) or the stored code it reached did before the failure may
     // have left state.
     const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
-    sessionState.applyTaken(effects);
+    sessionState.applyFailed(effects);
     if (resend == Resend::catalogueRead)
         return;
     sessionState.other = sessionState.other || (effects.runsStoredCode && storedCodeEffects(sql).mayLeaveState());
@@ -533,11 +533,16 @@ void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects)
     applyTaken(effects);
 }
 
+void DatabaseServicePrivate::SessionState::applyFailed(const SessionEffects &effects)
+{
+    if (effects.replacesTableLocks)
+        tableLocks = false;
+    applyTaken(effects);
+}
+
 void DatabaseServicePrivate::SessionState::applyTaken(const SessionEffects &effects)
 {
     other = other || effects.keeps;
-    tableLocks = tableLocks || effects.tableLocks.value_or(false);
-    backupLock = backupLock || effects.backupLock.value_or(false);
     for (const QString &name : effects.takenLocks)
         ++namedLocks[name];
     unknownNamedLock = unknownNamedLock || effects.takesUnknownLock;

@@ -67,9 +67,14 @@ public:
         bool held() const;
         // After a statement that ran: what it took and gave back.
         void apply(const SessionEffects &effects);
-        // After one that failed: what it may have taken before it did.
-        void applyTaken(const SessionEffects &effects);
+        // After one that failed: what it may have taken before it did (the
+        // table and backup locks it was to take it did not).
+        void applyFailed(const SessionEffects &effects);
         void addReach(const std::optional<QString> &database, const SessionEffects &effects);
+
+    private:
+        // What its code took at any depth: variables, named locks.
+        void applyTaken(const SessionEffects &effects);
     };
 
     struct Endpoint {

@@ -85,8 +85,11 @@ void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
     if (code.isWord(0, u"CREATE") && code.isWord(next, u"TEMPORARY"))
         effects.keeps = true;
     if (code.isWord(0, u"LOCK"))
-        effects.tableLocks = true;
+        effects.tableLocks = effects.replacesTableLocks = true;
     if (code.isWord(0, u"UNLOCK") && (code.isWord(1, u"TABLES") || code.isWord(1, u"TABLE")))
+        effects.tableLocks = false;
+    if ((code.isWord(0, u"START") && code.isWord(1, u"TRANSACTION"))
+        || (code.isWord(0, u"BEGIN") && !code.isWord(1, u"NOT")))
         effects.tableLocks = false;
     if (code.isWord(0, u"FLUSH") && (code.findTopLevelWord(u"LOCK") > 0 || code.findTopLevelWord(u"EXPORT") > 0))
         effects.tableLocks = true;

@@ -26,8 +26,12 @@ struct SessionEffects {
     // looked up by the name the CALL mentions.
     bool runsStoredCode = false;
     // Table locks: LOCK TABLES and FLUSH ... WITH READ LOCK or FOR EXPORT
-    // take them, UNLOCK TABLES gives them back; none leaves them as they were.
+    // take them, UNLOCK TABLES and START TRANSACTION give them back; none
+    // leaves them as they were. A statement that failed took none.
     std::optional<bool> tableLocks;
+    // LOCK TABLES gives back the table locks held before it, even when it
+    // fails.
+    bool replacesTableLocks = false;
     // The backup lock: BACKUP LOCK or a BACKUP STAGE takes it, BACKUP UNLOCK
     // or BACKUP STAGE END gives it back.
     std::optional<bool> backupLock;

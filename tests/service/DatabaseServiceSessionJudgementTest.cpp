@@ -108,6 +108,10 @@ TEST(DatabaseServiceSessionJudgement, StateTakenInAnyWayFailsTheNextStatementOnc
 TEST(DatabaseServiceSessionJudgement, StatementsThatLeaveNothingReconnectSilently)
 {
     const QList<LostSession> cases{
+        // START TRANSACTION gives table locks back, and so does a LOCK
+        // TABLES that fails.
+        {{"LOCK TABLES t WRITE", "START TRANSACTION", "COMMIT"}, "SELECT COUNT(*) = 0 FROM other"},
+        {{"LOCK TABLES t READ", "!LOCK TABLES nope WRITE"}, "SELECT COUNT(*) = 0 FROM other"},
         // Stored code defined is not run.
         {{"CREATE PROCEDURE defined() SELECT GET_LOCK('def', 0)"}, "SELECT IS_USED_LOCK('def') IS NULL"},
         {{"CREATE FUNCTION definedf() RETURNS INT RETURN LAST_INSERT_ID(3)"}, "SELECT LAST_INSERT_ID() = 0"},
