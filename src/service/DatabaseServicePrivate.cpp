@@ -1,5 +1,6 @@
 #include "service/DatabaseServicePrivate.h"
 
+#include "model/StrictUtf8.h"
 #include "service/ConnectFailureText.h"
 #include "service/DBError.h"
 #include "service/HostResolver.h"
@@ -105,13 +106,18 @@ void trackStateChanges(ServerConnection &connection, const ServerConnection::Can
 // kept, or kept by name: USE (a reconnect selects the database again), SET
 // STATEMENT ... FOR, whose own setting flags every reply (what its statement
 // does is read from the text and the stored code it reaches), prepared
-// statements and handlers, made and ended by name.
+// statements, handlers and temporary tables, made and ended by name.
 bool changeIsNoState(const QString &sql, const SqlScanner::Options &options)
 {
     const SqlCode code(sql, options);
     if (code.isWord(0, u"USE") || code.isWord(0, u"PREPARE") || code.isWord(0, u"HANDLER"))
         return true;
     if ((code.isWord(0, u"DEALLOCATE") || code.isWord(0, u"DROP")) && code.isWord(1, u"PREPARE"))
+        return true;
+    if (code.isWord(0, u"DROP") && code.isWord(1, u"TEMPORARY"))
+        return true;
+    const qsizetype created = code.isWord(1, u"OR") && code.isWord(2, u"REPLACE") ? 3 : 1;
+    if (code.isWord(0, u"CREATE") && code.isWord(created, u"TEMPORARY"))
         return true;
     return code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT");
 }
@@ -451,7 +457,7 @@ void DatabaseServicePrivate::noteSessionState(const QString &sql, Resend resend)
     const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
     // An AUTO_INCREMENT insert sets the session's LAST_INSERT_ID().
     sessionState.other = sessionState.other || flagged || connection->insertId() != 0;
-    sessionState.apply(effects);
+    sessionState.apply(effects, sessionDatabase());
     // Stored code it ran (a function, a view, a trigger) may have left what
     // neither shows; the app's catalogue reads run none of the user's.
     if (!sessionState.other && resend != Resend::catalogueRead)
@@ -503,11 +509,19 @@ std::optional<QString> DatabaseServicePrivate::sessionDatabase() const
 bool DatabaseServicePrivate::SessionState::held() const
 {
     return inTransaction || autocommitOff || other || tableLocks || backupLock || !namedLocks.isEmpty()
-        || unknownNamedLock || !prepared.isEmpty() || !handlers.isEmpty();
+        || unknownNamedLock || !prepared.isEmpty() || !handlers.isEmpty() || !temporaryTables.isEmpty();
 }
 
-void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects)
+void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects,
+                                                 const std::optional<QString> &database)
 {
+    const auto key = [&database](const SessionEffects::TableName &table) {
+        return table.database.value_or(database.value_or(QString())) + QChar(0) + table.name;
+    };
+    for (const SessionEffects::TableName &table : effects.dropsTemporary)
+        temporaryTables.remove(key(table));
+    if (effects.createsTemporary)
+        temporaryTables.insert(key(*effects.createsTemporary));
     if (effects.releasesAllLocks) {
         namedLocks.clear();
         unknownNamedLock = false;
@@ -747,6 +761,18 @@ void DatabaseServicePrivate::selectDatabase(const QString &name)
     runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name, ignoreRows,
                    Resend::catalogueRead);
     setCurrentDatabase(name);
+}
+
+std::optional<QString> DatabaseServicePrivate::askSessionDatabase(const std::optional<QString> &database)
+{
+    if (const std::optional<QString> reported = connection ? connection->reportedDatabase() : std::nullopt)
+        return reported->isEmpty() ? std::nullopt : reported;
+    std::optional<QString> current;
+    runSimpleQuery(QStringLiteral("SELECT DATABASE()"), database, [&current](const ResultRow &row) {
+        if (row.columnCount() > 0 && !row.isNull(0))
+            current = utf8Text(row.value(0));
+    }, Resend::catalogueRead);
+    return current;
 }
 
 bool DatabaseServicePrivate::isConnectionLostError(const std::exception &error) const

@@ -57,6 +57,8 @@ public:
         bool unknownNamedLock = false;
         QSet<QString> prepared;  // PREPARE
         QHash<QString, int> handlers;  // HANDLER ... OPEN: the open ones by name
+        // CREATE TEMPORARY TABLE: the database and the name, split by a NUL.
+        QSet<QString> temporaryTables;
         // The stored code its statements may have run, by the database their
         // bare names are in ("" for none). Looked up only once the session
         // is lost, over the new one: a look-up on this session would change
@@ -65,8 +67,8 @@ public:
         QHash<QString, SessionEffects> unreadReach;
 
         bool held() const;
-        // After a statement that ran: what it took and gave back.
-        void apply(const SessionEffects &effects);
+        // After a statement that ran in database: what it took and gave back.
+        void apply(const SessionEffects &effects, const std::optional<QString> &database);
         // After one that failed: what it may have taken before it did (the
         // table and backup locks it was to take it did not).
         void applyFailed(const SessionEffects &effects);
@@ -135,6 +137,8 @@ public:
                              Resend resend = Resend::catalogueRead);
     RowCollector collectRows(const SQLBuilder &build, const std::optional<QString> &database,
                              Resend resend = Resend::catalogueRead);
+    // DatabaseService::sessionDatabase.
+    std::optional<QString> askSessionDatabase(const std::optional<QString> &database);
     // Sends USE and records the name only when it succeeded.
     void selectDatabase(const QString &name);
     // resend tells the app's catalogue reads, which run no stored code of

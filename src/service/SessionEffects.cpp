@@ -69,6 +69,45 @@ void readNamedSessionObjects(const SqlCode &code, SessionEffects &effects)
     }
 }
 
+// The table name at index, [db.]name; the index after it.
+std::optional<SessionEffects::TableName> tableNameAt(const SqlCode &code, qsizetype &index)
+{
+    const std::optional<QString> first = code.identifierAt(index);
+    if (!first)
+        return std::nullopt;
+    if (!code.isSymbol(index + 1, u'.')) {
+        ++index;
+        return SessionEffects::TableName{std::nullopt, *first};
+    }
+    const std::optional<QString> second = code.identifierAt(index + 2);
+    if (!second)
+        return std::nullopt;
+    index += 3;
+    return SessionEffects::TableName{first, *second};
+}
+
+// CREATE [OR REPLACE] TEMPORARY TABLE [IF NOT EXISTS] t, DROP TEMPORARY
+// TABLE [IF EXISTS] t [, u ...]. A name that cannot be read keeps the table
+// for good.
+void readTemporaryTables(const SqlCode &code, SessionEffects &effects)
+{
+    const qsizetype next = code.isWord(1, u"OR") && code.isWord(2, u"REPLACE") ? 3 : 1;
+    if (code.isWord(0, u"CREATE") && code.isWord(next, u"TEMPORARY")) {
+        qsizetype index = code.isWord(next + 2, u"IF") ? next + 5 : next + 2;
+        effects.createsTemporary = tableNameAt(code, index);
+        effects.keeps = effects.keeps || !effects.createsTemporary;
+    }
+    if (!code.isWord(0, u"DROP") || !code.isWord(1, u"TEMPORARY"))
+        return;
+    qsizetype index = code.isWord(3, u"IF") ? 5 : 3;
+    while (const std::optional<SessionEffects::TableName> name = tableNameAt(code, index)) {
+        effects.dropsTemporary.append(*name);
+        if (!code.isSymbol(index, u','))
+            break;
+        ++index;
+    }
+}
+
 // What the statement as a whole is: its first words.
 void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
 {
@@ -81,9 +120,7 @@ void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
     if (code.isWord(0, u"SET") && setsSessionSetting(code))
         effects.keeps = true;
     readNamedSessionObjects(code, effects);
-    const qsizetype next = code.isWord(1, u"OR") && code.isWord(2, u"REPLACE") ? 3 : 1;
-    if (code.isWord(0, u"CREATE") && code.isWord(next, u"TEMPORARY"))
-        effects.keeps = true;
+    readTemporaryTables(code, effects);
     if (code.isWord(0, u"LOCK"))
         effects.tableLocks = effects.replacesTableLocks = true;
     if (code.isWord(0, u"UNLOCK") && (code.isWord(1, u"TABLES") || code.isWord(1, u"TABLE")))
@@ -178,6 +215,10 @@ private:
         for (const QStringView writer : {u"INSERT", u"UPDATE", u"DELETE", u"REPLACE", u"LOAD"}) {
             if (text.compare(writer, Qt::CaseInsensitive) == 0)
                 m_effects.mayFireTriggers = true;
+        }
+        for (const QStringView adder : {u"INSERT", u"REPLACE", u"LOAD"}) {
+            if (text.compare(adder, Qt::CaseInsensitive) == 0)
+                m_effects.insertsRows = true;
         }
         if (m_body)
             readBodyWord(text);
@@ -335,7 +376,7 @@ SessionEffects sessionEffectsOf(QStringView sql, SqlScanner::Options options, bo
 bool SessionEffects::mayLeaveState() const
 {
     return keeps || tableLocks.value_or(false) || backupLock.value_or(false) || !takenLocks.isEmpty()
-        || takesUnknownLock || prepares || opensHandler;
+        || takesUnknownLock || prepares || opensHandler || createsTemporary;
 }
 
 void SessionEffects::addReachOf(const SessionEffects &other)

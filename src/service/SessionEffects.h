@@ -17,7 +17,7 @@
 // carries no flag, may have left. SET STATEMENT ... FOR X counts as X.
 struct SessionEffects {
     // Leaves what a new session would not have: user variables (INTO @v,
-    // :=), session settings, temporary tables, the last insert id it sets
+    // :=), session settings, the last insert id it sets
     // (LAST_INSERT_ID(n)), a sequence's last value (NEXTVAL); or runs code
     // that may (EXECUTE). Prepared statements and handlers by name below.
     bool keeps = false;
@@ -42,6 +42,15 @@ struct SessionEffects {
     std::optional<QString> deallocates;
     std::optional<QString> opensHandler;
     std::optional<QString> closesHandler;
+    // Temporary tables CREATE TEMPORARY TABLE makes and DROP TEMPORARY TABLE
+    // ends, by their names as written (the server tells letter cases
+    // apart); the database is the statement's own where none is written.
+    struct TableName {
+        std::optional<QString> database;
+        QString name;
+    };
+    std::optional<TableName> createsTemporary;
+    QList<TableName> dropsTemporary;
     // Named locks (GET_LOCK and RELEASE_LOCK) by the values of their literal
     // names, exactly (the server tells letter cases apart), once per call
     // (the server counts a lock taken twice); a name that is no literal is
@@ -58,6 +67,10 @@ struct SessionEffects {
     QSet<QString> names;
     QSet<QString> qualifiers;
     bool mayFireTriggers = false;
+    // Adds rows (INSERT, REPLACE, LOAD), which in a procedure's body sets
+    // the session's LAST_INSERT_ID() (a function's or trigger's is undone
+    // when it ends).
+    bool insertsRows = false;
     bool tooManyNames = false;
     // A name followed by "(": a function, stored or built in.
     bool callsFunctions = false;

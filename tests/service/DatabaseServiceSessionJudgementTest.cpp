@@ -79,6 +79,14 @@ TEST(DatabaseServiceSessionJudgement, StateTakenInAnyWayFailsTheNextStatementOnc
         {{{"CALL opener()"}, "SELECT @@in_transaction"}, transactionLost},
         {{{"CREATE TEMPORARY TABLE tt SELECT 1 AS a"}, "SELECT COUNT(*) = 1 FROM tt"}, sessionLost},
         {{{"CALL maketemp()"}, "SELECT COUNT(*) = 0 FROM madetemp"}, sessionLost},
+        // Temporary tables by their exact names: one of two dropped, or
+        // another letter case dropped.
+        {{{"CREATE TEMPORARY TABLE a (x INT)", "CREATE TEMPORARY TABLE b (x INT)", "DROP TEMPORARY TABLE a"},
+          "SELECT COUNT(*) = 0 FROM b"},
+         sessionLost},
+        {{{"CREATE TEMPORARY TABLE Cased (x INT)", "DROP TEMPORARY TABLE IF EXISTS cased"},
+          "SELECT COUNT(*) = 0 FROM Cased"},
+         sessionLost},
         {{{"SELECT 1 INTO @`quoted name`"}, "SELECT @`quoted name` = 1"}, sessionLost},
         {{{"SELECT v FROM t WHERE v = 1 INTO @w"}, "SELECT @w = 1"}, sessionLost},
         {{{"SET STATEMENT sql_mode = '' FOR SELECT 1 INTO @s"}, "SELECT @s = 1"}, sessionLost},
@@ -95,6 +103,10 @@ TEST(DatabaseServiceSessionJudgement, StateTakenInAnyWayFailsTheNextStatementOnc
          sessionLost},
         {{{"INSERT INTO numbered (v) SELECT 5"}, "SELECT LAST_INSERT_ID() > 0"}, sessionLost},
         {{{"HANDLER t OPEN"}, {}}, sessionLost},
+        // A column's default takes a sequence's next value.
+        {{{"INSERT INTO seqdefault (v) VALUES (1)"}, "SELECT LASTVAL(seqd) IS NOT NULL"}, sessionLost},
+        // A procedure's insert sets LAST_INSERT_ID() for the session.
+        {{{"CALL inserter()"}, "SELECT LAST_INSERT_ID() > 0"}, sessionLost},
     };
     TempDatabase temp;
     temp.exec(fixture);
@@ -112,6 +124,10 @@ TEST(DatabaseServiceSessionJudgement, StatementsThatLeaveNothingReconnectSilentl
         // TABLES that fails.
         {{"LOCK TABLES t WRITE", "START TRANSACTION", "COMMIT"}, "SELECT COUNT(*) = 0 FROM other"},
         {{"LOCK TABLES t READ", "!LOCK TABLES nope WRITE"}, "SELECT COUNT(*) = 0 FROM other"},
+        {{"CREATE TEMPORARY TABLE gone (a INT)", "DROP TEMPORARY TABLE gone"}, {}},
+        {{"CREATE OR REPLACE TEMPORARY TABLE a SELECT 1 AS x", "CREATE TEMPORARY TABLE IF NOT EXISTS b (x INT)",
+          "DROP TEMPORARY TABLE IF EXISTS a, `b`"},
+         {}},
         // Stored code defined is not run.
         {{"CREATE PROCEDURE defined() SELECT GET_LOCK('def', 0)"}, "SELECT IS_USED_LOCK('def') IS NULL"},
         {{"CREATE FUNCTION definedf() RETURNS INT RETURN LAST_INSERT_ID(3)"}, "SELECT LAST_INSERT_ID() = 0"},

@@ -43,6 +43,9 @@ const QList<SessionRead> sessionReads{
     {QStringLiteral("!INSERT INTO %1t VALUES ('x', 1)"), QStringLiteral("SELECT @@error_count, @@warning_count")},
     {QStringLiteral("!SELECT SQL_CALC_FOUND_ROWS id FROM %1t LIMIT 1; SELECT nope"), QStringLiteral("SELECT FOUND_ROWS()")},
     {QStringLiteral("!UPDATE %1t SET v = 3; SELECT nope"), QStringLiteral("SELECT ROW_COUNT()")},
+    // A USE of the user's: the app asks where the session stands after it.
+    {QStringLiteral("UPDATE %1t SET v = 2; USE %2"), QStringLiteral("SELECT ROW_COUNT()")},
+    {QStringLiteral("SELECT 'z' + 0 FROM %1t WHERE id = 1; USE %2"), QStringLiteral("SELECT @@warning_count")},
 };
 
 // The last row the client prints for the script, its cells joined by tabs.
