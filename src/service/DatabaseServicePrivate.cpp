@@ -125,10 +125,15 @@ bool changeIsNoState(const QString &sql, const SqlScanner::Options &options)
 // The stored code an app's write reaches: the triggers of the table it
 // names at its head (INSERT INTO t, UPDATE t, DELETE FROM t, ALTER TABLE t).
 // Its values are literals, read no further.
-SessionEffects writeReach(QByteArrayView sql, const SqlScanner::Options &options)
+QString writeHead(QByteArrayView sql)
 {
     constexpr qsizetype headBytes = 4096;
-    return sessionEffects(QString::fromUtf8(sql.first(std::min(sql.size(), headBytes))), options);
+    return QString::fromUtf8(sql.first(std::min(sql.size(), headBytes)));
+}
+
+SessionEffects writeReach(QByteArrayView sql, const SqlScanner::Options &options)
+{
+    return sessionEffects(writeHead(sql), options);
 }
 
 bool mayResend(const std::exception &error, DatabaseServicePrivate::Resend resend)
@@ -372,10 +377,15 @@ void DatabaseServicePrivate::sendWrite(QByteArrayView sql, const std::function<v
         }
         noteSessionFlags();
         // The server flags what a trigger changed (a variable); a trigger's
-        // lock shows only in its code.
-        sessionState.other = sessionState.other || connection->reportsStateChange() || connection->insertId() != 0;
+        // lock shows only in its code. The app's own temporary table (a
+        // copy it counts in) is held by its name until it drops it.
+        const QString head = writeHead(sql);
+        const SessionEffects effects = sessionEffects(head, sessionScanOptions());
+        const bool flagged = connection->reportsStateChange() && !changeIsNoState(head, sessionScanOptions());
+        sessionState.other = sessionState.other || flagged || connection->insertId() != 0;
+        sessionState.apply(effects, sessionDatabase());
         if (!sessionState.other)
-            sessionState.addReach(sessionDatabase(), writeReach(sql, sessionScanOptions()));
+            sessionState.addReach(sessionDatabase(), effects);
     });
 }
 
@@ -454,7 +464,7 @@ void DatabaseServicePrivate::noteSessionState(const QString &sql, Resend resend)
     // a variable, EXECUTE IMMEDIATE, a compound statement); the text sees
     // those the server does not flag (INTO @v, :=, GET_LOCK, table locks).
     const bool flagged = connection->reportsStateChange() && !changeIsNoState(sql, sessionScanOptions());
-    const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
+    const SessionEffects effects = sessionState.executed(sessionEffects(sql, sessionScanOptions()), sessionScanOptions());
     // An AUTO_INCREMENT insert sets the session's LAST_INSERT_ID().
     sessionState.other = sessionState.other || flagged || connection->insertId() != 0;
     sessionState.apply(effects, sessionDatabase());
@@ -469,7 +479,7 @@ void DatabaseServicePrivate::noteFailedStatementState(const QString &sql, Resend
     // An error reply carries no flag: what its own code (a compound
     // statement) or the stored code it reached did before the failure may
     // have left state.
-    const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
+    const SessionEffects effects = sessionState.executed(sessionEffects(sql, sessionScanOptions()), sessionScanOptions());
     sessionState.applyFailed(effects);
     if (resend == Resend::catalogueRead)
         return;
@@ -536,7 +546,7 @@ void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects,
     if (effects.deallocates)
         prepared.remove(*effects.deallocates);
     if (effects.prepares)
-        prepared.insert(*effects.prepares);
+        prepared.insert(*effects.prepares, effects.preparedText);
     if (effects.closesHandler) {
         const auto open = handlers.find(*effects.closesHandler);
         if (open != handlers.end() && --open.value() == 0)
@@ -560,6 +570,22 @@ void DatabaseServicePrivate::SessionState::applyTaken(const SessionEffects &effe
     for (const QString &name : effects.takenLocks)
         ++namedLocks[name];
     unknownNamedLock = unknownNamedLock || effects.takesUnknownLock;
+}
+
+SessionEffects DatabaseServicePrivate::SessionState::executed(SessionEffects effects,
+                                                              SqlScanner::Options options) const
+{
+    if (!effects.executes)
+        return effects;
+    const std::optional<QString> text = prepared.value(*effects.executes);
+    if (!text) {
+        effects.keeps = true;
+        return effects;
+    }
+    // A prepared statement cannot PREPARE, EXECUTE or DEALLOCATE itself.
+    SessionEffects run = sessionEffects(*text, options);
+    run.runsStoredCode = true;
+    return run;
 }
 
 void DatabaseServicePrivate::SessionState::addReach(const std::optional<QString> &database,

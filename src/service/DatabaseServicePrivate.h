@@ -55,7 +55,9 @@ public:
         bool backupLock = false;
         QHash<QString, int> namedLocks;  // GET_LOCK: the times each name was taken
         bool unknownNamedLock = false;
-        QSet<QString> prepared;  // PREPARE
+        // PREPARE: by name, the text each was made from when it was a
+        // literal.
+        QHash<QString, std::optional<QString>> prepared;
         QHash<QString, int> handlers;  // HANDLER ... OPEN: the open ones by name
         // CREATE TEMPORARY TABLE: the database and the name, split by a NUL.
         QSet<QString> temporaryTables;
@@ -73,6 +75,10 @@ public:
         // table and backup locks it was to take it did not).
         void applyFailed(const SessionEffects &effects);
         void addReach(const std::optional<QString> &database, const SessionEffects &effects);
+        // The effects of a statement as the server runs it: EXECUTE those of
+        // the text its statement was prepared from (unknown: it may keep
+        // anything).
+        SessionEffects executed(SessionEffects effects, SqlScanner::Options options) const;
 
     private:
         // What its code took at any depth: variables, named locks.

@@ -53,8 +53,16 @@ QString lowerNameAt(const SqlCode &code, qsizetype index)
 // they are ended.
 void readNamedSessionObjects(const SqlCode &code, SessionEffects &effects)
 {
-    if (code.isWord(0, u"PREPARE"))
+    if (code.isWord(0, u"PREPARE")) {
         effects.prepares = lowerNameAt(code, 1);
+        // PREPARE s FROM 'text'
+        const QStringView text = code.tokenText(3);
+        if (code.isWord(2, u"FROM") && code.size() == 4 && code.tokens()[3].kind == SessionTokenKind::String
+            && text.size() >= 2)
+            effects.preparedText = ColumnDefinitionText::unquotedString(text, code.options().backslashEscapes);
+    }
+    if (code.isWord(0, u"EXECUTE") && !code.isWord(1, u"IMMEDIATE"))
+        effects.executes = lowerNameAt(code, 1);
     if ((code.isWord(0, u"DEALLOCATE") || code.isWord(0, u"DROP")) && code.isWord(1, u"PREPARE"))
         effects.deallocates = lowerNameAt(code, 2);
     if (!code.isWord(0, u"HANDLER"))
@@ -111,12 +119,13 @@ void readTemporaryTables(const SqlCode &code, SessionEffects &effects)
 // What the statement as a whole is: its first words.
 void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
 {
-    // What a procedure leaves shows in its body; the code a prepared
-    // statement runs does not show here.
-    if (code.isWord(0, u"CALL") || isCompoundStatement(code))
+    // What a procedure leaves shows in its body, what a prepared statement
+    // leaves in the text it was made from (the session's); the text of
+    // EXECUTE IMMEDIATE does not show here.
+    if (code.isWord(0, u"CALL") || isCompoundStatement(code) || code.isWord(0, u"EXECUTE"))
         effects.runsStoredCode = true;
-    if (code.isWord(0, u"EXECUTE"))
-        effects.keeps = effects.runsStoredCode = true;
+    if (code.isWord(0, u"EXECUTE") && code.isWord(1, u"IMMEDIATE"))
+        effects.keeps = true;
     if (code.isWord(0, u"SET") && setsSessionSetting(code))
         effects.keeps = true;
     readNamedSessionObjects(code, effects);

@@ -19,7 +19,8 @@ struct SessionEffects {
     // Leaves what a new session would not have: user variables (INTO @v,
     // :=), session settings, the last insert id it sets
     // (LAST_INSERT_ID(n)), a sequence's last value (NEXTVAL); or runs code
-    // that may (EXECUTE). Prepared statements and handlers by name below.
+    // that may (EXECUTE IMMEDIATE). Prepared statements and handlers by name
+    // below.
     bool keeps = false;
     // Runs code beyond its own text (a compound statement, CALL, EXECUTE),
     // which may have left state before it failed. A procedure's body is
@@ -40,6 +41,10 @@ struct SessionEffects {
     // letter case).
     std::optional<QString> prepares;
     std::optional<QString> deallocates;
+    // The text PREPARE makes its statement from, when it is a literal; the
+    // name EXECUTE runs (not EXECUTE IMMEDIATE), in lower case.
+    std::optional<QString> preparedText;
+    std::optional<QString> executes;
     std::optional<QString> opensHandler;
     std::optional<QString> closesHandler;
     // Temporary tables CREATE TEMPORARY TABLE makes and DROP TEMPORARY TABLE

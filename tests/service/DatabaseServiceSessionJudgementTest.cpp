@@ -103,6 +103,10 @@ TEST(DatabaseServiceSessionJudgement, StateTakenInAnyWayFailsTheNextStatementOnc
          sessionLost},
         {{{"INSERT INTO numbered (v) SELECT 5"}, "SELECT LAST_INSERT_ID() > 0"}, sessionLost},
         {{{"HANDLER t OPEN"}, {}}, sessionLost},
+        // A prepared statement leaves what its text leaves.
+        {{{"PREPARE s FROM 'SELECT GET_LOCK(''prep'', 0)'", "EXECUTE s", "DEALLOCATE PREPARE s"},
+          "SELECT IS_USED_LOCK('prep') = CONNECTION_ID()"},
+         sessionLost},
         // A column's default takes a sequence's next value.
         {{{"INSERT INTO seqdefault (v) VALUES (1)"}, "SELECT LASTVAL(seqd) IS NOT NULL"}, sessionLost},
         // A procedure's insert sets LAST_INSERT_ID() for the session.
@@ -125,6 +129,8 @@ TEST(DatabaseServiceSessionJudgement, StatementsThatLeaveNothingReconnectSilentl
         {{"LOCK TABLES t WRITE", "START TRANSACTION", "COMMIT"}, "SELECT COUNT(*) = 0 FROM other"},
         {{"LOCK TABLES t READ", "!LOCK TABLES nope WRITE"}, "SELECT COUNT(*) = 0 FROM other"},
         {{"CREATE TEMPORARY TABLE gone (a INT)", "DROP TEMPORARY TABLE gone"}, {}},
+        {{"PREPARE s FROM 'SELECT 1'", "EXECUTE s", "DEALLOCATE PREPARE s"}, {}},
+        {{"PREPARE s FROM 'UPDATE t SET v = v WHERE v = ?'", "EXECUTE s USING 1", "DROP PREPARE s"}, {}},
         {{"CREATE OR REPLACE TEMPORARY TABLE a SELECT 1 AS x", "CREATE TEMPORARY TABLE IF NOT EXISTS b (x INT)",
           "DROP TEMPORARY TABLE IF EXISTS a, `b`"},
          {}},
