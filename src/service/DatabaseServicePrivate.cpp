@@ -499,8 +499,14 @@ std::optional<QString> DatabaseServicePrivate::judgeLostReach()
                     runSimpleQuery(sql, database, onRow, Resend::catalogueRead);
                 },
                 sqlQuoting(), database);
-            if (lookUp.reachesStateKeeping(it.value()))
+            switch (lookUp.judge(it.value())) {
+            case StoredCodeReach::Verdict::leavesNothing:
+                break;
+            case StoredCodeReach::Verdict::mayLeaveState:
                 return sessionLostText;
+            case StoredCodeReach::Verdict::cannotTell:
+                return sessionUnknownText;
+            }
         }
     } catch (const std::exception &) {
         return sessionUnknownText;

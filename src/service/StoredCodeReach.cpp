@@ -27,25 +27,27 @@ StoredCodeReach::StoredCodeReach(Run run, SQLQuoting quoting, std::optional<QStr
 {
 }
 
-bool StoredCodeReach::reachesStateKeeping(const SessionEffects &effects)
+StoredCodeReach::Verdict StoredCodeReach::judge(const SessionEffects &effects)
 {
     if (effects.tooManyNames)
-        return true;
+        return Verdict::cannotTell;
     SessionEffects mentioned = effects;
     QSet<QString> databases = databasesFor(effects);
     for (int depth = 0; depth < deepestStoredCodeLookUp; ++depth) {
         const QList<Found> found = lookUp(mentioned, databases);
         if (found.isEmpty())
-            return false;
+            return Verdict::leavesNothing;
         SessionEffects next;
         databases.clear();
         for (const Found &code : found) {
             // A view's definition is empty without the right to see it.
             if (!code.definition || code.definition->isEmpty())
-                return true;
+                return Verdict::cannotTell;
             const SessionEffects body = storedCodeEffects(*code.definition);
+            if (body.tooManyNames)
+                return Verdict::cannotTell;
             if (leavesState(code, body))
-                return true;
+                return Verdict::mayLeaveState;
             next.names.unite(body.names);
             // A row changed through a view is its base table's.
             next.mayFireTriggers = next.mayFireTriggers || body.mayFireTriggers
@@ -56,12 +58,12 @@ bool StoredCodeReach::reachesStateKeeping(const SessionEffects &effects)
         }
         mentioned = next;
     }
-    return true;
+    return Verdict::cannotTell;
 }
 
 bool StoredCodeReach::leavesState(const Found &code, const SessionEffects &body)
 {
-    return body.mayLeaveState() || body.tooManyNames || (code.kind == Kind::procedure && body.insertsRows);
+    return body.mayLeaveState() || (code.kind == Kind::procedure && body.insertsRows);
 }
 
 QSet<QString> StoredCodeReach::databasesFor(const SessionEffects &effects) const

@@ -23,10 +23,17 @@ public:
 
     StoredCodeReach(Run run, SQLQuoting quoting, std::optional<QString> database);
 
-    // Whether stored code it may run may leave state the server does not
-    // flag on the reply (GET_LOCK, INTO @v): code that cannot be read, or
-    // reached too deep, counts as doing so.
-    bool reachesStateKeeping(const SessionEffects &effects);
+    enum class Verdict {
+        leavesNothing,
+        // Stored code it may run may leave state the server does not flag
+        // on the reply (GET_LOCK, INTO @v).
+        mayLeaveState,
+        // It reaches code that cannot be read (withheld from this account),
+        // lies too deep or names too much to look up.
+        cannotTell,
+    };
+
+    Verdict judge(const SessionEffects &effects);
 
 private:
     // What the look-up found, and of what kind.

@@ -6,6 +6,8 @@
 
 #include "support/QtPrinters.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 using namespace ServiceTest;
@@ -156,4 +158,32 @@ TEST(DatabaseServiceSessionJudgement, StatementsThatLeaveNothingReconnectSilentl
         SCOPED_TRACE(lost.statements.join(QStringLiteral("; ")).toStdString());
         EXPECT_EQ(firstErrorAfterKill(temp.name(), lost), QString());
     }
+}
+
+TEST(DatabaseServiceSessionJudgement, StoredCodeTheAccountCannotReadIsToldAsUnknown)
+{
+    const QString sessionUnknown = QStringLiteral(
+        "The connection was lost; whether the session held locks, temporary tables or variables could not be "
+        "read, and whatever it held was reset by the server.");
+    TempDatabase temp;
+    temp.exec(QStringLiteral("CREATE TABLE t (v INT); INSERT INTO t VALUES (1);"
+                             "CREATE FUNCTION hidden() RETURNS INT RETURN 1"));
+    // An account that may run the function but not read its body.
+    const QString account = QStringLiteral("vx_run_") + temp.name().right(8);
+    temp.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'runpw'; GRANT SELECT, EXECUTE ON `%2`.* TO '%1'@'%'")
+                  .arg(account, temp.name()));
+    const auto dropped = qScopeGuard([&] { temp.exec(QStringLiteral("DROP USER '%1'@'%'").arg(account)); });
+    DatabaseService::ConnectionConfig config = plainConfig();
+    config.user = account;
+    config.password = QStringLiteral("runpw");
+    DatabaseService service;
+    ASSERT_EQ(failureText(service.connect(config, temp.name())), QString());
+    EXPECT_EQ(rowsOf(service, QStringLiteral("SELECT hidden()")), QList<QStringList>{{"1"}});
+    EXPECT_EQ(rowsOf(service, QStringLiteral("SELECT ROUTINE_DEFINITION IS NULL FROM information_schema.ROUTINES "
+                                             "WHERE ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = 'hidden'")),
+              QList<QStringList>{{"1"}});
+    TestConnection admin(TestServers::plainMariaDb());
+    killConnection(admin, connectionId(service));
+    EXPECT_EQ(await(service.executeQuery(QStringLiteral("SELECT v FROM t"))).error.value_or(QString()), sessionUnknown);
+    EXPECT_EQ(rowsOf(service, QStringLiteral("SELECT v FROM t")), QList<QStringList>{{"1"}});
 }
