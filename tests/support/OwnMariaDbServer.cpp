@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +96,8 @@ void OwnMariaDbServer::restart()
 void OwnMariaDbServer::start()
 {
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes takes its server along.
+    m_server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_server.start(executable(QStringLiteral("mariadbd")),
                    QStringList{QStringLiteral("--no-defaults"),
                                QStringLiteral("--datadir=") + m_folder.filePath(QStringLiteral("data")),
