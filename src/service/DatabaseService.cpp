@@ -156,6 +156,12 @@ QFuture<void> DatabaseService::selectDatabase(const QString &name)
     return d->submit<void>([p, name] { p->selectDatabase(name); });
 }
 
+QFuture<std::optional<QString>> DatabaseService::sessionDatabase(const std::optional<QString> &database)
+{
+    auto *p = d.get();
+    return d->submit<std::optional<QString>>([p, database] { return p->askSessionDatabase(database); });
+}
+
 QFuture<void> DatabaseService::setCurrentDatabase(const std::optional<QString> &database)
 {
     auto *p = d.get();

@@ -200,6 +200,13 @@ public:
     // Sends USE and records the database when it succeeded, before any
     // operation asked for later runs.
     QFuture<void> selectDatabase(const QString &name);
+    // The session's current database, none when none is selected: as the
+    // server reported it on the reply that changed it (a USE of the user's),
+    // so nothing is sent and what the user's next statement reads of the
+    // last one (ROW_COUNT(), FOUND_ROWS()) stays; asked with SELECT
+    // DATABASE() only of a server that never reported it. database names
+    // what a reconnect selects.
+    QFuture<std::optional<QString>> sessionDatabase(const std::optional<QString> &database);
     // Records the database a caller's own USE selected.
     QFuture<void> setCurrentDatabase(const std::optional<QString> &database);
     std::optional<QString> currentDatabase() const;

@@ -1,5 +1,6 @@
 #include "service/DatabaseServicePrivate.h"
 
+#include "model/StrictUtf8.h"
 #include "service/ConnectFailureText.h"
 #include "service/DBError.h"
 #include "service/HostResolver.h"
@@ -105,7 +106,7 @@ void trackStateChanges(ServerConnection &connection, const ServerConnection::Can
 // kept, or kept by name: USE (a reconnect selects the database again), SET
 // STATEMENT ... FOR, whose own setting flags every reply (what its statement
 // does is read from the text and the stored code it reaches), prepared
-// statements and handlers, made and ended by name.
+// statements, handlers and temporary tables, made and ended by name.
 bool changeIsNoState(const QString &sql, const SqlScanner::Options &options)
 {
     const SqlCode code(sql, options);
@@ -113,16 +114,26 @@ bool changeIsNoState(const QString &sql, const SqlScanner::Options &options)
         return true;
     if ((code.isWord(0, u"DEALLOCATE") || code.isWord(0, u"DROP")) && code.isWord(1, u"PREPARE"))
         return true;
+    if (code.isWord(0, u"DROP") && code.isWord(1, u"TEMPORARY"))
+        return true;
+    const qsizetype created = code.isWord(1, u"OR") && code.isWord(2, u"REPLACE") ? 3 : 1;
+    if (code.isWord(0, u"CREATE") && code.isWord(created, u"TEMPORARY"))
+        return true;
     return code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT");
 }
 
 // The stored code an app's write reaches: the triggers of the table it
 // names at its head (INSERT INTO t, UPDATE t, DELETE FROM t, ALTER TABLE t).
 // Its values are literals, read no further.
-SessionEffects writeReach(QByteArrayView sql, const SqlScanner::Options &options)
+QString writeHead(QByteArrayView sql)
 {
     constexpr qsizetype headBytes = 4096;
-    return sessionEffects(QString::fromUtf8(sql.first(std::min(sql.size(), headBytes))), options);
+    return QString::fromUtf8(sql.first(std::min(sql.size(), headBytes)));
+}
+
+SessionEffects writeReach(QByteArrayView sql, const SqlScanner::Options &options)
+{
+    return sessionEffects(writeHead(sql), options);
 }
 
 bool mayResend(const std::exception &error, DatabaseServicePrivate::Resend resend)
@@ -366,10 +377,15 @@ void DatabaseServicePrivate::sendWrite(QByteArrayView sql, const std::function<v
         }
         noteSessionFlags();
         // The server flags what a trigger changed (a variable); a trigger's
-        // lock shows only in its code.
-        sessionState.other = sessionState.other || connection->reportsStateChange() || connection->insertId() != 0;
+        // lock shows only in its code. The app's own temporary table (a
+        // copy it counts in) is held by its name until it drops it.
+        const QString head = writeHead(sql);
+        const SessionEffects effects = sessionEffects(head, sessionScanOptions());
+        const bool flagged = connection->reportsStateChange() && !changeIsNoState(head, sessionScanOptions());
+        sessionState.other = sessionState.other || flagged || connection->insertId() != 0;
+        sessionState.apply(effects, sessionDatabase());
         if (!sessionState.other)
-            sessionState.addReach(sessionDatabase(), writeReach(sql, sessionScanOptions()));
+            sessionState.addReach(sessionDatabase(), effects);
     });
 }
 
@@ -417,8 +433,10 @@ void DatabaseServicePrivate::sendOnConnection(const std::function<QString()> &te
 void DatabaseServicePrivate::readSessionFlagsAfterError()
 {
     // Still the statement on the wire for an abort: called from its send.
+    // SHOW WARNINGS leaves what the user reads next as the failure left it:
+    // the warnings, ROW_COUNT() (a DO would make it 0) and FOUND_ROWS().
     try {
-        connection->query("DO 0", ignoreRows, operationCanceled);
+        connection->query("SHOW WARNINGS LIMIT 0", ignoreRows, operationCanceled);
         noteSessionFlags();
     } catch (const DBError &) {
         abandonConnection();
@@ -446,10 +464,10 @@ void DatabaseServicePrivate::noteSessionState(const QString &sql, Resend resend)
     // a variable, EXECUTE IMMEDIATE, a compound statement); the text sees
     // those the server does not flag (INTO @v, :=, GET_LOCK, table locks).
     const bool flagged = connection->reportsStateChange() && !changeIsNoState(sql, sessionScanOptions());
-    const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
+    const SessionEffects effects = sessionState.executed(sessionEffects(sql, sessionScanOptions()), sessionScanOptions());
     // An AUTO_INCREMENT insert sets the session's LAST_INSERT_ID().
     sessionState.other = sessionState.other || flagged || connection->insertId() != 0;
-    sessionState.apply(effects);
+    sessionState.apply(effects, sessionDatabase());
     // Stored code it ran (a function, a view, a trigger) may have left what
     // neither shows; the app's catalogue reads run none of the user's.
     if (!sessionState.other && resend != Resend::catalogueRead)
@@ -461,8 +479,8 @@ void DatabaseServicePrivate::noteFailedStatementState(const QString &sql, Resend
     // An error reply carries no flag: what its own code (a compound
     // statement) or the stored code it reached did before the failure may
     // have left state.
-    const SessionEffects effects = sessionEffects(sql, sessionScanOptions());
-    sessionState.applyTaken(effects);
+    const SessionEffects effects = sessionState.executed(sessionEffects(sql, sessionScanOptions()), sessionScanOptions());
+    sessionState.applyFailed(effects);
     if (resend == Resend::catalogueRead)
         return;
     sessionState.other = sessionState.other || (effects.runsStoredCode && storedCodeEffects(sql).mayLeaveState());
@@ -481,8 +499,14 @@ std::optional<QString> DatabaseServicePrivate::judgeLostReach()
                     runSimpleQuery(sql, database, onRow, Resend::catalogueRead);
                 },
                 sqlQuoting(), database);
-            if (lookUp.reachesStateKeeping(it.value()))
+            switch (lookUp.judge(it.value())) {
+            case StoredCodeReach::Verdict::leavesNothing:
+                break;
+            case StoredCodeReach::Verdict::mayLeaveState:
                 return sessionLostText;
+            case StoredCodeReach::Verdict::cannotTell:
+                return sessionUnknownText;
+            }
         }
     } catch (const std::exception &) {
         return sessionUnknownText;
@@ -501,11 +525,19 @@ std::optional<QString> DatabaseServicePrivate::sessionDatabase() const
 bool DatabaseServicePrivate::SessionState::held() const
 {
     return inTransaction || autocommitOff || other || tableLocks || backupLock || !namedLocks.isEmpty()
-        || unknownNamedLock || !prepared.isEmpty() || !handlers.isEmpty();
+        || unknownNamedLock || !prepared.isEmpty() || !handlers.isEmpty() || !temporaryTables.isEmpty();
 }
 
-void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects)
+void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects,
+                                                 const std::optional<QString> &database)
 {
+    const auto key = [&database](const SessionEffects::TableName &table) {
+        return table.database.value_or(database.value_or(QString())) + QChar(0) + table.name;
+    };
+    for (const SessionEffects::TableName &table : effects.dropsTemporary)
+        temporaryTables.remove(key(table));
+    if (effects.createsTemporary)
+        temporaryTables.insert(key(*effects.createsTemporary));
     if (effects.releasesAllLocks) {
         namedLocks.clear();
         unknownNamedLock = false;
@@ -520,7 +552,7 @@ void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects)
     if (effects.deallocates)
         prepared.remove(*effects.deallocates);
     if (effects.prepares)
-        prepared.insert(*effects.prepares);
+        prepared.insert(*effects.prepares, effects.preparedText);
     if (effects.closesHandler) {
         const auto open = handlers.find(*effects.closesHandler);
         if (open != handlers.end() && --open.value() == 0)
@@ -531,14 +563,35 @@ void DatabaseServicePrivate::SessionState::apply(const SessionEffects &effects)
     applyTaken(effects);
 }
 
+void DatabaseServicePrivate::SessionState::applyFailed(const SessionEffects &effects)
+{
+    if (effects.replacesTableLocks)
+        tableLocks = false;
+    applyTaken(effects);
+}
+
 void DatabaseServicePrivate::SessionState::applyTaken(const SessionEffects &effects)
 {
     other = other || effects.keeps;
-    tableLocks = tableLocks || effects.tableLocks.value_or(false);
-    backupLock = backupLock || effects.backupLock.value_or(false);
     for (const QString &name : effects.takenLocks)
         ++namedLocks[name];
     unknownNamedLock = unknownNamedLock || effects.takesUnknownLock;
+}
+
+SessionEffects DatabaseServicePrivate::SessionState::executed(SessionEffects effects,
+                                                              SqlScanner::Options options) const
+{
+    if (!effects.executes)
+        return effects;
+    const std::optional<QString> text = prepared.value(*effects.executes);
+    if (!text) {
+        effects.keeps = true;
+        return effects;
+    }
+    // A prepared statement cannot PREPARE, EXECUTE or DEALLOCATE itself.
+    SessionEffects run = sessionEffects(*text, options);
+    run.runsStoredCode = true;
+    return run;
 }
 
 void DatabaseServicePrivate::SessionState::addReach(const std::optional<QString> &database,
@@ -740,6 +793,18 @@ void DatabaseServicePrivate::selectDatabase(const QString &name)
     runSimpleQuery(QStringLiteral("USE ") + quoteIdentifier(name), name, ignoreRows,
                    Resend::catalogueRead);
     setCurrentDatabase(name);
+}
+
+std::optional<QString> DatabaseServicePrivate::askSessionDatabase(const std::optional<QString> &database)
+{
+    if (const std::optional<QString> reported = connection ? connection->reportedDatabase() : std::nullopt)
+        return reported->isEmpty() ? std::nullopt : reported;
+    std::optional<QString> current;
+    runSimpleQuery(QStringLiteral("SELECT DATABASE()"), database, [&current](const ResultRow &row) {
+        if (row.columnCount() > 0 && !row.isNull(0))
+            current = utf8Text(row.value(0));
+    }, Resend::catalogueRead);
+    return current;
 }
 
 bool DatabaseServicePrivate::isConnectionLostError(const std::exception &error) const

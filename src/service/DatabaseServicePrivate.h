@@ -55,8 +55,12 @@ public:
         bool backupLock = false;
         QHash<QString, int> namedLocks;  // GET_LOCK: the times each name was taken
         bool unknownNamedLock = false;
-        QSet<QString> prepared;  // PREPARE
+        // PREPARE: by name, the text each was made from when it was a
+        // literal.
+        QHash<QString, std::optional<QString>> prepared;
         QHash<QString, int> handlers;  // HANDLER ... OPEN: the open ones by name
+        // CREATE TEMPORARY TABLE: the database and the name, split by a NUL.
+        QSet<QString> temporaryTables;
         // The stored code its statements may have run, by the database their
         // bare names are in ("" for none). Looked up only once the session
         // is lost, over the new one: a look-up on this session would change
@@ -65,11 +69,20 @@ public:
         QHash<QString, SessionEffects> unreadReach;
 
         bool held() const;
-        // After a statement that ran: what it took and gave back.
-        void apply(const SessionEffects &effects);
-        // After one that failed: what it may have taken before it did.
-        void applyTaken(const SessionEffects &effects);
+        // After a statement that ran in database: what it took and gave back.
+        void apply(const SessionEffects &effects, const std::optional<QString> &database);
+        // After one that failed: what it may have taken before it did (the
+        // table and backup locks it was to take it did not).
+        void applyFailed(const SessionEffects &effects);
         void addReach(const std::optional<QString> &database, const SessionEffects &effects);
+        // The effects of a statement as the server runs it: EXECUTE those of
+        // the text its statement was prepared from (unknown: it may keep
+        // anything).
+        SessionEffects executed(SessionEffects effects, SqlScanner::Options options) const;
+
+    private:
+        // What its code took at any depth: variables, named locks.
+        void applyTaken(const SessionEffects &effects);
     };
 
     struct Endpoint {
@@ -130,6 +143,8 @@ public:
                              Resend resend = Resend::catalogueRead);
     RowCollector collectRows(const SQLBuilder &build, const std::optional<QString> &database,
                              Resend resend = Resend::catalogueRead);
+    // DatabaseService::sessionDatabase.
+    std::optional<QString> askSessionDatabase(const std::optional<QString> &database);
     // Sends USE and records the name only when it succeeded.
     void selectDatabase(const QString &name);
     // resend tells the app's catalogue reads, which run no stored code of
@@ -254,7 +269,7 @@ private:
     std::optional<QString> sessionDatabase() const;
     void noteSessionFlags();
     // An error reply carries no status flags: asks the session for them
-    // with a statement of no effect.
+    // with a statement that changes nothing the user's next one reads.
     void readSessionFlagsAfterError();
     // The connection was found lost: what the session held becomes the
     // report for the user's next statement. lostStatementMayCommit: the

@@ -1,6 +1,7 @@
 #include "service/SessionEffects.h"
 
 #include "service/ColumnDefinitionText.h"
+#include "service/ObjectStatementHead.h"
 #include "service/SqlCode.h"
 #include "service/SqlCodeReader.h"
 
@@ -52,8 +53,16 @@ QString lowerNameAt(const SqlCode &code, qsizetype index)
 // they are ended.
 void readNamedSessionObjects(const SqlCode &code, SessionEffects &effects)
 {
-    if (code.isWord(0, u"PREPARE"))
+    if (code.isWord(0, u"PREPARE")) {
         effects.prepares = lowerNameAt(code, 1);
+        // PREPARE s FROM 'text'
+        const QStringView text = code.tokenText(3);
+        if (code.isWord(2, u"FROM") && code.size() == 4 && code.tokens()[3].kind == SessionTokenKind::String
+            && text.size() >= 2)
+            effects.preparedText = ColumnDefinitionText::unquotedString(text, code.options().backslashEscapes);
+    }
+    if (code.isWord(0, u"EXECUTE") && !code.isWord(1, u"IMMEDIATE"))
+        effects.executes = lowerNameAt(code, 1);
     if ((code.isWord(0, u"DEALLOCATE") || code.isWord(0, u"DROP")) && code.isWord(1, u"PREPARE"))
         effects.deallocates = lowerNameAt(code, 2);
     if (!code.isWord(0, u"HANDLER"))
@@ -68,24 +77,65 @@ void readNamedSessionObjects(const SqlCode &code, SessionEffects &effects)
     }
 }
 
+// The table name at index, [db.]name; the index after it.
+std::optional<SessionEffects::TableName> tableNameAt(const SqlCode &code, qsizetype &index)
+{
+    const std::optional<QString> first = code.identifierAt(index);
+    if (!first)
+        return std::nullopt;
+    if (!code.isSymbol(index + 1, u'.')) {
+        ++index;
+        return SessionEffects::TableName{std::nullopt, *first};
+    }
+    const std::optional<QString> second = code.identifierAt(index + 2);
+    if (!second)
+        return std::nullopt;
+    index += 3;
+    return SessionEffects::TableName{first, *second};
+}
+
+// CREATE [OR REPLACE] TEMPORARY TABLE [IF NOT EXISTS] t, DROP TEMPORARY
+// TABLE [IF EXISTS] t [, u ...]. A name that cannot be read keeps the table
+// for good.
+void readTemporaryTables(const SqlCode &code, SessionEffects &effects)
+{
+    const qsizetype next = code.isWord(1, u"OR") && code.isWord(2, u"REPLACE") ? 3 : 1;
+    if (code.isWord(0, u"CREATE") && code.isWord(next, u"TEMPORARY")) {
+        qsizetype index = code.isWord(next + 2, u"IF") ? next + 5 : next + 2;
+        effects.createsTemporary = tableNameAt(code, index);
+        effects.keeps = effects.keeps || !effects.createsTemporary;
+    }
+    if (!code.isWord(0, u"DROP") || !code.isWord(1, u"TEMPORARY"))
+        return;
+    qsizetype index = code.isWord(3, u"IF") ? 5 : 3;
+    while (const std::optional<SessionEffects::TableName> name = tableNameAt(code, index)) {
+        effects.dropsTemporary.append(*name);
+        if (!code.isSymbol(index, u','))
+            break;
+        ++index;
+    }
+}
+
 // What the statement as a whole is: its first words.
 void readSessionStatementKind(const SqlCode &code, SessionEffects &effects)
 {
-    // What a procedure leaves shows in its body; the code a prepared
-    // statement runs does not show here.
-    if (code.isWord(0, u"CALL") || isCompoundStatement(code))
+    // What a procedure leaves shows in its body, what a prepared statement
+    // leaves in the text it was made from (the session's); the text of
+    // EXECUTE IMMEDIATE does not show here.
+    if (code.isWord(0, u"CALL") || isCompoundStatement(code) || code.isWord(0, u"EXECUTE"))
         effects.runsStoredCode = true;
-    if (code.isWord(0, u"EXECUTE"))
-        effects.keeps = effects.runsStoredCode = true;
+    if (code.isWord(0, u"EXECUTE") && code.isWord(1, u"IMMEDIATE"))
+        effects.keeps = true;
     if (code.isWord(0, u"SET") && setsSessionSetting(code))
         effects.keeps = true;
     readNamedSessionObjects(code, effects);
-    const qsizetype next = code.isWord(1, u"OR") && code.isWord(2, u"REPLACE") ? 3 : 1;
-    if (code.isWord(0, u"CREATE") && code.isWord(next, u"TEMPORARY"))
-        effects.keeps = true;
+    readTemporaryTables(code, effects);
     if (code.isWord(0, u"LOCK"))
-        effects.tableLocks = true;
+        effects.tableLocks = effects.replacesTableLocks = true;
     if (code.isWord(0, u"UNLOCK") && (code.isWord(1, u"TABLES") || code.isWord(1, u"TABLE")))
+        effects.tableLocks = false;
+    if ((code.isWord(0, u"START") && code.isWord(1, u"TRANSACTION"))
+        || (code.isWord(0, u"BEGIN") && !code.isWord(1, u"NOT")))
         effects.tableLocks = false;
     if (code.isWord(0, u"FLUSH") && (code.findTopLevelWord(u"LOCK") > 0 || code.findTopLevelWord(u"EXPORT") > 0))
         effects.tableLocks = true;
@@ -174,6 +224,10 @@ private:
         for (const QStringView writer : {u"INSERT", u"UPDATE", u"DELETE", u"REPLACE", u"LOAD"}) {
             if (text.compare(writer, Qt::CaseInsensitive) == 0)
                 m_effects.mayFireTriggers = true;
+        }
+        for (const QStringView adder : {u"INSERT", u"REPLACE", u"LOAD"}) {
+            if (text.compare(adder, Qt::CaseInsensitive) == 0)
+                m_effects.insertsRows = true;
         }
         if (m_body)
             readBodyWord(text);
@@ -284,10 +338,34 @@ private:
     QSet<QString> m_declared;
 };
 
+// CREATE or ALTER of a view: VIEW comes before the AS of its query (CREATE
+// TABLE v AS SELECT ... runs its query).
+bool definesView(const SqlCode &code)
+{
+    if (!code.isWord(0, u"CREATE") && !code.isWord(0, u"ALTER"))
+        return false;
+    const qsizetype view = code.findTopLevelWord(u"VIEW", 1);
+    const qsizetype as = code.findTopLevelWord(u"AS", 1);
+    return view > 0 && (as < 0 || view < as);
+}
+
+// A definition of stored code runs none of it: the body runs when it is
+// called, and what it leaves is judged then.
+bool definesStoredCode(QStringView sql, const SqlCode &code, const SqlScanner::Options &options)
+{
+    if (definesView(code))
+        return true;
+    if (code.isWord(0, u"ALTER") && code.isWord(1, u"EVENT"))
+        return true;
+    return code.isWord(0, u"CREATE") && ObjectStatementHead::read(sql, options).has_value();
+}
+
 SessionEffects sessionEffectsOf(QStringView sql, SqlScanner::Options options, bool body)
 {
     SessionEffects effects;
     const SqlCode code(sql, options);
+    if (!body && definesStoredCode(sql, code, options))
+        return effects;
     if (code.isWord(0, u"SET") && code.isWord(1, u"STATEMENT")) {
         const qsizetype forIndex = code.findTopLevelWord(u"FOR", 2);
         if (forIndex > 0)
@@ -307,7 +385,7 @@ SessionEffects sessionEffectsOf(QStringView sql, SqlScanner::Options options, bo
 bool SessionEffects::mayLeaveState() const
 {
     return keeps || tableLocks.value_or(false) || backupLock.value_or(false) || !takenLocks.isEmpty()
-        || takesUnknownLock || prepares || opensHandler;
+        || takesUnknownLock || prepares || opensHandler || createsTemporary;
 }
 
 void SessionEffects::addReachOf(const SessionEffects &other)

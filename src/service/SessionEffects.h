@@ -17,17 +17,22 @@
 // carries no flag, may have left. SET STATEMENT ... FOR X counts as X.
 struct SessionEffects {
     // Leaves what a new session would not have: user variables (INTO @v,
-    // :=), session settings, temporary tables, the last insert id it sets
+    // :=), session settings, the last insert id it sets
     // (LAST_INSERT_ID(n)), a sequence's last value (NEXTVAL); or runs code
-    // that may (EXECUTE). Prepared statements and handlers by name below.
+    // that may (EXECUTE IMMEDIATE). Prepared statements and handlers by name
+    // below.
     bool keeps = false;
     // Runs code beyond its own text (a compound statement, CALL, EXECUTE),
     // which may have left state before it failed. A procedure's body is
     // looked up by the name the CALL mentions.
     bool runsStoredCode = false;
     // Table locks: LOCK TABLES and FLUSH ... WITH READ LOCK or FOR EXPORT
-    // take them, UNLOCK TABLES gives them back; none leaves them as they were.
+    // take them, UNLOCK TABLES and START TRANSACTION give them back; none
+    // leaves them as they were. A statement that failed took none.
     std::optional<bool> tableLocks;
+    // LOCK TABLES gives back the table locks held before it, even when it
+    // fails.
+    bool replacesTableLocks = false;
     // The backup lock: BACKUP LOCK or a BACKUP STAGE takes it, BACKUP UNLOCK
     // or BACKUP STAGE END gives it back.
     std::optional<bool> backupLock;
@@ -36,8 +41,21 @@ struct SessionEffects {
     // letter case).
     std::optional<QString> prepares;
     std::optional<QString> deallocates;
+    // The text PREPARE makes its statement from, when it is a literal; the
+    // name EXECUTE runs (not EXECUTE IMMEDIATE), in lower case.
+    std::optional<QString> preparedText;
+    std::optional<QString> executes;
     std::optional<QString> opensHandler;
     std::optional<QString> closesHandler;
+    // Temporary tables CREATE TEMPORARY TABLE makes and DROP TEMPORARY TABLE
+    // ends, by their names as written (the server tells letter cases
+    // apart); the database is the statement's own where none is written.
+    struct TableName {
+        std::optional<QString> database;
+        QString name;
+    };
+    std::optional<TableName> createsTemporary;
+    QList<TableName> dropsTemporary;
     // Named locks (GET_LOCK and RELEASE_LOCK) by the values of their literal
     // names, exactly (the server tells letter cases apart), once per call
     // (the server counts a lock taken twice); a name that is no literal is
@@ -54,6 +72,10 @@ struct SessionEffects {
     QSet<QString> names;
     QSet<QString> qualifiers;
     bool mayFireTriggers = false;
+    // Adds rows (INSERT, REPLACE, LOAD), which in a procedure's body sets
+    // the session's LAST_INSERT_ID() (a function's or trigger's is undone
+    // when it ends).
+    bool insertsRows = false;
     bool tooManyNames = false;
     // A name followed by "(": a function, stored or built in.
     bool callsFunctions = false;

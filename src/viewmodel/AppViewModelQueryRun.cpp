@@ -406,18 +406,9 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
         noteCatalogueChange(code, progress);
         co_return true;
     }
-    // The USE ran in the session: ask the session where it stands now (no
-    // USE of the service's own is sent with this).
-    const auto current = std::make_shared<std::optional<QString>>();
-    // The handler and the future are named apart from the co_await: this
-    // compiler destroys function objects made inside an awaited expression twice.
-    DatabaseService::RowHandler readCurrent = [current](const ResultRow &row) {
-        if (row.columnCount() > 0 && !row.isNull(0))
-            *current = utf8Text(row.value(0));
-    };
-    QFuture<void> asking =
-        m_db->runSimpleQuery(QStringLiteral("SELECT DATABASE()"), progress.database, std::move(readCurrent));
-    const Attempt<void> asked = co_await attempt(awaitFuture(std::move(asking)));
+    // The USE ran in the session: where it stands now, as its reply told
+    // (no USE of the service's own is sent with this).
+    const Attempt<std::optional<QString>> asked = co_await attempt(awaitFuture(m_db->sessionDatabase(progress.database)));
     if (!self)
         co_return false;
     if (asked.error) {
@@ -425,7 +416,7 @@ QCoro::Task<bool> AppViewModel::executeRunStatement(const QueryRun &run, RunProg
         noteScriptFailure(run, progress, k);
         co_return false;
     }
-    progress.database = *current;
+    progress.database = *asked.value;
     co_await attempt(awaitFuture(m_db->setCurrentDatabase(progress.database)));
     co_return bool(self);
 }

@@ -21,7 +21,8 @@ const QString setUp = QStringLiteral(
     "CREATE FUNCTION twice(x INT) RETURNS INT DETERMINISTIC RETURN x * 2");
 
 // A statement that sets what the next one reads; %1 is where the tables
-// are, "" when a database is selected.
+// are, "" when a database is selected, and %2 the database. One that begins
+// with "!" fails.
 struct SessionRead {
     QString sets;
     QString reads;
@@ -37,6 +38,14 @@ const QList<SessionRead> sessionReads{
     {QStringLiteral("SELECT LAST_INSERT_ID(42)"), QStringLiteral("SELECT LAST_INSERT_ID()")},
     {QStringLiteral("SELECT 'x' + 0 FROM %1t WHERE id = 1"), QStringLiteral("SELECT @@warning_count")},
     {QStringLiteral("SELECT 'y' + 0, %1twice(1) FROM %1t WHERE id = 1"), QStringLiteral("SHOW WARNINGS")},
+    // A statement that failed: the app reads the session's flags after it.
+    {QStringLiteral("!INSERT INTO %1t VALUES ('x', 1)"), QStringLiteral("SELECT ROW_COUNT()")},
+    {QStringLiteral("!INSERT INTO %1t VALUES ('x', 1)"), QStringLiteral("SELECT @@error_count, @@warning_count")},
+    {QStringLiteral("!SELECT SQL_CALC_FOUND_ROWS id FROM %1t LIMIT 1; SELECT nope"), QStringLiteral("SELECT FOUND_ROWS()")},
+    {QStringLiteral("!UPDATE %1t SET v = 3; SELECT nope"), QStringLiteral("SELECT ROW_COUNT()")},
+    // A USE of the user's: the app asks where the session stands after it.
+    {QStringLiteral("UPDATE %1t SET v = 2; USE %2"), QStringLiteral("SELECT ROW_COUNT()")},
+    {QStringLiteral("SELECT 'z' + 0 FROM %1t WHERE id = 1; USE %2"), QStringLiteral("SELECT @@warning_count")},
 };
 
 // The last row the client prints for the script, its cells joined by tabs.
@@ -44,12 +53,15 @@ QString clientLastRow(const QString &script, const QString &database)
 {
     const ClientOptionFile options(TestServers::plainMariaDb());
     QStringList arguments{options.argument(), QStringLiteral("--batch"), QStringLiteral("--skip-column-names"),
-                          QStringLiteral("--execute=") + script};
+                          QStringLiteral("--force")};
     if (!database.isEmpty())
         arguments.append(database);
     QProcess client;
+    // Given on its input, so a failed statement does not end the script.
     client.start(QStandardPaths::findExecutable(QStringLiteral("mariadb")), arguments);
-    if (!client.waitForFinished(60'000) || client.exitCode() != 0)
+    client.write(script.toUtf8());
+    client.closeWriteChannel();
+    if (!client.waitForFinished(60'000))
         return QStringLiteral("<client failed: %1>").arg(QString::fromUtf8(client.readAllStandardError()));
     const QStringList lines = QString::fromUtf8(client.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     return lines.value(lines.size() - 1);
@@ -83,15 +95,17 @@ protected:
             m_model = newViewModel();
             run(m_model->connect(serverConnection(databaseSelected ? ours.name() : QString())));
             ASSERT_TRUE(m_model->isConnected());
-            const auto where = [&](const TempDatabase &temp) {
-                return databaseSelected ? QString() : u'`' + temp.name() + QStringLiteral("`.");
+            const auto filled = [&](QString text, const TempDatabase &temp) {
+                const QString where = databaseSelected ? QString() : u'`' + temp.name() + QStringLiteral("`.");
+                return text.replace(QStringLiteral("%1"), where).replace(QStringLiteral("%2"), temp.name());
             };
-            const QString sets = read.sets.arg(where(ours));
+            const bool fails = read.sets.startsWith(u'!');
+            const QString sets = read.sets.mid(fails ? 1 : 0);
             SCOPED_TRACE((read.sets + QStringLiteral("; ") + read.reads).toStdString());
-            ASSERT_FALSE(lastRowOfRun(sets).startsWith(u"<failed"));
-            const QString clientRow = clientLastRow(read.sets.arg(where(theirs)) + u';' + read.reads,
+            EXPECT_EQ(lastRowOfRun(filled(sets, ours)).startsWith(u"<failed"), fails);
+            const QString clientRow = clientLastRow(filled(sets, theirs) + u';' + filled(read.reads, theirs) + u';',
                                                     databaseSelected ? theirs.name() : QString());
-            EXPECT_EQ(lastRowOfRun(read.reads), clientRow);
+            EXPECT_EQ(lastRowOfRun(filled(read.reads, ours)), clientRow);
         }
     }
 
