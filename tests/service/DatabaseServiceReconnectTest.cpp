@@ -13,13 +13,6 @@ using namespace ServiceTest;
 
 namespace {
 
-QString connectionId(DatabaseService &service)
-{
-    return rowsOf(service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
-}
-
-const QString transactionLost =
-    QStringLiteral("The connection was lost; the open transaction was rolled back by the server.");
 const QString commitUnknown = QStringLiteral(
     "The connection was lost while a statement that may commit ran; whether the open transaction was "
     "committed or rolled back is not known.");
@@ -121,11 +114,6 @@ TEST(DatabaseServiceReconnect, UserReadThatWritesIsNeverSentTwice)
 
 TEST(DatabaseServiceReconnect, LostSessionStateFailsTheNextStatementOnce)
 {
-    const QString transactionLost =
-        QStringLiteral("The connection was lost; the open transaction was rolled back by the server.");
-    const QString sessionLost = QStringLiteral(
-        "The connection was lost; the session's locks, temporary tables and variables were reset by "
-        "the server.");
     // The last statement of a case fails when its text begins with "!".
     const QList<std::pair<QStringList, QString>> cases{
         {{QStringLiteral("START TRANSACTION"), QStringLiteral("UPDATE t SET v = 2")}, transactionLost},
@@ -321,9 +309,6 @@ TEST(DatabaseServiceReconnect, SessionWithoutStateReconnectsSilently)
 
 TEST(DatabaseServiceReconnect, StateLeftByTheTriggersOfTheAppsWritesFailsTheNextStatementOnce)
 {
-    const QString sessionLost = QStringLiteral(
-        "The connection was lost; the session's locks, temporary tables and variables were reset by "
-        "the server.");
     using Write = std::function<QFuture<WriteResult>(DatabaseService &, const QString &)>;
     const auto text = [](const QString &sql) -> Write {
         return [sql](DatabaseService &service, const QString &database) {

@@ -14,11 +14,6 @@ using namespace ServiceTest;
 
 namespace {
 
-const QString transactionLost =
-    QStringLiteral("The connection was lost; the open transaction was rolled back by the server.");
-const QString sessionLost = QStringLiteral(
-    "The connection was lost; the session's locks, temporary tables and variables were reset by the server.");
-
 const QString fixture = QStringLiteral(
     "CREATE TABLE t (v INT) ENGINE=InnoDB; INSERT INTO t VALUES (1);"
     "CREATE TABLE other (v INT) ENGINE=InnoDB;"
@@ -39,11 +34,6 @@ struct LostSession {
     QStringList statements;
     QString probe;
 };
-
-QString connectionId(DatabaseService &service)
-{
-    return rowsOf(service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
-}
 
 // The error of the first statement after the session was killed.
 QString firstErrorAfterKill(const QString &database, const LostSession &lost)

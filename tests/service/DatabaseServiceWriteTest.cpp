@@ -56,11 +56,6 @@ void expectCounts(const WriteResult &result, const Counts &counts, const QString
     EXPECT_EQ(result.warningCount, 0) << sql.toStdString();
 }
 
-QString connectionId(DatabaseService &service)
-{
-    return rowsOf(service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
-}
-
 }
 
 // The server words its info line in the session's message language; the

@@ -125,4 +125,14 @@ int LogCapture::count(const QString &fragment) const
     return n;
 }
 
+QString connectionId(DatabaseService &service)
+{
+    return rowsOf(service, QStringLiteral("SELECT CONNECTION_ID()")).value(0).value(0);
+}
+
+const QString transactionLost =
+    QStringLiteral("The connection was lost; the open transaction was rolled back by the server.");
+const QString sessionLost = QStringLiteral(
+    "The connection was lost; the session's locks, temporary tables and variables were reset by the server.");
+
 }

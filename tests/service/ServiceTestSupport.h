@@ -37,6 +37,14 @@ std::unique_ptr<DatabaseService> connectedService(const QString &database = QStr
 QList<QStringList> rowsOf(DatabaseService &service, const QString &sql,
                           const std::optional<QString> &database = std::nullopt);
 
+// The session's connection id on the server.
+QString connectionId(DatabaseService &service);
+
+// What the next statement says after a lost session that held a
+// transaction, or other state.
+extern const QString transactionLost;
+extern const QString sessionLost;
+
 // Collects the messages of the service's log category while it lives.
 class LogCapture
 {
