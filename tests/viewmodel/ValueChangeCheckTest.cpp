@@ -51,6 +51,21 @@ protected:
         run(m_model->selectSidebarItem(table(name)));
         ASSERT_EQ(m_model->errorMessage(), std::nullopt);
     }
+    // The question asks about `altered` values, the first as firstSample;
+    // none when nothing is altered.
+    static void expectAltered(const std::optional<ValueChangeQuestion> &question, qint64 altered, const char *firstSample)
+    {
+        if (altered == 0) {
+            EXPECT_EQ(question, std::nullopt);
+            return;
+        }
+        ASSERT_TRUE(question.has_value());
+        EXPECT_EQ(question->countFailure, std::nullopt);
+        EXPECT_EQ(question->values.count, altered);
+        ASSERT_FALSE(question->values.samples.isEmpty());
+        const AlteredValues::Sample &first = question->values.samples.first();
+        EXPECT_EQ((first.before + QStringLiteral(" → ") + first.after).toStdString(), firstSample);
+    }
     QString values(const QString &table)
     {
         return m_database.value(QStringLiteral("SELECT GROUP_CONCAT(HEX(v) ORDER BY id) FROM ") + quoteIdentifier(table));
@@ -156,16 +171,7 @@ TEST_P(AttributeChangeCases, CountTheValuesTheServerThenAlters)
 
     const std::optional<ValueChangeQuestion> question = askFor(table(QStringLiteral("ac")), QStringLiteral("v"), start, draft);
     EXPECT_EQ(rowsNow(), before);
-    if (c.altered == 0) {
-        EXPECT_EQ(question, std::nullopt);
-    } else {
-        ASSERT_TRUE(question.has_value());
-        EXPECT_EQ(question->countFailure, std::nullopt);
-        EXPECT_EQ(question->values.count, c.altered);
-        ASSERT_FALSE(question->values.samples.isEmpty());
-        const AlteredValues::Sample &first = question->values.samples.first();
-        EXPECT_EQ((first.before + QStringLiteral(" → ") + first.after).toStdString(), c.firstSample);
-    }
+    expectAltered(question, c.altered, c.firstSample);
 
     // Agreed: the server alters what was counted, or refuses the change.
     run(m_model->updateColumn(table(QStringLiteral("ac")), QStringLiteral("v"), start, draft));
@@ -253,16 +259,7 @@ TEST_P(GeneratedTypeChanges, CountTheValuesTheExpressionGivesUnderTheNewType)
 
     const std::optional<ValueChangeQuestion> question = askFor(table(QStringLiteral("gc")), QStringLiteral("g"), start, draft);
     EXPECT_EQ(generated(), before);
-    if (c.altered == 0) {
-        EXPECT_EQ(question, std::nullopt);
-    } else {
-        ASSERT_TRUE(question.has_value());
-        EXPECT_EQ(question->countFailure, std::nullopt);
-        EXPECT_EQ(question->values.count, c.altered);
-        ASSERT_FALSE(question->values.samples.isEmpty());
-        const AlteredValues::Sample &first = question->values.samples.first();
-        EXPECT_EQ((first.before + QStringLiteral(" → ") + first.after).toStdString(), c.firstSample);
-    }
+    expectAltered(question, c.altered, c.firstSample);
 
     // Agreed: the server computes what was counted.
     run(m_model->updateColumn(table(QStringLiteral("gc")), QStringLiteral("g"), start, draft));
@@ -287,14 +284,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeneratedTypeChanges, ::testing::ValuesIn(genera
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A column that generated columns are computed from: a new type may change
-// their values though it keeps its own (a wider decimal divides to more
+// their values though it keeps its own (a wider decimal is written with more
 // places, another collation compares otherwise), so the change is asked
 // about and names them.
 TEST_F(ValueChangeCheck, AChangeOfAColumnGeneratedColumnsReadNamesThem)
 {
     m_database.exec(QStringLiteral(
         "CREATE TABLE dg (id INT PRIMARY KEY, a DECIMAL(10,2), s VARCHAR(10) COLLATE utf8mb4_general_ci, b INT,"
-        " third DECIMAL(20,10) AS (a / 3) VIRTUAL, same INT AS (s = 'X') VIRTUAL);"
+        " txt VARCHAR(20) AS (CONCAT('=', a)) VIRTUAL, same INT AS (s = 'X') VIRTUAL);"
         "INSERT INTO dg (id, a, s, b) VALUES (1, 1.00, 'x', 1)"));
     openStructure(QStringLiteral("dg"));
     const struct {
@@ -303,7 +300,7 @@ TEST_F(ValueChangeCheck, AChangeOfAColumnGeneratedColumnsReadNamesThem)
         const char *computed;
         const char *changed;  // the generated value after the change
     } cases[] = {
-        {"a", "decimal(10,4)", "third", "0.3333333330"},
+        {"a", "decimal(10,4)", "txt", "=1.0000"},
         {"s", "varchar(10) COLLATE utf8mb4_bin", "same", "0"},
     };
     for (const auto &c : cases) {

@@ -505,12 +505,12 @@ TEST_F(TableStructureViewTest, ANarrowingTypeChangeAsksBeforeAlteringValues)
 // them, before it is sent.
 TEST_F(TableStructureViewTest, ATypeChangeNamesTheGeneratedColumnsItMayChange)
 {
-    m_database.exec(QStringLiteral("CREATE TABLE thirds (id INT PRIMARY KEY, a DECIMAL(10,2),"
-                                   " third DECIMAL(20,10) AS (a / 3) VIRTUAL);"
-                                   "INSERT INTO thirds (id, a) VALUES (1, 1.00)"));
-    const QString thirds = QStringLiteral("SELECT third FROM thirds");
+    m_database.exec(QStringLiteral("CREATE TABLE shown (id INT PRIMARY KEY, a DECIMAL(10,2),"
+                                   " txt VARCHAR(20) AS (CONCAT('=', a)) VIRTUAL);"
+                                   "INSERT INTO shown (id, a) VALUES (1, 1.00)"));
+    const QString texts = QStringLiteral("SELECT txt FROM shown");
     showView();
-    select(item(QStringLiteral("thirds")));
+    select(item(QStringLiteral("shown")));
     QTRY_COMPARE(m_view->page(), Page::main);
     const QPointer<ColumnEditorSheet> edit = openEditor(rowOf(QStringLiteral("a")));
     ASSERT_NE(edit, nullptr);
@@ -522,12 +522,12 @@ TEST_F(TableStructureViewTest, ATypeChangeNamesTheGeneratedColumnsItMayChange)
     QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(ask() != nullptr, 20000);
     EXPECT_EQ(ask()->message(), QStringLiteral("No value of `a` would change. The values of the generated columns computed "
-                                               "from `a` may change too and were not counted: `third`."));
-    EXPECT_EQ(m_database.value(thirds), QStringLiteral("0.3333330000"));
+                                               "from `a` may change too and were not counted: `txt`."));
+    EXPECT_EQ(m_database.value(texts), QStringLiteral("=1.00"));
     ask()->grab().save(WidgetPictures::path(QStringLiteral("value-change-generated-columns.png")));
     QTest::mouseClick(buttonTitled(ask(), QStringLiteral("Change Column")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->columnEditor(), nullptr, 20000);
-    EXPECT_EQ(m_database.value(thirds), QStringLiteral("0.3333333300"));
+    EXPECT_EQ(m_database.value(texts), QStringLiteral("=1.0000"));
 }
 
 // Not only a new type alters values: turning Auto Increment on renumbers a
