@@ -33,9 +33,11 @@ QString createCopy(const QString &database, const QString &table, const QString 
     // them.
     const QString attributes = (to.notNull ? QStringLiteral(" NOT NULL") : QString()) +
         (to.autoIncrement ? QStringLiteral(" AUTO_INCREMENT, KEY (") + newValue + u')' : QString());
-    const QString converted =
-        to.nullTakesOldDefault ? QStringLiteral("IFNULL(") + name + QStringLiteral(", DEFAULT(") + name + QStringLiteral("))")
-                               : name;
+    QString converted = name;
+    if (to.generatedFrom)
+        converted = *to.generatedFrom;
+    else if (to.nullTakesOldDefault)
+        converted = QStringLiteral("IFNULL(") + name + QStringLiteral(", DEFAULT(") + name + QStringLiteral("))");
     return QStringLiteral("CREATE TEMPORARY TABLE ") + copyName(database) + QStringLiteral(" (") + newValue + u' ' +
            to.type + attributes + u')' + options + QStringLiteral(" IGNORE SELECT ") + name + QStringLiteral(" AS ") + oldValue +
            QStringLiteral(", ") + converted + QStringLiteral(" AS ") + newValue + QStringLiteral(" FROM ") +

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The statements that count the values of one column a change of its type
 // or its attributes would alter, without touching the table. The column is copied into a
 // temporary table of the session, converted on the way exactly as ALTER
@@ -32,6 +34,10 @@ struct ChangedColumn {
     // when it makes a column NOT NULL in place (its type unchanged); a copy
     // of the table gives the type's zero instead.
     bool nullTakesOldDefault = false;
+    // A generated column's expression ("(...)", as the table's definition
+    // writes it for this session): the new values are the expression's,
+    // stored in the new type.
+    std::optional<QString> generatedFrom = std::nullopt;
 };
 
 // The copy, in the table's database; tableCollation (a column without a

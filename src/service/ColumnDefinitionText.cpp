@@ -269,9 +269,35 @@ int coreOrder(ColumnDefinitionText::ClauseKind kind)
     return -1;
 }
 
+
+// Whether the token of text stands for the column.
+bool referencesColumn(QStringView text, const SqlScanner::Token &token, const QString &column)
+{
+    const QStringView piece = text.mid(token.start, token.length);
+    if (token.kind == SqlScanner::Kind::Quoted && isIdentifierToken(piece))
+        return unquotedIdentifier(piece).compare(column, Qt::CaseInsensitive) == 0;
+    if (token.kind != SqlScanner::Kind::Word || isExpressionKeyword(piece) || piece.compare(column, Qt::CaseInsensitive) != 0)
+        return false;
+    // A word before "(" calls a function of that name.
+    qsizetype after = token.start + token.length;
+    while (after < text.size() && SqlScanner::isBlank(text[after]))
+        ++after;
+    return after >= text.size() || text[after] != u'(';
 }
 
-std::optional<ColumnDefinitionText> ColumnDefinitionText::find(QStringView createTable, QStringView column)
+bool namesColumn(QStringView expression, const QString &column)
+{
+    SqlScanner scanner(expression, showCreateOptions);
+    while (!scanner.atEnd()) {
+        if (referencesColumn(expression, scanner.next(), column))
+            return true;
+    }
+    return false;
+}
+
+// Calls visit with the name and the text of each column element of a
+// CREATE TABLE text, in order, until it returns false.
+void forEachColumn(QStringView createTable, const std::function<bool(QStringView, QStringView)> &visit)
 {
     SqlScanner scanner(createTable, showCreateOptions);
     int depth = 0;
@@ -291,17 +317,43 @@ std::optional<ColumnDefinitionText> ColumnDefinitionText::find(QStringView creat
             if (!units.isEmpty() && (units.first().kind == Unit::Kind::quoted || units.first().kind == Unit::Kind::word)) {
                 const QStringView first = element.mid(units.first().start, units.first().end - units.first().start);
                 const bool isName = units.first().kind == Unit::Kind::quoted ? isIdentifierToken(first) : !opensOtherElement(first);
-                if (isName && unquotedIdentifier(first).compare(column, Qt::CaseInsensitive) == 0)
-                    return parse(element);
+                if (isName && !visit(unquotedIdentifier(first), element))
+                    return;
             }
             elementStart = token.start + token.length;
         }
         if (opens && ++depth == 1)
             elementStart = token.start + token.length;
         if (closes && --depth == 0)
-            return std::nullopt;
+            return;
     }
-    return std::nullopt;
+}
+
+}
+
+std::optional<ColumnDefinitionText> ColumnDefinitionText::find(QStringView createTable, QStringView column)
+{
+    std::optional<ColumnDefinitionText> found;
+    forEachColumn(createTable, [&](QStringView name, QStringView element) {
+        if (name.compare(column, Qt::CaseInsensitive) != 0)
+            return true;
+        found = parse(element);
+        return false;
+    });
+    return found;
+}
+
+QStringList ColumnDefinitionText::generatedFrom(QStringView createTable, const QString &column)
+{
+    QStringList names;
+    forEachColumn(createTable, [&](QStringView name, QStringView element) {
+        const std::optional<ColumnDefinitionText> parsed = parse(element);
+        const std::optional<QString> expression = parsed ? parsed->generationExpression() : std::nullopt;
+        if (name.compare(column, Qt::CaseInsensitive) != 0 && expression && namesColumn(*expression, column))
+            names.append(name.toString());
+        return true;
+    });
+    return names;
 }
 
 std::optional<ColumnDefinitionText> ColumnDefinitionText::parse(QStringView element)
@@ -532,6 +584,16 @@ void ColumnDefinitionText::setType(const QString &type)
         m_characterSet.clear();
 }
 
+std::optional<QString> ColumnDefinitionText::generationExpression() const
+{
+    for (qsizetype i = 0; i + 1 < m_clauses.size(); ++i) {
+        if (m_clauses[i].kind == ClauseKind::other && m_clauses[i].text.compare(u"AS", Qt::CaseInsensitive) == 0 &&
+            m_clauses[i + 1].text.startsWith(u'('))
+            return m_clauses[i + 1].text;
+    }
+    return std::nullopt;
+}
+
 bool ColumnDefinitionText::isNotNull() const
 {
     const qsizetype index = indexOf(ClauseKind::nullability);
@@ -588,18 +650,7 @@ void ColumnDefinitionText::renameInChecks(const QString &from, const QString &to
         while (!scanner.atEnd()) {
             const SqlScanner::Token token = scanner.next();
             const QStringView piece = QStringView(text).mid(token.start, token.length);
-            bool matches = false;
-            if (token.kind == SqlScanner::Kind::Quoted && isIdentifierToken(piece)) {
-                matches = unquotedIdentifier(piece).compare(from, Qt::CaseInsensitive) == 0;
-            } else if (token.kind == SqlScanner::Kind::Word && !isExpressionKeyword(piece) &&
-                       piece.compare(from, Qt::CaseInsensitive) == 0) {
-                // A word before "(" calls a function of that name.
-                qsizetype after = token.start + token.length;
-                while (after < text.size() && SqlScanner::isBlank(text[after]))
-                    ++after;
-                matches = after >= text.size() || text[after] != u'(';
-            }
-            renamed += matches ? quoteIdentifier(to) : piece.toString();
+            renamed += referencesColumn(text, token, from) ? quoteIdentifier(to) : piece.toString();
         }
         condition.text = renamed;
     }

@@ -3,6 +3,7 @@
 #include "service/SQLQuoting.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QStringView>
 
@@ -34,6 +35,9 @@ public:
     // CREATE TABLE text; none when no element has that name or it cannot be
     // split.
     static std::optional<ColumnDefinitionText> find(QStringView createTable, QStringView column);
+    // The generated columns of a CREATE TABLE text whose expressions name
+    // `column` (letter case aside): a change of it may change their values.
+    static QStringList generatedFrom(QStringView createTable, const QString &column);
     // Splits one element, starting at its name.
     static std::optional<ColumnDefinitionText> parse(QStringView element);
 
@@ -54,6 +58,9 @@ public:
     // introducer dropped) unescaped, or a plain number; none otherwise.
     std::optional<QString> defaultLiteral() const;
 
+    // A generated column's expression, its parentheses included (the group
+    // after AS); none for a stored column.
+    std::optional<QString> generationExpression() const;
     // Whether the element says NOT NULL, and AUTO_INCREMENT.
     bool isNotNull() const;
     bool isAutoIncrement() const;

@@ -55,9 +55,11 @@ DatabaseObjectDecoding::ShownObject rawDefinition(ObjectKind kind, const QString
 {
     const DefinitionSource source = definitionSource(kind);
     const auto at = [&rows](qsizetype column) -> DatabaseObjectDecoding::ShownObject {
-        if (rows.isNull(0, column))
-            return {{}, {}, true};
-        return {orDefault(rows, 0, column), {}, false};
+        DatabaseObjectDecoding::ShownObject shown;
+        shown.withheld = rows.isNull(0, column);
+        if (!shown.withheld)
+            shown.statement = orDefault(rows, 0, column);
+        return shown;
     };
     bool named = false;
     for (const QString &name : source.columnNames) {
@@ -118,9 +120,15 @@ ShownObject shownObject(ObjectKind kind, const QStringList &columnNames, const R
 {
     if (rows.isEmpty())
         return {};
-    const qsizetype mode = indexIgnoringCase(columnNames, QStringLiteral("sql_mode"));
+    const auto setting = [&](const QString &name) {
+        const qsizetype column = indexIgnoringCase(columnNames, name);
+        return column < 0 ? QString() : orDefault(rows, 0, column);
+    };
     ShownObject shown = rawDefinition(kind, columnNames, rows);
-    shown.sqlMode = mode < 0 ? QString() : orDefault(rows, 0, mode);
+    shown.sqlMode = setting(QStringLiteral("sql_mode"));
+    shown.characterSetClient = setting(QStringLiteral("character_set_client"));
+    shown.collationConnection = setting(QStringLiteral("collation_connection"));
+    shown.timeZone = setting(QStringLiteral("time_zone"));
     return shown;
 }
 

@@ -19,15 +19,23 @@ QList<DatabaseObjectInfo> objects(const ResultRows &triggerRows, const ResultRow
                                   const ResultRows &eventRows);
 
 // What the first SHOW CREATE row says of an object: its CREATE statement as
-// the server keeps it (DEFINER clause included) and the sql_mode it was made
-// under, which its literals are written for; both empty without a row.
+// the server keeps it (DEFINER clause included) and the session settings it
+// was made under, which it keeps and runs with: the sql_mode its literals are
+// written for, the character set and collation its literals take, and an
+// event's time zone, in which its schedule is written. All empty without a
+// row (a setting also when the row lacks its column).
 // withheld: the server sent SQL NULL for the statement, as it does to an
 // account that may not read the object's definition; the statement is then
 // empty and must never stand for the object.
 struct ShownObject {
     QString statement;
     QString sqlMode;
+    QString characterSetClient;
+    QString collationConnection;
+    QString timeZone;
     bool withheld = false;
+
+    friend bool operator==(const ShownObject &, const ShownObject &) = default;
 };
 ShownObject shownObject(DatabaseObjectInfo::Kind kind, const QStringList &columnNames, const ResultRows &rows);
 

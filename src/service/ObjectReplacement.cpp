@@ -5,6 +5,7 @@
 #include "service/DatabaseServicePrivate.h"
 #include "service/DefinerRights.h"
 #include "service/ObjectCommentCheck.h"
+#include "service/ObjectSession.h"
 #include "service/ShownObjectReading.h"
 #include "service/SqlModeText.h"
 #include "service/StripDefiner.h"
@@ -55,22 +56,11 @@ std::optional<DefinerChange> ObjectReplacement::replace(const QString &definitio
     if (choice.change && !definerMayChange)
         return choice.change;
     m_d.selectDatabase(m_database);
-    const QString sessionMode = m_d.collectRows(QStringLiteral("SELECT @@SESSION.sql_mode"), m_database).rows.cell(0, 0);
+    const ResultRows settings = m_d.collectRows(ObjectSession::readStatement(), m_database).rows;
+    m_session = {settings.cell(0, 0), settings.cell(0, 1), settings.cell(0, 2), settings.cell(0, 3)};
     const bool heldBefore = m_d.sessionState.other;
-    try {
-        replaceUnderMode(choice.statement);
-    } catch (...) {
-        try {
-            setSessionMode(sessionMode);
-        } catch (...) {
-            // The replace's own error is the one to tell; a lost session
-            // took its mode with it.
-        }
-        m_d.sessionState.other = heldBefore;
-        throw;
-    }
-    setSessionMode(sessionMode);
-    m_d.sessionState.other = heldBefore;
+    const auto held = qScopeGuard([this, heldBefore] { m_d.sessionState.other = heldBefore || m_sessionHeld; });
+    replaceUnderMode(choice.statement);
     return std::nullopt;
 }
 
@@ -206,8 +196,7 @@ void ObjectReplacement::dropAndCreate(const QString &statement)
 bool ObjectReplacement::unchanged()
 {
     try {
-        const DatabaseObjectDecoding::ShownObject now = readShown();
-        return now.statement == m_previous.statement && now.sqlMode == m_previous.sqlMode;
+        return readShown() == m_previous;
     } catch (const std::exception &) {
         return false;
     }
@@ -246,20 +235,33 @@ QString ObjectReplacement::restoreOutcome()
 
 void ObjectReplacement::runUnderMode(const QString &sql)
 {
-    setSessionMode(m_previous.sqlMode);
-    // The mode is held by this session only: the statement fails with it
-    // rather than going out again on a new session under another mode.
+    setSession(ObjectSession::of(m_previous, sql));
+    // The settings are held by this session only: the statement fails with
+    // them rather than going out again on a new session under others.
+    m_sessionHeld = true;
     m_d.sessionState.other = true;
     m_d.userStatementDue = true;
     const auto sent = qScopeGuard([this] { m_d.userStatementDue = false; });
-    m_d.runSimpleQuery(sql, m_database, DatabaseServicePrivate::ignoreRows);
+    try {
+        m_d.runSimpleQuery(sql, m_database, DatabaseServicePrivate::ignoreRows);
+    } catch (...) {
+        try {
+            setSession(m_session);
+            m_sessionHeld = false;
+        } catch (...) {
+            // The statement's own error is the one to tell; a lost session
+            // took its settings with it.
+        }
+        throw;
+    }
+    setSession(m_session);
+    m_sessionHeld = false;
 }
 
-void ObjectReplacement::setSessionMode(const QString &mode)
+void ObjectReplacement::setSession(const ObjectSession &session)
 {
-    m_d.runSimpleQuery(
-        [&mode](const SQLQuoting &quoting) { return QStringLiteral("SET SESSION sql_mode = ") + quoting.literal(mode); },
-        m_database, DatabaseServicePrivate::ignoreRows);
+    m_d.runSimpleQuery([&session](const SQLQuoting &quoting) { return session.assignment(quoting); }, m_database,
+                       DatabaseServicePrivate::ignoreRows);
 }
 
 QString ObjectReplacement::notChangedText() const

@@ -3,6 +3,7 @@
 #include "model/DatabaseObjectInfo.h"
 #include "model/DefinerChange.h"
 #include "service/DatabaseObjectDecoding.h"
+#include "service/ObjectSession.h"
 #include "service/ObjectStatementHead.h"
 
 #include <QString>
@@ -15,8 +16,10 @@ class DatabaseServicePrivate;
 // Replaces one trigger, routine or event of a database by a new definition,
 // on the service's worker, without ever losing or silently altering the old
 // object:
-// - every statement runs under the old object's own sql_mode (the text the
-//   editor showed was written for it), and the session's mode is put back;
+// - every statement runs under the old object's own session settings
+//   (ObjectSession: the sql_mode the editor's text was written for, the
+//   collation its literals take, an event's time zone), and the session's
+//   are put back after each;
 // - the old definition is read in full first: one the server withholds
 //   (an account that may not read it) stops the replace before anything is
 //   sent, as does a COMMENT the server would store otherwise;
@@ -81,7 +84,7 @@ private:
     [[noreturn]] void restoreAfter(const std::exception &failed);
     QString restoreOutcome();
     void runUnderMode(const QString &sql);
-    void setSessionMode(const QString &mode);
+    void setSession(const ObjectSession &session);
     QString notChangedText() const;
     QString objectText() const;
     bool isMariaDB() const;
@@ -93,4 +96,7 @@ private:
     QString m_database;
     DatabaseObjectDecoding::ShownObject m_previous;
     TriggerPlace m_place;
+    // The saving session's own settings, and whether the object's are set.
+    ObjectSession m_session;
+    bool m_sessionHeld = false;
 };

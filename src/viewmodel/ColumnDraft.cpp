@@ -3,6 +3,7 @@
 #include "service/ColumnDefinitionText.h"
 #include "service/SQLQuoting.h"
 #include "viewmodel/MySQLDefaultExpressionPreset.h"
+#include "viewmodel/TableCopyColumns.h"
 
 #include <QStringList>
 
@@ -120,6 +121,8 @@ ColumnDraft columnDraft(const std::optional<ColumnInfo> &column, const QString &
     draft.type = column->type;
     draft.isNullable = column->isNullable();
     draft.isAutoIncrement = column->isAutoIncrement();
+    draft.isGenerated = TableCopyColumns::isGenerated(*column);
+    draft.feedsGeneratedColumns = !ColumnDefinitionText::generatedFrom(createStatement, column->field).isEmpty();
     if (const std::optional<ColumnDefinitionText> element = ColumnDefinitionText::find(createStatement, column->field)) {
         seedDefaultFromElement(draft, *element);
         return draft;

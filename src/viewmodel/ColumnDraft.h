@@ -23,6 +23,13 @@ struct ColumnDraft {
     QString defaultValue;
     // The value is written unquoted, as an SQL expression.
     bool defaultIsExpression = false;
+    // The server computes the column's values from an expression (not
+    // edited here): under a new type they are computed afresh, not converted.
+    bool isGenerated = false;
+    // Generated columns are computed from this one (told from the table's
+    // definition): a new type may change their values, whatever it keeps of
+    // this column's own.
+    bool feedsGeneratedColumns = false;
 
     // The DEFAULT clause the draft asks for; none in the none mode and for a
     // blank value. The value is trimmed; a literal goes through quote.

@@ -18,6 +18,7 @@ struct ChangedElement {
     ColumnDefinitionText changed;
     QString collation;
     bool innoDB = false;
+    QStringList computed;  // the generated columns computed from it
 };
 
 QCoro::Task<ChangedElement> changedElement(QPointer<AppViewModel> vm, SidebarItem table, QString column,
@@ -33,13 +34,17 @@ QCoro::Task<ChangedElement> changedElement(QPointer<AppViewModel> vm, SidebarIte
                                    QStringLiteral(" from SHOW CREATE TABLE."));
     co_return ChangedElement{*element, editedColumnElement(*element, start, draft, vm->db().sqlQuoting()),
                              details.collation.value_or(QString()),
-                             details.engine.value_or(QString()).compare(u"InnoDB", Qt::CaseInsensitive) == 0};
+                             details.engine.value_or(QString()).compare(u"InnoDB", Qt::CaseInsensitive) == 0,
+                             ColumnDefinitionText::generatedFrom(details.createStatement, column)};
 }
 
 // A change of the type alone that keeps every value, told from the two texts.
+// A generated column's values are computed anew, so a wider type may hold
+// digits or characters the old one cut off: only the server can tell.
 bool keepsValuesByType(const ColumnDraft &start, const ColumnDraft &draft)
 {
-    if (start.isNullable != draft.isNullable || start.isAutoIncrement != draft.isAutoIncrement)
+    if (start.isNullable != draft.isNullable || start.isAutoIncrement != draft.isAutoIncrement || start.isGenerated ||
+        start.feedsGeneratedColumns)
         return false;
     const std::optional<ColumnTypeShape> from = ColumnTypeShape::read(start.type);
     const std::optional<ColumnTypeShape> to = ColumnTypeShape::read(draft.type);
@@ -69,7 +74,7 @@ QCoro::Task<std::optional<ValueChangeQuestion>> valueChangeQuestion(QPointer<App
 {
     if (!vm || !changeMayAlterValues(start, draft) || keepsValuesByType(start, draft))
         co_return std::nullopt;
-    ValueChangeQuestion question{column, {}, std::nullopt};
+    ValueChangeQuestion question{column, {}, std::nullopt, {}};
     const Attempt<ChangedElement> read = co_await attempt(changedElement(vm, table, column, start, draft));
     if (!vm || stop->isStopped())
         co_return std::nullopt;
@@ -77,6 +82,8 @@ QCoro::Task<std::optional<ValueChangeQuestion>> valueChangeQuestion(QPointer<App
         question.countFailure = describeError(read.error);
         co_return question;
     }
+    if (draft.type != start.type)
+        question.computedColumns = read.value->computed;
     const ColumnDefinitionText &changed = read.value->changed;
     const std::optional<ColumnTypeShape> from = ColumnTypeShape::read(read.value->now.type());
     const std::optional<ColumnTypeShape> to = ColumnTypeShape::read(changed.type());
@@ -86,13 +93,14 @@ QCoro::Task<std::optional<ValueChangeQuestion>> valueChangeQuestion(QPointer<App
     }
     const bool inPlace = read.value->innoDB && changed.type() == read.value->now.type();
     const AlteredValuesSQL::ChangedColumn target{changed.type(), changed.isNotNull(), changed.isAutoIncrement(),
-                                                 inPlace && changed.isNotNull() && !read.value->now.isNotNull()};
+                                                 inPlace && changed.isNotNull() && !read.value->now.isNotNull(),
+                                                 changed.generationExpression()};
     AlteredValuesCount::Request request{table.database, table.name, column, target, read.value->collation,
                                         AlteredValuesSQL::altered(*from, *to)};
     QFuture<AlteredValues> count = vm->db().countAlteredValues(std::move(request), stop->flag());
     stop->watch(vm, count);
     const Attempt<AlteredValues> counted = co_await attempt(awaitFuture(std::move(count)));
-    if (!vm || stop->isStopped() || (!counted.error && counted.value->count == 0))
+    if (!vm || stop->isStopped() || (!counted.error && counted.value->count == 0 && question.computedColumns.isEmpty()))
         co_return std::nullopt;
     if (counted.error)
         question.countFailure = describeError(counted.error);

@@ -3,6 +3,7 @@
 #include "model/AlteredValues.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,4 +14,8 @@ struct ValueChangeQuestion {
     AlteredValues values;
     // Why the values could not be counted; the change may still alter them.
     std::optional<QString> countFailure;
+    // Generated columns computed from this one: a new type may change their
+    // values too (a wider decimal divides to more places, another collation
+    // compares otherwise), which the count does not cover.
+    QStringList computedColumns;
 };

@@ -96,6 +96,27 @@ TEST(ColumnDefinitionText, FindsNothingForAbsentColumnsAndOtherElements)
     EXPECT_FALSE(ColumnDefinitionText::find(createTableAround(QStringLiteral("`a` int DEFAULT")), u"a").has_value());
 }
 
+// The generated columns whose expressions name a column, however the
+// server quotes it; a function of that name and other elements do not count.
+TEST(ColumnDefinitionText, FindsTheGeneratedColumnsComputedFromAColumn)
+{
+    const QString create = QStringLiteral(
+        "CREATE TABLE `t` (\n  `a` decimal(10,2) DEFAULT NULL,\n  `b` int(11) DEFAULT NULL,\n"
+        "  `half` decimal(20,10) GENERATED ALWAYS AS (`a` / 2) VIRTUAL,\n"
+        "  `Big A` int(11) GENERATED ALWAYS AS (a + `b`) STORED,\n"
+        "  `call` int(11) GENERATED ALWAYS AS (b(1)) VIRTUAL,\n"
+        "  `own` int(11) GENERATED ALWAYS AS (`own_a` + 1) VIRTUAL,\n"
+        "  `chk` int(11) DEFAULT NULL CHECK (`chk` > `a`),\n"
+        "  KEY `ka` (`a`)\n) ENGINE=InnoDB");
+    EXPECT_EQ(ColumnDefinitionText::generatedFrom(create, QStringLiteral("A")),
+              (QStringList{QStringLiteral("half"), QStringLiteral("Big A")}));
+    EXPECT_EQ(ColumnDefinitionText::generatedFrom(create, QStringLiteral("b")), QStringList{QStringLiteral("Big A")});
+    EXPECT_TRUE(ColumnDefinitionText::generatedFrom(create, QStringLiteral("chk")).isEmpty());
+    EXPECT_EQ(ColumnDefinitionText::find(create, QStringLiteral("half"))->generationExpression(),
+              QStringLiteral("(`a` / 2)"));
+    EXPECT_EQ(ColumnDefinitionText::find(create, QStringLiteral("a"))->generationExpression(), std::nullopt);
+}
+
 TEST(ColumnDefinitionText, ReadsDefaultLiterals)
 {
     const struct {

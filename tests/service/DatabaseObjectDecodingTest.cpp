@@ -111,6 +111,29 @@ TEST(DatabaseObjectDefinitionRows, KeepsTheSqlModeAndStripsOnlyTheHeadsDefiner)
     EXPECT_EQ(definition(shownObject(Kind::procedure, columns, ResultRows{{"p", "", create}})).text, stripped);
 }
 
+// The settings an object was made under come from SHOW CREATE's own
+// columns, wherever they stand; a kind without a time zone has none.
+TEST(DatabaseObjectDefinitionRows, ReadsTheSessionSettingsTheObjectKeeps)
+{
+    const QStringList event{"Event", "sql_mode", "time_zone", "Create Event", "character_set_client",
+                            "collation_connection", "Database Collation"};
+    const ShownObject shownEvent = shownObject(
+        Kind::event, event,
+        ResultRows{{"e", "ANSI_QUOTES", "+05:00", "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO SELECT 1", "latin1",
+                    "latin1_bin", "utf8mb4_general_ci"}});
+    EXPECT_EQ(shownEvent.sqlMode, "ANSI_QUOTES");
+    EXPECT_EQ(shownEvent.timeZone, "+05:00");
+    EXPECT_EQ(shownEvent.characterSetClient, "latin1");
+    EXPECT_EQ(shownEvent.collationConnection, "latin1_bin");
+    const QStringList procedure{"Procedure", "sql_mode", "Create Procedure", "character_set_client",
+                                "collation_connection", "Database Collation"};
+    const ShownObject shownProcedure = shownObject(
+        Kind::procedure, procedure,
+        ResultRows{{"p", "", "CREATE PROCEDURE p() SELECT 1", "utf8mb4", "utf8mb4_bin", "utf8mb4_general_ci"}});
+    EXPECT_EQ(shownProcedure.collationConnection, "utf8mb4_bin");
+    EXPECT_EQ(shownProcedure.timeZone, QString());
+}
+
 // SQL NULL where the definition belongs (an account that is not the
 // definer) is withheld, never the text "NULL" nor a fallback cell.
 TEST(DatabaseObjectDefinitionRows, SqlNullIsAWithheldDefinition)

@@ -51,6 +51,21 @@ protected:
         run(m_model->selectSidebarItem(table(name)));
         ASSERT_EQ(m_model->errorMessage(), std::nullopt);
     }
+    // The question asks about `altered` values, the first as firstSample;
+    // none when nothing is altered.
+    static void expectAltered(const std::optional<ValueChangeQuestion> &question, qint64 altered, const char *firstSample)
+    {
+        if (altered == 0) {
+            EXPECT_EQ(question, std::nullopt);
+            return;
+        }
+        ASSERT_TRUE(question.has_value());
+        EXPECT_EQ(question->countFailure, std::nullopt);
+        EXPECT_EQ(question->values.count, altered);
+        ASSERT_FALSE(question->values.samples.isEmpty());
+        const AlteredValues::Sample &first = question->values.samples.first();
+        EXPECT_EQ((first.before + QStringLiteral(" → ") + first.after).toStdString(), firstSample);
+    }
     QString values(const QString &table)
     {
         return m_database.value(QStringLiteral("SELECT GROUP_CONCAT(HEX(v) ORDER BY id) FROM ") + quoteIdentifier(table));
@@ -156,16 +171,7 @@ TEST_P(AttributeChangeCases, CountTheValuesTheServerThenAlters)
 
     const std::optional<ValueChangeQuestion> question = askFor(table(QStringLiteral("ac")), QStringLiteral("v"), start, draft);
     EXPECT_EQ(rowsNow(), before);
-    if (c.altered == 0) {
-        EXPECT_EQ(question, std::nullopt);
-    } else {
-        ASSERT_TRUE(question.has_value());
-        EXPECT_EQ(question->countFailure, std::nullopt);
-        EXPECT_EQ(question->values.count, c.altered);
-        ASSERT_FALSE(question->values.samples.isEmpty());
-        const AlteredValues::Sample &first = question->values.samples.first();
-        EXPECT_EQ((first.before + QStringLiteral(" → ") + first.after).toStdString(), c.firstSample);
-    }
+    expectAltered(question, c.altered, c.firstSample);
 
     // Agreed: the server alters what was counted, or refuses the change.
     run(m_model->updateColumn(table(QStringLiteral("ac")), QStringLiteral("v"), start, draft));
@@ -217,6 +223,115 @@ const AttributeCase attributeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttributeChangeCases, ::testing::ValuesIn(attributeCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A generated column's values are computed afresh under its new type, from
+// its expression, not converted from the old values: a wider type changes
+// them too, and is counted like any other change.
+struct GeneratedTypeCase {
+    const char *name;
+    const char *column;  // the definition of g, computed from a
+    const char *newType;
+    qint64 altered;      // 0: nothing to ask
+    const char *firstSample;
+};
+
+class GeneratedTypeChanges : public ValueChangeCheck, public ::testing::WithParamInterface<GeneratedTypeCase> {};
+
+TEST_P(GeneratedTypeChanges, CountTheValuesTheExpressionGivesUnderTheNewType)
+{
+    const GeneratedTypeCase &c = GetParam();
+    m_database.exec(QStringLiteral("CREATE TABLE gc (id INT PRIMARY KEY, a DECIMAL(10,4), g %1);"
+                                   "INSERT INTO gc (id, a) VALUES (1, 1.0005), (2, 2), (3, 3.3333)")
+                        .arg(QString::fromUtf8(c.column)));
+    openStructure(QStringLiteral("gc"));
+    const auto generated = [this] {
+        // Numbers compare by value: 3.00 and 3.0000 are the same.
+        return m_database
+            .value(QStringLiteral("SELECT GROUP_CONCAT(HEX(TRIM(TRAILING '0' FROM CAST(g AS CHAR))) ORDER BY id) FROM gc"))
+            .split(u',');
+    };
+    const QStringList before = generated();
+    const ColumnInfo *info = columnNamed(m_model->tableStructure(), QStringLiteral("g"));
+    ASSERT_NE(info, nullptr);
+    const ColumnDraft start = columnDraft(*info, m_model->tableDetails()->createStatement);
+    ColumnDraft draft = start;
+    draft.type = QString::fromUtf8(c.newType);
+
+    const std::optional<ValueChangeQuestion> question = askFor(table(QStringLiteral("gc")), QStringLiteral("g"), start, draft);
+    EXPECT_EQ(generated(), before);
+    expectAltered(question, c.altered, c.firstSample);
+
+    // Agreed: the server computes what was counted.
+    run(m_model->updateColumn(table(QStringLiteral("gc")), QStringLiteral("g"), start, draft));
+    ASSERT_EQ(m_model->errorMessage(), std::nullopt) << m_model->errorMessage()->toStdString();
+    const QStringList after = generated();
+    qint64 altered = 0;
+    for (qsizetype row = 0; row < before.size(); ++row)
+        altered += after.value(row) != before[row] ? 1 : 0;
+    EXPECT_EQ(altered, c.altered);
+}
+
+const GeneratedTypeCase generatedTypeCases[] = {
+    {"VirtualDecimalWidened", "DECIMAL(10,2) AS (a * 1.5) VIRTUAL", "DECIMAL(12,4)", 1, "1.50 → 1.5008"},
+    {"StoredDecimalWidened", "DECIMAL(10,2) AS (a * 1.5) STORED", "DECIMAL(12,4)", 1, "1.50 → 1.5008"},
+    {"StoredCharToVarcharKeepsTrailingBlanks", "CHAR(10) AS (CONCAT('x', a, ' ')) PERSISTENT", "VARCHAR(10)", 3,
+     "x1.0005 → x1.0005 "},
+    {"VirtualIntToBigint", "INT AS (a * 10) VIRTUAL", "BIGINT", 0, ""},
+    {"VirtualDecimalNarrowed", "DECIMAL(10,4) AS (a * 1.5) VIRTUAL", "DECIMAL(10,1)", 1, "1.5008 → 1.5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeneratedTypeChanges, ::testing::ValuesIn(generatedTypeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A column that generated columns are computed from: a new type may change
+// their values though it keeps its own (a wider decimal is written with more
+// places, another collation compares otherwise), so the change is asked
+// about and names them.
+TEST_F(ValueChangeCheck, AChangeOfAColumnGeneratedColumnsReadNamesThem)
+{
+    m_database.exec(QStringLiteral(
+        "CREATE TABLE dg (id INT PRIMARY KEY, a DECIMAL(10,2), s VARCHAR(10) COLLATE utf8mb4_general_ci, b INT,"
+        " txt VARCHAR(20) AS (CONCAT('=', a)) VIRTUAL, same INT AS (s = 'X') VIRTUAL);"
+        "INSERT INTO dg (id, a, s, b) VALUES (1, 1.00, 'x', 1)"));
+    openStructure(QStringLiteral("dg"));
+    const struct {
+        const char *column;
+        const char *type;
+        const char *computed;
+        const char *changed;  // the generated value after the change
+    } cases[] = {
+        {"a", "decimal(10,4)", "txt", "=1.0000"},
+        {"s", "varchar(10) COLLATE utf8mb4_bin", "same", "0"},
+    };
+    for (const auto &c : cases) {
+        const QString column = QString::fromUtf8(c.column);
+        const ColumnDraft start = columnDraft(*columnNamed(m_model->tableStructure(), column),
+                                              m_model->tableDetails()->createStatement);
+        EXPECT_TRUE(start.feedsGeneratedColumns) << c.column;
+        ColumnDraft draft = start;
+        draft.type = QString::fromUtf8(c.type);
+        const std::optional<ValueChangeQuestion> question = askFor(table(QStringLiteral("dg")), column, start, draft);
+        ASSERT_TRUE(question.has_value()) << c.column;
+        EXPECT_EQ(question->countFailure, std::nullopt);
+        EXPECT_EQ(question->values.count, 0);
+        EXPECT_EQ(question->computedColumns, QStringList{QString::fromUtf8(c.computed)});
+
+        run(m_model->updateColumn(table(QStringLiteral("dg")), column, start, draft));
+        ASSERT_EQ(m_model->errorMessage(), std::nullopt) << m_model->errorMessage()->toStdString();
+        EXPECT_EQ(m_database.value(QStringLiteral("SELECT ") + quoteIdentifier(QString::fromUtf8(c.computed)) +
+                                   QStringLiteral(" FROM dg")),
+                  QString::fromUtf8(c.changed));
+    }
+    // A column no generated column reads keeps the cheap way.
+    const ColumnDraft start = columnDraft(*columnNamed(m_model->tableStructure(), QStringLiteral("b")),
+                                          m_model->tableDetails()->createStatement);
+    EXPECT_FALSE(start.feedsGeneratedColumns);
+    m_log.clear();
+    ColumnDraft wider = start;
+    wider.type = QStringLiteral("bigint");
+    EXPECT_EQ(askFor(table(QStringLiteral("dg")), QStringLiteral("b"), start, wider), std::nullopt);
+    EXPECT_TRUE(m_log.statements().isEmpty()) << m_log.statements().join(u'\n').toStdString();
+}
 
 // A widening is told from the two types alone: nothing is sent for it.
 TEST_F(ValueChangeCheck, AWideningSendsNothing)

@@ -14,6 +14,18 @@ QString shortSample(const QString &value)
     return value.size() > longest ? value.left(longest) + QStringLiteral("…") : value;
 }
 
+// What the count leaves out: the generated columns computed from the column.
+QString computedColumnsNote(const ValueChangeQuestion &question)
+{
+    if (question.computedColumns.isEmpty())
+        return {};
+    QStringList names;
+    for (const QString &name : question.computedColumns)
+        names.append(quoteIdentifier(name));
+    return QStringLiteral(" The values of the generated columns computed from ") + quoteIdentifier(question.column) +
+           QStringLiteral(" may change too and were not counted: ") + names.join(QStringLiteral(", ")) + u'.';
+}
+
 }
 
 namespace StructureText {
@@ -65,16 +77,19 @@ QString valueChangeMessage(const ValueChangeQuestion &question)
     const QString column = quoteIdentifier(question.column);
     if (question.countFailure) {
         return QStringLiteral("The values of ") + column +
-               QStringLiteral(" this change would alter could not be counted: ") + *question.countFailure;
+               QStringLiteral(" this change would alter could not be counted: ") + *question.countFailure +
+               computedColumnsNote(question);
     }
     const AlteredValues &values = question.values;
+    if (values.count == 0)
+        return QStringLiteral("No value of ") + column + QStringLiteral(" would change.") + computedColumnsNote(question);
     QStringList samples;
     for (const AlteredValues::Sample &sample : values.samples)
         samples.append(shortSample(sample.before) + QStringLiteral(" → ") + shortSample(sample.after));
     const bool more = values.count > values.samples.size();
     return QString::number(values.count) + (values.count == 1 ? QStringLiteral(" value of ") : QStringLiteral(" values of ")) +
            column + QStringLiteral(" would change: ") + samples.join(QStringLiteral(", ")) +
-           (more ? QStringLiteral(" …") : QStringLiteral(".")) +
+           (more ? QStringLiteral(" …") : QStringLiteral(".")) + computedColumnsNote(question) +
            QStringLiteral(" The change cannot be undone.");
 }
 

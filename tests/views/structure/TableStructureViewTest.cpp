@@ -500,6 +500,36 @@ TEST_F(TableStructureViewTest, ANarrowingTypeChangeAsksBeforeAlteringValues)
     EXPECT_EQ(m_database.value(prices), QStringLiteral("1235,3,0"));
 }
 
+// A new type that keeps a column's own values may still change those of
+// the generated columns computed from it: the change is asked about, naming
+// them, before it is sent.
+TEST_F(TableStructureViewTest, ATypeChangeNamesTheGeneratedColumnsItMayChange)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE shown (id INT PRIMARY KEY, a DECIMAL(10,2),"
+                                   " txt VARCHAR(20) AS (CONCAT('=', a)) VIRTUAL);"
+                                   "INSERT INTO shown (id, a) VALUES (1, 1.00)"));
+    const QString texts = QStringLiteral("SELECT txt FROM shown");
+    showView();
+    select(item(QStringLiteral("shown")));
+    QTRY_COMPARE(m_view->page(), Page::main);
+    const QPointer<ColumnEditorSheet> edit = openEditor(rowOf(QStringLiteral("a")));
+    ASSERT_NE(edit, nullptr);
+    edit->typeField()->selectAll();
+    QTest::keyClicks(edit->typeField(), QStringLiteral("decimal(10,4)"));
+    const auto ask = [edit] {
+        return edit ? edit->findChild<AlertDialog *>(QStringLiteral("valueChangeConfirmation")) : nullptr;
+    };
+    QTest::mouseClick(edit->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(ask() != nullptr, 20000);
+    EXPECT_EQ(ask()->message(), QStringLiteral("No value of `a` would change. The values of the generated columns computed "
+                                               "from `a` may change too and were not counted: `txt`."));
+    EXPECT_EQ(m_database.value(texts), QStringLiteral("=1.00"));
+    ask()->grab().save(WidgetPictures::path(QStringLiteral("value-change-generated-columns.png")));
+    QTest::mouseClick(buttonTitled(ask(), QStringLiteral("Change Column")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->columnEditor(), nullptr, 20000);
+    EXPECT_EQ(m_database.value(texts), QStringLiteral("=1.0000"));
+}
+
 // Not only a new type alters values: turning Auto Increment on renumbers a
 // key of 0, and NOT NULL on a lenient server turns NULLs into zeros. Each is
 // asked first with the rows it changes; Cancel keeps everything, Change
