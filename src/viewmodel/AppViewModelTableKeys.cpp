@@ -194,7 +194,13 @@ QCoro::Task<> AppViewModel::updateTableOptions(SidebarItem table, QString engine
         setStatusMessage(QStringLiteral("Table options updated"));
         co_return;
     }
-    const QString alter = alterTable(table);
+    // A new key column becomes NOT NULL: a lenient session would store its
+    // NULLs as 0 or '' with a warning afterwards, so the change runs strict
+    // and the server refuses it while a NULL would be altered.
+    const QString alter = (primaryKeyColumns.isEmpty() || keyClauses.isEmpty()
+                               ? QString()
+                               : QStringLiteral("SET STATEMENT sql_mode = CONCAT(@@sql_mode, ',STRICT_ALL_TABLES') FOR "))
+                          + alterTable(table);
     DatabaseService::SQLBuilder build = [alter, clauses, commentChanged, newComment,
                                          keyClauses](const SQLQuoting &quoting) {
         QStringList all = clauses;

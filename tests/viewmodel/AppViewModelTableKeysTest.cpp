@@ -336,6 +336,29 @@ TEST_F(AppViewModelTableKeys, InvalidOptionsSendNothing)
     EXPECT_EQ(tableFact(QStringLiteral("TABLE_COMMENT")), QStringLiteral("start"));
 }
 
+// A new primary key makes its columns NOT NULL. In a lenient session the
+// server would store a NULL there as 0 and only warn: the key is refused
+// instead while a NULL would change, in any SQL mode.
+TEST_F(AppViewModelTableKeys, ANewKeyOverNullsIsRefusedInALenientSession)
+{
+    m_database.exec(QStringLiteral("CREATE TABLE nk (c INT NULL, v INT); INSERT INTO nk VALUES (NULL, 1), (5, 2);"
+                                   "CREATE TABLE filled (c INT NULL, v INT); INSERT INTO filled VALUES (4, 1), (5, 2)"));
+    tabQuery(QStringLiteral("SET SESSION sql_mode = ''"));
+    openStructure(QStringLiteral("nk"));
+    saveOptions(QStringLiteral("nk"), std::nullopt, std::nullopt, std::nullopt, QStringList{QStringLiteral("c")});
+    expectRefusal("Data truncated for column 'c'");
+    EXPECT_EQ(m_database.rows(QStringLiteral("SELECT IFNULL(c, 'NULL'), v FROM nk ORDER BY v")),
+              (QList<QStringList>{{"NULL", "1"}, {"5", "2"}}));
+    EXPECT_EQ(indexRows(QStringLiteral("nk")), QStringList());
+
+    // Without a NULL the key is made, and the session keeps its own mode.
+    openStructure(QStringLiteral("filled"));
+    saveOptions(QStringLiteral("filled"), std::nullopt, std::nullopt, std::nullopt, QStringList{QStringLiteral("c")});
+    expectSuccess("Table options updated");
+    EXPECT_EQ(indexRows(QStringLiteral("filled")), QStringList{QStringLiteral("PRIMARY|c|0|BTREE")});
+    EXPECT_EQ(tabQuery(QStringLiteral("SELECT @@SESSION.sql_mode")).rows.cell(0, 0), QString());
+}
+
 TEST_F(AppViewModelTableKeys, OptionsOfATableNoLongerSelectedCompareWithItsOwnState)
 {
     openStructure(QStringLiteral("parent"));
